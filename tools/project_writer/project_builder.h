@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/link/ds_file_link.h"
+#include "core/zkw_string.h"
+
+class DS_2D_Light;
+class DS_AudioFile;
+class DS_DocResManager;
+class DS_SlideContainer;
+class DS_SlideShow_Light;
+
+// Builds a project from code and writes it as a project file, through the classes' own Save and
+// the writing stream. While it lives the builder's document is the calling thread's current one
+// (the one before is freed), as the writers of links expect; it goes with the builder.
+class ProjectBuilder {
+ public:
+  ProjectBuilder();
+  ~ProjectBuilder();
+  ProjectBuilder(const ProjectBuilder&) = delete;
+  ProjectBuilder& operator=(const ProjectBuilder&) = delete;
+
+  DS_SlideShow_Light& Root() { return *root_; }
+  DS_DocResManager& Document();
+
+  // Appends a slide with its timing in seconds and the renderer of `rendererClass` (made by
+  // class name; no renderer when no class has the name).
+  DS_SlideContainer& AddSlide(float fadeIn, float hold, float fadeOut,
+                              const char16_t* rendererClass = u"DS_2D_Light");
+  // The slide's renderer, null without one.
+  static DS_2D_Light* RendererOf(DS_SlideContainer& slide);
+
+  // Stores a picture file's bytes in the project under the file name `name` and answers the
+  // link that names it. Each name gets its own id, the same on every run.
+  DS_ImageFileLink StorePicture(const zkw_string& name, std::vector<uint8_t> bytes);
+  // Appends a music track that carries its file's bytes.
+  DS_AudioFile& AddTrack(const zkw_string& name, const zkw_string& path, std::vector<uint8_t> bytes,
+                         unsigned volumePercent = 100);
+
+  // The project file: the signature, the header word 1, the scene root, the document.
+  std::vector<uint8_t> Write() const;
+
+ private:
+  std::unique_ptr<DS_SlideShow_Light> root_;
+  int64_t nextPictureId_ = 1;
+};
