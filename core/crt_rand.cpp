@@ -7,7 +7,7 @@ constexpr uint32_t kIncrement = 2531011u;
 
 thread_local uint32_t g_state = 1;
 
-uint32_t Step(uint32_t& state) {
+uint32_t StepState(uint32_t& state) {
   state = state * kMultiplier + kIncrement;
   return (state >> 16) & 0x7FFF;
 }
@@ -15,7 +15,7 @@ uint32_t Step(uint32_t& state) {
 }  // namespace
 
 int crt_rand() {
-  return static_cast<int>(Step(g_state));
+  return static_cast<int>(StepState(g_state));
 }
 
 void crt_srand(unsigned seed) {
@@ -42,5 +42,5 @@ void crt_rand_discard(uint64_t count) {
 }
 
 int CrtRandSequence::Next() {
-  return static_cast<int>(Step(state_));
+  return static_cast<int>(StepState(state_));
 }

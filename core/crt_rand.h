@@ -15,6 +15,11 @@ inline float crt_rand_unit() {
   return static_cast<float>(crt_rand()) / static_cast<float>(kCrtRandMax);
 }
 
+// One draw scaled to [-1, 1]: crt_rand_unit() * 2 - 1.
+inline float crt_rand_signed() {
+  return crt_rand_unit() * 2.0f - 1.0f;
+}
+
 // The calling thread's generator state; crt_srand(state) resumes the sequence from it.
 uint32_t crt_rand_state();
 // Moves the calling thread's sequence on by `count` draws at once, as that many crt_rand calls

@@ -40,7 +40,7 @@ double Grad(int hash, double x, double y, double z) {
 }
 
 // The lattice cell of v modulo 256; values far outside any cell saturate first.
-int Cell(double v) {
+int PermutationCell(double v) {
   return static_cast<int>(SaturatingTruncate<int64_t>(std::floor(v)) & 255);
 }
 
@@ -49,7 +49,7 @@ int Cell(double v) {
 double ImprovedPerlinNoise3D(const std::vector<int>& perm, double x, double y, double z) {
   if (perm.size() < 512) return 0.0;
   auto p = [&perm](int i) { return perm[static_cast<size_t>(i)] & 255; };
-  const int X = Cell(x), Y = Cell(y), Z = Cell(z);
+  const int X = PermutationCell(x), Y = PermutationCell(y), Z = PermutationCell(z);
   x -= std::floor(x);
   y -= std::floor(y);
   z -= std::floor(z);

@@ -7,7 +7,7 @@
 namespace {
 
 // Lattice coordinates wrap like 32-bit integers; values beyond that range saturate first.
-int32_t Cell(double v) {
+int32_t LatticeCell(double v) {
   return SaturatingTruncate<int32_t>(v);
 }
 
@@ -44,7 +44,7 @@ double OctaveValueNoise1D(int octaves, double x, double scale, double persistenc
     const double frequency = std::pow(2.0, i);
     const double amplitude = std::pow(persistence, i);
     const double g = frequency * x / scale;
-    const int32_t k = Cell(g);
+    const int32_t k = LatticeCell(g);
     const double f = g - k;
     const double w = (1.0 - std::cos(f * 3.1415927)) * 0.5;
     total += (LatticeHash(k) * (1.0 - w) + LatticeHash(Add(k, 1)) * w) * amplitude;
@@ -53,8 +53,8 @@ double OctaveValueNoise1D(int octaves, double x, double scale, double persistenc
 }
 
 double SmoothValueNoise2D(double x, double y) {
-  const int32_t ix = Cell(x);
-  const int32_t iy = Cell(y);
+  const int32_t ix = LatticeCell(x);
+  const int32_t iy = LatticeCell(y);
   const double fx = x - ix;
   const double fy = y - iy;
   const double wx0 = SmoothStep(1.0 - fx), wx1 = SmoothStep(fx);

@@ -7,8 +7,8 @@ uint32_t InList(uint32_t index, size_t count) {
   return index < count ? index : static_cast<uint32_t>(index % count);
 }
 
-void Step(const std::vector<float>& delays, float& lastSwitch, uint32_t& index, float t,
-          bool backward) {
+void StepIndex(const std::vector<float>& delays, float& lastSwitch, uint32_t& index, float t,
+               bool backward) {
   if (t <= lastSwitch) lastSwitch = t;
   if (delays.empty()) return;
   const size_t count = delays.size();
@@ -27,12 +27,12 @@ void Step(const std::vector<float>& delays, float& lastSwitch, uint32_t& index, 
 
 void AdvanceFrameForward(const std::vector<float>& delays, float& lastSwitch, uint32_t& index,
                          float t) {
-  Step(delays, lastSwitch, index, t, false);
+  StepIndex(delays, lastSwitch, index, t, false);
 }
 
 void AdvanceFrameBackward(const std::vector<float>& delays, float& lastSwitch, uint32_t& index,
                           float t) {
-  Step(delays, lastSwitch, index, t, true);
+  StepIndex(delays, lastSwitch, index, t, true);
 }
 
 void DurationCycler::Advance(float t) {

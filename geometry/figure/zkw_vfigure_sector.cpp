@@ -3,11 +3,10 @@
 #include <cmath>
 
 #include "core/crt_rand.h"
+#include "core/math/degrees.h"
 #include "platform/math/d3dx_math.h"
 
 namespace {
-
-constexpr float kRadiansPerDegree = 0.017453292f;
 
 // The unit vector at `degrees`, measured from +x towards +y.
 D3DXVECTOR3 UnitAt(float degrees) {

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/math/degrees.h"
 #include "platform/math/d3dx_math.h"
 
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kRadiansPerDegree = 0.017453292f;
 
 D3DXMATRIX Translation(float x, float y, float z) {
   D3DXMATRIX m;

@@ -9,7 +9,6 @@ namespace gfx {
 
 namespace {
 
-constexpr char kNoPlace[] = "no place for the answer";
 constexpr char kOnlyStream0[] = "only stream 0 exists";
 
 std::string UnknownState(uint32_t index) {

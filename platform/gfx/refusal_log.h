@@ -55,6 +55,9 @@ bool FirstAt(const CallSite& site);
 void Log(const CallSite& site, std::string_view call, std::string_view reason);
 }  // namespace refusal_detail
 
+// The reason of a getter refused for a null place to write its answer to.
+inline constexpr char kNoPlace[] = "no place for the answer";
+
 // Answers `result`; logs the refusal of `call` made at `site` the first time that site is
 // refused. `reason` is a text, or a function that makes one (called only when it is logged).
 template <class Reason>

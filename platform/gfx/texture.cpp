@@ -13,7 +13,6 @@ namespace gfx {
 
 namespace {
 
-constexpr char kNoPlace[] = "no place for the answer";
 constexpr char kLost[] = "the texture was lost with the device";
 
 std::string NoLevel(uint32_t level) {

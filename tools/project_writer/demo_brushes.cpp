@@ -93,7 +93,7 @@ std::vector<uint8_t> BelowHorizonMask(float horizon, float level) {
 // Appends a brush of kind Brush to the slide. The slide draws its objects from the last to the
 // first, so each brush added is drawn before those added earlier.
 template <class Brush>
-Brush& Add(DS_SlideContainer& slide, const char16_t* name, int mode) {
+Brush& AddBrush(DS_SlideContainer& slide, const char16_t* name, int mode) {
   auto brush = std::make_unique<Brush>();
   Brush& added = *brush;
   added.name = name;
@@ -155,12 +155,12 @@ void ShowOver(DS_FX_Constructor& brush, float seconds, const TimeKey& key) {
 
 void AddSeaWaves(ProjectBuilder& project, DS_SlideContainer& slide, float width, float height,
                  const std::vector<uint8_t>& radialMask) {
-  auto& rings = Add<DS_RadialWaveFX>(slide, u"Rings", kOverBelow);
+  auto& rings = AddBrush<DS_RadialWaveFX>(slide, u"Rings", kOverBelow);
   rings.centre.SetValueSilently(D3DXVECTOR3(width * 0.5f, height * 0.75f, 0.0f));
   rings.amplitude.SetValue(60);
   rings.wavelength.SetValue(150);
   if (!radialMask.empty()) project.StoreGuidPicture(rings.maskId, radialMask);
-  auto& waves = Add<DS_WavesFX>(slide, u"Waves", kOverPicture);
+  auto& waves = AddBrush<DS_WavesFX>(slide, u"Waves", kOverPicture);
   waves.amplitude.SetValue(15);
   waves.wavelength.SetValue(60);
   waves.directionAngle.SetValue(90);
@@ -172,7 +172,7 @@ void AddDistortions(ProjectBuilder& project, DS_SlideContainer& slide, float wid
   const D3DXVECTOR3 sun(width * 0.66f, height * 0.54f, 0.0f);
 
   // The whole picture tilts to and fro about an upright line through the sun ...
-  auto& tilt = Add<DS_PerspectiveFX>(slide, u"Tilt", kOverBelow);
+  auto& tilt = AddBrush<DS_PerspectiveFX>(slide, u"Tilt", kOverBelow);
   tilt.effectLink = DS_HLSLEffectFile(u"glimres.dll", kPerspectiveEffect);
   tilt.centre.SetValueSilently(sun);
   tilt.lineDirection.SetValue(90);
@@ -182,7 +182,7 @@ void AddDistortions(ProjectBuilder& project, DS_SlideContainer& slide, float wid
   tilt.speed.SetValue(40);
 
   // ... and breathes up and down from the horizon, ...
-  auto& stretch = Add<DS_StretchFX>(slide, u"Breath", kOverBelow);
+  auto& stretch = AddBrush<DS_StretchFX>(slide, u"Breath", kOverBelow);
   stretch.effectLink = DS_HLSLEffectFile(u"glimres.dll", kStretchEffect);
   stretch.centre.SetValueSilently(D3DXVECTOR3(width * 0.5f, height * 0.6f, 0.0f));
   stretch.strengthA.SetValue(12);
@@ -191,7 +191,7 @@ void AddDistortions(ProjectBuilder& project, DS_SlideContainer& slide, float wid
   stretch.speed.SetValue(15);
 
   // ... over a swirl in the middle, under the radial mask, ...
-  auto& swirl = Add<DS_QuorbelVortical>(slide, u"Swirl", kOverBelow);
+  auto& swirl = AddBrush<DS_QuorbelVortical>(slide, u"Swirl", kOverBelow);
   swirl.effectLink = DS_HLSLEffectFile(u"glimres.dll", kSwirlEffect);
   swirl.centre.SetValueSilently(middle);
   swirl.amplitude.SetValue(16);
@@ -202,7 +202,7 @@ void AddDistortions(ProjectBuilder& project, DS_SlideContainer& slide, float wid
   if (!radialMask.empty()) project.StoreGuidPicture(swirl.maskId, radialMask);
 
   // ... over the picture rocking about the sun by up to 5 degrees every 6 seconds, ...
-  auto& rocking = Add<DS_RotationFX>(slide, u"Rocking", kOverBelow);
+  auto& rocking = AddBrush<DS_RotationFX>(slide, u"Rocking", kOverBelow);
   rocking.effectLink = DS_HLSLEffectFile(u"glimres.dll", kRotationEffect);
   rocking.centre.SetValueSilently(sun);
   rocking.ellipseRatio.SetValue(1000);
@@ -211,7 +211,7 @@ void AddDistortions(ProjectBuilder& project, DS_SlideContainer& slide, float wid
   ShowOver(rocking, 6.0f, TimeKey{0.5f, 5.5f, 2.5f, 3.5f});
 
   // ... over a lens on the hills that swells and shrinks.
-  auto& lens = Add<DS_ExpandFX>(slide, u"Lens", kOverPicture);
+  auto& lens = AddBrush<DS_ExpandFX>(slide, u"Lens", kOverPicture);
   lens.centre.SetValueSilently(D3DXVECTOR3(width * 0.2f, height * 0.7f, 0.0f));
   lens.expansion.SetValue(60);
   lens.contraction.SetValue(30);
@@ -224,7 +224,7 @@ void AddColourBrushes(ProjectBuilder& project, DS_SlideContainer& slide, float w
   const D3DXVECTOR3 middle(width * 0.5f, height * 0.5f, 0.0f);
 
   // Night falls over all that is drawn and lifts again, ...
-  auto& night = Add<DS_DayToNight>(slide, u"Night", kOverBelow);
+  auto& night = AddBrush<DS_DayToNight>(slide, u"Night", kOverBelow);
   night.effectLink = DS_HLSLEffectFile(u"glimres.dll", kDayToNightEffect);
   night.maskQuad.SetRect(width, height, middle);
   night.multiplyColor.SetValue(0x00D0A080);  // a cool blue
@@ -233,13 +233,13 @@ void AddColourBrushes(ProjectBuilder& project, DS_SlideContainer& slide, float w
   ShowOver(night, 11.0f, TimeKey{0.5f, 10.5f, 6.0f, 8.5f});
 
   // ... over a glow pulsing in the middle, ...
-  auto& glow = Add<DS_LightFX>(slide, u"Glow", kOverBelow);
+  auto& glow = AddBrush<DS_LightFX>(slide, u"Glow", kOverBelow);
   glow.strength.SetValue(45);
   glow.speed.SetValue(10);  // a pulse of about 3 seconds
   if (!radialMask.empty()) project.StoreGuidPicture(glow.maskId, radialMask);
 
   // ... a band of warm light sweeping from left to right, ...
-  auto& band = Add<DS_LightWaveFX>(slide, u"Band", kOverPicture);
+  auto& band = AddBrush<DS_LightWaveFX>(slide, u"Band", kOverPicture);
   band.effectLink = DS_HLSLEffectFile(u"glimres.dll", kBlendedLightEffect);
   band.startPoint.SetValue(D3DXVECTOR3(-width * 0.1f, height * 0.5f, 0.0f));
   band.endPoint.SetValue(D3DXVECTOR3(width * 1.1f, height * 0.5f, 0.0f));
@@ -251,7 +251,7 @@ void AddColourBrushes(ProjectBuilder& project, DS_SlideContainer& slide, float w
   band.speed.SetValue(25);
 
   // ... and a hue that swings a little.
-  auto& hue = Add<DS_ColorShiftFX>(slide, u"Hue", kOverPicture);
+  auto& hue = AddBrush<DS_ColorShiftFX>(slide, u"Hue", kOverPicture);
   hue.effectLink = DS_HLSLEffectFile(u"glimres.dll", kColorShiftEffect);
   hue.hueMode.SetValue(kSineSwing);
   hue.hueSwing.SetValue(12);  // 6 % of a turn either way
@@ -263,7 +263,7 @@ void AddLayerBrushes(ProjectBuilder& project, DS_SlideContainer& slide, float wi
   const D3DXVECTOR3 middle(width * 0.5f, height * 0.5f, 0.0f);
 
   // The middle is blurred, deeper and shallower, under the radial mask, ...
-  auto& blur = Add<DS_BlureFX>(slide, u"Blur", kOverBelow);
+  auto& blur = AddBrush<DS_BlureFX>(slide, u"Blur", kOverBelow);
   blur.effectLink = DS_HLSLEffectFile(u"glimres.dll", kBlurEffect);
   blur.radius.SetValue(14);
   blur.pulseMode.SetValue(kSinePulse);
@@ -271,19 +271,19 @@ void AddLayerBrushes(ProjectBuilder& project, DS_SlideContainer& slide, float wi
   if (!radialMask.empty()) project.StoreGuidPicture(blur.maskId, radialMask);
 
   // ... the stars drawn over the picture are erased towards its top, ...
-  auto& erase = Add<DS_EraseLayerFX>(slide, u"Erase", kOnCopy);
+  auto& erase = AddBrush<DS_EraseLayerFX>(slide, u"Erase", kOnCopy);
   erase.effectLink = DS_HLSLEffectFile(u"glimres.dll", kEraseEffect);
   erase.maskSense.SetValue(5);  // keeps what the mask covers
   project.StoreGuidPicture(erase.maskId, TopFade());
 
   // ... stars are laid over the sky, ...
-  auto& stars = Add<DS_PatternBrush>(slide, u"Stars", kOverPicture);
+  auto& stars = AddBrush<DS_PatternBrush>(slide, u"Stars", kOverPicture);
   stars.patternLink = project.StorePicture(u"stars.dds", StarTile());
   stars.patternScale.SetValue(150);
   stars.patternAngle.SetValue(15);
 
   // ... a haze shimmers over the hills' skyline, ...
-  auto& heat = Add<DS_HeatDistortion>(slide, u"Haze", kOverPicture);
+  auto& heat = AddBrush<DS_HeatDistortion>(slide, u"Haze", kOverPicture);
   heat.effectLink = DS_HLSLEffectFile(u"glimres.dll", kHeatEffect);
   heat.maskQuad.SetRect(width, height / 4.0f, D3DXVECTOR3(middle.x, height * 0.62f, 0.0f));
   heat.strength.SetValue(80);
@@ -291,7 +291,7 @@ void AddLayerBrushes(ProjectBuilder& project, DS_SlideContainer& slide, float wi
   heat.bumpScale.SetValue(40);
 
   // ... and the sky on the left stands out in relief.
-  auto& relief = Add<DS_BumpFX>(slide, u"Relief", kOverPicture);
+  auto& relief = AddBrush<DS_BumpFX>(slide, u"Relief", kOverPicture);
   relief.effectLink = DS_HLSLEffectFile(u"glimres.dll", kBumpEffect);
   relief.bumpPicture = DS_ImageFileLink(u"glimres.dll", kReliefPicture);
   relief.maskQuad.SetRect(width * 0.5f, height * 0.5f,
@@ -306,7 +306,7 @@ void AddSkyAndWater(ProjectBuilder& project, DS_SlideContainer& slide, float wid
   const std::vector<uint8_t> sea = BelowHorizonMask(kSeaHorizon, 1.0f);
 
   // Drawn last: the sea, and all drawn on it, sways gently to and fro ...
-  auto& sway = Add<DS_MoveFX>(slide, u"Sway", kOverBelow);
+  auto& sway = AddBrush<DS_MoveFX>(slide, u"Sway", kOverBelow);
   sway.moveMode.SetValueSilently(kSineSwing);
   sway.baseStrength.SetValue(15);
   sway.secondStrength.SetValue(15);
@@ -314,7 +314,7 @@ void AddSkyAndWater(ProjectBuilder& project, DS_SlideContainer& slide, float wid
   project.StoreGuidPicture(sway.maskId, sea);
 
   // ... under a rippling, lit water surface ...
-  auto& water = Add<DS_WaterFX>(slide, u"Water", kOverBelow);
+  auto& water = AddBrush<DS_WaterFX>(slide, u"Water", kOverBelow);
   water.surface.SetValue(2500);
   water.bumpScale.SetValue(40);
   water.shadows.SetValue(30);
@@ -322,7 +322,7 @@ void AddSkyAndWater(ProjectBuilder& project, DS_SlideContainer& slide, float wid
   project.StoreGuidPicture(water.maskId, sea);
 
   // ... with the sun's glitter streaming down the water below it ...
-  auto& glitter = Add<DS_WaterfallFX>(slide, u"Glitter", kOverPicture);
+  auto& glitter = AddBrush<DS_WaterfallFX>(slide, u"Glitter", kOverPicture);
   glitter.effectLink = DS_HLSLEffectFile(u"glimres.dll", kWaterfallEffect);
   glitter.noiseLink = DS_ImageFileLink(u"glimres.dll", kNoisePicture);
   glitter.directionAngle.SetValue(kDownwards);
@@ -337,14 +337,14 @@ void AddSkyAndWater(ProjectBuilder& project, DS_SlideContainer& slide, float wid
                            D3DXVECTOR3(width * 0.30f, (top + height) * 0.5f, 0.0f));
 
   // ... and the clouds mirrored into the sea, upside down about the horizon, faintly ...
-  auto& reflection = Add<DS_BackgroundCopy>(slide, u"Reflection", kOverPicture);
+  auto& reflection = AddBrush<DS_BackgroundCopy>(slide, u"Reflection", kOverPicture);
   reflection.source.SetValue(GUID::Parse(kCloudLayerGuid));
   reflection.verticalFlag.SetValue(1);
   reflection.rectangle.extra2.SetValue(static_cast<int>(std::lround(height - 2.0f * horizon)));
   project.StoreGuidPicture(reflection.maskId, BelowHorizonMask(kSeaHorizon, 0.45f));
 
   // ... of the clouds drifting over the sky, which lie flat towards the horizon.
-  auto& clouds = Add<DS_CloudFX>(slide, u"Clouds", kOverPicture);
+  auto& clouds = AddBrush<DS_CloudFX>(slide, u"Clouds", kOverPicture);
   clouds.guid = GUID::Parse(kCloudLayerGuid);
   clouds.effectLink = DS_HLSLEffectFile(u"glimres.dll", kCloudEffect);
   clouds.cloudLink = DS_ImageFileLink(u"glimres.dll", kCloudPicture);
@@ -360,7 +360,7 @@ void AddSkyAndWater(ProjectBuilder& project, DS_SlideContainer& slide, float wid
 }
 
 void AddFireAlongTheFoot(DS_SlideContainer& slide, float width, float height) {
-  auto& fire = Add<DS_FireFX>(slide, u"Fire", kOverPicture);
+  auto& fire = AddBrush<DS_FireFX>(slide, u"Fire", kOverPicture);
   fire.maskQuad.SetRect(width, height * 0.35f, D3DXVECTOR3(width * 0.5f, height * 0.725f, 0.0f));
   // The pattern three times across the picture.
   fire.stretch.SetValue(33);

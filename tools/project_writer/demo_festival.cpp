@@ -14,18 +14,17 @@
 
 namespace {
 
-constexpr float kFadeSeconds = 1.5f;
-constexpr float kHoldSeconds = 12.0f;
+constexpr float kFestivalHoldSeconds = 12.0f;
 // The generators' effects: two masks for fireworks and lightning, one layer for smoke, the
 // blend masks for the rays.
-constexpr int64_t kTwoMasks = 1802;
-constexpr int64_t kOneLayer = 1805;
+constexpr int64_t kFestivalTwoMasks = 1802;
+constexpr int64_t kFestivalOneLayer = 1805;
 constexpr int64_t kBlendMasks = 1801;
 
 // Colours are COLORREF words, 0x00BBGGRR.
-constexpr uint32_t kGold = 0x40C0FF;
-constexpr uint32_t kRose = 0x8040FF;
-constexpr uint32_t kSmokeGrey = 0xB0B0B0;
+constexpr uint32_t kFestivalGold = 0x40C0FF;
+constexpr uint32_t kFestivalRose = 0x8040FF;
+constexpr uint32_t kFestivalSmokeGrey = 0xB0B0B0;
 constexpr uint32_t kBoltWhite = 0xFFF0F0;
 constexpr uint32_t kBoltBlue = 0xFFA060;
 
@@ -40,7 +39,7 @@ void Place(DS_StaticGenerator& g, const char16_t* name, int64_t effect, int64_t 
 std::unique_ptr<DS_FireworkSimple> Firework(float x, float y, uint32_t core, uint32_t glow,
                                             unsigned hiddenMin) {
   auto firework = std::make_unique<DS_FireworkSimple>();
-  Place(*firework, u"Firework", kTwoMasks, 75, x, y);
+  Place(*firework, u"Firework", kFestivalTwoMasks, 75, x, y);
   firework->sparkCount.SetValue(48);
   firework->sparkSize.SetValue(5);
   firework->sparkSpeed.SetValue(22);
@@ -58,9 +57,9 @@ std::unique_ptr<DS_FireworkSimple> Firework(float x, float y, uint32_t core, uin
   return firework;
 }
 
-std::unique_ptr<DS_Smoke> Smoke() {
+std::unique_ptr<DS_Smoke> FestivalSmoke() {
   auto smoke = std::make_unique<DS_Smoke>();
-  Place(*smoke, u"Smoke", kOneLayer, 2, 120.0f, 262.0f);
+  Place(*smoke, u"Smoke", kFestivalOneLayer, 2, 120.0f, 262.0f);
   smoke->originLife.SetValue(110);
   smoke->originRate.SetValue(6);
   smoke->originSize.SetValue(44);
@@ -68,7 +67,7 @@ std::unique_ptr<DS_Smoke> Smoke() {
   smoke->sector.spread.SetValue(12);
   smoke->ownSpeed.SetValue(30);
   smoke->wind.SetValue(58);
-  smoke->colour1.SetValue(kSmokeGrey);
+  smoke->colour1.SetValue(kFestivalSmokeGrey);
   smoke->colour1.alpha.SetValue(55);
   return smoke;
 }
@@ -76,7 +75,7 @@ std::unique_ptr<DS_Smoke> Smoke() {
 std::unique_ptr<DS_LightningGN> Lightning() {
   auto lightning = std::make_unique<DS_LightningGN>();
   lightning->name = u"Lightning";
-  lightning->effectLink = DS_HLSLEffectFile(u"glimres.dll", kTwoMasks);
+  lightning->effectLink = DS_HLSLEffectFile(u"glimres.dll", kFestivalTwoMasks);
   // The bolt strip: a jagged white line in a blue glow, repeated along the bolt.
   lightning->pictures = {DS_ImageFileLink(u"glimres.dll", 95)};
   lightning->start.SetValue(D3DXVECTOR3(520, 4, 0));
@@ -101,7 +100,7 @@ std::unique_ptr<DS_LightningGN> Lightning() {
   return lightning;
 }
 
-std::unique_ptr<DS_RadialRays> Rays() {
+std::unique_ptr<DS_RadialRays> FestivalRays() {
   auto rays = std::make_unique<DS_RadialRays>();
   Place(*rays, u"Radial rays", kBlendMasks, 76, 288.0f, 120.0f);
   rays->blendMode.SetValue(3);
@@ -112,7 +111,7 @@ std::unique_ptr<DS_RadialRays> Rays() {
   rays->seed.SetValue(14);
   rays->jitter.SetValue(45);
   rays->raySpeed.SetValue(8);
-  rays->colour1.SetValue(kGold);
+  rays->colour1.SetValue(kFestivalGold);
   rays->colour1.alpha.SetValue(75);
   return rays;
 }
@@ -122,7 +121,7 @@ std::unique_ptr<DS_RadialRays> Rays() {
 std::unique_ptr<DS_AnimatedFont> GlyphLine() {
   auto font = std::make_unique<DS_AnimatedFont>();
   font->name = u"Festival glyphs";
-  font->effectLink = DS_HLSLEffectFile(u"glimres.dll", kOneLayer);
+  font->effectLink = DS_HLSLEffectFile(u"glimres.dll", kFestivalOneLayer);
   font->text.SetValue(kDemoGlyphLine);
   font->animationSpeed.SetValue(100);
   font->scale.SetValue(120);
@@ -141,12 +140,13 @@ std::unique_ptr<DS_AnimatedFont> GlyphLine() {
 }  // namespace
 
 void AddFestivalSlide(ProjectBuilder& project, const DS_ImageFileLink& background) {
-  DS_SlideContainer& slide = AddSlideOn(project, background, kFadeSeconds, kHoldSeconds);
+  DS_SlideContainer& slide =
+      AddSlideOn(project, background, kDemoFadeSeconds, kFestivalHoldSeconds);
   // Drawn from the last to the first: the rays behind everything, the glyph line in front.
   slide.savedObjects.push_back(GlyphLine());
-  slide.savedObjects.push_back(Smoke());
-  slide.savedObjects.push_back(Firework(180.0f, 80.0f, 0xE0F0FF, kGold, 60));
-  slide.savedObjects.push_back(Firework(390.0f, 60.0f, 0xFFE0F0, kRose, 120));
+  slide.savedObjects.push_back(FestivalSmoke());
+  slide.savedObjects.push_back(Firework(180.0f, 80.0f, 0xE0F0FF, kFestivalGold, 60));
+  slide.savedObjects.push_back(Firework(390.0f, 60.0f, 0xFFE0F0, kFestivalRose, 120));
   slide.savedObjects.push_back(Lightning());
-  slide.savedObjects.push_back(Rays());
+  slide.savedObjects.push_back(FestivalRays());
 }

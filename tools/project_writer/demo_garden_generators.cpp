@@ -13,18 +13,17 @@
 
 namespace {
 
-constexpr float kFadeSeconds = 1.5f;
-constexpr float kHoldSeconds = 12.0f;
+constexpr float kGardenHoldSeconds = 12.0f;
 // The single-layer effect of the generators, the plants' sway and the two masks of the stars.
-constexpr int64_t kTwoMasks = 1802;
-constexpr int64_t kOneLayer = 1805;
+constexpr int64_t kGardenTwoMasks = 1802;
+constexpr int64_t kGardenOneLayer = 1805;
 constexpr int64_t kSway = 1804;
 
 // A small figure that walks a zigzag along the lawn and back, mirrored while it goes left.
 std::unique_ptr<DS_PathAnimtion> Walker() {
   auto walker = std::make_unique<DS_PathAnimtion>();
   walker->name = u"Walker";
-  walker->effectLink = DS_HLSLEffectFile(u"glimres.dll", kOneLayer);
+  walker->effectLink = DS_HLSLEffectFile(u"glimres.dll", kGardenOneLayer);
   walker->pictures = {DS_ImageFileLink(u"glimres.dll", 84)};
   walker->pictureScale.SetValue(60);
   walker->pathSpeed.SetValue(20);
@@ -70,7 +69,7 @@ std::unique_ptr<DS_Plant> Stalk(float x, float height, unsigned frequency) {
 std::unique_ptr<DS_FallingStars> FallingStars() {
   auto stars = std::make_unique<DS_FallingStars>();
   stars->name = u"Falling stars";
-  stars->effectLink = DS_HLSLEffectFile(u"glimres.dll", kTwoMasks);
+  stars->effectLink = DS_HLSLEffectFile(u"glimres.dll", kGardenTwoMasks);
   stars->pictures = {DS_ImageFileLink(u"glimres.dll", 80), DS_ImageFileLink(u"glimres.dll", 2),
                      DS_ImageFileLink(u"glimres.dll", 75), DS_ImageFileLink(u"glimres.dll", 75)};
   stars->region.SetRect(540.0f, 110.0f, D3DXVECTOR3(287.0f, 60.0f, 0));
@@ -94,10 +93,10 @@ std::unique_ptr<DS_FallingStars> FallingStars() {
 }
 
 // Fireflies wandering over the flower beds.
-std::unique_ptr<DS_BrownAnimation> Fireflies() {
+std::unique_ptr<DS_BrownAnimation> GardenFireflies() {
   auto flies = std::make_unique<DS_BrownAnimation>();
   flies->name = u"Fireflies";
-  flies->effectLink = DS_HLSLEffectFile(u"glimres.dll", kOneLayer);
+  flies->effectLink = DS_HLSLEffectFile(u"glimres.dll", kGardenOneLayer);
   flies->pictures = {DS_ImageFileLink(u"glimres.dll", 84)};
   flies->region.SetRect(420.0f, 70.0f, D3DXVECTOR3(287.0f, 200.0f, 0));
   flies->wandererCount.SetValue(14);
@@ -112,9 +111,9 @@ std::unique_ptr<DS_BrownAnimation> Fireflies() {
 }  // namespace
 
 void AddGeneratorGardenSlide(ProjectBuilder& project, const DS_ImageFileLink& background) {
-  DS_SlideContainer& slide = AddSlideOn(project, background, kFadeSeconds, kHoldSeconds);
+  DS_SlideContainer& slide = AddSlideOn(project, background, kDemoFadeSeconds, kGardenHoldSeconds);
   slide.savedObjects.push_back(FallingStars());
-  slide.savedObjects.push_back(Fireflies());
+  slide.savedObjects.push_back(GardenFireflies());
   slide.savedObjects.push_back(Walker());
   slide.savedObjects.push_back(Lamp());
   slide.savedObjects.push_back(Stalk(90.0f, 70.0f, 14));

@@ -14,27 +14,27 @@
 #include "platform/gfx/image/dds_writer.h"
 #include "player/scene/ds_slide_container.h"
 #include "renderers/light/ds_2d_light.h"
+#include "tools/project_writer/demo_looks.h"
 #include "tools/project_writer/project_builder.h"
 
 namespace {
 
-constexpr float kFadeSeconds = 1.5f;
-constexpr float kHoldSeconds = 10.0f;
-constexpr int kCameraDrifts = 1;
-constexpr unsigned kCameraZoomPercent = 125;
+constexpr float kGeneratorHoldSeconds = 10.0f;
+constexpr int kGeneratorCameraDrifts = 1;
+constexpr unsigned kGeneratorCameraZoomPercent = 125;
 constexpr float kPi = std::numbers::pi_v<float>;
 
 // The moon of the night picture, kept clear of stars.
 constexpr float kMoonX = 460.0f, kMoonY = 54.0f;
 
 // Colours are COLORREF words, 0x00BBGGRR.
-constexpr uint32_t kStarWhite = 0xFFF0E0;
+constexpr uint32_t kGeneratorStarWhite = 0xFFF0E0;
 constexpr uint32_t kPaleGold = 0x80D0FF;
-constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kGeneratorWhite = 0xFFFFFF;
 constexpr uint32_t kAuroraGreen = 0x90FF60;
 
 // What every generator of the slide shares: the mask effect and its blend mode.
-void Dress(DS_AirBrush& brush, const char16_t* name, int blendMode, unsigned size) {
+void DressAirBrush(DS_AirBrush& brush, const char16_t* name, int blendMode, unsigned size) {
   brush.name = name;
   brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", 1801);
   brush.blendMode.SetValue(blendMode);
@@ -43,9 +43,9 @@ void Dress(DS_AirBrush& brush, const char16_t* name, int blendMode, unsigned siz
 
 std::unique_ptr<DS_TwinklingStars> Stars() {
   auto stars = std::make_unique<DS_TwinklingStars>();
-  Dress(*stars, u"Twinkling stars", 3, 9);
+  DressAirBrush(*stars, u"Twinkling stars", 3, 9);
   stars->pictures = {DS_ImageFileLink(u"glimres.dll", 80)};
-  stars->colour1.SetValue(kStarWhite);
+  stars->colour1.SetValue(kGeneratorStarWhite);
   stars->twinkleSpeed.SetValue(50);
   while (stars->dabs.size() < 70) {
     const float x = 10.0f + crt_rand_unit() * 555.0f, y = 8.0f + crt_rand_unit() * 140.0f;
@@ -59,11 +59,11 @@ std::unique_ptr<DS_TwinklingStars> Stars() {
 // Sparkles along an arc of light across the sky: a gold glow below each, its sparkle on top.
 std::unique_ptr<DS_Bling> SparkleStroke() {
   auto bling = std::make_unique<DS_Bling>();
-  Dress(*bling, u"Sparkle stroke", 3, 22);
+  DressAirBrush(*bling, u"Sparkle stroke", 3, 22);
   bling->pictures = {DS_ImageFileLink(u"glimres.dll", 75), DS_ImageFileLink(u"glimres.dll", 79)};
   bling->colour2.SetValue(kPaleGold);
   bling->colour2.alpha.SetValue(30);
-  bling->colour1.SetValue(kWhite);
+  bling->colour1.SetValue(kGeneratorWhite);
   bling->twinkleSpeed.SetValue(50);
   bling->riseTime.SetValue(40);
   bling->fallTime.SetValue(110);
@@ -106,9 +106,9 @@ std::vector<std::vector<uint8_t>> FireflyFrames() {
   return frames;
 }
 
-std::unique_ptr<DS_CustomAirBrush> Fireflies(ProjectBuilder& project) {
+std::unique_ptr<DS_CustomAirBrush> AirBrushFireflies(ProjectBuilder& project) {
   auto fireflies = std::make_unique<DS_CustomAirBrush>();
-  Dress(*fireflies, u"Fireflies", 3, 14);
+  DressAirBrush(*fireflies, u"Fireflies", 3, 14);
   fireflies->ownPicture =
       project.StoreAnimatedPicture(u"firefly.dds", FireflyFrames(), std::vector<float>(6, 0.12f));
   fireflies->frameSpeed.SetValue(100);
@@ -145,7 +145,7 @@ std::vector<uint8_t> CurtainPicture() {
 // radian apart along the waves and fading in and out over the ten at either end.
 std::unique_ptr<DS_Aurora> Aurora(ProjectBuilder& project) {
   auto aurora = std::make_unique<DS_Aurora>();
-  Dress(*aurora, u"Aurora", 1, 28);
+  DressAirBrush(*aurora, u"Aurora", 1, 28);
   aurora->pictures = {project.StorePicture(u"aurora_curtain.dds", CurtainPicture())};
   aurora->colour1.SetValue(kAuroraGreen);
   aurora->colour1.alpha.SetValue(60);
@@ -174,16 +174,17 @@ std::unique_ptr<DS_Aurora> Aurora(ProjectBuilder& project) {
 }  // namespace
 
 void AddNightSkySlide(ProjectBuilder& project, const DS_ImageFileLink& background) {
-  DS_SlideContainer& slide = project.AddSlide(kFadeSeconds, kHoldSeconds, kFadeSeconds);
+  DS_SlideContainer& slide =
+      project.AddSlide(kDemoFadeSeconds, kGeneratorHoldSeconds, kDemoFadeSeconds);
   if (DS_2D_Light* renderer = ProjectBuilder::RendererOf(slide)) {
     renderer->backgroundLink = background;
-    renderer->camera.mode.SetValueSilently(kCameraDrifts);
-    renderer->camera.zoom.SetValue(kCameraZoomPercent);
+    renderer->camera.mode.SetValueSilently(kGeneratorCameraDrifts);
+    renderer->camera.zoom.SetValue(kGeneratorCameraZoomPercent);
   }
   // The same sky on every run.
   crt_srand(1801);
   // The renderer draws the slide's objects from the last to the first: the aurora first.
-  slide.savedObjects.push_back(Fireflies(project));
+  slide.savedObjects.push_back(AirBrushFireflies(project));
   slide.savedObjects.push_back(SparkleStroke());
   slide.savedObjects.push_back(Stars());
   slide.savedObjects.push_back(Aurora(project));

@@ -10,13 +10,13 @@
 #include "particles/tree/ptclsys_constructor.h"
 #include "player/scene/ds_slide_container.h"
 #include "renderers/light/ds_2d_light.h"
+#include "tools/project_writer/demo_looks.h"
 #include "tools/project_writer/demo_node_tree.h"
 #include "tools/project_writer/project_builder.h"
 
 namespace {
 
-constexpr float kFadeSeconds = 1.5f;
-constexpr float kHoldSeconds = 10.0f;
+constexpr float kGroupHoldSeconds = 10.0f;
 
 // A system at (x, y) of one picture node showing the soft spot with a radial glow.
 std::unique_ptr<ZKW_PtclSys_Constructor> Spot(float x, float y, uint32_t colour,
@@ -39,7 +39,8 @@ std::unique_ptr<ZKW_PtclSys_Constructor> Spot(float x, float y, uint32_t colour,
 
 void AddGroupSlide(ProjectBuilder& project, const DS_ImageFileLink& background,
                    const DS_ImageFileLink& softSpot) {
-  DS_SlideContainer& slide = project.AddSlide(kFadeSeconds, kHoldSeconds, kFadeSeconds);
+  DS_SlideContainer& slide =
+      project.AddSlide(kDemoFadeSeconds, kGroupHoldSeconds, kDemoFadeSeconds);
   slide.name.RawValue() = u"Group";
   if (DS_2D_Light* renderer = ProjectBuilder::RendererOf(slide))
     renderer->backgroundLink = background;

@@ -11,6 +11,9 @@ class ProjectBuilder;
 
 // What the demo's slides of classic particle systems and lines share.
 
+// Every demo slide fades in and out over this many seconds.
+inline constexpr float kDemoFadeSeconds = 1.5f;
+
 // The look draws `picture` (an atlas of columns x rows) through effect 202.
 void DressLook(ParticleAppearance& look, const DS_ImageFileLink& picture, uint32_t columns = 1,
                uint32_t rows = 1);

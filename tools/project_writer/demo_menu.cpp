@@ -13,6 +13,7 @@
 #include "player/scene/ds_slide_show_light.h"
 #include "renderers/light/ds_2d_light.h"
 #include "tools/project_writer/demo_looks.h"
+#include "tools/project_writer/demo_project.h"
 #include "tools/project_writer/demo_text.h"
 #include "tools/project_writer/project_builder.h"
 
@@ -21,13 +22,6 @@ namespace {
 // The GUIDs of the sprite texts' pictures, the same on every run.
 constexpr char16_t kTickerGuid[] = u"{4D454E55-0000-0000-0000-000000000001}";
 constexpr char16_t kLinkGuid[] = u"{4D454E55-0000-0000-0000-000000000002}";
-
-const NamedFile* Find(const std::vector<NamedFile>& files, const char* name) {
-  const zkw_string wanted = FromUtf8(name);
-  for (const NamedFile& file : files)
-    if (file.name == wanted) return &file;
-  return nullptr;
-}
 
 // A picture of the menu's text art, stored once as a frame for the quad texts, with its size
 // in pixels.
@@ -97,18 +91,18 @@ std::unique_ptr<X> SpriteText(ProjectBuilder& project, const NamedFile& file, co
 bool HasMenuArt(const std::vector<NamedFile>& files) {
   for (const char* name :
        {kDemoMenuTitleFile, kDemoMenuLineFile, kDemoMenuTickerFile, kDemoMenuBackFile})
-    if (Find(files, name) == nullptr) return false;
+    if (FindNamedFile(files, name) == nullptr) return false;
   return std::all_of(std::begin(kDemoMenuLinkFiles), std::end(kDemoMenuLinkFiles),
-                     [&](const char* name) { return Find(files, name) != nullptr; });
+                     [&](const char* name) { return FindNamedFile(files, name) != nullptr; });
 }
 
 void AddMenuSlide(ProjectBuilder& project, const DS_ImageFileLink& background, float width,
                   float height, const std::array<size_t, 3>& targets,
                   const std::vector<NamedFile>& files) {
   if (!HasMenuArt(files)) return;
-  const auto title = FramePicture(project, Find(files, kDemoMenuTitleFile));
-  const auto line = FramePicture(project, Find(files, kDemoMenuLineFile));
-  const auto back = FramePicture(project, Find(files, kDemoMenuBackFile));
+  const auto title = FramePicture(project, FindNamedFile(files, kDemoMenuTitleFile));
+  const auto line = FramePicture(project, FindNamedFile(files, kDemoMenuLineFile));
+  const auto back = FramePicture(project, FindNamedFile(files, kDemoMenuBackFile));
   if (!title || !line || !back) return;
   const unsigned menu = static_cast<unsigned>(project.Root().slides.size());
   DS_SlideContainer& slide = AddSlideOn(project, background, 1.0f, 20.0f);
@@ -135,8 +129,8 @@ void AddMenuSlide(ProjectBuilder& project, const DS_ImageFileLink& background, f
   const float left = x - width * 0.16f;
   D3DXVECTOR2 canvas;
   auto ticker = SpriteText<DS_ScrollingTextConstructor>(
-      project, *Find(files, kDemoMenuTickerFile), kTickerGuid, D3DXVECTOR2(left, height * 0.4f),
-      unsigned(width * 0.4f), canvas);
+      project, *FindNamedFile(files, kDemoMenuTickerFile), kTickerGuid,
+      D3DXVECTOR2(left, height * 0.4f), unsigned(width * 0.4f), canvas);
   ticker->pictureWidth = canvas.x;
   ticker->pictureHeight = canvas.y;
   ticker->direction.SetValue(3);
@@ -148,16 +142,18 @@ void AddMenuSlide(ProjectBuilder& project, const DS_ImageFileLink& background, f
   // where another is drawn, and a link back to the menu on each slide they show.
   float pitch = 0.0f;
   for (const char* name : kDemoMenuLinkFiles)
-    pitch = std::max(pitch, PictureHeight(*Find(files, name)));
+    pitch = std::max(pitch, PictureHeight(*FindNamedFile(files, name)));
   pitch += 2.0f;
   for (size_t i = 0; i < targets.size(); ++i) {
     const float top = height * 0.54f + pitch * float(i);
     if (i == 0) {
-      auto link = SpriteText<DS_TextLinkConstructor>(project, *Find(files, kDemoMenuLinkFiles[0]),
-                                                     kLinkGuid, D3DXVECTOR2(left, top), 0, canvas);
+      auto link =
+          SpriteText<DS_TextLinkConstructor>(project, *FindNamedFile(files, kDemoMenuLinkFiles[0]),
+                                             kLinkGuid, D3DXVECTOR2(left, top), 0, canvas);
       link->targetSlide.SetValue(static_cast<unsigned>(targets[i]));
       slide.savedObjects.push_back(std::move(link));
-    } else if (const auto picture = FramePicture(project, Find(files, kDemoMenuLinkFiles[i]))) {
+    } else if (const auto picture =
+                   FramePicture(project, FindNamedFile(files, kDemoMenuLinkFiles[i]))) {
       auto link = QuadText<DS_TextLink>(
           *picture, D3DXVECTOR3(left + picture->width * 0.5f, top + picture->height * 0.5f, 0));
       link->targetSlide.SetValue(static_cast<unsigned>(targets[i]));

@@ -8,13 +8,13 @@
 #include "particles/tree/ptclsys_constructor.h"
 #include "player/scene/ds_slide_container.h"
 #include "renderers/light/ds_2d_light.h"
+#include "tools/project_writer/demo_looks.h"
 #include "tools/project_writer/demo_particle_effects.h"
 #include "tools/project_writer/project_builder.h"
 
 namespace {
 
-constexpr float kFadeSeconds = 1.5f;
-constexpr float kHoldSeconds = 10.0f;
+constexpr float kNodeTreeHoldSeconds = 10.0f;
 
 }  // namespace
 
@@ -32,7 +32,8 @@ DS_SafePtr<ZKW_TextureSRC> NodeTreeSource(const DS_ImageFileLink& link, uint32_t
 
 void AddNodeTreeSlide(ProjectBuilder& project, const DS_ImageFileLink& background,
                       const DemoNodeTreePictures& pictures) {
-  DS_SlideContainer& slide = project.AddSlide(kFadeSeconds, kHoldSeconds, kFadeSeconds);
+  DS_SlideContainer& slide =
+      project.AddSlide(kDemoFadeSeconds, kNodeTreeHoldSeconds, kDemoFadeSeconds);
   slide.name.RawValue() = u"Particles";
   if (DS_2D_Light* renderer = ProjectBuilder::RendererOf(slide))
     renderer->backgroundLink = background;

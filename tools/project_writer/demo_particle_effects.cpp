@@ -15,7 +15,7 @@
 namespace {
 
 template <class E>
-E& AddEffect(ZKW_PtclSysNode_Picture& picture) {
+E& AddPictureEffect(ZKW_PtclSysNode_Picture& picture) {
   auto effect = std::make_unique<ZKW_PtclSysEffect<E>>();
   E& added = *effect;
   picture.effects.Insert(INT_MAX, DS_SafePtr<ZKW_ParticlSystem_Effect>(std::move(effect)));
@@ -56,25 +56,25 @@ void AddParticleEffectsRow(DS_SlideContainer& slide, const DemoNodeTreePictures&
   constexpr float kRow = 225.0f;
 
   ZKW_PtclSysNode_Picture& pulsing = AddPicture(slide, 70, kRow, 1, pictures);
-  AddEffect<ZKW_PtclSysEffect_Pulsation>(pulsing).wave->amplitude.SetValue(60);
+  AddPictureEffect<ZKW_PtclSysEffect_Pulsation>(pulsing).wave->amplitude.SetValue(60);
   Glow(pulsing, 0, 0x40C0FF);  // amber
 
   ZKW_PtclSysNode_Picture& shaking = AddPicture(slide, 170, kRow, 1, pictures);
-  ZKW_PtclSysEffect_Vibration& shake = AddEffect<ZKW_PtclSysEffect_Vibration>(shaking);
+  ZKW_PtclSysEffect_Vibration& shake = AddPictureEffect<ZKW_PtclSysEffect_Vibration>(shaking);
   shake.direction->SetValue(0);
   shake.wave->amplitude.SetValue(12);
   shake.wave->mode.SetValue(1);  // noise
   Glow(shaking, 1, 0xFF8040);    // sky blue
 
   ZKW_PtclSysNode_Picture& colouring = AddPicture(slide, 270, kRow, 1, pictures);
-  ZKW_PtclSysEffect_ColorV& tint = AddEffect<ZKW_PtclSysEffect_ColorV>(colouring);
+  ZKW_PtclSysEffect_ColorV& tint = AddPictureEffect<ZKW_PtclSysEffect_ColorV>(colouring);
   tint.source->colors.RawValue().second = {0x4040FF, 0x40FF40, 0xFF4040};
-  AddEffect<ZKW_PtclSysEffect_Swinging>(colouring);
+  AddPictureEffect<ZKW_PtclSysEffect_Swinging>(colouring);
   Glow(colouring, 2, 0x4080FF);
 
   ZKW_PtclSysNode_Picture& swinging = AddPicture(slide, 370, kRow, 1, pictures);
-  AddEffect<ZKW_PtclSysEffect_Swinging>(swinging);
-  AddEffect<ZKW_PtclSysEffect_Deformation>(swinging).direction->SetValue(0);
+  AddPictureEffect<ZKW_PtclSysEffect_Swinging>(swinging);
+  AddPictureEffect<ZKW_PtclSysEffect_Deformation>(swinging).direction->SetValue(0);
   Glow(swinging, 3, 0x80FFFF);
   swinging.options.shadow.enabled.SetValue(1);
 
@@ -86,7 +86,7 @@ void AddParticleEffectsRow(DS_SlideContainer& slide, const DemoNodeTreePictures&
   sparks.options.radialGlow.texture.SetValueSilently(NodeTreeSource(pictures.softSpot, 1, 1));
   // The sparks share one colour from where their system stands on a ramp that falls from 1 at
   // the row's left to 0 at x = 600: at x = 480 it reads 0.2, so 0.8 of the way to yellow.
-  ZKW_PtclSysEff_ColorGradient& byPlace = AddEffect<ZKW_PtclSysEff_ColorGradient>(sparks);
+  ZKW_PtclSysEff_ColorGradient& byPlace = AddPictureEffect<ZKW_PtclSysEff_ColorGradient>(sparks);
   auto ramp = std::make_unique<ZKW_VGradient_Linear>();
   ramp->start.SetValue(D3DXVECTOR3(0, kRow, 0));
   ramp->end.SetValue(D3DXVECTOR3(600, kRow, 0));

@@ -11,12 +11,11 @@
 
 namespace {
 
-constexpr float kFadeSeconds = 1.5f;
-constexpr float kHoldSeconds = 10.0f;
+constexpr float kParticlesHoldSeconds = 10.0f;
 
 // Colours are COLORREF words, 0x00BBGGRR.
 constexpr uint32_t kYellow = 0x40E0FF;
-constexpr uint32_t kOrange = 0x0080FF;
+constexpr uint32_t kParticlesOrange = 0x0080FF;
 constexpr uint32_t kDeepRed = 0x0010A0;
 constexpr uint32_t kGrey = 0x909090;
 constexpr uint32_t kWater = 0xFFD090;
@@ -47,8 +46,8 @@ std::unique_ptr<ZKW_FontainPtclSys> Sparks(const DemoParticlePictures& p) {
   look.size.SetValue(12);
   look.blend.SetValue(1);
   look.glowMode.SetValue(ParticleAppearance::kGlow);
-  look.glowColour.SetValue(kOrange);
-  FadeColours(look, kYellow, kOrange);
+  look.glowColour.SetValue(kParticlesOrange);
+  FadeColours(look, kYellow, kParticlesOrange);
   look.opacityEnvelope.fallStart.SetValue(60);
   look.orientation.SetValue(ParticleAppearance::kSpinning);
   look.spinSpeed.SetValue(60);
@@ -65,7 +64,7 @@ std::unique_ptr<DS_PtclFire> Fire(const DemoParticlePictures& p) {
   DressLook(look, p.softSpot, 1, 1);
   look.size.SetValue(34);
   look.blend.SetValue(1);
-  FadeColours(look, kOrange, kDeepRed);
+  FadeColours(look, kParticlesOrange, kDeepRed);
   look.sizeEnvelope.fallStart.SetValue(30);
   look.sizeEnvelope.endFactor.SetValue(20);
   look.opacityEnvelope.riseEnd.SetValue(15);
@@ -92,7 +91,7 @@ std::unique_ptr<DS_PtclFireStream> FireStream(const DemoParticlePictures& p) {
   return stream;
 }
 
-std::unique_ptr<DS_PtclSmoke> Smoke(const DemoParticlePictures& p) {
+std::unique_ptr<DS_PtclSmoke> ParticleSmoke(const DemoParticlePictures& p) {
   auto smoke = std::make_unique<DS_PtclSmoke>();
   ParticleAppearance& look = smoke->appearance;
   DressLook(look, p.smokePuff, 1, 1);
@@ -151,7 +150,7 @@ std::unique_ptr<ZKW_BurstPtclSys> Burst(const DemoParticlePictures& p) {
   DressLook(look, p.sparkAtlas, 2, 2);
   look.size.SetValue(10);
   look.blend.SetValue(1);
-  FadeColours(look, kPaleLight, kOrange);
+  FadeColours(look, kPaleLight, kParticlesOrange);
   look.opacityEnvelope.fallStart.SetValue(50);
   Fall(look, 6);
   Aim(*burst, 520, 120, 90, 360, 22, 110);
@@ -165,13 +164,14 @@ std::unique_ptr<ZKW_BurstPtclSys> Burst(const DemoParticlePictures& p) {
 
 void AddParticleSlide(ProjectBuilder& project, const DS_ImageFileLink& background,
                       const DemoParticlePictures& pictures) {
-  DS_SlideContainer& slide = AddSlideOn(project, background, kFadeSeconds, kHoldSeconds);
+  DS_SlideContainer& slide =
+      AddSlideOn(project, background, kDemoFadeSeconds, kParticlesHoldSeconds);
   // The first object is drawn last, on top.
   slide.savedObjects.push_back(Burst(pictures));
   slide.savedObjects.push_back(Sparks(pictures));
   slide.savedObjects.push_back(Fire(pictures));
   slide.savedObjects.push_back(FireStream(pictures));
-  slide.savedObjects.push_back(Smoke(pictures));
+  slide.savedObjects.push_back(ParticleSmoke(pictures));
   slide.savedObjects.push_back(WaterJet(pictures));
   slide.savedObjects.push_back(LightBeams(pictures));
 }

@@ -11,22 +11,16 @@
 #include "particles/tree/preset/pstree_trace.h"
 #include "player/scene/ds_slide_container.h"
 #include "tools/project_writer/demo_node_tree.h"
+#include "tools/project_writer/demo_preset_parts.h"
 #include "tools/project_writer/project_builder.h"
 
 namespace {
 
-template <class Source>
-DS_SafePtr<ZKW_PtclSys_Geometry> Sized(std::unique_ptr<Source> source) {
-  source->size.value.SetValue(100);
-  return DS_SafePtr<ZKW_PtclSys_Geometry>(std::move(source));
-}
+using demo_preset::Add;
+using demo_preset::Sized;
 
 DS_SafePtr<ZKW_VGraph> Straight(float y0, float y1) {
   return DS_SafePtr<ZKW_VGraph>(std::make_unique<ZKW_VGraph_StraightLine>(y0, y1));
-}
-
-void Add(ZKW_PSTree_Node& parent, std::unique_ptr<ZKW_PSTree_Node> child) {
-  parent.AddChild(DS_SafePtr<ZKW_PSTree_Node>(std::move(child)));
 }
 
 // Five wanderers, each a soft spot leaving a fading, tapering trail.

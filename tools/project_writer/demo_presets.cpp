@@ -14,19 +14,17 @@
 #include "player/resources/zkw_texture_src.h"
 #include "player/scene/ds_slide_container.h"
 #include "renderers/light/ds_2d_light.h"
+#include "tools/project_writer/demo_looks.h"
 #include "tools/project_writer/demo_node_tree.h"
+#include "tools/project_writer/demo_preset_parts.h"
 #include "tools/project_writer/project_builder.h"
 
 namespace {
 
-constexpr float kFadeSeconds = 1.5f;
-constexpr float kHoldSeconds = 10.0f;
+using demo_preset::Add;
+using demo_preset::Sized;
 
-template <class Source>
-DS_SafePtr<ZKW_PtclSys_Geometry> Sized(std::unique_ptr<Source> source) {
-  source->size.value.SetValue(100);
-  return DS_SafePtr<ZKW_PtclSys_Geometry>(std::move(source));
-}
+constexpr float kPresetsHoldSeconds = 10.0f;
 
 // A leaf of one point per parent particle, showing `picture` in `size` units.
 template <class Leaf = ZKW_PSTree_Leaf>
@@ -51,8 +49,8 @@ std::unique_ptr<Emitter> Emitting(unsigned count, unsigned speed) {
 
 // A swarm of `count` in a `width` x `height` box whose turns take longer than a frame: shorter
 // ones are over before a frame can steer by them, and the particles fly off for good.
-std::unique_ptr<ZKW_PSGeometry_Swarm> Swarm(unsigned count, unsigned speed, unsigned width,
-                                            unsigned height) {
+std::unique_ptr<ZKW_PSGeometry_Swarm> PresetSwarm(unsigned count, unsigned speed, unsigned width,
+                                                  unsigned height) {
   auto swarm = std::make_unique<ZKW_PSGeometry_Swarm>();
   swarm->count.SetValue(count);
   swarm->speed.SetValue(speed);
@@ -72,15 +70,12 @@ DS_SafePtr<ZKW_TextureSRC> BalloonSource(const DemoPresetPictures& pictures) {
   return DS_SafePtr<ZKW_TextureSRC>(std::move(source));
 }
 
-void Add(ZKW_PSTree_Node& parent, std::unique_ptr<ZKW_PSTree_Node> child) {
-  parent.AddChild(DS_SafePtr<ZKW_PSTree_Node>(std::move(child)));
-}
-
 }  // namespace
 
 void AddPresetsSlide(ProjectBuilder& project, const DS_ImageFileLink& background, float width,
                      float height, const DemoPresetPictures& pictures) {
-  DS_SlideContainer& slide = project.AddSlide(kFadeSeconds, kHoldSeconds, kFadeSeconds);
+  DS_SlideContainer& slide =
+      project.AddSlide(kDemoFadeSeconds, kPresetsHoldSeconds, kDemoFadeSeconds);
   slide.name.RawValue() = u"Presets";
   if (DS_2D_Light* renderer = ProjectBuilder::RendererOf(slide))
     renderer->backgroundLink = background;
@@ -120,7 +115,7 @@ void AddPresetsSlide(ProjectBuilder& project, const DS_ImageFileLink& background
   Add(*stem, std::move(circular));
   root->AddChild(DS_SafePtr<ZKW_PSTree_Node>(std::move(stem)));
 
-  auto flares = std::make_unique<ZKW_PSTree_Leaf>(Sized(Swarm(16, 30, 300, 160)));
+  auto flares = std::make_unique<ZKW_PSTree_Leaf>(Sized(PresetSwarm(16, 30, 300, 160)));
   flares->texture.SetValueSilently(NodeTreeSource(pictures.flareAtlas, 4, 4));
   flares->size.SetValue(32);
   flares->glowMode.SetValue(2);
@@ -130,7 +125,7 @@ void AddPresetsSlide(ProjectBuilder& project, const DS_ImageFileLink& background
 
   // A second swarm whose parents each leave a trail of fading spots behind them: the trace
   // makes its points when a stem emits from it, and a spot on each point fades as it ages.
-  auto trailStem = std::make_unique<ZKW_PSTree_Stem>(Sized(Swarm(4, 40, 360, 120)));
+  auto trailStem = std::make_unique<ZKW_PSTree_Stem>(Sized(PresetSwarm(4, 40, 360, 120)));
   auto trace = std::make_unique<ZKW_PSTree_Stem>(Sized(std::make_unique<ZKW_PSGeometry_Trace>()));
   auto trail = PointLeaf(NodeTreeSource(pictures.softSpot, 1, 1), 12);
   trail->source->translucencyEnvelope.values[2].SetValue(0);

@@ -26,6 +26,7 @@
 #include "tools/project_writer/demo_lines.h"
 #include "tools/project_writer/demo_lines_stripes.h"
 #include "tools/project_writer/demo_lines_trace.h"
+#include "tools/project_writer/demo_looks.h"
 #include "tools/project_writer/demo_menu.h"
 #include "tools/project_writer/demo_node_lines.h"
 #include "tools/project_writer/demo_node_tree.h"
@@ -40,10 +41,9 @@
 
 namespace {
 
-constexpr float kFadeSeconds = 1.5f;
-constexpr float kHoldSeconds = 8.0f;
-constexpr int kCameraDrifts = 1;
-constexpr unsigned kCameraZoomPercent = 125;
+constexpr float kPhotoHoldSeconds = 8.0f;
+constexpr int kPhotoCameraDrifts = 1;
+constexpr unsigned kPhotoCameraZoomPercent = 125;
 
 // The lake's bump map is stored under this GUID, the same on every run.
 constexpr char16_t kLakeRipplesGuid[] = u"{4C414B45-5249-5050-4C45-53000000D5A1}";
@@ -52,12 +52,12 @@ constexpr char16_t kLakeRipplesGuid[] = u"{4C414B45-5249-5050-4C45-53000000D5A1}
 DS_SlideContainer& AddPictureSlide(ProjectBuilder& project, const DS_ImageFileLink& picture,
                                    const char16_t* rendererClass) {
   DS_SlideContainer& slide =
-      project.AddSlide(kFadeSeconds, kHoldSeconds, kFadeSeconds, rendererClass);
+      project.AddSlide(kDemoFadeSeconds, kPhotoHoldSeconds, kDemoFadeSeconds, rendererClass);
   DS_2D_Light* renderer = ProjectBuilder::RendererOf(slide);
   if (renderer == nullptr) return slide;
   renderer->backgroundLink = picture;
-  renderer->camera.mode.SetValueSilently(kCameraDrifts);
-  renderer->camera.zoom.SetValue(kCameraZoomPercent);
+  renderer->camera.mode.SetValueSilently(kPhotoCameraDrifts);
+  renderer->camera.zoom.SetValue(kPhotoCameraZoomPercent);
   return slide;
 }
 
@@ -66,12 +66,6 @@ struct StoredPicture {
   float width = 0.0f;
   float height = 0.0f;
 };
-
-const NamedFile* Find(const std::vector<NamedFile>& files, const zkw_string& name) {
-  for (const NamedFile& file : files)
-    if (file.name == name) return &file;
-  return nullptr;
-}
 
 // A 128 x 128 V8U8 bump map of lake ripples: the slopes (du, dv) of a few crossing waves, most
 // of them running across the lake, at full scale where they are steepest. The waves repeat
@@ -181,12 +175,22 @@ void ConfigureGlyphs(DS_MatrixCodeLight& glyphs) {
 
 }  // namespace
 
+const NamedFile* FindNamedFile(const std::vector<NamedFile>& files, const zkw_string& name) {
+  for (const NamedFile& file : files)
+    if (file.name == name) return &file;
+  return nullptr;
+}
+
+const NamedFile* FindNamedFile(const std::vector<NamedFile>& files, const char* utf8Name) {
+  return FindNamedFile(files, FromUtf8(utf8Name));
+}
+
 std::vector<uint8_t> WriteDemoProject(const std::vector<NamedFile>& backgrounds,
                                       const NamedFile* music,
                                       const std::vector<NamedFile>& pictures,
                                       const std::vector<NamedFile>& meshes) {
   ProjectBuilder project;
-  const NamedFile* radialFile = Find(pictures, u"66.png");
+  const NamedFile* radialFile = FindNamedFile(pictures, u"66.png");
   const std::vector<uint8_t> radialMask =
       radialFile != nullptr ? radialFile->bytes : std::vector<uint8_t>();
   std::map<zkw_string, StoredPicture> stored;
@@ -200,7 +204,8 @@ std::vector<uint8_t> WriteDemoProject(const std::vector<NamedFile>& backgrounds,
   }
   // The title card: the night, still, under the text objects drawn from the build's text art.
   if (auto night = stored.find(u"night.png"); night != stored.end() && HasTextArt(pictures)) {
-    DS_SlideContainer& slide = project.AddSlide(kFadeSeconds, kHoldSeconds, kFadeSeconds);
+    DS_SlideContainer& slide =
+        project.AddSlide(kDemoFadeSeconds, kPhotoHoldSeconds, kDemoFadeSeconds);
     if (DS_2D_Light* renderer = ProjectBuilder::RendererOf(slide))
       renderer->backgroundLink = night->second.link;
     AddTextObjects(project, slide, night->second.width, night->second.height, pictures);
@@ -267,14 +272,14 @@ std::vector<uint8_t> WriteDemoProject(const std::vector<NamedFile>& backgrounds,
     if (added) at->second = project.StoreFramePicture(file->name, file->bytes);
     return at->second;
   };
-  const NamedFile* spot = Find(pictures, u"soft_spot.png");
-  const NamedFile* atlas = Find(pictures, u"spark_atlas.png");
-  const NamedFile* puff = Find(pictures, u"smoke_puff.png");
-  const NamedFile* drops = Find(pictures, u"drop_atlas.png");
-  const NamedFile* bokeh = Find(pictures, u"bokeh_disc.png");
-  const NamedFile* band = Find(pictures, u"light_band.png");
-  const NamedFile* streak = Find(pictures, u"soft_streak.png");
-  const NamedFile* tear = Find(pictures, u"tear_drop.png");
+  const NamedFile* spot = FindNamedFile(pictures, u"soft_spot.png");
+  const NamedFile* atlas = FindNamedFile(pictures, u"spark_atlas.png");
+  const NamedFile* puff = FindNamedFile(pictures, u"smoke_puff.png");
+  const NamedFile* drops = FindNamedFile(pictures, u"drop_atlas.png");
+  const NamedFile* bokeh = FindNamedFile(pictures, u"bokeh_disc.png");
+  const NamedFile* band = FindNamedFile(pictures, u"light_band.png");
+  const NamedFile* streak = FindNamedFile(pictures, u"soft_streak.png");
+  const NamedFile* tear = FindNamedFile(pictures, u"tear_drop.png");
   const auto sea = stored.find(u"sea.png"), night = stored.find(u"night.png"),
              dawn = stored.find(u"dawn.png");
   // The particle systems on the night.
@@ -282,12 +287,12 @@ std::vector<uint8_t> WriteDemoProject(const std::vector<NamedFile>& backgrounds,
   if (night != stored.end() && spot != nullptr && atlas != nullptr && puff != nullptr)
     AddParticleSlide(project, night->second.link, {frameOf(spot), frameOf(atlas), frameOf(puff)});
   // The node-tree particle system on the night.
-  if (const NamedFile* flare = Find(pictures, u"flare_atlas.png");
+  if (const NamedFile* flare = FindNamedFile(pictures, u"flare_atlas.png");
       night != stored.end() && flare != nullptr && spot != nullptr)
     AddNodeTreeSlide(project, night->second.link, {frameOf(flare), frameOf(spot)});
   if (night != stored.end() && spot != nullptr)
     AddGroupSlide(project, night->second.link, frameOf(spot));
-  if (const NamedFile* flare = Find(pictures, u"flare_atlas.png");
+  if (const NamedFile* flare = FindNamedFile(pictures, u"flare_atlas.png");
       night != stored.end() && flare != nullptr && spot != nullptr && band != nullptr &&
       puff != nullptr) {
     AddPresetsSlide(project, night->second.link, night->second.width, night->second.height,
@@ -348,8 +353,8 @@ std::vector<uint8_t> WriteDemoProject(const std::vector<NamedFile>& backgrounds,
   // The garden of 3D models on the dawn.
   const size_t gardenSlide = project.Root().slides.size();
   if (dawn != stored.end()) {
-    const NamedFile* leafMesh = Find(meshes, u"leaf.x");
-    const NamedFile* leafPicture = Find(pictures, u"leaf.png");
+    const NamedFile* leafMesh = FindNamedFile(meshes, u"leaf.x");
+    const NamedFile* leafPicture = FindNamedFile(pictures, u"leaf.png");
     AddGarden(AddPictureSlide(project, dawn->second.link, u"DS_2D_Light"),
               leafMesh != nullptr ? leafMesh->bytes : std::vector<uint8_t>(),
               leafPicture != nullptr ? leafPicture->bytes : std::vector<uint8_t>());

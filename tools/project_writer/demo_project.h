@@ -11,6 +11,10 @@ struct NamedFile {
   std::vector<uint8_t> bytes;
 };
 
+// The file of `files` named `name` (also given in UTF-8), or null.
+const NamedFile* FindNamedFile(const std::vector<NamedFile>& files, const zkw_string& name);
+const NamedFile* FindNamedFile(const std::vector<NamedFile>& files, const char* utf8Name);
+
 // The project the player carries and plays when it is given none: a title card on the background
 // named "night.png" (when `pictures` hold the build's text art, demo_text.h), one slide per
 // background in order with the camera drifting over it, then slides that show the kinds of the

@@ -35,8 +35,8 @@ DS_ImageFileLink Builtin(int64_t id) {
 }
 
 // The picture of file `name` stored in the project, or the player's picture `fallback`.
-DS_ImageFileLink Picture(ProjectBuilder& project, const std::vector<NamedFile>& pictures,
-                         const zkw_string& name, int64_t fallback = kSoftDot) {
+DS_ImageFileLink SpritePicture(ProjectBuilder& project, const std::vector<NamedFile>& pictures,
+                               const zkw_string& name, int64_t fallback = kSoftDot) {
   for (const NamedFile& file : pictures)
     if (file.name == name) return project.StorePicture(file.name, file.bytes);
   return Builtin(fallback);
@@ -45,7 +45,7 @@ DS_ImageFileLink Picture(ProjectBuilder& project, const std::vector<NamedFile>& 
 // Appends a preset of kind Kind to the slide. The slide draws its objects from the last to the
 // first, so each preset added lies under those added before it.
 template <class Kind>
-Kind& Add(DS_SlideContainer& slide, const char16_t* name, unsigned count, unsigned size) {
+Kind& AddSprites(DS_SlideContainer& slide, const char16_t* name, unsigned count, unsigned size) {
   auto preset = std::make_unique<Kind>();
   Kind& added = *preset;
   added.name = name;
@@ -80,7 +80,7 @@ void RandomTimeline(DS_ABObj_Constructor& description, unsigned hiddenMin, unsig
 // A still object of `Kind` standing with its centre at (x, y) pixels.
 template <class Kind>
 Kind& Stand(DS_SlideContainer& slide, const char16_t* name, unsigned size, int x, int y) {
-  Kind& still = Add<Kind>(slide, name, 1, size);
+  Kind& still = AddSprites<Kind>(slide, name, 1, size);
   still.placementRect.extra1.SetValue(x);
   still.placementRect.extra2.SetValue(y);
   return still;
@@ -90,7 +90,7 @@ Kind& Stand(DS_SlideContainer& slide, const char16_t* name, unsigned size, int x
 
 void AddSeaCreatures(ProjectBuilder& project, DS_SlideContainer& slide,
                      const std::vector<NamedFile>& pictures) {
-  auto& fog = Add<DS_FogConstructor>(slide, u"Fog", 8, 200);
+  auto& fog = AddSprites<DS_FogConstructor>(slide, u"Fog", 8, 200);
   fog.picture = Builtin(kGlow);
   fog.colour.SetValue(0xF0F0FF);
   fog.transparency.SetValue(25);
@@ -99,14 +99,14 @@ void AddSeaCreatures(ProjectBuilder& project, DS_SlideContainer& slide,
   fog.verticalSpeed = 4.0f;
   View(fog, 0.0f, 1.0f, 0.42f, 0.62f);
 
-  auto& ghosts = Add<DS_GhostConstructor>(slide, u"Ghosts", 4, 44);
-  ghosts.picture = Picture(project, pictures, u"ghost.png");
+  auto& ghosts = AddSprites<DS_GhostConstructor>(slide, u"Ghosts", 4, 44);
+  ghosts.picture = SpritePicture(project, pictures, u"ghost.png");
   ghosts.transparency.SetValue(0);
   View(ghosts, 0.05f, 0.95f, 0.05f, 0.45f);
   RandomTimeline(ghosts, 50, 150, 200, 120, 120);
 
-  auto& fish = Add<DS_FishConstructor>(slide, u"Fish", 9, 46);
-  fish.picture = Picture(project, pictures, u"fish.png");
+  auto& fish = AddSprites<DS_FishConstructor>(slide, u"Fish", 9, 46);
+  fish.picture = SpritePicture(project, pictures, u"fish.png");
   fish.horizontalSpeed = 60.0f;
   fish.verticalSpeed = 12.0f;
   fish.sizeFactorMin = 0.6f;
@@ -116,22 +116,22 @@ void AddSeaCreatures(ProjectBuilder& project, DS_SlideContainer& slide,
 
 void AddDawnWeather(ProjectBuilder& project, DS_SlideContainer& slide,
                     const std::vector<NamedFile>& pictures) {
-  auto& rain = Add<DS_RainConstructor>(slide, u"Rain", 140, 26);
-  rain.picture = Picture(project, pictures, u"drop.png");
+  auto& rain = AddSprites<DS_RainConstructor>(slide, u"Rain", 140, 26);
+  rain.picture = SpritePicture(project, pictures, u"drop.png");
   rain.speed = 700.0f;
   rain.transparency.SetValue(25);
   rain.pulseRate = 0.6f;
   rain.pulseMin = 0.3f;
 
-  auto& lights = Add<DS_LightingConstructor>(slide, u"Lights", 2, 150);
+  auto& lights = AddSprites<DS_LightingConstructor>(slide, u"Lights", 2, 150);
   lights.picture = Builtin(kFlare);
   lights.colour.SetValue(0xFFF4E8);
   lights.pauseMin.SetValue(40);
   lights.pauseMax.SetValue(220);
   View(lights, 0.05f, 0.95f, 0.0f, 0.5f);
 
-  auto& birds = Add<DS_BirdConstructor>(slide, u"Birds", 6, 40);
-  birds.picture = Picture(project, pictures, u"bird.png");
+  auto& birds = AddSprites<DS_BirdConstructor>(slide, u"Birds", 6, 40);
+  birds.picture = SpritePicture(project, pictures, u"bird.png");
   birds.sizeFactorMin = 0.5f;
   birds.sizeFactorMax = 1.0f;
   View(birds, 0.0f, 1.0f, 0.05f, 0.5f);
@@ -139,7 +139,7 @@ void AddDawnWeather(ProjectBuilder& project, DS_SlideContainer& slide,
 
 void AddDawnMeadow(ProjectBuilder& project, DS_SlideContainer& slide,
                    const std::vector<NamedFile>& pictures) {
-  auto& explosion = Add<DS_ExplosionConstructor>(slide, u"Explosion", 1, 150);
+  auto& explosion = AddSprites<DS_ExplosionConstructor>(slide, u"Explosion", 1, 150);
   explosion.effectLink = DS_HLSLEffectFile(u"glimres.dll", kExplosionEffect);
   explosion.picture = Builtin(kRadialGradient);
   explosion.secondPicture = Builtin(kNoise);
@@ -150,7 +150,7 @@ void AddDawnMeadow(ProjectBuilder& project, DS_SlideContainer& slide,
   RandomTimeline(explosion, 150, 300, 40, 60, 90);
 
   auto& discharge = Stand<DS_DischargeConstructor>(slide, u"Discharge", 70, 200, 60);
-  discharge.picture = Picture(project, pictures, u"crackle.png");
+  discharge.picture = SpritePicture(project, pictures, u"crackle.png");
   discharge.frameStrip = true;
   discharge.frameCount = 4;
   discharge.frameRate = 14.0f;
@@ -158,12 +158,12 @@ void AddDawnMeadow(ProjectBuilder& project, DS_SlideContainer& slide,
   discharge.rotationAngle.SetValue(20);
 
   auto& tree = Stand<DS_StatObjConstructor>(slide, u"Tree", 110, 95, 175);
-  tree.picture = Picture(project, pictures, u"tree.png");
+  tree.picture = SpritePicture(project, pictures, u"tree.png");
   const struct {
     int x, y;
     unsigned angle, size;
   } flowers[] = {{300, 210, 0, 64}, {335, 222, 8, 52}, {455, 214, 350, 70}};
-  const DS_ImageFileLink bloom = Picture(project, pictures, u"flower.png");
+  const DS_ImageFileLink bloom = SpritePicture(project, pictures, u"flower.png");
   for (const auto& at : flowers) {
     auto& flower = Stand<DS_FlowerConstructor>(slide, u"Flower", at.size, at.x, at.y);
     flower.picture = bloom;
@@ -171,9 +171,9 @@ void AddDawnMeadow(ProjectBuilder& project, DS_SlideContainer& slide,
     flower.swayAmplitude = 6.0f;
   }
 
-  auto& grass = Add<DS_GrassConstructor>(slide, u"Grass", 90, 50);
+  auto& grass = AddSprites<DS_GrassConstructor>(slide, u"Grass", 90, 50);
   grass.bottom = 0.96f;
-  grass.picture = Picture(project, pictures, u"blade.png");
+  grass.picture = SpritePicture(project, pictures, u"blade.png");
   grass.sizeFactorMin = 0.6f;
   grass.sizeFactorMax = 1.2f;
   grass.swayAmplitude = 8.0f;

@@ -37,9 +37,9 @@ std::unique_ptr<ZKW_VGeom2D_Curve> Spline(float x0, float y0, float x1, float y1
 
 // A picture node of `link` at `size`, tinted `colour` (0xBBGGRR), glowing additively, moved by
 // `physics`.
-std::unique_ptr<ZKW_PtclSysNode_Picture> Picture(const DS_ImageFileLink& link, unsigned size,
-                                                 uint32_t colour,
-                                                 std::unique_ptr<ZKW_PtclSysPhys_Points> physics) {
+std::unique_ptr<ZKW_PtclSysNode_Picture> PictureNode(
+    const DS_ImageFileLink& link, unsigned size, uint32_t colour,
+    std::unique_ptr<ZKW_PtclSysPhys_Points> physics) {
   auto picture = std::make_unique<ZKW_PtclSysNode_Picture>();
   picture->texture.SetValueSilently(NodeTreeSource(link, 1, 1));
   picture->size.SetValue(size);
@@ -57,7 +57,7 @@ std::unique_ptr<ZKW_PtclSysNode_Emitter> Drawn(std::unique_ptr<ZKW_PtclSysPhys_P
   auto emitter = std::make_unique<ZKW_PtclSysNode_Emitter>();
   emitter->SetPhysics(std::move(physics));
   auto one = std::make_unique<ZKW_PtclSysPhys_ConstPntGroup>();
-  emitter->AddChild(DS_SafePtr<ZKW_PtclSys_Node>(Picture(link, size, colour, std::move(one))));
+  emitter->AddChild(DS_SafePtr<ZKW_PtclSys_Node>(PictureNode(link, size, colour, std::move(one))));
   return emitter;
 }
 
@@ -148,8 +148,8 @@ void AddStreamsSlide(ProjectBuilder& project, const DS_ImageFileLink& background
   // The point group puts its one picture on the root, the picture's centre; the band runs the
   // picture's full height, so a quad of it has hard top and bottom edges and, while it scrolls,
   // hard sides where the texture wraps: the quad is as wide as the picture, which hides all four.
-  auto scrolling =
-      Picture(pictures.lightBand, 580, 0x304860, std::make_unique<ZKW_PtclSysPhys_ConstPntGroup>());
+  auto scrolling = PictureNode(pictures.lightBand, 580, 0x304860,
+                               std::make_unique<ZKW_PtclSysPhys_ConstPntGroup>());
   auto* scroll = AddEffect<ZKW_PtclSysEffect_ScrollTex>(*scrolling);
   scroll->direction->RawValue() = 1;
   scroll->speed->SetValue(10);

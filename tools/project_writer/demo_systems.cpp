@@ -22,24 +22,23 @@
 
 namespace {
 
-constexpr float kFadeSeconds = 1.5f;
-constexpr float kHoldSeconds = 10.0f;
+constexpr float kSystemsHoldSeconds = 10.0f;
 constexpr float kWidth = 575.0f, kHeight = 269.0f;
 
 // Colours are COLORREF words, 0x00BBGGRR.
 constexpr uint32_t kGlassWhite = 0xFFF0E0;
 constexpr uint32_t kFireflyGreen = 0x40FFC0;
-constexpr uint32_t kStarWhite = 0xFFF8F0;
+constexpr uint32_t kSystemsStarWhite = 0xFFF8F0;
 constexpr uint32_t kWarmWhite = 0xB0E8FF;
 constexpr uint32_t kAmber = 0x3090FF;
-constexpr uint32_t kRose = 0x9060FF;
+constexpr uint32_t kSystemsRose = 0x9060FF;
 constexpr uint32_t kMistWhite = 0xF0F0F0;
-constexpr uint32_t kSmokeGrey = 0x808890;
+constexpr uint32_t kSystemsSmokeGrey = 0x808890;
 constexpr uint32_t kSky = 0xFFC080;
-constexpr uint32_t kGold = 0x40C0FF;
+constexpr uint32_t kSystemsGold = 0x40C0FF;
 
 DS_SlideContainer& AddSlideOn(ProjectBuilder& project, const DS_ImageFileLink& background) {
-  return AddSlideOn(project, background, kFadeSeconds, kHoldSeconds);
+  return AddSlideOn(project, background, kDemoFadeSeconds, kSystemsHoldSeconds);
 }
 
 // One colour, seen through `transparency` percent.
@@ -70,7 +69,7 @@ std::unique_ptr<DS_RainOnGlass> Rain(const DemoSystemPictures& p) {
   return rain;
 }
 
-std::unique_ptr<ZKW_Firefly> Fireflies(const DemoSystemPictures& p) {
+std::unique_ptr<ZKW_Firefly> SystemFireflies(const DemoSystemPictures& p) {
   auto flies = std::make_unique<ZKW_Firefly>();
   ParticleAppearance& look = flies->appearance;
   DressLook(look, p.softSpot, 1, 1);
@@ -97,7 +96,7 @@ std::unique_ptr<ZKW_Firefly> Fireflies(const DemoSystemPictures& p) {
   return flies;
 }
 
-std::unique_ptr<ZKW_BrownAnimation> Swarm(const DemoSystemPictures& p) {
+std::unique_ptr<ZKW_BrownAnimation> SystemSwarm(const DemoSystemPictures& p) {
   auto swarm = std::make_unique<ZKW_BrownAnimation>();
   ParticleAppearance& look = swarm->appearance;
   DressLook(look, p.softSpot, 1, 1);
@@ -119,7 +118,7 @@ std::unique_ptr<ZKW_FieldPtclSys> StarField(const DemoSystemPictures& p) {
   DressLook(look, p.sparkAtlas, 2, 2);
   look.size.SetValue(9);
   look.blend.SetValue(1);
-  Colour(look, kStarWhite, 0);
+  Colour(look, kSystemsStarWhite, 0);
   Fade(look, 40, 60);
   std::vector<D3DXVECTOR3> places;
   uint32_t seed = 12345;
@@ -142,7 +141,7 @@ std::unique_ptr<DS_BokehLights> Bokeh(const DemoSystemPictures& p) {
   DressLook(look, p.bokehDisc, 1, 1);
   look.size.SetValue(34);
   look.blend.SetValue(1);
-  look.colorSet.colors.RawValue() = {kAmber, kRose, kWarmWhite};
+  look.colorSet.colors.RawValue() = {kAmber, kSystemsRose, kWarmWhite};
   look.colorSet.mode1.SetValue(2);
   look.colorSet.mode2.SetValue(1);  // a colour per light
   look.colorSet.opacity.SetValue(55);
@@ -164,7 +163,7 @@ std::unique_ptr<ZKW_ThroughSpaceCtrl> Flight(const DemoSystemPictures& p) {
   DressLook(look, p.softSpot, 1, 1);
   look.size.SetValue(3);
   look.blend.SetValue(1);
-  Colour(look, kStarWhite, 0);
+  Colour(look, kSystemsStarWhite, 0);
   Fade(look, 10, 100);
   look.glowMode.SetValue(ParticleAppearance::kScreenGlow);
   look.glowColour.SetValue(kSky);
@@ -203,7 +202,7 @@ std::unique_ptr<Stream> Chimney(const DemoSystemPictures& p, float x) {
   ParticleAppearance& look = smoke->appearance;
   DressLook(look, p.smokePuff, 1, 1);
   look.size.SetValue(34);
-  Colour(look, kSmokeGrey, 50);
+  Colour(look, kSystemsSmokeGrey, 50);
   look.sizeEnvelope.riseEnd.SetValue(100);
   look.sizeEnvelope.startFactor.SetValue(30);
   Fade(look, 15, 50);
@@ -225,7 +224,7 @@ std::unique_ptr<DS_PtclSmoke3> RisingSmoke(const DemoSystemPictures& p) {
   ParticleAppearance& look = smoke->appearance;
   DressLook(look, p.smokePuff, 1, 1);
   look.size.SetValue(28);
-  Colour(look, kSmokeGrey, 60);
+  Colour(look, kSystemsSmokeGrey, 60);
   look.sizeEnvelope.riseEnd.SetValue(100);
   look.sizeEnvelope.startFactor.SetValue(40);
   Fade(look, 20, 40);
@@ -244,7 +243,7 @@ std::unique_ptr<DS_Shimmer> Shimmer(const DemoSystemPictures& p) {
   DressLook(look, p.sparkAtlas, 2, 2);
   look.size.SetValue(7);
   look.blend.SetValue(1);
-  Colour(look, kGold, 0);
+  Colour(look, kSystemsGold, 0);
   Fade(look, 50, 50);
   shimmer->rectEmitter.rect.SetRect(400, 30, D3DXVECTOR3(300, 250, 0));
   shimmer->lifetime.SetValue(80);
@@ -258,7 +257,7 @@ std::unique_ptr<ZKW_VortexPtclSys> Vortex(const DemoSystemPictures& p) {
   DressLook(look, p.softSpot, 1, 1);
   look.size.SetValue(7);
   look.blend.SetValue(1);
-  look.colorSet.colors.RawValue() = {kGold, kRose};
+  look.colorSet.colors.RawValue() = {kSystemsGold, kSystemsRose};
   look.colorSet.mode1.SetValue(1);
   look.colorSet.mode2.SetValue(0);
   Fade(look, 10, 60);
@@ -318,7 +317,7 @@ std::unique_ptr<ZKW_SprayPtclSys> Spray(const DemoSystemPictures& p) {
   return spray;
 }
 
-std::unique_ptr<DS_RayOfLight> Rays(const DemoSystemPictures& p) {
+std::unique_ptr<DS_RayOfLight> SystemRays(const DemoSystemPictures& p) {
   auto rays = std::make_unique<DS_RayOfLight>();
   ParticleAppearance& look = rays->appearance;
   DressLook(look, p.lightBand, 1, 1);
@@ -348,7 +347,7 @@ std::unique_ptr<ZKW_StaticObject> SpinningPicture(const DemoSystemPictures& p) {
   ParticleAppearance& look = still->appearance;
   DressLook(look, p.sparkAtlas, 1, 1);
   look.blend.SetValue(1);
-  Colour(look, kGold, 0);
+  Colour(look, kSystemsGold, 0);
   still->corners.SetRect(70, 70, D3DXVECTOR3(480, 70, 0));
   still->spinSpeed.SetValue(50);  // 20 degrees a second
   return still;
@@ -380,8 +379,8 @@ void AddParticleSystemSlides(ProjectBuilder& project, const DS_ImageFileLink& se
   AddSlideOn(project, sea).savedObjects.push_back(Rain(pictures));
 
   DS_SlideContainer& dark = AddSlideOn(project, night);
-  dark.savedObjects.push_back(Fireflies(pictures));
-  dark.savedObjects.push_back(Swarm(pictures));
+  dark.savedObjects.push_back(SystemFireflies(pictures));
+  dark.savedObjects.push_back(SystemSwarm(pictures));
   dark.savedObjects.push_back(Bokeh(pictures));
   dark.savedObjects.push_back(StarField(pictures));
   dark.savedObjects.push_back(Flight(pictures));
@@ -399,5 +398,5 @@ void AddParticleSystemSlides(ProjectBuilder& project, const DS_ImageFileLink& se
   DS_SlideContainer& light = AddSlideOn(project, dawn);
   light.savedObjects.push_back(PictureOnAPath(pictures));
   light.savedObjects.push_back(SpinningPicture(pictures));
-  light.savedObjects.push_back(Rays(pictures));
+  light.savedObjects.push_back(SystemRays(pictures));
 }

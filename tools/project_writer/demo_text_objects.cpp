@@ -13,21 +13,15 @@
 #include "platform/gfx/image/dds_reader.h"
 #include "platform/gfx/image/dds_writer.h"
 #include "player/scene/ds_slide_container.h"
+#include "tools/project_writer/demo_project.h"
 #include "tools/project_writer/demo_text.h"
 #include "tools/project_writer/project_builder.h"
 
 namespace {
 
-const NamedFile* Find(const std::vector<NamedFile>& files, const char* name) {
-  const zkw_string wanted = FromUtf8(name);
-  for (const NamedFile& file : files)
-    if (file.name == wanted) return &file;
-  return nullptr;
-}
-
 // An A8R8G8B8 picture file of `width` x `height` pixels from a colour for each pixel.
 template <class Pixel>
-std::vector<uint8_t> Picture(uint32_t width, uint32_t height, Pixel pixel) {
+std::vector<uint8_t> PictureFile(uint32_t width, uint32_t height, Pixel pixel) {
   gfx::image::DdsImage image{gfx::Format::A8R8G8B8, width, height, {{}}};
   for (uint32_t y = 0; y < height; ++y) {
     for (uint32_t x = 0; x < width; ++x) {
@@ -49,7 +43,7 @@ uint32_t Argb(float a, float r, float g, float b) {
 // The title's plate: a rounded panel of deep blue, lighter at its top, half see-through.
 std::vector<uint8_t> Plate(uint32_t width, uint32_t height) {
   const float radius = std::min(width, height) * 0.3f;
-  return Picture(width, height, [&](float x, float y) {
+  return PictureFile(width, height, [&](float x, float y) {
     const float dx = std::max({radius - x, x - (float(width) - radius), 0.0f});
     const float dy = std::max({radius - y, y - (float(height) - radius), 0.0f});
     const float edge = std::clamp(radius - std::hypot(dx, dy), 0.0f, 1.0f);
@@ -65,13 +59,14 @@ std::vector<std::pair<std::vector<uint8_t>, float>> FillFrames() {
   constexpr int kFrames = 8;
   std::vector<std::pair<std::vector<uint8_t>, float>> frames;
   for (int frame = 0; frame < kFrames; ++frame) {
-    frames.emplace_back(Picture(kTile, kTile,
-                                [&](float x, float y) {
-                                  const float phase = (x + y) / kTile + float(frame) / kFrames;
-                                  const float band =
-                                      0.5f + 0.5f * std::sin(2 * std::numbers::pi_v<float> * phase);
-                                  return Argb(1, 1, 0.65f + 0.35f * band, 0.2f + 0.6f * band);
-                                }),
+    frames.emplace_back(PictureFile(kTile, kTile,
+                                    [&](float x, float y) {
+                                      const float phase = (x + y) / kTile + float(frame) / kFrames;
+                                      const float band =
+                                          0.5f +
+                                          0.5f * std::sin(2 * std::numbers::pi_v<float> * phase);
+                                      return Argb(1, 1, 0.65f + 0.35f * band, 0.2f + 0.6f * band);
+                                    }),
                         0.1f);
   }
   return frames;
@@ -156,15 +151,16 @@ void AddLine(DS_SlideContainer& slide, float width, float height, const NamedFil
 }  // namespace
 
 bool HasTextArt(const std::vector<NamedFile>& files) {
-  return Find(files, kDemoTitleFile) != nullptr && Find(files, kDemoTitleHaloFile) != nullptr &&
-         Find(files, kDemoLineFile) != nullptr;
+  return FindNamedFile(files, kDemoTitleFile) != nullptr &&
+         FindNamedFile(files, kDemoTitleHaloFile) != nullptr &&
+         FindNamedFile(files, kDemoLineFile) != nullptr;
 }
 
 bool AddTextObjects(ProjectBuilder& project, DS_SlideContainer& slide, float width, float height,
                     const std::vector<NamedFile>& files) {
-  const NamedFile* title = Find(files, kDemoTitleFile);
-  const NamedFile* halo = Find(files, kDemoTitleHaloFile);
-  const NamedFile* glyphs = Find(files, kDemoLineFile);
+  const NamedFile* title = FindNamedFile(files, kDemoTitleFile);
+  const NamedFile* halo = FindNamedFile(files, kDemoTitleHaloFile);
+  const NamedFile* glyphs = FindNamedFile(files, kDemoLineFile);
   const size_t before = slide.savedObjects.size();
   if (title != nullptr && halo != nullptr) AddTitle(project, slide, width, height, *title, *halo);
   if (glyphs != nullptr) AddLine(slide, width, height, *glyphs);

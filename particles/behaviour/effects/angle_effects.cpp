@@ -4,12 +4,11 @@
 
 #include "core/crt_rand.h"
 #include "core/graph/vgraph_registry.h"
+#include "core/math/degrees.h"
 #include "core/math/matrix_helpers.h"
 #include "platform/math/d3dx_math.h"
 
 namespace {
-
-constexpr float kRadiansPerDegree = 0.017453292f;
 
 // A = A x M.
 void PostMultiply(ParticleRecord* p, const D3DXMATRIX& m) {

@@ -10,7 +10,7 @@ namespace {
 // A UInt32 into the shared parameter (stored and notified when it differs); an empty holder first
 // gets `make()`.
 template <class P, class Make>
-void ReadIntoHandle(DS_IOF_Archive& archive, DS_SafePtr<P>& holder, Make make) {
+void ReadUInt32IntoHandle(DS_IOF_Archive& archive, DS_SafePtr<P>& holder, Make make) {
   if (!holder) holder = DS_SafePtr<P>(make());
   ReadChangedUInt32(archive, *holder);
 }
@@ -38,8 +38,8 @@ bool ZKW_PtclSysEffect_ForceGravitation::Save(DS_IOF_Archive& archive) const {
 }
 
 void ZKW_PtclSysEffect_ForceGravitation::ReadBody(DS_IOF_Archive& archive, uint32_t) {
-  ReadIntoHandle(archive, direction, [] { return Angle(270); });
-  ReadIntoHandle(archive, strength, [] { return Scaled(0, 1.0f); });
+  ReadUInt32IntoHandle(archive, direction, [] { return Angle(270); });
+  ReadUInt32IntoHandle(archive, strength, [] { return Scaled(0, 1.0f); });
   ReadFields(archive, ReadBaseHeader(archive));
 }
 
@@ -59,7 +59,7 @@ bool ZKW_PtclSysEffect_ForceDrag::Save(DS_IOF_Archive& archive) const {
 }
 
 void ZKW_PtclSysEffect_ForceDrag::ReadBody(DS_IOF_Archive& archive, uint32_t) {
-  ReadIntoHandle(archive, strength, [] { return Scaled(0, -0.0001f); });
+  ReadUInt32IntoHandle(archive, strength, [] { return Scaled(0, -0.0001f); });
   ReadFields(archive, ReadBaseHeader(archive));
 }
 
@@ -81,7 +81,7 @@ bool ZKW_PtclSysEffect_ScrollTex::Save(DS_IOF_Archive& archive) const {
 }
 
 void ZKW_PtclSysEffect_ScrollTex::ReadBody(DS_IOF_Archive& archive, uint32_t) {
-  ReadIntoHandle(archive, speed, [] { return Scaled(100, 0.005f); });
+  ReadUInt32IntoHandle(archive, speed, [] { return Scaled(100, 0.005f); });
   if (!direction) direction = DS_SafePtr<MediaParamTB<int>>(std::make_unique<MediaParamTB<int>>(0));
   archive.io().ReadInt32(direction->RawValue());
   ReadFields(archive, ReadBaseHeader(archive));

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/crt_rand.h"
+#include "core/math/degrees.h"
 #include "core/noise/value_noise.h"
 #include "core/param/param_reads.h"
 #include "platform/math/d3dx_math.h"
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr float kTurn = 6.2831855f;
-constexpr float kRadiansPerDegree = 0.017453292f;
 
 template <class T, class... Args>
 T& Ensure(DS_SafePtr<T>& holder, Args&&... args) {

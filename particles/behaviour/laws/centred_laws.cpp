@@ -3,15 +3,10 @@
 #include <cmath>
 
 #include "core/crt_rand.h"
+#include "core/math/degrees.h"
 #include "core/param/param_reads.h"
 #include "particles/behaviour/particle/motion_transforms.h"
 #include "platform/math/d3dx_math.h"
-
-namespace {
-
-constexpr float kRadiansPerDegree = 0.017453292f;
-
-}  // namespace
 
 bool ZKW_PtclSysMLaw_Centred::Save(DS_IOF_Archive& archive) const {
   WriteRecordHeader(archive, u"ZKW_PtclSysMLaw_Centred", 1);

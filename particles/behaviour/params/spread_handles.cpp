@@ -5,7 +5,7 @@
 namespace {
 
 template <class T>
-void ReadIntoHandle(DS_IOF_Archive& archive, DS_SafePtr<T>& param) {
+void ReadSpreadIntoHandle(DS_IOF_Archive& archive, DS_SafePtr<T>& param) {
   if (!param) param = DS_SafePtr<T>(std::make_unique<T>());
   ReadValueSpread(archive, *param);
 }
@@ -13,9 +13,9 @@ void ReadIntoHandle(DS_IOF_Archive& archive, DS_SafePtr<T>& param) {
 }  // namespace
 
 void ReadValueSpreadPrm(DS_IOF_Archive& archive, DS_SafePtr<ValueSpreadPrm>& param) {
-  ReadIntoHandle(archive, param);
+  ReadSpreadIntoHandle(archive, param);
 }
 
 void ReadAngleSpreadPrm(DS_IOF_Archive& archive, DS_SafePtr<AngleSpreadPrm>& param) {
-  ReadIntoHandle(archive, param);
+  ReadSpreadIntoHandle(archive, param);
 }

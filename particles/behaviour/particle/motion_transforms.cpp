@@ -3,13 +3,12 @@
 #include <cmath>
 
 #include "core/crt_rand.h"
+#include "core/math/degrees.h"
 #include "core/noise/perlin_noise.h"
 #include "particles/behaviour/particle/process_clock.h"
 #include "platform/math/d3dx_math.h"
 
 namespace {
-
-constexpr float kRadiansPerDegree = 0.017453292f;
 
 // Brings a coordinate that left [0, 1] back once; true when it did.
 bool WrapOnce(float& x) {

@@ -17,10 +17,6 @@ float Smoother(float t) {
   return t * t * t * (10.0f - 15.0f * t + 6.0f * t * t);
 }
 
-float Signed() {
-  return crt_rand_unit() * 2.0f - 1.0f;
-}
-
 // Updates, by 0, the midpoints strictly between lo and hi, each before the ones that depend on it.
 void UpdateRange(const ParticleList& points, size_t lo, size_t hi) {
   size_t i = lo + (hi - lo) / 2;
@@ -84,8 +80,8 @@ DS_SafePtr<ZKW_PtclSysPhys_Points> ZKW_PtclSysPhys_FractalCurv::BuildStripe(cons
       refined.push_back(points[i]);
       ParticleHandle m(std::make_unique<ParticleRecord>());
       const float phase = crt_rand_unit();
-      const float r1 = Signed();
-      const float r2 = Signed();
+      const float r1 = crt_rand_signed();
+      const float r2 = crt_rand_signed();
       AttachTransform<PtclTr_FractalPnt>(*m, this, points[i], points[i + 1], phase, r1, r2);
       m->Update(0.0f);
       refined.push_back(std::move(m));
@@ -102,7 +98,7 @@ bool PtclTr_FractalPnt::Apply(float, ParticleRecord* p) {
   if (phase > 1.0f || !std::isfinite(phase)) {
     r1 = r2;
     phase = WrapPhase(phase);
-    r2 = Signed();
+    r2 = crt_rand_signed();
   }
   const float c = r1 + (r2 - r1) * Smoother(phase);
   const D3DXVECTOR3& pa = a->Position();

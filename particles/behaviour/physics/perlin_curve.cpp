@@ -15,10 +15,6 @@ uint64_t OctaveBase(unsigned i) {
   return i == 1 ? 2 : (uint64_t{1} << (i - 1)) + 1;
 }
 
-float Signed() {
-  return crt_rand_unit() * 2.0f - 1.0f;
-}
-
 float Smooth(float t) {
   return t * t * (3.0f - 2.0f * t);
 }
@@ -112,9 +108,9 @@ PtclTr_PerlinOctave::PtclTr_PerlinOctave(const ZKW_PtclSysPhys_PerlinCurv* physi
   for (unsigned i = 0; i < entries; ++i) {
     Entry e{};
     e.phase = crt_rand_unit();
-    e.from = Signed();
+    e.from = crt_rand_signed();
     e.value = e.from;
-    e.to = Signed();
+    e.to = crt_rand_signed();
     table.push_back(e);
   }
 }
@@ -127,7 +123,7 @@ bool PtclTr_PerlinOctave::Apply(float, ParticleRecord* p) {
       if (e.phase > 1.0f || !std::isfinite(e.phase)) {
         e.from = e.to;
         e.phase = WrapPhase(e.phase);
-        e.to = Signed();
+        e.to = crt_rand_signed();
       }
       e.value = e.from + (e.to - e.from) * Smooth(e.phase);
     }

@@ -11,6 +11,7 @@
 #include "core/param/color_params.h"
 #include "particles/behaviour/particle/colour_transforms.h"
 #include "particles/behaviour/physics/fractal_curve.h"
+#include "particles/tree/preset/chain_alpha.h"
 #include "particles/tree/preset/curve_points.h"
 #include "particles/tree/vertex_math.h"
 #include "particles/tree/zkw_ptclsys_node.h"
@@ -37,13 +38,6 @@ void ReadProfile(DS_IOF_Archive& archive, CurveProfile& profile) {
     if (std::unique_ptr<ZKW_VGraph> graph = ReadVGraph(archive))
       g->SetGraph(DS_SafePtr<ZKW_VGraph>(std::move(graph)));
   }
-}
-
-// min(1, the particle's alpha x its parent's world alpha).
-float ChainAlpha(const ParticleRecord& p) {
-  float alpha = p.floats[ParticleRecord::kAlpha];
-  if (const ParticleRecord* parent = p.Parent()) alpha *= parent->WorldAlpha();
-  return std::min(1.0f, alpha);
 }
 
 }  // namespace

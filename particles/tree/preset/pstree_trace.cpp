@@ -8,6 +8,7 @@
 #include "particles/behaviour/particle/colour_transforms.h"
 #include "particles/behaviour/particle/oscillation_transforms.h"
 #include "particles/behaviour/particle/particle_transforms.h"
+#include "particles/tree/preset/chain_alpha.h"
 #include "particles/tree/vertex_math.h"
 #include "platform/math/d3dx_math.h"
 
@@ -95,13 +96,6 @@ namespace {
 D3DXVECTOR3 LeftNormal(const ParticleRecord& p) {
   const D3DXVECTOR3& d = p.vectors[ParticleRecord::kDirection];
   return D3DXVECTOR3(-d.y, d.x, 0.0f);
-}
-
-// min(1, the particle's alpha x its parent's world alpha).
-float ChainAlpha(const ParticleRecord& p) {
-  float alpha = p.floats[ParticleRecord::kAlpha];
-  if (const ParticleRecord* parent = p.Parent()) alpha *= parent->WorldAlpha();
-  return std::min(1.0f, alpha);
 }
 
 }  // namespace

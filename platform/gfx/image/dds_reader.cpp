@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gfx/image/dds_pixel_flags.h"
 #include "platform/gfx/texture_format.h"
 
 namespace gfx::image {
@@ -16,8 +17,6 @@ constexpr size_t kPfFlags = 80, kFourCc = 84, kBitCount = 88, kRMask = 92, kGMas
                  kBMask = 100, kAMask = 104, kCaps2 = 112;
 
 constexpr uint32_t kMipCountFlag = 0x20000;
-constexpr uint32_t kAlphaPixels = 0x1, kAlphaOnly = 0x2, kFourCcFlag = 0x4, kRgb = 0x40,
-                   kBumpDuDv = 0x80000;
 constexpr uint32_t kCubeMap = 0x200, kVolume = 0x200000;
 
 uint32_t Dword(std::span<const uint8_t> b, size_t at) {
@@ -30,12 +29,12 @@ std::optional<DdsImage> Fail(std::string* error, const char* reason) {
   return std::nullopt;
 }
 
-Format PixelFormat(std::span<const uint8_t> b) {
+Format FormatOfPixelBlock(std::span<const uint8_t> b) {
   const uint32_t flags = Dword(b, kPfFlags), fourCc = Dword(b, kFourCc);
   const uint32_t bits = Dword(b, kBitCount);
   const uint32_t r = Dword(b, kRMask), g = Dword(b, kGMask), bl = Dword(b, kBMask),
                  a = Dword(b, kAMask);
-  if (flags & kFourCcFlag) {
+  if (flags & dds::kFourCcFlag) {
     switch (fourCc) {
       case MakeFourCc('D', 'X', 'T', '1'):
         return Format::Dxt1;
@@ -54,10 +53,10 @@ Format PixelFormat(std::span<const uint8_t> b) {
         return Format::Unknown;
     }
   }
-  if ((flags & kRgb) && bits == 32 && r == 0xFF0000 && g == 0xFF00 && bl == 0xFF)
-    return (flags & kAlphaPixels) && a == 0xFF000000 ? Format::A8R8G8B8 : Format::X8R8G8B8;
-  if ((flags & kAlphaOnly) && bits == 8 && a == 0xFF) return Format::A8;
-  if (flags & kBumpDuDv) {
+  if ((flags & dds::kRgb) && bits == 32 && r == 0xFF0000 && g == 0xFF00 && bl == 0xFF)
+    return (flags & dds::kAlphaPixels) && a == 0xFF000000 ? Format::A8R8G8B8 : Format::X8R8G8B8;
+  if ((flags & dds::kAlphaOnly) && bits == 8 && a == 0xFF) return Format::A8;
+  if (flags & dds::kBumpDuDv) {
     if (bits == 16 && r == 0xFF && g == 0xFF00) return Format::V8U8;
     if (bits == 32 && r == 0xFFFF && g == 0xFFFF0000) return Format::V16U16;
   }
@@ -77,7 +76,7 @@ std::optional<DdsImage> ReadDds(std::span<const uint8_t> bytes, std::string* err
   if (Dword(bytes, kCaps2) & (kCubeMap | kVolume))
     return Fail(error, "cube and volume maps are not supported");
   DdsImage image;
-  image.format = PixelFormat(bytes);
+  image.format = FormatOfPixelBlock(bytes);
   if (image.format == Format::Unknown) return Fail(error, "unsupported DDS pixel format");
   image.width = Dword(bytes, kWidth);
   image.height = Dword(bytes, kHeight);

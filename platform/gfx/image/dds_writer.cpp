@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gfx/image/dds_pixel_flags.h"
 #include "platform/gfx/texture_format.h"
 
 namespace gfx::image {
@@ -14,30 +15,27 @@ struct PixelFormat {
   uint32_t flags, fourCc, bits, r, g, b, a;
 };
 
-constexpr uint32_t kAlphaPixels = 0x1, kAlphaOnly = 0x2, kFourCcFlag = 0x4, kRgb = 0x40,
-                   kBumpDuDv = 0x80000;
-
 bool PixelFormatOf(Format format, PixelFormat& out) {
   switch (format) {
     case Format::A8R8G8B8:
-      out = {kRgb | kAlphaPixels, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+      out = {dds::kRgb | dds::kAlphaPixels, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000};
       return true;
     case Format::X8R8G8B8:
-      out = {kRgb, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0};
+      out = {dds::kRgb, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0};
       return true;
     case Format::A8:
-      out = {kAlphaOnly, 0, 8, 0, 0, 0, 0xFF};
+      out = {dds::kAlphaOnly, 0, 8, 0, 0, 0, 0xFF};
       return true;
     case Format::V8U8:
-      out = {kBumpDuDv, 0, 16, 0xFF, 0xFF00, 0, 0};
+      out = {dds::kBumpDuDv, 0, 16, 0xFF, 0xFF00, 0, 0};
       return true;
     case Format::V16U16:
-      out = {kBumpDuDv, 0, 32, 0xFFFF, 0xFFFF0000, 0, 0};
+      out = {dds::kBumpDuDv, 0, 32, 0xFFFF, 0xFFFF0000, 0, 0};
       return true;
     case Format::Dxt1:
     case Format::Dxt3:
     case Format::Dxt5:
-      out = {kFourCcFlag, uint32_t(format), 0, 0, 0, 0, 0};
+      out = {dds::kFourCcFlag, uint32_t(format), 0, 0, 0, 0, 0};
       return true;
     default:
       return false;

@@ -34,7 +34,7 @@ struct ErrorManager {
   char message[JMSG_LENGTH_MAX] = {};
 };
 
-[[noreturn]] void Fail(j_common_ptr common) {
+[[noreturn]] void JumpOnError(j_common_ptr common) {
   auto* errors = reinterpret_cast<ErrorManager*>(common->err);
   errors->base.format_message(common, errors->message);
   std::longjmp(errors->jump, 1);
@@ -62,7 +62,7 @@ class JpegRows final : public PictureRows {
  public:
   JpegRows() {
     decoder_.err = jpeg_std_error(&errors_.base);
-    errors_.base.error_exit = Fail;
+    errors_.base.error_exit = JumpOnError;
     errors_.base.emit_message = Ignore;
     progress_.progress_monitor = LimitScans;
   }
