@@ -19,8 +19,7 @@
 namespace fx_test {
 namespace {
 
-constexpr uint32_t kBlack = 0xFF000000, kWhite = 0xFFFFFFFF;
-const D3DXVECTOR3 kMiddle(32, 32, 0);
+const D3DXVECTOR3 kFrameMiddle(32, 32, 0);
 
 struct PixelCase {
   const char* name;
@@ -50,7 +49,7 @@ const PixelCase kCases[] = {
     {"radial wave",
      [] {
        auto b = std::make_unique<DS_RadialWaveFX>();
-       b->centre.SetValue(kMiddle);
+       b->centre.SetValue(kFrameMiddle);
        b->amplitude.SetValue(200);
        b->wavelength.SetValue(500);
        return b;
@@ -59,7 +58,7 @@ const PixelCase kCases[] = {
     {"expand",
      [] {
        auto b = std::make_unique<DS_ExpandFX>();
-       b->centre.SetValue(kMiddle);
+       b->centre.SetValue(kFrameMiddle);
        b->contraction.SetValue(40);
        b->swingMode.SetValue(3);
        return b;
@@ -73,7 +72,7 @@ const PixelCase kCases[] = {
      [] {
        auto b = std::make_unique<DS_RotationFX>();
        b->effectLink = DS_HLSLEffectFile(u"glimres.dll", 2101);
-       b->centre.SetValue(kMiddle);
+       b->centre.SetValue(kFrameMiddle);
        b->ellipseRatio.SetValue(1000);
        b->angleOffset.SetValue(30);
        b->speed.SetValue(100);
@@ -88,7 +87,7 @@ const PixelCase kCases[] = {
      [] {
        auto b = std::make_unique<DS_BendFX>();
        b->effectLink = DS_HLSLEffectFile(u"glimres.dll", 2102);
-       b->centre.SetValue(kMiddle);
+       b->centre.SetValue(kFrameMiddle);
        b->bendAngleA.SetValue(300);
        b->bendAngleB.SetValue(100);
        b->bendStrength.SetValue(50);
@@ -105,7 +104,7 @@ const PixelCase kCases[] = {
      [] {
        auto b = std::make_unique<DS_QuorbelRadial>();
        b->effectLink = DS_HLSLEffectFile(u"glimres.dll", 2103);
-       b->centre.SetValue(kMiddle);
+       b->centre.SetValue(kFrameMiddle);
        b->amplitude.SetValue(10);
        b->directionFlag.SetValue(1);
        b->speed.SetValue(20);
@@ -116,7 +115,7 @@ const PixelCase kCases[] = {
      [] {
        auto b = std::make_unique<DS_QuorbelVortical>();
        b->effectLink = DS_HLSLEffectFile(u"glimres.dll", 2104);
-       b->centre.SetValue(kMiddle);
+       b->centre.SetValue(kFrameMiddle);
        b->amplitude.SetValue(20);
        b->ellipseDeformation.SetValue(500);
        b->ellipseTilt.SetValue(30);
@@ -128,7 +127,7 @@ const PixelCase kCases[] = {
      [] {
        auto b = std::make_unique<DS_PerspectiveFX>();
        b->effectLink = DS_HLSLEffectFile(u"glimres.dll", 2105);
-       b->centre.SetValue(kMiddle);
+       b->centre.SetValue(kFrameMiddle);
        b->lineDirection.SetValue(90);
        b->strengthA.SetValue(400);
        b->strengthB.SetValue(200);
@@ -146,7 +145,7 @@ const PixelCase kCases[] = {
      [] {
        auto b = std::make_unique<DS_StretchFX>();
        b->effectLink = DS_HLSLEffectFile(u"glimres.dll", 2106);
-       b->centre.SetValue(kMiddle);
+       b->centre.SetValue(kFrameMiddle);
        b->lineDirection.SetValue(90);
        b->strengthA.SetValue(100);
        b->strengthB.SetValue(50);

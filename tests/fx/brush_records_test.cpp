@@ -22,7 +22,7 @@ namespace {
 
 using BrushRecordsTest = FxTest;
 
-const RecordCase kRecords[] = {
+const RecordCase kBrushRecords[] = {
     {"DS_WavesFX",
      1,
      [] {
@@ -131,12 +131,12 @@ const RecordCase kRecords[] = {
 };
 
 TEST_F(BrushRecordsTest, EveryKindStoresItsFieldsAheadOfItsBaseAndReadsBack) {
-  for (const RecordCase& c : kRecords)
+  for (const RecordCase& c : kBrushRecords)
     ExpectStoredAheadOfBase(c);
 }
 
 TEST_F(BrushRecordsTest, TruncatedRecordsFailTheStreamAndKeepDefaults) {
-  for (const RecordCase& c : kRecords)
+  for (const RecordCase& c : kBrushRecords)
     ExpectTruncatedFails(c);
 }
 

@@ -31,7 +31,7 @@ namespace fx_test {
 namespace {
 
 constexpr float kPi = 3.1415927f;
-const D3DXVECTOR3 kMiddle(400, 300, 0);
+const D3DXVECTOR3 kSceneMiddle(400, 300, 0);
 
 TEST_F(BrushValuesTest, TheCanvasIsThePictureAndTheTarget) {
   float w = 0, h = 0;
@@ -95,7 +95,7 @@ TEST_F(BrushValuesTest, RadialWavesAreRoundAboutTheirCentre) {
 
 TEST_F(BrushValuesTest, ExpandMagnifiesOrShrinksWithTheTimeline) {
   DS_ExpandFX brush;
-  brush.centre.SetValue(kMiddle);
+  brush.centre.SetValue(kSceneMiddle);
   brush.timing.SetTiming(std::make_unique<FixedTimeline>(0.5f));
   DS_FX_Constructor& expanding = Drawn(brush, 0.5f);
   ExpectNear(Values(expanding, "amplitude", 2), {0.25f * 0.5f, 0});
@@ -121,7 +121,7 @@ TEST_F(BrushValuesTest, RotationTurnsOnItsEllipse) {
   DS_RotationFX brush;
   EXPECT_TRUE(brush.effectLink.name.empty()) << "no link of its own";
   brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2101);
-  brush.centre.SetValue(kMiddle);
+  brush.centre.SetValue(kSceneMiddle);
   brush.ellipseRatio.SetValue(1000);
   brush.speed.SetValue(200);  // x 0.005: 1 radian a second
   auto& turning = static_cast<DS_RotationFX&>(Drawn(brush, 0.5f));
@@ -164,7 +164,7 @@ TEST_F(BrushValuesTest, RotationTurnsOnItsEllipse) {
 TEST_F(BrushValuesTest, BendSwingsBetweenItsAngles) {
   DS_BendFX brush;
   brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2102);
-  brush.centre.SetValue(kMiddle);
+  brush.centre.SetValue(kSceneMiddle);
   brush.bendAngleA.SetValue(500);  // 1 radian
   brush.bendAngleB.SetValue(250);
   brush.bendStrength.SetValue(50);
@@ -186,8 +186,8 @@ TEST_F(BrushValuesTest, BendSwingsBetweenItsAngles) {
 TEST_F(BrushValuesTest, GridKindsDrawTheirQuadInModeZeroAndFollowTheTargetPoint) {
   DS_BendFX brush;
   brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2102);
-  brush.centre.SetValue(kMiddle);
-  brush.maskQuad.SetRect(200, 100, kMiddle);
+  brush.centre.SetValue(kSceneMiddle);
+  brush.maskQuad.SetRect(200, 100, kSceneMiddle);
   object_ = MakeObject(brush);
   DS_FX_Constructor& drawn = Brushed(object_).Brush();
   object_->SetTargetPoint(40, -20, 0);
@@ -234,7 +234,7 @@ TEST_F(BrushValuesTest, RipplesShiftByTheFractionOfATurn) {
 TEST_F(BrushValuesTest, SwirlTurnsItsEllipseAndReversesOnlyForOne) {
   DS_QuorbelVortical swirl;
   swirl.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2104);
-  swirl.centre.SetValue(kMiddle);
+  swirl.centre.SetValue(kSceneMiddle);
   swirl.amplitude.SetValue(20);
   swirl.ellipseTilt.SetValue(30);
   swirl.ellipseDeformation.SetValue(250);
@@ -261,10 +261,10 @@ TEST_F(BrushValuesTest, SwirlTurnsItsEllipseAndReversesOnlyForOne) {
 TEST_F(BrushValuesTest, LinesThroughTheCentreInTextureCoordinates) {
   DS_StretchFX stretch;
   stretch.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2106);
-  stretch.centre.SetValue(kMiddle);
+  stretch.centre.SetValue(kSceneMiddle);
   DS_PerspectiveFX perspective;
   perspective.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2105);
-  perspective.centre.SetValue(kMiddle);
+  perspective.centre.SetValue(kSceneMiddle);
 
   auto& lines = static_cast<DS_LineBased&>(Drawn(stretch));
   ExpectNear({lines.ln.begin(), lines.ln.end()}, {0, 1, -0.5f});
@@ -290,7 +290,7 @@ TEST_F(BrushValuesTest, LinesThroughTheCentreInTextureCoordinates) {
 TEST_F(BrushValuesTest, PerspectiveTiltsByItsLargerStrength) {
   DS_PerspectiveFX brush;
   brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2105);
-  brush.centre.SetValue(kMiddle);
+  brush.centre.SetValue(kSceneMiddle);
   brush.tilt.SetValue(3);
   for (int mode : {0, 1, 3}) {
     SCOPED_TRACE(mode);
@@ -316,7 +316,7 @@ TEST_F(BrushValuesTest, PerspectiveTiltsByItsLargerStrength) {
 TEST_F(BrushValuesTest, StretchAmountFollowsItsSideAndTheTimeline) {
   DS_StretchFX brush;
   brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2106);
-  brush.centre.SetValue(kMiddle);
+  brush.centre.SetValue(kSceneMiddle);
   brush.strengthA.SetValue(100);
   brush.strengthB.SetValue(100);
   brush.timing.SetTiming(std::make_unique<FixedTimeline>(0.5f));
@@ -344,7 +344,7 @@ TEST_F(BrushValuesTest, ANeverPlacedBrushMovesToTheMiddleOfTheScene) {
   central.centre.AddControl(&counter);
   central.Prepare(nullptr);
   central.centre.RemoveControl(&counter);
-  EXPECT_EQ(central.centre.Value(), kMiddle);
+  EXPECT_EQ(central.centre.Value(), kSceneMiddle);
   EXPECT_EQ(central.keepGuid, 1);
   EXPECT_EQ(told, 1);
   EXPECT_EQ(DS_ExpandFX().centre.Value(), D3DXVECTOR3(0, 0, 0)) << "a new brush starts at 0";

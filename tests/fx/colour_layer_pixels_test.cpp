@@ -23,7 +23,6 @@ namespace {
 
 using renderer_test::Channel;
 
-constexpr uint32_t kBlack = 0xFF000000, kWhite = 0xFFFFFFFF;
 constexpr int kRed = 16, kGreen = 8, kBlue = 0;
 
 class ColourLayerPixelsTest : public FxTest {

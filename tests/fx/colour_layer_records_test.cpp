@@ -27,7 +27,7 @@ uint32_t Bits(float f) {
   return std::bit_cast<uint32_t>(f);
 }
 
-const RecordCase kRecords[] = {
+const RecordCase kColourLayerRecords[] = {
     {"DS_ColorShiftFX",
      1,
      [] {
@@ -182,12 +182,12 @@ const RecordCase kRecords[] = {
 };
 
 TEST_F(ColourLayerRecordsTest, EveryKindStoresItsFieldsAheadOfItsBaseAndReadsBack) {
-  for (const RecordCase& c : kRecords)
+  for (const RecordCase& c : kColourLayerRecords)
     ExpectStoredAheadOfBase(c);
 }
 
 TEST_F(ColourLayerRecordsTest, TruncatedRecordsFailTheStreamAndKeepDefaults) {
-  for (const RecordCase& c : kRecords)
+  for (const RecordCase& c : kColourLayerRecords)
     ExpectTruncatedFails(c);
 }
 

@@ -16,6 +16,8 @@
 namespace fx_test {
 
 using renderer_test::Channel;
+using renderer_test::kBlack;
+using renderer_test::kWhite;
 using renderer_test::MaxDifference;
 using renderer_test::ReadArchive;
 using renderer_test::Stripes;

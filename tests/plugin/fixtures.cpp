@@ -10,6 +10,13 @@ void Append(Bytes& out, const Bytes& more) {
   out.insert(out.end(), more.begin(), more.end());
 }
 
+Bytes Concat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& part : parts)
+    Append(out, part);
+  return out;
+}
+
 Bytes Filler(int64_t count, uint8_t seed) {
   Bytes out(static_cast<size_t>(count));
   // Consecutive bytes differ by 7, so the tag's bytes never follow one another.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -16,6 +17,8 @@ void Append(Bytes& out, T value) {
     out.push_back(static_cast<uint8_t>(uint64_t(value) >> (8 * i)));
 }
 void Append(Bytes& out, const Bytes& more);
+// The parts one after another.
+Bytes Concat(std::initializer_list<Bytes> parts);
 // Bytes that hold no candidate of any scanner: never zero, never the ue3 tag.
 Bytes Filler(int64_t count, uint8_t seed = 0);
 Bytes Sha1(const uint8_t* data, size_t size);

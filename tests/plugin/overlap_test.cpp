@@ -14,14 +14,12 @@
 namespace unreal_test {
 namespace {
 
-constexpr int32_t kKey = TestHost::kFirstResourceId;
-
 struct Scanned {
   std::vector<Stream> streams;
   int64_t hashed = 0;
 };
 
-Scanned Scan(const Bytes& bytes) {
+Scanned ScanCountingHashes(const Bytes& bytes) {
   PluginLibrary plugin;
   TestHost host;
   EXPECT_EQ(host.Init(plugin, {{u"ue4", {{u"", u"zlib"}, {u"k0x", u"00112233"}}}}), 1);
@@ -72,7 +70,7 @@ TEST(OverlappingEntries, HashAtMostFiveTimesTheInput) {
     std::vector<Stream> expected;
     Append(bytes, GoodEntries(run, expected));
     Append(bytes, Filler(100));
-    const Scanned scanned = Scan(bytes);
+    const Scanned scanned = ScanCountingHashes(bytes);
     EXPECT_LE(scanned.hashed, 5 * std::ssize(bytes)) << c.what;
     // The hostile records are examined at all: the bound is reached, not dodged.
     EXPECT_GE(scanned.hashed, run) << c.what;
@@ -90,7 +88,8 @@ TEST(OverlappingEntries, AnEntryUnderFourRejectedOnesIsNotExamined) {
     std::copy(good.begin(), good.end(), bytes.begin() + at);
     Append(bytes, Filler(100));
     const std::vector<Stream> found = {AesStream(u"ue4", at + entry.RecordLength(), 600, kKey)};
-    EXPECT_EQ(Scan(bytes).streams, rejected < 4 ? found : std::vector<Stream>{}) << rejected;
+    EXPECT_EQ(ScanCountingHashes(bytes).streams, rejected < 4 ? found : std::vector<Stream>{})
+        << rejected;
   }
 }
 

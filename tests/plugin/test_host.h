@@ -111,6 +111,10 @@ class TestHost {
   TestHost* previous_ = nullptr;
 };
 
+// The id the host gives the key the plug-in registers for a command's "k0x" parameter, which its
+// "aes" reports carry.
+inline constexpr int32_t kKey = TestHost::kFirstResourceId;
+
 // The streams a scan reported, checked against the report protocol: the output callback right
 // before each "aes" report with its bytes, LogStream right before each add with the same
 // values, nested streams only after an "aes" report, the fourth argument null, the record's

@@ -24,15 +24,15 @@ const char16_t* Codec(Ue3Form form) {
   return u"";
 }
 
-struct Case {
+struct Ue3Case {
   std::string what;
   Bytes input;
   std::vector<Stream> expected;
   int64_t size = -1;  // stream starts are looked for below this; the whole input when -1
 };
 
-void RunCases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
+void RunUe3Cases(const std::vector<Ue3Case>& cases) {
+  for (const Ue3Case& c : cases) {
     PluginLibrary plugin;
     TestHost host;
     ASSERT_EQ(host.Init(plugin, {{u"ue3"}}), 1);
@@ -43,15 +43,8 @@ void RunCases(const std::vector<Case>& cases) {
   }
 }
 
-Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& part : parts)
-    Append(out, part);
-  return out;
-}
-
 TEST(Ue3Scanner, ReportsEveryBlockOfEachForm) {
-  std::vector<Case> cases;
+  std::vector<Ue3Case> cases;
   for (Ue3Form form : {Ue3Form::kNarrow, Ue3Form::kWide, Ue3Form::kLargeBlock}) {
     const int64_t head = Ue3HeaderLength(form) + 2 * Ue3EntryLength(form);
     const std::u16string codec = Codec(form);
@@ -89,11 +82,11 @@ TEST(Ue3Scanner, ReportsEveryBlockOfEachForm) {
          Concat({Filler(3), Ue3Chunk(form, 9000, 9000, {{9000, 9000}}, false), Filler(30)}),
          {Ue3Stream(codec, 3 + Ue3HeaderLength(form) + Ue3EntryLength(form), 9000, 9000)}});
   }
-  RunCases(cases);
+  RunUe3Cases(cases);
 }
 
 TEST(Ue3Scanner, ChecksBlockSizesOnlyInTheWideAndLargeBlockForms) {
-  std::vector<Case> cases;
+  std::vector<Ue3Case> cases;
   for (Ue3Form form : {Ue3Form::kNarrow, Ue3Form::kWide, Ue3Form::kLargeBlock}) {
     const int64_t block = form == Ue3Form::kLargeBlock ? 0x40000 : 0x20000;
     std::vector<Stream> expected;
@@ -108,7 +101,7 @@ TEST(Ue3Scanner, ChecksBlockSizesOnlyInTheWideAndLargeBlockForms) {
                      {Ue3Stream(Codec(form), Ue3HeaderLength(form) + Ue3EntryLength(form), 50,
                                 static_cast<int32_t>(block))}});
   }
-  RunCases(cases);
+  RunUe3Cases(cases);
 }
 
 TEST(Ue3Scanner, ReportsTheFormsOneAfterAnother) {
@@ -118,7 +111,7 @@ TEST(Ue3Scanner, ReportsTheFormsOneAfterAnother) {
   const Bytes narrow = Ue3Chunk(Ue3Form::kNarrow, {{12, 22}});
   const auto at_wide = std::ssize(large);
   const auto at_narrow = at_wide + std::ssize(wide);
-  RunCases(
+  RunUe3Cases(
       {{"forms in order",
         Concat({large, wide, narrow, Filler(60)}),
         {Ue3Stream(u"lzopro", at_narrow + 24, 12, 22), Ue3Stream(u"lzna:l7", at_wide + 48, 11, 21),
@@ -126,7 +119,7 @@ TEST(Ue3Scanner, ReportsTheFormsOneAfterAnother) {
 }
 
 TEST(Ue3Scanner, RejectsSizesThatCannotBeReported) {
-  RunCases({
+  RunUe3Cases({
       // A negative stored size would move the scan backwards, over and over.
       {"negative stored",
        Concat({Ue3Chunk(Ue3Form::kNarrow, -116, 100, {{-116, 100}}), Filler(60)}),
@@ -158,14 +151,14 @@ TEST(Ue3Scanner, StopsTheTableWalkAtTheReadableEnd) {
   Bytes tail = Filler(40);
   cut.insert(cut.begin(), tail.begin(), tail.end());
   cut.resize(cut.size() - 2);
-  RunCases(
+  RunUe3Cases(
       {{"zero decoded sizes", zeros, {}}, {"wide zero decoded", wide, {}}, {"cut table", cut, {}}});
 }
 
 TEST(Ue3Scanner, LooksForChunksOnlyBelowTheSize) {
   // Starts are looked for while the position is below size minus 28 (narrow) or 56 (wide);
   // the table itself may lie beyond the size as long as it is readable.
-  std::vector<Case> cases;
+  std::vector<Ue3Case> cases;
   for (Ue3Form form : {Ue3Form::kNarrow, Ue3Form::kWide}) {
     const int64_t reserve = form == Ue3Form::kWide ? 56 : 28;
     const Bytes input = Concat({Filler(10), Ue3Chunk(form, {{60, 70}}), Filler(80)});
@@ -174,7 +167,7 @@ TEST(Ue3Scanner, LooksForChunksOnlyBelowTheSize) {
     cases.push_back({"just inside", input, {found}, 10 + reserve + 1});
     cases.push_back({"at the limit", input, {}, 10 + reserve});
   }
-  RunCases(cases);
+  RunUe3Cases(cases);
 }
 
 }  // namespace

@@ -12,10 +12,9 @@
 namespace unreal_test {
 namespace {
 
-constexpr int32_t kKey = TestHost::kFirstResourceId;
 constexpr int64_t kAt = 13;  // every entry follows this many filler bytes
 
-struct Case {
+struct Ue4Case {
   std::string what;
   Ue4Entry entry;
   std::vector<Stream> expected;
@@ -30,8 +29,8 @@ Bytes Input(const Ue4Entry& entry) {
   return bytes;
 }
 
-std::vector<Stream> Scan(const Bytes& bytes, bool key, const std::u16string& method,
-                         int64_t size = -1, bool hash_fails = false) {
+std::vector<Stream> ScanUe4(const Bytes& bytes, bool key, const std::u16string& method,
+                            int64_t size = -1, bool hash_fails = false) {
   PluginLibrary plugin;
   TestHost host;
   Command command = {{u"ue4", {{u"", method}}}};
@@ -42,9 +41,9 @@ std::vector<Stream> Scan(const Bytes& bytes, bool key, const std::u16string& met
   return Streams(host.Scan(plugin, input, size < 0 ? input.size() : size));
 }
 
-void RunCases(const std::vector<Case>& cases) {
-  for (const Case& c : cases)
-    EXPECT_EQ(Scan(Input(c.entry), c.key, c.method), c.expected) << c.what;
+void RunUe4Cases(const std::vector<Ue4Case>& cases) {
+  for (const Ue4Case& c : cases)
+    EXPECT_EQ(ScanUe4(Input(c.entry), c.key, c.method), c.expected) << c.what;
 }
 
 int64_t Start(const Ue4Entry& e) {
@@ -61,7 +60,7 @@ TEST(Ue4Scanner, ReportsBlocksOrEncryptedEntries) {
   const Ue4Entry stored_only{.method = 0, .stored = 700, .decoded = 700, .flags = 0};
   Ue4Entry stored_encrypted = stored_only;
   stored_encrypted.flags = 1;
-  RunCases({
+  RunUe4Cases({
       {"wide",
        wide,
        {MethodStream(u"zlib", Start(wide), 1000, 4096),
@@ -104,7 +103,7 @@ TEST(Ue4Scanner, ReportsBlocksOrEncryptedEntries) {
 }
 
 TEST(Ue4Scanner, NeedsSizesOfAtLeast256) {
-  RunCases({
+  RunUe4Cases({
       {"S 100", {.stored = 100, .decoded = 400, .blocks = {100}, .block_size = 400}, {}},
       {"S 300, D 200", {.stored = 300, .decoded = 200, .blocks = {300}, .block_size = 200}, {}},
       {"S 256",
@@ -152,7 +151,7 @@ TEST(Ue4Scanner, ReadsTheTrailerInEitherOrder) {
     small.push_back(MethodStream(u"zlib", Start(size_first_small) + 2 * i, 2,
                                  i < 234 ? 256 : 60000 - 234 * 256));
   }
-  RunCases({
+  RunUe4Cases({
       {"flags first", flags_first, {AesStream(u"ue4", Start(flags_first), 560, kKey, nested)}},
       {"size first",
        size_first,
@@ -167,7 +166,7 @@ TEST(Ue4Scanner, RejectsWrongCountsFlagsAndHashes) {
   const Ue4Entry four_blocks{.stored = 400, .decoded = 300000, .blocks = four, .block_size = 65536};
   Ue4Entry bad_hash{.stored = 600, .decoded = 600, .blocks = {600}, .block_size = 600};
   bad_hash.bad_hash = true;
-  RunCases({
+  RunUe4Cases({
       // ceil(300000 / 65536) is 5.
       {"4 blocks for 5", four_blocks, {}},
       {"count -1",
@@ -182,9 +181,9 @@ TEST(Ue4Scanner, RejectsWrongCountsFlagsAndHashes) {
       {"hash", bad_hash, {}},
   });
   const Ue4Entry good{.stored = 600, .decoded = 600, .blocks = {600}, .block_size = 600};
-  EXPECT_EQ(Scan(Input(good), true, u"zlib").size(), 1u);
+  EXPECT_EQ(ScanUe4(Input(good), true, u"zlib").size(), 1u);
   // Only the low byte of HashBuffer's answer counts.
-  EXPECT_TRUE(Scan(Input(good), true, u"zlib", -1, true).empty());
+  EXPECT_TRUE(ScanUe4(Input(good), true, u"zlib", -1, true).empty());
 }
 
 TEST(Ue4Scanner, GuardsBlockSizesAndTables) {
@@ -208,7 +207,7 @@ TEST(Ue4Scanner, GuardsBlockSizesAndTables) {
   const Ue4Entry negative_block{.stored = 600, .decoded = 800, .blocks = {-16}, .block_size = 800};
   Ue4Entry negative_encrypted = negative_block;
   negative_encrypted.flags = 1;
-  RunCases({
+  RunUe4Cases({
       {"block size 0", zero_size, {}},
       {"block size below 0", negative_size, {}},
       {"blocks past the entry", overlong, {}},
@@ -231,7 +230,7 @@ TEST(Ue4Scanner, LeavesOutBlocksOfNoStoredBytes) {
                            .block_align = 16,
                            .flags = 1,
                            .block_size = 4096};
-  RunCases({
+  RunUe4Cases({
       {"plain", plain, {MethodStream(u"zlib", Start(plain), 1000, 4096)}},
       {"encrypted",
        encrypted,
@@ -245,15 +244,15 @@ TEST(Ue4Scanner, ReadsNothingPastTheAvailableBytes) {
   const Stream found = MethodStream(u"zlib", Start(entry), 600, 600);
   // Data one byte short of the entry's size.
   Bytes cut(whole.begin(), whole.begin() + Start(entry) + 599);
-  EXPECT_TRUE(Scan(cut, true, u"zlib").empty());
+  EXPECT_TRUE(ScanUe4(cut, true, u"zlib").empty());
   // The record cut inside its block count (the guard page is right behind it).
   for (int64_t keep : {49, 50, 51}) {
     Bytes record(whole.begin(), whole.begin() + kAt + keep);
-    EXPECT_TRUE(Scan(record, true, u"zlib").empty()) << keep;
+    EXPECT_TRUE(ScanUe4(record, true, u"zlib").empty()) << keep;
   }
   // Starts lie below size - 48; the entry itself may reach up to the available size.
-  EXPECT_EQ(Scan(whole, true, u"zlib", kAt + 49), std::vector<Stream>{found});
-  EXPECT_TRUE(Scan(whole, true, u"zlib", kAt + 48).empty());
+  EXPECT_EQ(ScanUe4(whole, true, u"zlib", kAt + 49), std::vector<Stream>{found});
+  EXPECT_TRUE(ScanUe4(whole, true, u"zlib", kAt + 48).empty());
 }
 
 }  // namespace

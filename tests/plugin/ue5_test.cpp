@@ -11,9 +11,7 @@
 namespace unreal_test {
 namespace {
 
-constexpr int32_t kKey = TestHost::kFirstResourceId;
-
-std::vector<Stream> Scan(const Bytes& bytes, bool key = true) {
+std::vector<Stream> ScanUe5(const Bytes& bytes, bool key = true) {
   PluginLibrary plugin;
   TestHost host;
   Command command = {{u"ue5"}};
@@ -21,13 +19,6 @@ std::vector<Stream> Scan(const Bytes& bytes, bool key = true) {
   EXPECT_EQ(host.Init(plugin, command), 1);
   GuardedBuffer input(bytes);
   return Streams(host.Scan(plugin, input));
-}
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& part : parts)
-    Append(out, part);
-  return out;
 }
 
 // Sets bytes [from, to) to non-zero values.
@@ -38,46 +29,46 @@ void Mark(Bytes& bytes, int64_t from, int64_t to) {
 
 TEST(Ue5Scanner, FindsFramedStreams) {
   const Bytes one = Ue5Stream(10);
-  EXPECT_EQ(Scan(Concat({Filler(9), one, Filler(40)})),
+  EXPECT_EQ(ScanUe5(Concat({Filler(9), one, Filler(40)})),
             std::vector<Stream>{AesStream(u"ue5", 25, 160, kKey)});
   // Several in a row; each ends at the next one's zero frame.
   const Bytes two = Ue5Stream(200);
   EXPECT_EQ(
-      Scan(Concat({one, two, one, Filler(40)})),
+      ScanUe5(Concat({one, two, one, Filler(40)})),
       (std::vector<Stream>{AesStream(u"ue5", 16, 160, kKey),
                            AesStream(u"ue5", std::ssize(one) + 16, 3200, kKey),
                            AesStream(u"ue5", std::ssize(one) + std::ssize(two) + 16, 160, kKey)}));
   // Without the ue5 key nothing is reported.
-  EXPECT_TRUE(Scan(Concat({one, two, one, Filler(40)}), false).empty());
+  EXPECT_TRUE(ScanUe5(Concat({one, two, one, Filler(40)}), false).empty());
 }
 
 TEST(Ue5Scanner, NeedsZeroPaddingUpToA2048ByteBoundary) {
   // A stream of exactly 2048 bytes: the next boundary is 2048 bytes after its end.
   const Bytes exact = Ue5Stream(128);
   ASSERT_EQ(exact.size(), 16u + 4096 + 16);
-  EXPECT_EQ(Scan(Concat({exact, Filler(40)})),
+  EXPECT_EQ(ScanUe5(Concat({exact, Filler(40)})),
             std::vector<Stream>{AesStream(u"ue5", 16, 2048, kKey)});
   Bytes early = exact;
   early.resize(16 + 2048 + 32);  // a non-zero group right after the 16 zero bytes
   Mark(early, 16 + 2048 + 16, 16 + 2048 + 32);
-  EXPECT_TRUE(Scan(Concat({early, Filler(40)})).empty());
+  EXPECT_TRUE(ScanUe5(Concat({early, Filler(40)})).empty());
   // A non-zero byte inside the padding, off the boundary.
   Bytes spoiled = Ue5Stream(10);
   Mark(spoiled, 16 + 160 + 700, 16 + 160 + 701);
-  EXPECT_TRUE(Scan(Concat({spoiled, Filler(40)})).empty());
+  EXPECT_TRUE(ScanUe5(Concat({spoiled, Filler(40)})).empty());
   // A boundary group with one zero half does not end the padding: the next boundary may.
   Bytes half = Ue5Stream(10);
   half.resize(16 + 4096 + 16, 0);
   Mark(half, 16 + 2048 + 8, 16 + 2048 + 16);
   Mark(half, 16 + 4096, 16 + 4096 + 16);
-  EXPECT_EQ(Scan(Concat({half, Filler(40)})),
+  EXPECT_EQ(ScanUe5(Concat({half, Filler(40)})),
             std::vector<Stream>{AesStream(u"ue5", 16, 160, kKey)});
   // The stream's length must be a multiple of 16.
   Bytes odd(16, 0);
   Append(odd, Filler(165));
   odd.resize(16 + 2048, 0);
   Append(odd, Filler(16));
-  EXPECT_TRUE(Scan(Concat({odd, Filler(40)})).empty());
+  EXPECT_TRUE(ScanUe5(Concat({odd, Filler(40)})).empty());
 }
 
 // A candidate at 0 that fails, and one at 1 that a scan moving on by one byte would report.
@@ -102,10 +93,10 @@ Bytes SkippedCandidate(bool abandon) {
 TEST(Ue5Scanner, MovesOnByTwoOrSeventeenAfterAFailedCandidate) {
   for (bool abandon : {true, false}) {
     Bytes input = SkippedCandidate(abandon);
-    EXPECT_TRUE(Scan(input).empty()) << abandon;
+    EXPECT_TRUE(ScanUe5(input).empty()) << abandon;
     // Without the candidate at 0, the one at 1 is reported.
     input[0] = 1;
-    EXPECT_EQ(Scan(input), std::vector<Stream>{AesStream(u"ue5", 17, 32, kKey)}) << abandon;
+    EXPECT_EQ(ScanUe5(input), std::vector<Stream>{AesStream(u"ue5", 17, 32, kKey)}) << abandon;
   }
 }
 
@@ -116,7 +107,7 @@ TEST(Ue5Scanner, ReadsNothingPastTheAvailableBytes) {
   for (int64_t cut :
        {whole, whole - 1, whole - 17, int64_t{16 + 144 + 32}, int64_t{16 + 144 + 31}}) {
     const Bytes input(stream.begin(), stream.begin() + cut);
-    EXPECT_EQ(Scan(input).size(), cut == whole ? 1u : 0u) << cut;
+    EXPECT_EQ(ScanUe5(input).size(), cut == whole ? 1u : 0u) << cut;
   }
 }
 

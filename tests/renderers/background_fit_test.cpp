@@ -5,8 +5,6 @@
 namespace renderer_test {
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFF, kBlack = 0xFF000000;
-
 // A 1000 x 500 background fitted into an 800 x 800 back buffer.
 class BackgroundFit : public RendererTest {
  protected:

@@ -12,8 +12,6 @@
 namespace renderer_test {
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-
 class BrushObjectTest : public RendererTest {
  protected:
   void SetUp() override {

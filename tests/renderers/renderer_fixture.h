@@ -32,6 +32,10 @@
 
 namespace renderer_test {
 
+// Opaque colours as 0xAARRGGBB words.
+inline constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF,
+                          kWhite = 0xFFFFFFFF, kBlack = 0xFF000000;
+
 // Texels of vertical stripes `period` texels wide, alternating `a` and `b` from the left.
 inline std::vector<uint32_t> Stripes(uint32_t width, uint32_t height, uint32_t period, uint32_t a,
                                      uint32_t b) {

@@ -8,8 +8,6 @@ namespace {
 
 class UnderwaterTest : public RendererTest {
  protected:
-  static constexpr uint32_t kBlack = 0xFF000000, kWhite = 0xFFFFFFFF;
-
   UnderwaterTest() : RendererTest(64, 64) {}
 
   void SetUp() override {

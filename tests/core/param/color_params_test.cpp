@@ -110,7 +110,7 @@ TEST(SmartGradientColor, DefaultStopsAndInsertion) {
   EXPECT_TRUE(gradient.SetValue(value));
 }
 
-std::vector<uint8_t> Written(const ColorSetParams& params) {
+std::vector<uint8_t> WrittenColorSet(const ColorSetParams& params) {
   DS_IOF_Archive out(std::make_unique<DS_IOF_W>());
   WriteColorSetParams(out, params);
   return static_cast<DS_IOF_W&>(out.io()).Bytes();
@@ -127,7 +127,7 @@ TEST(ColorSetParams, DefaultsAndRoundTrip) {
   source.mode1.SetValue(2);
   source.mode2.SetValue(-1);
   source.opacity.SetValue(40);
-  const auto bytes = Written(source);
+  const auto bytes = WrittenColorSet(source);
   EXPECT_EQ(bytes.size(), 4u + 4u + 12u + 4u + 4u + 4u);
 
   ColorSetParams read;

@@ -6,7 +6,7 @@
 
 namespace {
 
-const GUID kGuid = GUID::Parse(u"{CAFE0000-0000-0000-0000-000000000001}");
+const GUID kSavedGuid = GUID::Parse(u"{CAFE0000-0000-0000-0000-000000000001}");
 
 class RuntimeObjectTest : public ::testing::Test {
  protected:
@@ -26,8 +26,8 @@ TEST_F(RuntimeObjectTest, GuidOfTheRuntimeCopy) {
   };
   const Case cases[] = {
       {"zero GUID gets a fresh one", GUID{}, 1, false},
-      {"non-zero GUID with keep-GUID stays", kGuid, 1, true},
-      {"keep-GUID clear gets a fresh one", kGuid, 0, false},
+      {"non-zero GUID with keep-GUID stays", kSavedGuid, 1, true},
+      {"keep-GUID clear gets a fresh one", kSavedGuid, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -49,20 +49,20 @@ TEST_F(RuntimeObjectTest, GuidOfTheRuntimeCopy) {
 // leaves that entry alone.
 TEST_F(RuntimeObjectTest, MapEntryBelongsToTheObjectThatNamesIt) {
   TestDescription saved;
-  saved.guid = kGuid;
+  saved.guid = kSavedGuid;
   auto first = Make(saved);
   auto second = Make(saved);
-  EXPECT_EQ(FindRuntimeObject(kGuid), second.get());
+  EXPECT_EQ(FindRuntimeObject(kSavedGuid), second.get());
   first.reset();
-  EXPECT_EQ(FindRuntimeObject(kGuid), second.get());
+  EXPECT_EQ(FindRuntimeObject(kSavedGuid), second.get());
   second.reset();
-  EXPECT_EQ(FindRuntimeObject(kGuid), nullptr);
+  EXPECT_EQ(FindRuntimeObject(kSavedGuid), nullptr);
 
   // The entry is left under the GUID the object entered with, even if the GUID changes later.
   auto object = Make(saved);
   object->Description()->guid = GUID{};
   object.reset();
-  EXPECT_EQ(FindRuntimeObject(kGuid), nullptr);
+  EXPECT_EQ(FindRuntimeObject(kSavedGuid), nullptr);
 }
 
 TEST_F(RuntimeObjectTest, MapOrdersGuidsByTheirStoredBytes) {
@@ -189,7 +189,7 @@ class PresetArchive : public DS_IOF_Archive {
 
 TEST_F(RuntimeObjectTest, ExportPreset) {
   TestDescription saved;
-  saved.guid = kGuid;
+  saved.guid = kSavedGuid;
   auto object = Make(saved);
 
   // The player's archives open no file: nothing is written.

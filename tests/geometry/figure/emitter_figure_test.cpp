@@ -11,6 +11,7 @@
 #include "core/param/callback_ctrl.h"
 #include "core/param/media_direction.h"
 #include "core/param/owned_control_list.h"
+#include "geometry/draw_unit.h"
 #include "geometry/figure/figure_fixture.h"
 #include "geometry/figure/zkw_custom_figure.h"
 #include "geometry/figure/zkw_vfigure_bspline.h"
@@ -22,10 +23,6 @@
 namespace {
 
 using V = D3DXVECTOR3;
-
-float Unit(int draw) {
-  return static_cast<float>(draw) / 32767.0f;
-}
 
 TEST(EmitterFigure, DefaultHolderEmitsAtThePositionInOneRandomDirection) {
   RegisterFigureClasses();

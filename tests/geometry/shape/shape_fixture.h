@@ -11,6 +11,7 @@
 #include "core/crt_rand.h"
 #include "core/registry/core_class_list.h"
 #include "core/timing/timing_test_support.h"
+#include "geometry/draw_unit.h"
 #include "geometry/geometry_class_list.h"
 #include "geometry/shape/zkw_vgeom2d.h"
 
@@ -47,9 +48,4 @@ std::unique_ptr<Kind> ReadWhole(std::vector<uint8_t> bytes) {
   if (kind == nullptr) return nullptr;
   read.shape.release();
   return std::unique_ptr<Kind>(kind);
-}
-
-// The value a stored draw of the C library generator stands for.
-inline float Unit(int draw) {
-  return static_cast<float>(draw) / 32767.0f;
 }

@@ -10,8 +10,6 @@
 namespace sprite_test {
 namespace {
 
-constexpr uint32_t kGrey = 0xFF808080;
-
 int Sum(uint32_t pixel) {
   return Channel(pixel, 0) + Channel(pixel, 8) + Channel(pixel, 16);
 }

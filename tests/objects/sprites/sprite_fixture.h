@@ -20,6 +20,9 @@ namespace sprite_test {
 using renderer_test::ReadArchive;
 using renderer_test::Written;
 
+// The opaque grey of the slides the pixel tests draw on, as a 0xAARRGGBB word.
+inline constexpr uint32_t kGrey = 0xFF808080;
+
 // A headless device, a current document whose scene is `sceneWidth` x `sceneHeight` pixels, a
 // render context, and every class of the program registered (the sprite tests share one
 // process, with the player's scene fixture).

@@ -16,7 +16,7 @@
 namespace sprite_test {
 namespace {
 
-constexpr uint32_t kGrey = 0xFF404040;
+constexpr uint32_t kDarkGrey = 0xFF404040;
 
 class SpriteProject : public SpriteTest {
  protected:
@@ -36,7 +36,7 @@ class SpriteProject : public SpriteTest {
     DS_SlideContainer& slide = project.AddSlide(0.0f, 10.0f, 0.0f);
     ProjectBuilder::RendererOf(slide)->backgroundLink = project.StorePicture(
         u"grey.png", gfx_image_test::EncodePicture(gfx_image_test::FileKind::Png, 64, 32, 4,
-                                                   gfx_image_test::Words(64 * 32, kGrey)));
+                                                   gfx_image_test::Words(64 * 32, kDarkGrey)));
     auto sparkle = std::make_unique<DS_SparkleConstructor>();
     sparkle->count.SetValue(30);
     sparkle->size.SetValue(8);
@@ -112,10 +112,10 @@ TEST_F(SpriteProject, PicturesStoredInTheProjectComeBack) {
   auto sparkle = std::make_unique<DS_SparkleConstructor>();
   sparkle->picture = project.StorePicture(
       u"spark.png", gfx_image_test::EncodePicture(gfx_image_test::FileKind::Png, 8, 4, 4,
-                                                  gfx_image_test::Words(8 * 4, kGrey)));
+                                                  gfx_image_test::Words(8 * 4, kDarkGrey)));
   sparkle->secondPicture = project.StorePicture(
       u"glow.png", gfx_image_test::EncodePicture(gfx_image_test::FileKind::Png, 4, 4, 4,
-                                                 gfx_image_test::Words(4 * 4, kGrey)));
+                                                 gfx_image_test::Words(4 * 4, kDarkGrey)));
   slide.savedObjects.push_back(std::move(sparkle));
   scene_ = LoadProjectFromMemory(project.Write());
   ASSERT_EQ(scene_->slides.size(), 1u);

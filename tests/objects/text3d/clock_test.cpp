@@ -9,7 +9,7 @@ namespace {
 
 using Clock = ModelTest;
 
-void ExpectNear(const D3DXMATRIX& a, const D3DXMATRIX& b) {
+void ExpectMatrixNear(const D3DXMATRIX& a, const D3DXMATRIX& b) {
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c)
       EXPECT_NEAR(a(r, c), b(r, c), 1e-4f) << r << "," << c;
@@ -25,8 +25,8 @@ TEST_F(Clock, AtHalfPastThreeTheHandsStandAt105And180Degrees) {
   EXPECT_EQ(dynamic_cast<AC_ClockArrow&>(*hour.modifier).hourHand, 1);
   EXPECT_EQ(dynamic_cast<AC_ClockArrow&>(*minute.modifier).hourHand, 0);
   tree->UpdateWorld(nullptr);
-  ExpectNear(hour.world, hour.local * RotationYDegrees(105.0f) * tree->world);
-  ExpectNear(minute.world, minute.local * RotationYDegrees(180.0f) * tree->world);
+  ExpectMatrixNear(hour.world, hour.local * RotationYDegrees(105.0f) * tree->world);
+  ExpectMatrixNear(minute.world, minute.local * RotationYDegrees(180.0f) * tree->world);
   // The minute hand moves on within the minute.
   EXPECT_FLOAT_EQ(AC_ClockArrow(false).AngleAt(15, 30, 30), 183.0f);
 }
@@ -56,8 +56,8 @@ TEST_F(Clock, TheDialFollowsSizeAndCentre) {
   EXPECT_EQ((std::vector{r.xMin.Value(), r.xMax.Value(), r.yMin.Value(), r.yMax.Value()}),
             (std::vector{10, 50, 0, 40}));
   tree->UpdateWorld(nullptr);
-  ExpectNear(tree->world, ScalingMatrix(0.41f, 0.41f, 0.41f) * RotationXDegrees(90.0f) *
-                              TranslationMatrix(30.0f, 20.0f, 0.0f));
+  ExpectMatrixNear(tree->world, ScalingMatrix(0.41f, 0.41f, 0.41f) * RotationXDegrees(90.0f) *
+                                    TranslationMatrix(30.0f, 20.0f, 0.0f));
 
   int told = 0;
   struct Counter : MediaControl {

@@ -7,8 +7,7 @@
 namespace text3d_test {
 namespace {
 
-constexpr uint32_t kBlack = 0xFF000000, kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kGreen = 0xFF00FF00,
-                   kYellow = 0xFFFFFF00, kCyan = 0xFF00FFFF;
+constexpr uint32_t kYellow = 0xFFFFFF00, kCyan = 0xFF00FFFF;
 
 // A text picture of 32 x 16 texels: opaque white in columns 8..23 and rows 4..11 (or all over),
 // clear elsewhere.

@@ -12,7 +12,7 @@ namespace {
 using FlatTextRecordsTest = Text3dTest;
 
 // A flat text whose every stored field differs from its default.
-std::unique_ptr<ZKW_2DTex> Filled() {
+std::unique_ptr<ZKW_2DTex> FilledFlatText() {
   auto t = std::make_unique<ZKW_2DTex>();
   t->effectLink = DS_HLSLEffectFile(u"glimres.dll", 1902);
   t->quad.SetRect(40, 20, D3DXVECTOR3(30, 40, 1));
@@ -47,12 +47,8 @@ std::unique_ptr<ZKW_2DTex> Filled() {
   return t;
 }
 
-std::vector<uint8_t> Record(const DS_IOF_Item& item) {
-  return Written([&](DS_IOF_Archive& a) { item.Save(a); });
-}
-
 TEST_F(FlatTextRecordsTest, ReadsBackWhatItWrites) {
-  const auto written = Record(*Filled());
+  const auto written = Record(*FilledFlatText());
   bool failed = true;
   uint64_t remaining = 1;
   auto read = ReadText<ZKW_2DTex>(written, &failed, &remaining);
@@ -77,7 +73,7 @@ TEST_F(FlatTextRecordsTest, ReadsBackWhatItWrites) {
 }
 
 TEST_F(FlatTextRecordsTest, TransparenciesAreToldOnlyWhenTheyChange) {
-  const auto written = Record(*Filled());  // colour 1 at transparency 0, colour 2 at 20
+  const auto written = Record(*FilledFlatText());  // colour 1 at transparency 0, colour 2 at 20
   ZKW_2DTex target;
   target.colour2.alpha.SetValue(20);
   RecordingControl same("same", nullptr, &target.colour1.alpha);
@@ -93,7 +89,7 @@ TEST_F(FlatTextRecordsTest, TransparenciesAreToldOnlyWhenTheyChange) {
 }
 
 TEST_F(FlatTextRecordsTest, ATruncatedRecordFailsTheStream) {
-  const auto written = Record(*Filled());
+  const auto written = Record(*FilledFlatText());
   for (size_t cut : {size_t{40}, written.size() / 2, written.size() - 3}) {
     SCOPED_TRACE(cut);
     bool failed = false;
@@ -105,7 +101,7 @@ TEST_F(FlatTextRecordsTest, ATruncatedRecordFailsTheStream) {
 }
 
 TEST_F(FlatTextRecordsTest, TheRunTimeObjectDrawsAClone) {
-  auto text = Filled();
+  auto text = FilledFlatText();
   text->effectLink = DS_HLSLEffectFile();
   DS_SafePtr<ZKW_RenderObj> object = MakeObject(*text);
   ZKW_2DTex& drawn = DrawnAs<ZKW_2DTex>(object);
@@ -118,7 +114,7 @@ TEST_F(FlatTextRecordsTest, TheRunTimeObjectDrawsAClone) {
 }
 
 TEST_F(FlatTextRecordsTest, PreparingKeepsTheOwnTimelineAsTheRandomOne) {
-  auto text = Filled();
+  auto text = FilledFlatText();
   text->timing.SetValue(1);
   ZKW_Timing* randomBefore = text->timing.Current();
   ASSERT_NE(randomBefore, text->ownTimeline.Get());
@@ -127,7 +123,7 @@ TEST_F(FlatTextRecordsTest, PreparingKeepsTheOwnTimelineAsTheRandomOne) {
   EXPECT_EQ(drawn.timing.Current(), drawn.ownTimeline.Get()) << "kind 1 is current";
   EXPECT_EQ(drawn.timing.Kept(1).Get(), drawn.ownTimeline.Get());
 
-  auto continuous = Filled();
+  auto continuous = FilledFlatText();
   ZKW_Timing* current = continuous->timing.Current();
   DS_SafePtr<ZKW_RenderObj> other = MakeObject(*continuous);
   ZKW_2DTex& kept = DrawnAs<ZKW_2DTex>(other);

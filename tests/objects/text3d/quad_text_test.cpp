@@ -20,7 +20,7 @@ class QuadTextTest : public TextObjectTest {
   const DS_ImageFileLink second_{u"second.png", 2};
 };
 
-void Fill(DS_StaticText& text) {
+void FillQuadText(DS_StaticText& text) {
   text.text.SetValue(u"Quad");
   text.fontFace.SetValue(u"Georgia");
   text.fontSize.SetValue(24);
@@ -81,7 +81,7 @@ void ExpectSame(const DS_StaticText& a, const DS_StaticText& b) {
 
 TEST_F(QuadTextTest, RecordsOfTheThreeKindsReadBackEqual) {
   DS_StaticText text;
-  Fill(text);
+  FillQuadText(text);
   bool failed = true;
   auto read = ReadAs<DS_StaticText>(RecordOf(text), &failed);
   ASSERT_NE(read, nullptr);
@@ -89,7 +89,7 @@ TEST_F(QuadTextTest, RecordsOfTheThreeKindsReadBackEqual) {
   ExpectSame(*read, text);
 
   DS_TextLink link;
-  Fill(link);
+  FillQuadText(link);
   link.targetSlide.SetValue(3);
   auto readLink = ReadAs<DS_TextLink>(RecordOf(link), &failed);
   ASSERT_NE(readLink, nullptr);
@@ -98,7 +98,7 @@ TEST_F(QuadTextTest, RecordsOfTheThreeKindsReadBackEqual) {
   ExpectSame(*readLink, link);
 
   DS_ScrollingTex scrolling;
-  Fill(scrolling);
+  FillQuadText(scrolling);
   scrolling.direction.SetValue(2);
   scrolling.offset = 0.5f;  // not stored
   auto readScrolling = ReadAs<DS_ScrollingTex>(RecordOf(scrolling), &failed);

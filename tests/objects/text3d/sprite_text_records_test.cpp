@@ -13,7 +13,7 @@ namespace {
 
 using SpriteTextRecords = TextObjectTest;
 
-void Fill(DS_StaticTextConstructor& text) {
+void FillSpriteText(DS_StaticTextConstructor& text) {
   text.textSetting1.SetValue(3);
   text.textSetting2.SetValue(-4);
   text.text.SetValue(u"Menu");
@@ -67,7 +67,7 @@ TEST_F(SpriteTextRecords, DefaultsAndTheCurrentRecord) {
   EXPECT_NE(DS_StaticTextConstructor().pictureGuid, fresh.pictureGuid);
 
   DS_StaticTextConstructor text;
-  Fill(text);
+  FillSpriteText(text);
   bool failed = true;
   auto read = ReadAs<DS_StaticTextConstructor>(RecordOf(text), &failed);
   ASSERT_NE(read, nullptr);
@@ -133,7 +133,7 @@ TEST_F(SpriteTextRecords, VersionTwoKeepsTheConstructorsGuid) {
 
 TEST_F(SpriteTextRecords, ALinkHoldsAWholeStaticTextRecord) {
   DS_TextLinkConstructor link;
-  Fill(link);
+  FillSpriteText(link);
   link.targetSlide.SetValue(5);
   const std::vector<uint8_t> bytes = RecordOf(link);
   // Its header and target, then the static text's header.
@@ -159,7 +159,7 @@ TEST_F(SpriteTextRecords, ALinkHoldsAWholeStaticTextRecord) {
 
 TEST_F(SpriteTextRecords, ScrollingTextVersionsOneAndTwo) {
   DS_ScrollingTextConstructor text;
-  Fill(text);
+  FillSpriteText(text);
   text.scrollDivisor.SetValue(7);
   text.direction.SetValue(3);
   text.pictureHeight = 64.0f;
@@ -213,7 +213,7 @@ TEST_F(SpriteTextRecords, SaveFilesThePictureAtTheObjectsSize) {
 // A record cut anywhere fails the stream and reads what it holds, without a crash.
 TEST_F(SpriteTextRecords, TruncatedRecordsFailTheStream) {
   DS_ScrollingTextConstructor text;
-  Fill(text);
+  FillSpriteText(text);
   const std::vector<uint8_t> bytes = RecordOf(text);
   for (size_t cut = 0; cut < bytes.size(); cut += 7) {
     bool failed = false;

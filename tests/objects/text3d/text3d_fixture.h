@@ -14,8 +14,17 @@
 
 namespace text3d_test {
 
+using renderer_test::kBlack;
+using renderer_test::kBlue;
+using renderer_test::kGreen;
+using renderer_test::kRed;
 using renderer_test::ReadArchive;
 using renderer_test::Written;
+
+// The record an item's Save writes.
+inline std::vector<uint8_t> Record(const DS_IOF_Item& item) {
+  return Written([&](DS_IOF_Archive& a) { item.Save(a); });
+}
 
 // A timeline held at one state and value, as a real one reports them at some moment.
 class HeldTimeline : public ZKW_Timing {

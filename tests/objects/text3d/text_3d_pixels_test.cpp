@@ -9,8 +9,6 @@
 namespace text3d_test {
 namespace {
 
-constexpr uint32_t kBlack = 0xFF000000, kGreen = 0xFF00FF00;
-
 class Text3dPixelsTest : public Text3dTest {
  protected:
   void SetUp() override {

@@ -15,7 +15,7 @@ namespace {
 
 using Text3dRecordsTest = Text3dTest;
 
-std::unique_ptr<ZKW_3DTex> Filled(GlyphSet glyphs = Boxes(2)) {
+std::unique_ptr<ZKW_3DTex> Filled3dText(GlyphSet glyphs = Boxes(2)) {
   auto t = std::make_unique<ZKW_3DTex>();
   t->position.SetValue(D3DXVECTOR3(1, 2, 3));
   t->depth.SetValue(50);
@@ -41,10 +41,6 @@ std::unique_ptr<ZKW_3DTex> Filled(GlyphSet glyphs = Boxes(2)) {
   return t;
 }
 
-std::vector<uint8_t> Record(const DS_IOF_Item& item) {
-  return Written([&](DS_IOF_Archive& a) { item.Save(a); });
-}
-
 // Where the "ZKW_Text" record begins in a 3D text's record: its name as a stored wide string.
 ptrdiff_t TextRecordAt(const std::vector<uint8_t>& bytes) {
   std::vector<uint8_t> name = {0xFF, 0xFE, 0xFF, 8};
@@ -66,7 +62,7 @@ std::vector<uint8_t> Version1(const ZKW_3DTex& text) {
 }
 
 TEST_F(Text3dRecordsTest, Version2ReadsBackWhatItWritesAndMakesTheMesh) {
-  const auto written = Record(*Filled());
+  const auto written = Record(*Filled3dText());
   bool failed = true;
   uint64_t remaining = 1;
   auto read = ReadText<ZKW_3DTex>(written, &failed, &remaining);
@@ -91,7 +87,7 @@ TEST_F(Text3dRecordsTest, Version2ReadsBackWhatItWritesAndMakesTheMesh) {
 }
 
 TEST_F(Text3dRecordsTest, Version1HasNoArcAndIsWrittenBackAsVersion2) {
-  auto text = Filled();
+  auto text = Filled3dText();
   const auto v1 = Version1(*text);
   ZKW_3DTex target;
   target.arcAngle.SetValue(45);
@@ -149,9 +145,9 @@ TEST_F(Text3dRecordsTest, ABlockThatMakesNoMeshIsReadWholeAndKept) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto text = Filled(Damaged(c.damage));
+    auto text = Filled3dText(Damaged(c.damage));
     // A second record behind it shows that the stream stays in step.
-    auto next = Filled();
+    auto next = Filled3dText();
     next->name = u"next";
     std::vector<uint8_t> bytes = Record(*text);
     const std::vector<uint8_t> second = Record(*next);
@@ -194,7 +190,7 @@ TEST_F(Text3dRecordsTest, CountsPastTheBytesLeftFailTheStreamBeforeAnythingIsMad
     glyphs.mesh.stride = c.stride;
     glyphs.mesh.fvf = gfx::Fvf::Xyz | gfx::Fvf::Normal;
     bool failed = false;
-    auto read = ReadText<ZKW_3DTex>(Record(*Filled(glyphs)), &failed);
+    auto read = ReadText<ZKW_3DTex>(Record(*Filled3dText(glyphs)), &failed);
     EXPECT_TRUE(failed);
     ASSERT_NE(read, nullptr);
     EXPECT_FALSE(read->mesh);
@@ -204,7 +200,7 @@ TEST_F(Text3dRecordsTest, CountsPastTheBytesLeftFailTheStreamBeforeAnythingIsMad
 }
 
 TEST_F(Text3dRecordsTest, AGlyphCountPastTheBytesLeftFailsTheStream) {
-  std::vector<uint8_t> bytes = Version1(*Filled());
+  std::vector<uint8_t> bytes = Version1(*Filled3dText());
   // Version 1 ends with the two glyph bounds and then the ZKW_Text record; the count is the Dword
   // before the bounds.
   const size_t count = size_t(TextRecordAt(bytes)) - 2 * 48 - 4;

@@ -8,6 +8,7 @@
 #include "core/math/random_direction.h"
 #include "geometry/figure/zkw_vfigure_rect.h"
 #include "geometry/figure/zkw_vfigure_sector.h"
+#include "parent_particle.h"
 #include "particles/behaviour/particle/stream_transforms.h"
 #include "particles/behaviour/sources/emitter_kinds.h"
 #include "platform/math/d3dx_math.h"
@@ -24,14 +25,6 @@ class Emitters : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterBehaviourTestClasses(); }
 };
-
-// A parent particle of the given age.
-ParticleHandle Parent(float age, float life = 0.0f) {
-  ParticleHandle p(std::make_unique<ParticleRecord>());
-  p->floats[ParticleRecord::kAge] = age;
-  p->floats[ParticleRecord::kLife] = life;
-  return p;
-}
 
 // The emitter part of `emitter`'s record.
 std::vector<uint8_t> EmitterPart(const ZKW_PSGeometry_Emitter& emitter) {
@@ -90,7 +83,7 @@ TEST_F(Emitters, SectorEmitterDrawsInOrderAndMovesUnderGravity) {
   e.forces.gravityMode.SetValue(1);
   e.forces.gravity.SetValue(10);
   e.position.SetValue(D3DXVECTOR3(1, 2, 0));
-  ParticleHandle parent = Parent(0.05f);
+  ParticleHandle parent = ParentParticle(0.05f);
   parent->Position() = D3DXVECTOR3(100, 0, 0);
 
   crt_srand(5);
@@ -127,7 +120,7 @@ TEST_F(Emitters, EnvelopesGiveConstantFactorsAtTheParentsLife) {
   const float lives[] = {0.0f, 0.1f, 0.5f, 0.9f, 1.0f};
   const float factors[] = {0.0f, 0.5f, 1.0f, 0.5f, 0.0f};
   for (int i = 0; i < 5; ++i) {
-    ParticleHandle parent = Parent(0.1f, lives[i]);
+    ParticleHandle parent = ParentParticle(0.1f, lives[i]);
     const ParticleList made = e.Emit(0.2f, &parent);
     ASSERT_EQ(made.size(), 1u);
     parent->floats[ParticleRecord::kLife] = 0.5f;  // later changes of the parent do not count
@@ -140,7 +133,7 @@ TEST_F(Emitters, AttachedParticlesStartAtThePositionInTheParentsSpace) {
   ZKW_PSGeomEmit_Point e;
   e.attached.SetValue(1);
   e.position.SetValue(D3DXVECTOR3(3, 0, 0));
-  ParticleHandle parent = Parent(0.1f);
+  ParticleHandle parent = ParentParticle(0.1f);
   parent->Position() = D3DXVECTOR3(50, 50, 0);
   const ParticleList made = e.Emit(0.2f, &parent);
   ASSERT_EQ(made.size(), 1u);
@@ -155,7 +148,7 @@ TEST_F(Emitters, StreamWithoutLengthHasNoPerspective) {
   e.speed.value.SetValue(20);
   e.start.SetValue(D3DXVECTOR3(5, 5, 0));
   e.end.SetValue(D3DXVECTOR3(5, 5, 0));
-  ParticleHandle parent = Parent(0.1f);
+  ParticleHandle parent = ParentParticle(0.1f);
   const ParticleList made = e.Emit(0.2f, &parent);
   ASSERT_EQ(made.size(), 1u);
   e.size.value.SetValue(100);
@@ -169,7 +162,7 @@ TEST_F(Emitters, FieldWithoutTiltHasNoPerspective) {
   e.width.SetValue(100);
   e.depth.SetValue(50);
   e.size.value.SetValue(100);
-  ParticleHandle parent = Parent(0.1f);
+  ParticleHandle parent = ParentParticle(0.1f);
   const ParticleList made = e.Emit(0.2f, &parent);
   ASSERT_EQ(made.size(), 1u);
   const D3DXVECTOR3 uv = made[0]->Velocity();
@@ -185,7 +178,7 @@ TEST_F(Emitters, CircularParticlesCircleTheirBirthPoint) {
   auto rect = std::make_unique<ZKW_VFigure_Rect>();
   rect->width.SetValue(20);
   e.figure.SetFigure(DS_SafePtr<ZKW_VFigure>(std::move(rect)), nullptr);
-  ParticleHandle parent = Parent(0.1f);
+  ParticleHandle parent = ParentParticle(0.1f);
   const ParticleList made = e.Emit(0.2f, &parent);
   ASSERT_EQ(made.size(), 1u);
   const float radius = D3DXVec3Length(&made[0]->Position());

@@ -6,6 +6,7 @@
 
 #include "behaviour_classes.h"
 #include "core/list_limits.h"
+#include "parent_particle.h"
 #include "particles/behaviour/laws/motion_law.h"
 #include "particles/behaviour/particle/particle_transforms.h"
 #include "particles/behaviour/physics/emitting_physics.h"
@@ -22,10 +23,6 @@ class EmittingPhysics : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterBehaviourTestClasses(); }
 };
-
-ParticleHandle Parent() {
-  return ParticleHandle(std::make_unique<ParticleRecord>());
-}
 
 struct SlotCase {
   const char* name;
@@ -52,7 +49,7 @@ TEST_F(EmittingPhysics, AdvanceSlotRunsTheCycle) {
     source.cycle.duration.RawValue() = c.duration;
     source.cycle.pause.RawValue() = c.pause;
     source.emission.modulated = c.emission;
-    ParticleList parents = {Parent()};
+    ParticleList parents = {ParentParticle()};
     EXPECT_TRUE(source.SpawnForParents(&parents).empty());
     ASSERT_EQ(source.slots.size(), 1u);
     EmissionSlot& slot = *source.slots.front();
@@ -69,7 +66,7 @@ TEST_F(EmittingPhysics, FractionsCarryOverFramesAndPhases) {
   ZKW_PtclSysPhys_SourceFig source;
   source.emission.modulated = 2.5f;  // a count of 5 under a factor of 0.5
   source.cycle.pause.RawValue() = 1.0f;
-  ParticleList parents = {Parent()};
+  ParticleList parents = {ParentParticle()};
   source.SpawnForParents(&parents);
   size_t made = 0;
   for (int frame = 0; frame < 32; ++frame)  // two whole cycles of 2 s
@@ -82,7 +79,7 @@ TEST_F(EmittingPhysics, FractionsCarryOverFramesAndPhases) {
 TEST_F(EmittingPhysics, ADeadParentsSlotGoesAndItsParticlesStay) {
   ZKW_PtclSysPhys_SourceFig source;
   source.life.value.SetValue(1000);  // 100 s
-  ParticleList parents = {Parent(), Parent()};
+  ParticleList parents = {ParentParticle(), ParentParticle()};
   source.SpawnForParents(&parents);
   EXPECT_EQ(source.Update(nullptr, 0.5f).size(), 10u);
   parents[0]->flags |= ParticleRecord::kDead;
@@ -97,7 +94,7 @@ TEST_F(EmittingPhysics, ADeadParentsSlotGoesAndItsParticlesStay) {
 TEST_F(EmittingPhysics, EmissionStopsAtTheListLimit) {
   ZKW_PtclSysPhys_SourceFig source;
   source.emission.modulated = 4e9f;
-  ParticleList parents = {Parent()};
+  ParticleList parents = {ParentParticle()};
   source.SpawnForParents(&parents);
   EXPECT_EQ(source.Update(nullptr, 0.2f).size(), kMaxParticlesPerList);
   EXPECT_LT(source.slots.front()->count, 1.0f);
@@ -122,7 +119,7 @@ std::unique_ptr<ZKW_PtclSysPhys_Lattice> Lattice(unsigned stepA, unsigned stepB,
   lattice->stepA.SetValue(stepA);
   lattice->stepB.SetValue(stepB);
   EmissionSlot slot;
-  slot.parent = Parent();
+  slot.parent = ParentParticle();
   slot.count = 1.0f;
   ParticleList none;
   lattice->EmitAccumulated(slot, none);
@@ -183,7 +180,7 @@ TEST_F(EmittingPhysics, ALatticeOfNoCellsStartsNoSweeps) {
   ZKW_PtclSysPhys_Lattice lattice;
   lattice.countA.RawValue() = 0;
   EmissionSlot slot;
-  slot.parent = Parent();
+  slot.parent = ParentParticle();
   slot.count = 3.5f;
   ParticleList none;
   lattice.EmitAccumulated(slot, none);

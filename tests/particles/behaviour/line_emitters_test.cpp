@@ -4,6 +4,7 @@
 
 #include "behaviour_classes.h"
 #include "geometry/path/bspline_point_io.h"
+#include "parent_particle.h"
 #include "particles/behaviour/particle/stream_transforms.h"
 #include "particles/behaviour/sources/line_emitters.h"
 #include "record_bytes.h"
@@ -29,17 +30,11 @@ void StraightPath(ZKW_PSGeometry_Line& line, float length) {
   line.path.Rebuild();
 }
 
-ParticleHandle Parent(float age) {
-  ParticleHandle p(std::make_unique<ParticleRecord>());
-  p->floats[ParticleRecord::kAge] = age;
-  return p;
-}
-
 TEST_F(LineEmitters, LineParticlesTravelThePathAndDieAtItsEnd) {
   ZKW_PSGeomEmit_Line line;
   StraightPath(line, 100.0f);
   line.speed.value.SetValue(50);
-  ParticleHandle parent = Parent(0.1f);
+  ParticleHandle parent = ParentParticle(0.1f);
   const ParticleList made = line.Emit(0.2f, &parent);
   ASSERT_EQ(made.size(), 1u);
   EXPECT_NEAR(made[0]->Position().x, 0.0f, 1e-3f) << "stands at the path's start";
@@ -69,7 +64,7 @@ TEST_F(LineEmitters, PathParticlesStartOnThePath) {
   path.absoluteDirection.SetValue(1);
   path.sector.SetValue(90);
   path.speed.value.SetValue(10);
-  ParticleHandle parent = Parent(0.1f);
+  ParticleHandle parent = ParentParticle(0.1f);
   const ParticleList made = path.Emit(0.2f, &parent);
   ASSERT_EQ(made.size(), 1u);
   EXPECT_GE(made[0]->Position().x, 0.0f);

@@ -4,6 +4,7 @@
 
 #include "behaviour_classes.h"
 #include "geometry/figure/zkw_vfigure_rect.h"
+#include "parent_particle.h"
 #include "particles/behaviour/particle/oscillation_transforms.h"
 #include "particles/behaviour/sources/parent_sources.h"
 #include "particles/behaviour/sources/swarm_motion.h"
@@ -22,14 +23,10 @@ class ParentSources : public ::testing::Test {
   static void SetUpTestSuite() { RegisterBehaviourTestClasses(); }
 };
 
-ParticleHandle Particle() {
-  return ParticleHandle(std::make_unique<ParticleRecord>());
-}
-
 TEST_F(ParentSources, PointIsTiedToItsParent) {
   ZKW_PSGeometry_Point point;
   point.size.value.SetValue(100);
-  ParticleHandle parent = Particle();
+  ParticleHandle parent = ParentParticle();
   parent->floats[ParticleRecord::kLife] = 0.4f;
   parent->vectors[ParticleRecord::kDirection] = D3DXVECTOR3(0, -1, 0);
   const ParticleList made = point.SpawnForParent(parent);
@@ -45,7 +42,7 @@ TEST_F(ParentSources, PointIsTiedToItsParent) {
 
 TEST_F(ParentSources, SwarmFillsItsBoxAndTurnsBackIntoIt) {
   ZKW_PSGeometry_Swarm swarm;
-  ParticleHandle parent = Particle();
+  ParticleHandle parent = ParentParticle();
   EXPECT_TRUE(swarm.SpawnForParent(parent).empty()) << "count 0 makes nothing";
 
   swarm.count.SetValue(3);
@@ -80,7 +77,7 @@ TEST_F(ParentSources, SwarmFillsItsBoxAndTurnsBackIntoIt) {
 
 TEST_F(ParentSources, TraceFollowsTheParentAndStartsNewPoints) {
   ZKW_PSGeometry_Trace trace;
-  ParticleHandle parent = Particle();
+  ParticleHandle parent = ParentParticle();
   parent->Velocity() = D3DXVECTOR3(3, 4, 0);
   EXPECT_EQ(trace.Emit(0.1f, &parent).size(), 1u);
   parent->Position() = D3DXVECTOR3(2, 0, 0);
@@ -109,7 +106,7 @@ TEST_F(ParentSources, GroupSpreadsPhasesAndFillsTheGrid) {
   rect->width.SetValue(40);
   rect->height.SetValue(30);
   group.figure.SetFigure(DS_SafePtr<ZKW_VFigure>(std::move(rect)), nullptr);
-  ParticleHandle parent = Particle();
+  ParticleHandle parent = ParentParticle();
   EXPECT_TRUE(group.SpawnForParent(parent).empty()) << "no rows";
 
   group.rows.SetValue(3);
@@ -172,7 +169,7 @@ TEST_F(ParentSources, GroupWithAnUnknownFigureKeepsItsFigure) {
   auto read = ReadAs<ZKW_PSSource_Group>(bytes, &whole);
   ASSERT_NE(read, nullptr);
   ASSERT_NE(read->figure.Figure(), nullptr);
-  EXPECT_EQ(read->SpawnForParent(Particle()).size(), 2u);
+  EXPECT_EQ(read->SpawnForParent(ParentParticle()).size(), 2u);
 }
 
 }  // namespace

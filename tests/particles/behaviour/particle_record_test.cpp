@@ -26,8 +26,8 @@ class CountingTransform : public ZKW_PtclTransform {
   std::function<bool(ParticleRecord*)> body_;
 };
 
-ParticleHandle Particle(const D3DXVECTOR3& position, const ParticleHandle& parent = {},
-                        uint32_t flags = 0) {
+ParticleHandle ParticleAt(const D3DXVECTOR3& position, const ParticleHandle& parent = {},
+                          uint32_t flags = 0) {
   ParticleHandle p(std::make_unique<ParticleRecord>(position, parent));
   p->flags = flags;
   return p;
@@ -84,8 +84,8 @@ TEST(ParticleRecord, ChildrenComposeWithTheirParents) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ParticleHandle parent = Particle({10, 0, 0});
-    const ParticleHandle child = Particle({1, 2, 0}, parent, c.childFlags);
+    const ParticleHandle parent = ParticleAt({10, 0, 0});
+    const ParticleHandle child = ParticleAt({1, 2, 0}, parent, c.childFlags);
     parent->Update(0.1f);
     AttachTransform<CountingTransform>(*parent, [&](ParticleRecord* p) {
       p->floats[ParticleRecord::kAlpha] = c.parentAlpha;
@@ -107,7 +107,7 @@ TEST(ParticleRecord, ChildrenComposeWithTheirParents) {
 
 TEST(ParticleRecord, DeathRunsEveryTransformAndFollowsTheParent) {
   // A transform failing mid-list: the later ones still run, the particle reports dead.
-  const ParticleHandle p = Particle({0, 0, 0});
+  const ParticleHandle p = ParticleAt({0, 0, 0});
   auto* before = AttachTransform<CountingTransform>(*p);
   AttachTransform<CountingTransform>(*p, [](ParticleRecord*) { return false; });
   auto* after = AttachTransform<CountingTransform>(*p);
@@ -118,9 +118,9 @@ TEST(ParticleRecord, DeathRunsEveryTransformAndFollowsTheParent) {
 
   // A parent killed (as KillAll does): the child that dies with it stops at once, the other
   // lives on and keeps its parent alive.
-  ParticleHandle parent = Particle({0, 0, 0});
-  const ParticleHandle follower = Particle({0, 0, 0}, parent, ParticleRecord::kDiesWithParent);
-  const ParticleHandle survivor = Particle({0, 0, 0}, parent);
+  ParticleHandle parent = ParticleAt({0, 0, 0});
+  const ParticleHandle follower = ParticleAt({0, 0, 0}, parent, ParticleRecord::kDiesWithParent);
+  const ParticleHandle survivor = ParticleAt({0, 0, 0}, parent);
   auto* followerCount = AttachTransform<CountingTransform>(*follower);
   parent->flags |= ParticleRecord::kDead;
   ParticleRecord* raw = parent.Get();
@@ -133,8 +133,8 @@ TEST(ParticleRecord, DeathRunsEveryTransformAndFollowsTheParent) {
 }
 
 TEST(ParticleRecord, DetachingKeepsTheWorldMatrixOfThatMoment) {
-  const ParticleHandle parent = Particle({10, 5, 0});
-  const ParticleHandle child = Particle({1, 0, 0}, parent);
+  const ParticleHandle parent = ParticleAt({10, 5, 0});
+  const ParticleHandle child = ParticleAt({1, 0, 0}, parent);
   parent->Update(0);
   child->Update(0);
   const D3DXMATRIX before = child->WorldMatrix();
@@ -147,7 +147,7 @@ TEST(ParticleRecord, DetachingKeepsTheWorldMatrixOfThatMoment) {
 }
 
 TEST(ParticleRecord, ScaleMatricesComposeUpTheChain) {
-  const ParticleHandle parent = Particle({1, 0, 0});
+  const ParticleHandle parent = ParticleAt({1, 0, 0});
   AttachTransform<PtclTr_PrmMultiplicator>(*parent, ParticleRecord::kScale, 2.0f);
   ASSERT_TRUE(parent->Update(0));
   D3DXVECTOR3 out;
@@ -155,7 +155,7 @@ TEST(ParticleRecord, ScaleMatricesComposeUpTheChain) {
   D3DXVec3TransformCoord(&out, &point, &parent->scaleMatrix);
   ExpectNear(out, D3DXVECTOR3(3, 0, 0));  // its own scale once, about its position
 
-  const ParticleHandle child = Particle({0, 0, 0}, parent, ParticleRecord::kRelativeToParent);
+  const ParticleHandle child = ParticleAt({0, 0, 0}, parent, ParticleRecord::kRelativeToParent);
   ASSERT_TRUE(child->Update(0));
   D3DXVec3TransformCoord(&out, &point, &child->scaleMatrix);
   // A relative child takes the parent's scale matrix.
@@ -183,10 +183,10 @@ TEST(ParticleTransforms, LifeAndAge) {
   timed.floats[ParticleRecord::kAge] = 1.0f;
   EXPECT_FALSE(PtclTr_DieOnTimer(1).Apply(0, &timed));
 
-  const ParticleHandle parent = Particle({0, 0, 0});
+  const ParticleHandle parent = ParticleAt({0, 0, 0});
   parent->floats[ParticleRecord::kLife] = 0.25f;
   parent->vectors[ParticleRecord::kColour] = D3DXVECTOR3(0.5f, 0, 0);
-  const ParticleHandle child = Particle({0, 0, 0}, parent);
+  const ParticleHandle child = ParticleAt({0, 0, 0}, parent);
   PtclTr_InheritAge().Apply(0, child.Get());
   PtclTr_InheritVectorPrm(ParticleRecord::kColour).Apply(0, child.Get());
   EXPECT_EQ(child->floats[ParticleRecord::kLife], 0.25f);
@@ -194,7 +194,7 @@ TEST(ParticleTransforms, LifeAndAge) {
 }
 
 TEST(ParticleTransforms, KinematicIntegratesTheFramesAcceleration) {
-  const ParticleHandle p = Particle({0, 0, 0});
+  const ParticleHandle p = ParticleAt({0, 0, 0});
   p->Velocity() = D3DXVECTOR3(1, 0, 0);
   AttachTransform<CountingTransform>(*p, [](ParticleRecord* q) {
     q->vectors[ParticleRecord::kAcceleration] = D3DXVECTOR3(0, 2, 0);

@@ -15,34 +15,17 @@
 #include "particles/behaviour/physics/point_groups.h"
 #include "particles/behaviour/physics/root_point.h"
 #include "platform/math/d3dx_math.h"
+#include "record_bytes.h"
 
 namespace {
+
+using behaviour_test::Bytes;
+using behaviour_test::ReadAs;
 
 class PointPhysics : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterBehaviourTestClasses(); }
 };
-
-std::vector<uint8_t> Written(const std::function<void(DS_IOF_Archive&)>& write) {
-  auto writer = std::make_unique<DS_IOF_W>();
-  DS_IOF_W& w = *writer;
-  DS_IOF_Archive archive(std::move(writer));
-  write(archive);
-  return w.TakeBytes();
-}
-
-// The physics a record makes; `whole` tells whether it was read to its end without failing.
-template <class T>
-std::unique_ptr<T> Read(const std::vector<uint8_t>& bytes, bool* whole) {
-  ResourceBuffer buffer;
-  buffer.SetMemory(bytes.data(), bytes.size());
-  DS_IOF_Archive archive(std::make_unique<DS_IOF_R<ResourceBuffer>>(&buffer));
-  std::unique_ptr<ZKW_IOF_Item> item = ReadByName(archive, GetIofItemRegistry());
-  *whole = !archive.Failed() && buffer.Remaining() == 0;
-  T* typed = dynamic_cast<T*>(item.get());
-  if (typed != nullptr) item.release();
-  return std::unique_ptr<T>(typed);
-}
 
 ParticleHandle Dying(bool dies) {
   ParticleHandle p(std::make_unique<ParticleRecord>());
@@ -116,17 +99,17 @@ TEST_F(PointPhysics, RecordsReadBack) {
 
   for (const ZKW_PtclSys_Physics* physics :
        std::initializer_list<const ZKW_PtclSys_Physics*>{&root, &group, &bare}) {
-    const std::vector<uint8_t> bytes = Written([&](DS_IOF_Archive& a) { physics->Save(a); });
+    const std::vector<uint8_t> bytes = Bytes([&](DS_IOF_Archive& a) { physics->Save(a); });
     bool whole = false;
-    const auto read = Read<ZKW_PtclSys_Physics>(bytes, &whole);
+    const auto read = ReadAs<ZKW_PtclSys_Physics>(bytes, &whole);
     ASSERT_NE(read, nullptr);
     EXPECT_TRUE(whole);
-    EXPECT_EQ(Written([&](DS_IOF_Archive& a) { read->Save(a); }), bytes);
+    EXPECT_EQ(Bytes([&](DS_IOF_Archive& a) { read->Save(a); }), bytes);
     EXPECT_EQ(read->GetGeometry() != nullptr, physics->GetGeometry() != nullptr);
   }
   bool whole = false;
   const auto readRoot =
-      Read<ZKW_PtclSysPhys_RootPnt>(Written([&](DS_IOF_Archive& a) { root.Save(a); }), &whole);
+      ReadAs<ZKW_PtclSysPhys_RootPnt>(Bytes([&](DS_IOF_Archive& a) { root.Save(a); }), &whole);
   ASSERT_NE(readRoot, nullptr);
   EXPECT_FLOAT_EQ(readRoot->size.Scaled(), 1.5f);
   EXPECT_FLOAT_EQ(readRoot->translucency.Scaled(), 0.8f);
@@ -137,7 +120,7 @@ TEST_F(PointPhysics, RecordsReadBack) {
 // A version 1 root point record (no wrapped parameters) with the angle in `format`, over a
 // physics part of `physicsVersion`.
 std::vector<uint8_t> OldRoot(int32_t format, uint32_t angle, uint32_t physicsVersion) {
-  return Written([&](DS_IOF_Archive& a) {
+  return Bytes([&](DS_IOF_Archive& a) {
     DS_IOF_Virtual& io = a.io();
     WriteRecordHeader(a, u"ZKW_PtclSysPhys_RootPnt", 1);
     for (const float f : {5.0f, 6.0f, 0.0f})
@@ -160,20 +143,20 @@ TEST_F(PointPhysics, OlderRecordsRead) {
   for (const Case& c : {Case{1, 90, 270, 1}, Case{1, 180, 180, 2}, Case{2, 90, 90, 2}}) {
     bool whole = false;
     const auto root =
-        Read<ZKW_PtclSysPhys_RootPnt>(OldRoot(c.format, c.angle, c.physicsVersion), &whole);
+        ReadAs<ZKW_PtclSysPhys_RootPnt>(OldRoot(c.format, c.angle, c.physicsVersion), &whole);
     ASSERT_NE(root, nullptr);
     EXPECT_TRUE(whole) << "physics version " << c.physicsVersion;
     EXPECT_EQ(root->angle.Value(), c.want) << "format " << c.format << ", angle " << c.angle;
     EXPECT_FLOAT_EQ(root->size.Scaled(), 1.0f);
   }
   // The older name of the point group reads as the group.
-  const std::vector<uint8_t> cloud = Written([](DS_IOF_Archive& a) {
+  const std::vector<uint8_t> cloud = Bytes([](DS_IOF_Archive& a) {
     WriteRecordHeader(a, u"ZKW_PtclSysPhys_PntCloud", 1);
     a.io().WriteUInt32(4);
     ZKW_PtclSysPhys_ConstPntGroup().ZKW_PtclSysPhys_Points::Save(a);
   });
   bool whole = false;
-  const auto group = Read<ZKW_PtclSysPhys_ConstPntGroup>(cloud, &whole);
+  const auto group = ReadAs<ZKW_PtclSysPhys_ConstPntGroup>(cloud, &whole);
   ASSERT_NE(group, nullptr);
   EXPECT_TRUE(whole);
   EXPECT_EQ(group->count.Value(), 4u);
@@ -240,7 +223,7 @@ TEST_F(PointPhysics, EndlessLifeCyclesOverThePeriod) {
   ASSERT_EQ(p.transforms.size(), 1u);
   p.Update(0.5f);
   EXPECT_FLOAT_EQ(p.floats[ParticleRecord::kLife], 0.25f);
-  const std::vector<uint8_t> bytes = Written([&](DS_IOF_Archive& a) { endless.Save(a); });
+  const std::vector<uint8_t> bytes = Bytes([&](DS_IOF_Archive& a) { endless.Save(a); });
   ZKW_PtclSysPhys_LifeEndless read;
   ResourceBuffer buffer;
   buffer.SetMemory(bytes.data(), bytes.size());

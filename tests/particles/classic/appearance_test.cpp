@@ -20,7 +20,7 @@ class AppearanceTest : public ::testing::Test {
   static void SetUpTestSuite() { RegisterClassicTestClasses(); }
 };
 
-std::vector<uint8_t> Saved(const ParticleAppearance& look) {
+std::vector<uint8_t> SavedLook(const ParticleAppearance& look) {
   return Bytes([&](DS_IOF_Archive& a) { look.Save(a); });
 }
 
@@ -113,11 +113,11 @@ TEST_F(AppearanceTest, DefaultsAreTheDocumentedOnes) {
 TEST_F(AppearanceTest, EveryFieldRoundTrips) {
   ParticleAppearance source;
   SetEveryField(source);
-  const std::vector<uint8_t> bytes = Saved(source);
+  const std::vector<uint8_t> bytes = SavedLook(source);
   uint64_t left = 1;
   auto read = Read(bytes, ParticleAppearance::kVersion, &left);
   EXPECT_EQ(left, 0u);
-  EXPECT_EQ(Saved(*read), bytes);
+  EXPECT_EQ(SavedLook(*read), bytes);
 
   // And field by field, where a reader could mix up neighbours.
   EXPECT_EQ(read->picture.Value().links.size(), 2u);
@@ -142,12 +142,12 @@ TEST_F(AppearanceTest, EveryFieldRoundTrips) {
 TEST_F(AppearanceTest, CopyAndAssignCarryEveryValue) {
   ParticleAppearance source;
   SetEveryField(source);
-  const std::vector<uint8_t> bytes = Saved(source);
+  const std::vector<uint8_t> bytes = SavedLook(source);
   ParticleAppearance copy(source);
-  EXPECT_EQ(Saved(copy), bytes);
+  EXPECT_EQ(SavedLook(copy), bytes);
   ParticleAppearance assigned;
   assigned.Assign(source);
-  EXPECT_EQ(Saved(assigned), bytes);
+  EXPECT_EQ(SavedLook(assigned), bytes);
   EXPECT_FLOAT_EQ(copy.spinSpread.Scaled(), 0.77f) << "the copy derives scaled values afresh";
 }
 

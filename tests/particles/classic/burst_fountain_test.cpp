@@ -192,10 +192,6 @@ TEST_F(BurstTest, AttachTurnsOffsetOscillationsOnAndMakesOneBatch) {
   EXPECT_FALSE(jet.appearance.flags & ParticleAppearance::kOffsetOscillation);
 }
 
-std::vector<uint8_t> Saved(const DS_IOF_Item& item) {
-  return Bytes([&](DS_IOF_Archive& a) { item.Save(a); });
-}
-
 void SetBurstFields(ZKW_BurstPtclSys& b) {
   b.emitter.point.RawValue() = {1.5f, -2.5f, 3.0f};
   b.count.SetValue(12);

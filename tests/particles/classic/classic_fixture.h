@@ -28,6 +28,11 @@ inline void RegisterClassicTestClasses() {
 
 using renderer_test::Bytes;
 
+// What an item's Save writes.
+inline std::vector<uint8_t> Saved(const DS_IOF_Item& item) {
+  return Bytes([&](DS_IOF_Archive& a) { item.Save(a); });
+}
+
 using renderer_test::ReadArchive;
 
 // The scene object a record makes through the object registry; `left` (when given) gets the

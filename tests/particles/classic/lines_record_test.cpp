@@ -20,10 +20,6 @@ namespace {
 // A device, so that the played records have batches to fill.
 using LinesRecordTest = ClassicRenderTest;
 
-std::vector<uint8_t> Saved(const DS_IOF_Item& item) {
-  return Bytes([&](DS_IOF_Archive& a) { item.Save(a); });
-}
-
 // Two looks that tell apart: the line's of size 7 and the heads' of size 3.
 void TwoLooks(ParticleAppearance& line, ParticleAppearance& heads) {
   line.size.SetValue(7);
@@ -61,7 +57,7 @@ void SetShootingLine(ZKW_ShootingLine& line) {
   line.offsetAlong.SetValue(2.0f);
 }
 
-std::vector<std::unique_ptr<ZKW_ParticleSystemCtrl>> EveryKind() {
+std::vector<std::unique_ptr<ZKW_ParticleSystemCtrl>> EveryLineKind() {
   std::vector<std::unique_ptr<ZKW_ParticleSystemCtrl>> kinds;
   auto growing = std::make_unique<ZKW_GrovingLine>();
   SetStaticLine(*growing);
@@ -119,7 +115,7 @@ TEST_F(LinesRecordTest, EveryKindRoundTripsThroughItsClassName) {
   const char16_t* names[] = {u"ZKW_GrovingLine",  u"ZKW_SlidingLine", u"ZKW_ShootingLine",
                              u"ZKW_Tears",        u"ZKW_WavingLine",  u"ZKW_ParticlePath",
                              u"ZKW_ParticleTrace"};
-  auto kinds = EveryKind();
+  auto kinds = EveryLineKind();
   for (size_t i = 0; i < kinds.size(); ++i) {
     const std::vector<uint8_t> bytes = Saved(*kinds[i]);
     ReadArchive header(bytes);
@@ -160,7 +156,7 @@ TEST_F(LinesRecordTest, EveryKindRoundTripsThroughItsClassName) {
 }
 
 TEST_F(LinesRecordTest, TruncatedRecordsFailTheStreamAndStillMakeTheirKind) {
-  for (const auto& kind : EveryKind()) {
+  for (const auto& kind : EveryLineKind()) {
     const std::vector<uint8_t> bytes = Saved(*kind);
     for (size_t cut : {size_t(40), bytes.size() / 3, bytes.size() / 2, bytes.size() - 1}) {
       bool failed = false;

@@ -10,18 +10,13 @@
 #include "particles/classic/paths/particle_path.h"
 #include "particles/classic/paths/particle_trace.h"
 #include "player/support/scene_fixture.h"
+#include "scene_controls.h"
 #include "tools/project_writer/demo_project.h"
 
 namespace scene_test {
 namespace {
 
 using LinesSceneTest = SceneTest;
-
-// The control of a classic object, null for any other object.
-const ZKW_ParticleSystemCtrl* ControlOf(const DS_SafePtr<ZKW_RenderObj>& object) {
-  const auto* mech = dynamic_cast<const ZKW_ParticleSystemMech*>(object.Get());
-  return mech != nullptr ? mech->ctrl : nullptr;
-}
 
 // The first slide with an object whose control `is` accepts; the slide count without one.
 size_t SlideWith(DS_SlideShow_Light& scene,

@@ -25,10 +25,6 @@ class SystemsRecordTest : public ::testing::Test {
   static void SetUpTestSuite() { RegisterClassicTestClasses(); }
 };
 
-std::vector<uint8_t> Saved(const DS_IOF_Item& item) {
-  return Bytes([&](DS_IOF_Archive& a) { item.Save(a); });
-}
-
 void SetSplash(ZKW_SplashPtclSys& s) {
   s.rectEmitter.rect.SetRect(100, 50, D3DXVECTOR3(50, 25, 0));
   s.sectorEmitter.point.RawValue() = {3, 4, 5};
@@ -44,7 +40,7 @@ void SetSplash(ZKW_SplashPtclSys& s) {
 }
 
 // Each of the seventeen kinds with values apart from their defaults, named by its class.
-std::vector<std::unique_ptr<ZKW_ParticleSystemCtrl>> EveryKind() {
+std::vector<std::unique_ptr<ZKW_ParticleSystemCtrl>> EverySystemKind() {
   std::vector<std::unique_ptr<ZKW_ParticleSystemCtrl>> kinds;
   auto space = std::make_unique<ZKW_ThroughSpaceCtrl>();
   space->counter.rate.SetValue(70);
@@ -184,7 +180,7 @@ std::vector<std::unique_ptr<ZKW_ParticleSystemCtrl>> EveryKind() {
 }
 
 TEST_F(SystemsRecordTest, EveryKindRoundTripsThroughItsClassName) {
-  const auto kinds = EveryKind();
+  const auto kinds = EverySystemKind();
   ASSERT_EQ(kinds.size(), 17u);
   for (const auto& kind : kinds) {
     const ZKW_ParticleSystemCtrl& written = *kind;
@@ -203,7 +199,7 @@ TEST_F(SystemsRecordTest, EveryKindRoundTripsThroughItsClassName) {
 }
 
 TEST_F(SystemsRecordTest, ReadValuesTakeTheirScales) {
-  const auto kinds = EveryKind();
+  const auto kinds = EverySystemKind();
   auto reread = [&](size_t i) { return ReadObject(Saved(*kinds[i])); };
   const auto space = reread(0);
   const auto& flight = dynamic_cast<const ZKW_ThroughSpaceCtrl&>(*space);
@@ -236,7 +232,7 @@ TEST_F(SystemsRecordTest, ReadValuesTakeTheirScales) {
 }
 
 TEST_F(SystemsRecordTest, TruncatedRecordsFailWithoutHarm) {
-  for (const auto& kind : EveryKind()) {
+  for (const auto& kind : EverySystemKind()) {
     const ZKW_ParticleSystemCtrl& written = *kind;
     const std::vector<uint8_t> bytes = Saved(written);
     for (size_t cut = 0; cut < bytes.size(); cut += 5) {

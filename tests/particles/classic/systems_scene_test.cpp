@@ -9,6 +9,7 @@
 #include "particles/classic/kinds/ray_of_light.h"
 #include "particles/classic/kinds/spray_presets.h"
 #include "player/support/scene_fixture.h"
+#include "scene_controls.h"
 #include "tools/project_writer/demo_project.h"
 
 namespace scene_test {
@@ -16,18 +17,12 @@ namespace {
 
 using SystemsSceneTest = SceneTest;
 
-// The control of a slide's object, null for objects that are not classic controls.
-ZKW_ParticleSystemCtrl* ControlOf(const DS_SafePtr<ZKW_RenderObj>& object) {
-  auto* mech = dynamic_cast<ZKW_ParticleSystemMech*>(object.Get());
-  return mech != nullptr ? mech->ctrl : nullptr;
-}
-
 // The first slide with an object whose control is a K.
 template <class K>
-size_t SlideWith(const DS_SlideShow_Light& scene) {
+size_t SlideWithKind(const DS_SlideShow_Light& scene) {
   for (size_t i = 0; i < scene.slides.size(); ++i)
     for (const auto& object : scene.slides[i]->objects)
-      if (dynamic_cast<K*>(ControlOf(object)) != nullptr) return i;
+      if (dynamic_cast<const K*>(ControlOf(object)) != nullptr) return i;
   return scene.slides.size();
 }
 
@@ -45,10 +40,10 @@ TEST_F(SystemsSceneTest, TheDemoShowsEveryReadyMadeSystem) {
     size_t slide;
     size_t objects;
     int readers;
-  } slides[] = {{SlideWith<DS_RainOnGlass>(scene), 1, 0},
-                {SlideWith<ZKW_Firefly>(scene), 5, 1},  // the flight's screen glow
-                {SlideWith<DS_PtclFog>(scene), 8, 0},
-                {SlideWith<DS_RayOfLight>(scene), 3, 0}};
+  } slides[] = {{SlideWithKind<DS_RainOnGlass>(scene), 1, 0},
+                {SlideWithKind<ZKW_Firefly>(scene), 5, 1},  // the flight's screen glow
+                {SlideWithKind<DS_PtclFog>(scene), 8, 0},
+                {SlideWithKind<DS_RayOfLight>(scene), 3, 0}};
   std::set<std::type_index> kinds;
   for (const Expected& e : slides) {
     ASSERT_LT(e.slide, scene.slides.size());
@@ -56,7 +51,7 @@ TEST_F(SystemsSceneTest, TheDemoShowsEveryReadyMadeSystem) {
     EXPECT_EQ(objects.size(), e.objects) << "slide " << e.slide;
     int readers = 0;
     for (const auto& object : objects) {
-      ZKW_ParticleSystemCtrl* control = ControlOf(object);
+      const ZKW_ParticleSystemCtrl* control = ControlOf(object);
       ASSERT_NE(control, nullptr);
       kinds.insert(typeid(*control));
       readers += object->NeedsPictureBelow();

@@ -7,19 +7,16 @@
 #include "geometry/graph/vgraph_line_kinds.h"
 #include "particles/tree/preset/curve_points.h"
 #include "particles/tree/preset/curve_profile.h"
+#include "straight_graph.h"
 
 namespace {
-
-DS_SafePtr<ZKW_VGraph> Straight(float y0, float y1) {
-  return DS_SafePtr<ZKW_VGraph>(std::make_unique<ZKW_VGraph_StraightLine>(y0, y1));
-}
 
 class CurveProfileTest : public ::testing::Test {
  protected:
   CurveProfileTest() {
-    profile.start.SetGraph(Straight(0, 1));
-    profile.middle.SetGraph(Straight(1, 2));
-    profile.end.SetGraph(Straight(3, 4));
+    profile.start.SetGraph(StraightGraph(0, 1));
+    profile.middle.SetGraph(StraightGraph(1, 2));
+    profile.end.SetGraph(StraightGraph(3, 4));
   }
   CurveProfile profile;
 };

@@ -164,7 +164,6 @@ TEST_F(LineNode, UpdateFillAndDrawWalkTheSameBatchesChildrenFirst) {
 }
 
 TEST_F(LineNode, ARibbonShowsTheTextureAcrossItsEdgesAndCentre) {
-  constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
   auto system = std::make_unique<ZKW_PtclSys_Constructor>();
   system->Root().Physics().position.SetValue(D3DXVECTOR3(32, 32, 0));
   auto line = std::make_unique<ZKW_PtclSysNode_Line>();

@@ -9,7 +9,7 @@ namespace {
 
 using QuadBatch = TreeRenderTest;
 
-std::vector<uint16_t> Indices(const ParticleQuadBatch& batch, size_t count) {
+std::vector<uint16_t> FirstIndices(const ParticleQuadBatch& batch, size_t count) {
   void* data = nullptr;
   if (!batch.indices || gfx::Failed(batch.indices->Lock(0, 0, &data, 0)) || data == nullptr)
     return {};
@@ -43,7 +43,7 @@ TEST_F(QuadBatch, AMeshKeepsBuffersWithRoomAndQuadsRewriteTheirPattern) {
   // The same batch handed to a quad node (the batch order changed) holds quads again.
   ASSERT_EQ(batch.Prepare(2), 2u);
   EXPECT_FALSE(batch.IsMesh());
-  EXPECT_EQ(Indices(batch, 12), (std::vector<uint16_t>{0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7}));
+  EXPECT_EQ(FirstIndices(batch, 12), (std::vector<uint16_t>{0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7}));
 }
 
 }  // namespace

@@ -11,8 +11,6 @@
 namespace tree_test {
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFF, kBlack = 0xFF000000;
-
 int Channel(uint32_t pixel, int shift) {
   return int((pixel >> shift) & 0xFF);
 }

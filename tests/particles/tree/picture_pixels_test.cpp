@@ -13,15 +13,9 @@
 namespace tree_test {
 namespace {
 
-constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF;
-
-// Whether two pixels differ by at most `tolerance` in every channel (filtering blends a little of
-// the neighbouring texels in).
-bool Near(uint32_t a, uint32_t b, int tolerance = 12) {
-  for (const int shift : {0, 8, 16, 24})
-    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
-  return true;
-}
+// How far a pixel's channels may stray from the texel's: filtering blends a little of the
+// neighbouring texels in.
+constexpr int kFilteringTolerance = 12;
 
 class PicturePixels : public TreeRenderTest {
  protected:
@@ -66,7 +60,8 @@ TEST_F(PicturePixels, AnAtlasAnimatesOrShowsARandomCell) {
     for (size_t i = 0; i <= frames; ++i)
       times.push_back(0.1f * static_cast<float>(i));
     Draw(*system, times);
-    EXPECT_TRUE(Near(PixelAt(32, 32), steps[frames])) << "after " << frames << " steps";
+    EXPECT_TRUE(PixelsNear(PixelAt(32, 32), steps[frames], kFilteringTolerance))
+        << "after " << frames << " steps";
   }
   // Mode 1: a fixed random cell per particle.
   for (const unsigned seed : {1u, 2u, 3u, 4u}) {
@@ -78,7 +73,7 @@ TEST_F(PicturePixels, AnAtlasAnimatesOrShowsARandomCell) {
     const ParticleRecord& p = *picture->physics->particles.at(0);
     const size_t cell =
         static_cast<size_t>(p.atlasCell[2]) * 2 + static_cast<size_t>(p.atlasCell[0]);
-    EXPECT_TRUE(Near(PixelAt(32, 32), cells[cell])) << "seed " << seed;
+    EXPECT_TRUE(PixelsNear(PixelAt(32, 32), cells[cell], kFilteringTolerance)) << "seed " << seed;
   }
 }
 

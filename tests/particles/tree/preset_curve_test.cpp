@@ -11,14 +11,11 @@
 #include "particles/behaviour/sources/parent_sources.h"
 #include "particles/tree/preset/pstree_curve.h"
 #include "particles/tree/preset/pstree_root.h"
+#include "straight_graph.h"
 #include "tree_fixture.h"
 
 namespace tree_test {
 namespace {
-
-DS_SafePtr<ZKW_VGraph> Straight(float y0, float y1) {
-  return DS_SafePtr<ZKW_VGraph>(std::make_unique<ZKW_VGraph_StraightLine>(y0, y1));
-}
 
 // A straight curve physics of `segments` segments whose curves are drawn whole, opaque, at the
 // node's lengths.
@@ -31,7 +28,7 @@ std::unique_ptr<ZKW_PtclSysPhys_LineCurv> StraightCurves(unsigned segments) {
 }
 
 // The indices of the triangles a mesh batch draws.
-std::vector<uint16_t> Indices(ParticleQuadBatch& batch) {
+std::vector<uint16_t> TriangleIndices(ParticleQuadBatch& batch) {
   void* data = nullptr;
   if (!batch.indices || gfx::Failed(batch.indices->Lock(0, 0, &data, 0)) || data == nullptr)
     return {};
@@ -84,9 +81,9 @@ class PresetCurve : public TreeRenderTest {
 };
 
 TEST_F(PresetCurve, TheRibbonFollowsTheWidthProfileAlongTheCurve) {
-  curve.widthProfile.start.SetGraph(Straight(0, 1));
-  curve.widthProfile.end.SetGraph(Straight(1, 0));
-  curve.opacityProfile.middle.SetGraph(Straight(0.5f, 0.5f));
+  curve.widthProfile.start.SetGraph(StraightGraph(0, 1));
+  curve.widthProfile.end.SetGraph(StraightGraph(1, 0));
+  curve.opacityProfile.middle.SetGraph(StraightGraph(0.5f, 0.5f));
   SpawnAt(D3DXVECTOR3(100, 50, 0));
   const std::vector<DX_V::PCT2> v = Fill();
   ASSERT_EQ(v.size(), 5u * 4);
@@ -141,7 +138,7 @@ TEST_F(PresetCurve, ACurveOfOnePointDrawsNothing) {
   ASSERT_EQ(v.size(), 5u * 4) << "only the second curve's points";
   EXPECT_EQ(batches[0].primitiveCount, 4u * 5);
   EXPECT_NEAR(v[1].y, 40.0f, 1e-3f);
-  const std::vector<uint16_t> indices = Indices(batches[0]);
+  const std::vector<uint16_t> indices = TriangleIndices(batches[0]);
   ASSERT_EQ(indices.size(), 4u * 15);
   EXPECT_LT(*std::max_element(indices.begin(), indices.end()), 20u)
       << "every index names a written vertex";
@@ -155,7 +152,7 @@ TEST_F(PresetCurve, RibbonsStopBeforeSixteenBitIndicesWrap) {
   // Whole points only: 16,383 of them, the first curve's 10,001 and 6,382 of the second.
   EXPECT_EQ(v.size(), size_t{ParticleQuadBatch::kMaxMeshVertices / 4 * 4});
   EXPECT_EQ(batches[0].primitiveCount, 10000u * 5 + 6381u * 5);
-  const std::vector<uint16_t> indices = Indices(batches[0]);
+  const std::vector<uint16_t> indices = TriangleIndices(batches[0]);
   ASSERT_FALSE(indices.empty());
   EXPECT_EQ(*std::max_element(indices.begin(), indices.end()), 16383u * 4 - 1);
 }
@@ -196,8 +193,8 @@ TEST_F(PresetCurve, RecordsOfEveryVersionRead) {
   auto straight = StraightCurves(6);
   straight->width.value.SetValue(7);
   curve.SelectPhysics(5, std::move(straight));
-  curve.widthProfile.end.SetGraph(Straight(1, 0));
-  curve.opacityProfile.start.SetGraph(Straight(0, 1));
+  curve.widthProfile.end.SetGraph(StraightGraph(1, 0));
+  curve.opacityProfile.start.SetGraph(StraightGraph(0, 1));
   curve.width.SetValue(36);
   curve.normalise.SetValue(0);
   curve.innerGlowSize.SetValue(30);

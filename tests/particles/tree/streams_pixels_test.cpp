@@ -13,17 +13,9 @@ namespace {
 
 using StreamsPixels = TreeRenderTest;
 
-// Whether two pixels differ by at most `tolerance` in every channel.
-bool Near(uint32_t a, uint32_t b, int tolerance = 16) {
-  for (const int shift : {0, 8, 16, 24})
-    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
-  return true;
-}
-
 // A whole picture of a red texture at the centre of a green slide sampling the picture below:
 // it shows the slide's green, not its red texels; without the effect it shows red.
 TEST_F(StreamsPixels, ABackgroundSamplingPictureShowsThePictureBelow) {
-  constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00;
   for (const bool sampling : {false, true}) {
     SCOPED_TRACE(sampling ? "sampling the background" : "its own texture");
     auto system = std::make_unique<ZKW_PtclSys_Constructor>();
@@ -44,7 +36,7 @@ TEST_F(StreamsPixels, ABackgroundSamplingPictureShowsThePictureBelow) {
     ClearLog();
     Frame(renderer_, objects);
     const uint32_t centre = PixelAt(32, 32);
-    EXPECT_TRUE(Near(centre, sampling ? kGreen : kRed)) << std::hex << centre;
+    EXPECT_TRUE(PixelsNear(centre, sampling ? kGreen : kRed, 16)) << std::hex << centre;
   }
 }
 

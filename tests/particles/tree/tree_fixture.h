@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +21,18 @@
 namespace tree_test {
 
 using renderer_test::Bytes;
+using renderer_test::kBlack;
+using renderer_test::kBlue;
+using renderer_test::kGreen;
+using renderer_test::kRed;
+using renderer_test::kWhite;
+
+// Whether two pixels differ by at most `tolerance` in every channel.
+inline bool PixelsNear(uint32_t a, uint32_t b, int tolerance) {
+  for (const int shift : {0, 8, 16, 24})
+    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
+  return true;
+}
 
 inline std::vector<uint8_t> Saved(const DS_IOF_Item& item) {
   return Bytes([&](DS_IOF_Archive& a) { item.Save(a); });

@@ -6,9 +6,8 @@
 
 namespace {
 
-using namespace wave_bytes;
-
 TEST(RiffReader, FormForms) {
+  using namespace wave_bytes;
   const std::vector<uint8_t> samples = {1, 2, 3, 4};
   // The 16-byte form: no cbSize, and the next chunk's id must not leak into it.
   const auto form16 = Riff({Chunk("fmt ", Format(1, 2, 44100, 16)), Chunk("data", samples)});
@@ -31,6 +30,7 @@ TEST(RiffReader, FormForms) {
 }
 
 TEST(RiffReader, ChunkLayouts) {
+  using namespace wave_bytes;
   const auto fmt = Chunk("fmt ", Format(1, 1, 22050, 8, 0));
   const std::vector<uint8_t> odd = {9, 8, 7};
   const struct {

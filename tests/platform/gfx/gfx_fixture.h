@@ -31,6 +31,10 @@ struct ColorVertex {  // XYZ | DIFFUSE
 };
 inline constexpr uint32_t kColorFvf = Fvf::Xyz | Fvf::Diffuse;
 
+// Opaque colours as 0xAARRGGBB words.
+inline constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF,
+                          kWhite = 0xFFFFFFFF, kBlack = 0xFF000000;
+
 // A headless device with an 8 x 8 back buffer and helpers to draw and read pixels back.
 class GfxTest : public ::testing::Test {
  protected:

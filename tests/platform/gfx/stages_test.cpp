@@ -5,9 +5,6 @@
 namespace gfx_test {
 namespace {
 
-constexpr uint32_t kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF, kWhite = 0xFFFFFFFF,
-                   kBlack = 0xFF000000;
-
 class StageTest : public GfxTest {
  protected:
   void SetStage(uint32_t stage, uint32_t colorOp, uint32_t arg1, uint32_t arg2) {

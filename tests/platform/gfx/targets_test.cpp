@@ -6,7 +6,6 @@
 namespace gfx_test {
 namespace {
 
-constexpr uint32_t kRed = 0xFFFF0000, kBlack = 0xFF000000;
 constexpr uint32_t kTestSize = 8;  // the fixture's back buffer
 
 class TargetTest : public GfxTest {

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/gfx/effect/effect_parser.h"
+#include "platform/text_bytes.h"
 
 namespace gfx {
 namespace {
@@ -15,14 +16,10 @@ std::string ReadAsset(const char* path) {
   return s.str();
 }
 
-std::span<const uint8_t> Bytes(std::string_view s) {
-  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
-}
-
 TEST(EffectParser, ReadsTheSampleEffect) {
   const std::string text = ReadAsset("assets/effects/textured_blend.effect");
   ASSERT_FALSE(text.empty());
-  EXPECT_TRUE(IsEffectText(Bytes(text)));
+  EXPECT_TRUE(IsEffectText(TextBytes(text)));
   std::string error;
   const auto desc = ParseEffect("textured_blend", text, &error);
   ASSERT_TRUE(desc) << error;
@@ -116,11 +113,11 @@ TEST(EffectParser, ErrorsNameTheEffectAndTheLine) {
 }
 
 TEST(EffectParser, RecognisesItsFirstLine) {
-  EXPECT_TRUE(IsEffectText(Bytes("#vornview effect 1\n")));
-  EXPECT_TRUE(IsEffectText(Bytes("\xEF\xBB\xBF#vornview effect 1\r\nfloat x;")));
-  EXPECT_FALSE(IsEffectText(Bytes("#vornview effect 2\n")));
-  EXPECT_FALSE(IsEffectText(Bytes(std::string_view("\x01\x09\xFF\xFE\0\0", 6))));  // compiled
-  EXPECT_FALSE(IsEffectText(Bytes("")));
+  EXPECT_TRUE(IsEffectText(TextBytes("#vornview effect 1\n")));
+  EXPECT_TRUE(IsEffectText(TextBytes("\xEF\xBB\xBF#vornview effect 1\r\nfloat x;")));
+  EXPECT_FALSE(IsEffectText(TextBytes("#vornview effect 2\n")));
+  EXPECT_FALSE(IsEffectText(TextBytes(std::string_view("\x01\x09\xFF\xFE\0\0", 6))));  // compiled
+  EXPECT_FALSE(IsEffectText(TextBytes("")));
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 namespace gfx_image_test {
 namespace {
 
-using namespace gfx;
 using image::DdsImage;
 
 TEST(DdsWriter, EveryReadableFormatReadsBackWithItsLevels) {

@@ -5,6 +5,9 @@
 
 namespace gfx_image_test {
 
+// The image tests name the device's types and results unqualified, as the device tests do.
+using namespace gfx;
+
 // The device fixture, with Mesa's libraries kept loaded until the leak check, which reads
 // their thread data.
 class ImageTest : public gfx_test::GfxTest {

@@ -4,7 +4,6 @@
 namespace gfx_image_test {
 namespace {
 
-using namespace gfx;
 using gfx_test::ColorNear;
 
 std::vector<uint32_t> LevelWords(Texture* t, uint32_t level = 0) {

@@ -8,8 +8,6 @@
 namespace gfx_image_test {
 namespace {
 
-using namespace gfx;
-
 // Level `level` of a texture as 0xAARRGGBB words (A8R8G8B8 or X8R8G8B8 textures).
 Words LevelPixels(Texture* t, uint32_t level = 0) {
   std::vector<uint8_t> bytes;
@@ -296,7 +294,7 @@ TEST_F(PictureTest, BadDataFailsAndLeavesTheInformationAlone) {
   EXPECT_EQ(Load(png, D3DX_FILTER_NONE, 1, nullptr, &t, Format::V8U8), kNotAvailable);
 }
 
-const char* const kModels = "/usr/share/assimp/models";
+const char* const kAssimpModels = "/usr/share/assimp/models";
 
 TEST_F(PictureTest, RealPngAndProgressiveJpeg) {
   struct Case {
@@ -318,7 +316,7 @@ TEST_F(PictureTest, RealPngAndProgressiveJpeg) {
        {{0, 0xFF070707}, {64 * 128 + 64, 0xFFF9F4F8}, {127 * 128 + 127, 0xFF070707}}},
   };
   for (const Case& c : cases) {
-    const std::filesystem::path path = std::string(kModels) + c.file;
+    const std::filesystem::path path = std::string(kAssimpModels) + c.file;
     if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is absent (assimp-testmodels)";
     SCOPED_TRACE(path.string());
     D3DXIMAGE_INFO info;

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "platform/gfx/mesh/mesh.h"
+#include "platform/math/d3dx_expect.h"
 #include "platform/math/d3dx_math.h"
 #include "platform/sys/file_paths.h"
 
@@ -13,19 +14,13 @@ namespace {
 
 const std::filesystem::path kData =
     std::filesystem::path(SCENE_SOURCE_DIR) / "tests/platform/gfx_mesh/data";
-const std::filesystem::path kModels = "/usr/share/assimp/models/X";
+const std::filesystem::path kAssimpXModels = "/usr/share/assimp/models/X";
 
 MeshVertex V(float x, float y, float z, float u = 0, float v = 0) {
   MeshVertex m;
   m.position = {x, y, z};
   m.uv = {u, v};
   return m;
-}
-
-void ExpectNear(const D3DXVECTOR3& a, const D3DXVECTOR3& b, float eps = 1e-5f) {
-  EXPECT_NEAR(a.x, b.x, eps);
-  EXPECT_NEAR(a.y, b.y, eps);
-  EXPECT_NEAR(a.z, b.z, eps);
 }
 
 TEST(XMesh, HandMadeFileFlattensFramesInFileOrder) {
@@ -131,11 +126,12 @@ TEST(XMesh, TextBinaryAndCompressedFilesGiveTheSameCube) {
   const char* files[] = {"test_cube_text.x", "test_cube_binary.x", "test_cube_compressed.x"};
   std::vector<Mesh> meshes;
   for (const char* name : files) {
-    if (!std::filesystem::exists(kModels / name))
-      GTEST_SKIP() << kModels / name << " is absent (assimp-testmodels)";
+    if (!std::filesystem::exists(kAssimpXModels / name))
+      GTEST_SKIP() << kAssimpXModels / name << " is absent (assimp-testmodels)";
     Mesh mesh;
     std::string error;
-    ASSERT_EQ(LoadMeshFromXFile(kModels / name, &mesh, &error), kOk) << name << ": " << error;
+    ASSERT_EQ(LoadMeshFromXFile(kAssimpXModels / name, &mesh, &error), kOk)
+        << name << ": " << error;
     meshes.push_back(std::move(mesh));
   }
   for (const Mesh& m : meshes) {
@@ -157,7 +153,7 @@ TEST(XMesh, RealModelsLoadIntoConsistentMeshes) {
   const char* files[] = {"test.x",      "Testwuson.X",           "BCN_Epileptic.X",
                          "anim_test.x", "fromtruespace_bin32.x", "kwxport_test_cubewithvcolors.x"};
   for (const char* name : files) {
-    const auto path = kModels / name;
+    const auto path = kAssimpXModels / name;
     if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is absent (assimp-testmodels)";
     SCOPED_TRACE(name);
     Mesh mesh;

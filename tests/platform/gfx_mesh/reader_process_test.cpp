@@ -10,14 +10,12 @@
 #include <chrono>
 #include <string>
 
+#include "platform/text_bytes.h"
+
 namespace gfx::xfile {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::span<const uint8_t> Bytes(const std::string& text) {
-  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
-}
 
 TEST(ReaderProcess, TheBuiltReaderIsFound) {
   const std::filesystem::path program = ReaderProgram();
@@ -47,7 +45,7 @@ TEST(ReaderProcess, EveryMisbehaviourIsACleanFailure) {
     SCOPED_TRACE(c.what);
     std::string error;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(RunReader(c.program, Bytes(c.input), c.limits, &error));
+    EXPECT_FALSE(RunReader(c.program, TextBytes(c.input), c.limits, &error));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
     EXPECT_EQ(error.substr(0, c.error.size()), c.error);
   }
@@ -79,8 +77,8 @@ TEST(ReaderProcess, TheReaderInheritsNoDescriptor) {
   ASSERT_EQ(fcntl(leaked, F_GETFD) & FD_CLOEXEC, 0);
   std::string error;
   const auto reply = RunReader("/bin/sh",
-                               Bytes("for fd in 0 1 2 200; do [ -e /proc/self/fd/$fd ] && "
-                                     "printf '%s ' $fd; done; exit 0\n"),
+                               TextBytes("for fd in 0 1 2 200; do [ -e /proc/self/fd/$fd ] && "
+                                         "printf '%s ' $fd; done; exit 0\n"),
                                {}, &error);
   close(leaked);
   ASSERT_TRUE(reply) << error;

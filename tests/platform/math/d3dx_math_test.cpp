@@ -4,24 +4,13 @@
 #include <cstddef>
 #include <numbers>
 
+#include "platform/math/d3dx_expect.h"
 #include "platform/math/d3dx_math.h"
 
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kEps = 1e-5f;
-
-void ExpectNear(const D3DXVECTOR3& actual, const D3DXVECTOR3& expected, float eps = kEps) {
-  EXPECT_NEAR(actual.x, expected.x, eps);
-  EXPECT_NEAR(actual.y, expected.y, eps);
-  EXPECT_NEAR(actual.z, expected.z, eps);
-}
-
-void ExpectNear(const D3DXMATRIX& actual, const D3DXMATRIX& expected, float eps = kEps) {
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c)
-      EXPECT_NEAR(actual(r, c), expected(r, c), eps) << r << "," << c;
-}
 
 D3DXVECTOR3 Coord(const D3DXVECTOR3& v, const D3DXMATRIX& m) {
   D3DXVECTOR3 out;

@@ -164,11 +164,15 @@ TEST_F(Lookups, LosableObjectsFollowTheCurrentDocument) {
   EXPECT_EQ(documentView, &Doc().sceneView);
   DocumentTlsSlot::Reset();
   CountingLosable unregistered;
+  // Without a document: one process-wide view, which earlier tests of the process may have
+  // written, so its defaults are read off a new view.
   SceneView* defaultView = GetSceneView();
   EXPECT_NE(defaultView, documentView);
-  EXPECT_EQ(defaultView->scaleX, 0.0f);
-  EXPECT_EQ(defaultView->quad.corners[0].v, 1.0f);
-  EXPECT_EQ(defaultView->quad.corners[3].u, 1.0f);
+  EXPECT_EQ(GetSceneView(), defaultView);
+  const SceneView fresh;
+  EXPECT_EQ(fresh.scaleX, 0.0f);
+  EXPECT_EQ(fresh.quad.corners[0].v, 1.0f);
+  EXPECT_EQ(fresh.quad.corners[3].u, 1.0f);
   DocumentTlsSlot::Install(std::make_unique<DS_DocResManager>());
   EXPECT_TRUE(Doc().losableRegistry.Entries().empty());
 }

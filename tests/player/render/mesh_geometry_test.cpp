@@ -70,7 +70,7 @@ namespace document_test {
 namespace {
 
 // A unit square of two triangles in .x text.
-std::vector<uint8_t> SquareX() {
+std::vector<uint8_t> UnitSquareX() {
   const std::string text =
       "xof 0303txt 0032\nMesh Square {\n 4;\n 0.0;0.0;0.0;,\n 0.0;1.0;0.0;,\n 1.0;1.0;0.0;,\n"
       " 1.0;0.0;0.0;;\n 2;\n 3;0,1,2;,\n 3;0,2,3;;\n MeshTextureCoords {\n  4;\n"
@@ -85,7 +85,7 @@ TEST_F(MeshLoading, MeshesOfOneLinkShareTheBuffersLoadedOnce) {
   ResourceDataRecord record;
   record.module = u"nowhere.dll";
   record.resourceId = 301;
-  record.bytes = SquareX();
+  record.bytes = UnitSquareX();
   Doc().resourceRecords[link.Key()] = {record};
 
   MeshGeometry first, second;
@@ -121,14 +121,14 @@ TEST_F(MeshLoading, MeshesOfOneLinkShareTheBuffersLoadedOnce) {
 // here the module's RT_RCDATA resource, as the module has no "DDS" one of the id.
 TEST_F(MeshLoading, AnUnstoredLinkLoadsFromItsModule) {
   const std::string name = UniqueModuleName("mesh_module");
-  PeModuleWriter().AddRcData(12, SquareX()).WriteTo(folder_ / name);
+  PeModuleWriter().AddRcData(12, UnitSquareX()).WriteTo(folder_ / name);
   const DS_MeshFile link(FromUtf8((folder_ / name).string()), 12);
   MeshGeometry mesh;
   EXPECT_TRUE(mesh.LoadMesh(link));
   EXPECT_EQ(mesh.primitiveCount, 2u);
   const std::vector<ResourceDataRecord>& records = Doc().resourceRecords[link.Key()];
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].bytes, SquareX()) << "the module's bytes";
+  EXPECT_EQ(records[0].bytes, UnitSquareX()) << "the module's bytes";
   EXPECT_EQ(records[0].resourceId, 12u);
 }
 

@@ -25,7 +25,7 @@ struct TexturedV {
 };
 
 template <class V>
-const V* Vertices(const VertexBufferHolder& holder) {
+const V* HolderVertices(const VertexBufferHolder& holder) {
   return reinterpret_cast<const V*>(holder.buffer->Data().data());
 }
 
@@ -40,7 +40,7 @@ TEST_F(QuadMeshTest, ScreenQuadTakesTheCornersAndAlphas) {
   EXPECT_EQ(overlay.vertices.count, 4u);
   EXPECT_EQ(overlay.primitiveCount, 2u);
   EXPECT_EQ(overlay.vertices.buffer->Data().size(), 80u);
-  const ScreenV* v = Vertices<ScreenV>(overlay.vertices);
+  const ScreenV* v = HolderVertices<ScreenV>(overlay.vertices);
   EXPECT_FLOAT_EQ(v[0].x, 10);
   EXPECT_FLOAT_EQ(v[0].y, 70);
   EXPECT_FLOAT_EQ(v[3].x, 110);
@@ -67,7 +67,7 @@ TEST_F(QuadMeshTest, WorldQuadSettersKeepWhatTheyDoNotSet) {
   ColorQuadMesh quad;
   quad.InitWorld({1, 2, 10, 20}, 0x80000000);
   EXPECT_EQ(quad.vertices.buffer->Data().size(), 64u);
-  const WorldV* v = Vertices<WorldV>(quad.vertices);
+  const WorldV* v = HolderVertices<WorldV>(quad.vertices);
   EXPECT_FLOAT_EQ(v[0].x, 1);
   EXPECT_FLOAT_EQ(v[0].y, 22);
   EXPECT_FLOAT_EQ(v[3].x, 11);
@@ -105,7 +105,7 @@ TEST_F(QuadMeshTest, TexturedQuadHoldsItsTexture) {
     quad.SetTexture(texture.Get(), corners);
     EXPECT_EQ(RefCount(texture.Get()), 2u);
     EXPECT_EQ(quad.vertices.buffer->Data().size(), 112u);
-    const TexturedV* v = Vertices<TexturedV>(quad.vertices);
+    const TexturedV* v = HolderVertices<TexturedV>(quad.vertices);
     EXPECT_FLOAT_EQ(v[3].x, 32);
     EXPECT_FLOAT_EQ(v[3].u, 0.5f);
     EXPECT_FLOAT_EQ(v[0].v, 1.0f);
@@ -136,7 +136,7 @@ TEST_F(QuadMeshTest, WarpGridSizesAndFill) {
   WarpGridMesh grid;
   grid.Resize(2, 1);
   grid.Fill({0, 0, 0, 0, 0}, {2, 0, 0, 1, 0}, {0, 1, 0, 0, 1}, {2, 1, 0, 1, 1});
-  const TexVertex* v = Vertices<TexVertex>(grid.vertices);
+  const TexVertex* v = HolderVertices<TexVertex>(grid.vertices);
   const float xs[6] = {0, 1, 2, 0, 1, 2};
   for (int i = 0; i < 6; ++i) {
     EXPECT_FLOAT_EQ(v[i].x, xs[i]) << i;

@@ -21,7 +21,7 @@ std::vector<uint16_t> Indices(const PCTSpriteArray& batch) {
   return out;
 }
 
-const DX_V::PCT* Vertices(const PCTSpriteArray& batch) {
+const DX_V::PCT* BatchVertices(const PCTSpriteArray& batch) {
   return reinterpret_cast<const DX_V::PCT*>(batch.vertices.buffer->Data().data());
 }
 
@@ -97,7 +97,7 @@ TEST_F(SpriteArrayTest, InitQuadsClearsEveryQuadWithTheUnitCorners) {
 
   batch.InitQuads(2);
   ExpectPattern(batch, 2);
-  const DX_V::PCT* w = Vertices(batch);
+  const DX_V::PCT* w = BatchVertices(batch);
   const float uv[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(w[i].x, 0.0f);

@@ -14,7 +14,7 @@ namespace document_test {
 namespace {
 
 // A unit square in the xy plane, two triangles, scaled by `size`.
-std::vector<uint8_t> SquareX(float size = 1.0f) {
+std::vector<uint8_t> ScaledSquareX(float size = 1.0f) {
   const std::string s = std::to_string(size);
   const std::string text = "xof 0303txt 0032\nMesh Square {\n 4;\n 0.0;0.0;0.0;,\n 0.0;" + s +
                            ";0.0;,\n " + s + ";" + s + ";0.0;,\n " + s +
@@ -39,7 +39,7 @@ using Meshes = DocumentTest;
 
 TEST_F(Meshes, LoadedWithNormalsIndicesAndBoundingSphere) {
   MeshBuffers mesh;
-  LoadMeshFromMemory(SquareX(), 32, mesh);
+  LoadMeshFromMemory(ScaledSquareX(), 32, mesh);
   ASSERT_TRUE(mesh.vertexBuffer && mesh.indexBuffer);
   EXPECT_EQ(mesh.vertexCount, 4u);
   EXPECT_EQ(mesh.faceCount, 2u);
@@ -54,7 +54,7 @@ TEST_F(Meshes, LoadedWithNormalsIndicesAndBoundingSphere) {
   EXPECT_NEAR(std::abs(v[5]), 1.0f, 1e-5f) << "a computed normal along z";
 
   MeshBuffers wide;
-  LoadMeshFromMemory(SquareX(), 40, wide);
+  LoadMeshFromMemory(ScaledSquareX(), 40, wide);
   const std::vector<float> w = Floats(wide);
   ASSERT_EQ(w.size(), 4u * 10u);
   EXPECT_EQ(w[8], 0.0f) << "bytes past a vertex are zero";
@@ -65,14 +65,14 @@ TEST_F(Meshes, LoadedWithNormalsIndicesAndBoundingSphere) {
   EXPECT_EQ(mesh.vertexCount, 0u);
 
   MeshBuffers file;
-  LoadMeshFromFile(WriteFile("square.x", SquareX(2.0f)), 32, file);
+  LoadMeshFromFile(WriteFile("square.x", ScaledSquareX(2.0f)), 32, file);
   EXPECT_NEAR(file.radius, std::sqrt(2.0f), 1e-5f);
 }
 
 TEST_F(Meshes, ModuleMeshesAreCachedByModuleAndId) {
   const std::string nameA = UniqueModuleName("meshes"), nameB = UniqueModuleName("meshes");
-  PeModuleWriter().AddDds(68, SquareX(1.0f)).AddDds(69, {1, 2}).WriteTo(folder_ / nameA);
-  PeModuleWriter().AddDds(68, SquareX(4.0f)).WriteTo(folder_ / nameB);
+  PeModuleWriter().AddDds(68, ScaledSquareX(1.0f)).AddDds(69, {1, 2}).WriteTo(folder_ / nameA);
+  PeModuleWriter().AddDds(68, ScaledSquareX(4.0f)).WriteTo(folder_ / nameB);
   const zkw_string a = FromUtf8((folder_ / nameA).string());
   const zkw_string b = FromUtf8((folder_ / nameB).string());
   TextureCache& cache = Doc().Cache();
@@ -85,12 +85,12 @@ TEST_F(Meshes, ModuleMeshesAreCachedByModuleAndId) {
   EXPECT_FALSE(cache.LoadModelForLink(Record(69, a), 32).vertexBuffer);
 
   // A module that cannot be read: the stored bytes, loaded at every call.
-  const ResourceDataRecord stored = Record(68, u"glimres.dll", SquareX(2.0f));
+  const ResourceDataRecord stored = Record(68, u"glimres.dll", ScaledSquareX(2.0f));
   const MeshBuffers once = cache.LoadModelForLink(stored, 32);
   ASSERT_TRUE(once.vertexBuffer);
   EXPECT_NE(cache.LoadModelForLink(stored, 32).vertexBuffer.Get(), once.vertexBuffer.Get());
   const MeshBuffers fromFile =
-      cache.LoadModelForLink(Record(68, u"glimres.dll", {}, WriteFile("m.x", SquareX())), 32);
+      cache.LoadModelForLink(Record(68, u"glimres.dll", {}, WriteFile("m.x", ScaledSquareX())), 32);
   EXPECT_EQ(fromFile.faceCount, 2u);
 }
 
@@ -100,7 +100,7 @@ TEST_F(Meshes, ModuleMeshesAreCachedByModuleAndId) {
 TEST_F(Meshes, StoredFilesAreTheirBytes) {
   TextureCache& cache = Doc().Cache();
   const MeshBuffers stored =
-      cache.LoadModelForLink(Record(0, u"", SquareX(3.0f), u"c:\\leaf.x"), 32);
+      cache.LoadModelForLink(Record(0, u"", ScaledSquareX(3.0f), u"c:\\leaf.x"), 32);
   EXPECT_NEAR(stored.radius, 3.0f * std::sqrt(0.5f), 1e-4f);
   EXPECT_FALSE(cache.LoadModelForLink(Record(0, u"", {1, 2, 3}, u"c:\\broken.x"), 32).vertexBuffer);
 
@@ -108,7 +108,7 @@ TEST_F(Meshes, StoredFilesAreTheirBytes) {
   PeModuleWriter().AddRcData(5, {1}).WriteTo(folder_ / name);
   const zkw_string module = FromUtf8((folder_ / name).string());
   EXPECT_FALSE(cache.LoadModelForLink(Record(5, module), 32).vertexBuffer);
-  EXPECT_EQ(cache.LoadModelForLink(Record(5, module, SquareX()), 32).faceCount, 2u);
+  EXPECT_EQ(cache.LoadModelForLink(Record(5, module, ScaledSquareX()), 32).faceCount, 2u);
 }
 
 // With the library absent, the player's own meshes stand in for its butterfly and clock meshes
@@ -124,7 +124,7 @@ TEST_F(Meshes, TheLibraryMeshesHaveStandIns) {
   }
   EXPECT_FALSE(cache.LoadModelForLink(Record(71, u"glimres.dll"), 32).vertexBuffer);
   // Bytes stored for the library's mesh come first.
-  EXPECT_EQ(cache.LoadModelForLink(Record(68, u"glimres.dll", SquareX()), 32).faceCount, 2u);
+  EXPECT_EQ(cache.LoadModelForLink(Record(68, u"glimres.dll", ScaledSquareX()), 32).faceCount, 2u);
 }
 
 // Without a device there is nothing to fill, and nothing is read.
@@ -132,7 +132,7 @@ TEST_F(Meshes, NothingLoadsWithoutADevice) {
   GetDeviceValues().device = nullptr;
   MeshBuffers mesh;
   mesh.vertexCount = 9;
-  LoadMeshFromMemory(SquareX(), 32, mesh);
+  LoadMeshFromMemory(ScaledSquareX(), 32, mesh);
   EXPECT_EQ(mesh.vertexCount, 0u);
   EXPECT_FALSE(mesh.vertexBuffer);
   GetDeviceValues().device = device_.Get();

@@ -9,8 +9,6 @@
 namespace generator_test {
 namespace {
 
-constexpr uint32_t kGrey = 0xFF808080;
-
 class FallingStars : public SpriteTest {
  protected:
   // Stars of 6 pixels in the region (10, 4)-(30, 20), shown 1 s after a fade-in of 0.1 s.

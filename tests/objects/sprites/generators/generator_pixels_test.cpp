@@ -8,8 +8,6 @@
 namespace generator_test {
 namespace {
 
-constexpr uint32_t kGrey = 0xFF808080;
-
 class GeneratorPixels : public SpriteTest {
  protected:
   void SetUp() override {

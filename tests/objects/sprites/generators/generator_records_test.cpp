@@ -19,7 +19,7 @@ class GeneratorRecords : public ::testing::Test {
 };
 
 // The fields every generator kind carries, set away from their defaults.
-void Dress(DS_AirBrush& brush) {
+void DressBrush(DS_AirBrush& brush) {
   brush.name = u"Brush";
   brush.pictures = {DS_ImageFileLink(u"glimres.dll", 79), DS_ImageFileLink(u"glimres.dll", 75)};
   brush.effectLink = MaskEffect();
@@ -48,7 +48,7 @@ void Dress(DS_AirBrush& brush) {
 
 TEST_F(GeneratorRecords, EveryKindRoundTrips) {
   DS_Bling bling;
-  Dress(bling);
+  DressBrush(bling);
   bling.twinkleSpeed.SetValue(40);
   bling.riseTime.SetValue(50);
   bling.fallTime.SetValue(150);
@@ -76,7 +76,7 @@ TEST_F(GeneratorRecords, EveryKindRoundTrips) {
   EXPECT_EQ(picture.link, nullptr);
 
   DS_CustomAirBrush custom;
-  Dress(custom);
+  DressBrush(custom);
   custom.ownPicture = DS_ImageFileLink(u"glimres.dll", 80);
   custom.frameSpeed.SetValue(250);
   read = RoundTrip(custom);
@@ -85,14 +85,14 @@ TEST_F(GeneratorRecords, EveryKindRoundTrips) {
   EXPECT_FLOAT_EQ(As<DS_CustomAirBrush>(read).frameSpeed.Scaled(), 2.5f);
 
   DS_TwinklingStars stars;
-  Dress(stars);
+  DressBrush(stars);
   stars.twinkleSpeed.SetValue(300);
   read = RoundTrip(stars);
   ASSERT_NE(read.object, nullptr);
   EXPECT_FLOAT_EQ(As<DS_TwinklingStars>(read).twinkleSpeed.Scaled(), 4.0f);
 
   DS_Aurora aurora;
-  Dress(aurora);
+  DressBrush(aurora);
   unsigned value = 1;
   for (MediaParamT<unsigned>* p : std::array<MediaParamT<unsigned>*, 11>{
            &aurora.curtainHeight, &aurora.stretchSpeed, &aurora.stretchAmount,

@@ -29,7 +29,7 @@ class PathAnimation : public SpriteTest {
 };
 
 // Steps of 0.1 s from `from` to t; the first step of a clock is 0.
-void RunTo(Running<DS_PathAnimtion>& run, float t, float from = 0.0f) {
+void RunWalkerTo(Running<DS_PathAnimtion>& run, float t, float from = 0.0f) {
   for (long k = std::lround(from * 10.0f); k <= std::lround(t * 10.0f); ++k)
     run.obj->Update(static_cast<float>(k) * 0.1f);
 }
@@ -72,18 +72,18 @@ TEST_F(PathAnimation, ModeTwoMirrorsWhileMovingLeftAndModeThreeFlipsWhileMovingD
   across.orientationMode.SetValue(2);
   auto run = StartRuntime(across);
   ASSERT_NE(run.obj, nullptr);
-  RunTo(run, 0.5f);  // moving right
+  RunWalkerTo(run, 0.5f);  // moving right
   EXPECT_EQ(FirstCornerUV(*run.obj).first, 0.0f);
-  RunTo(run, 1.5f, 0.6f);  // turned back at 1 s
+  RunWalkerTo(run, 1.5f, 0.6f);  // turned back at 1 s
   EXPECT_EQ(FirstCornerUV(*run.obj).first, 1.0f);
 
   DS_PathAnimtion down = Walker({{0, 0, 0}, {0, 30, 0}}, 10);
   down.orientationMode.SetValue(3);
   auto fall = StartRuntime(down);
   ASSERT_NE(fall.obj, nullptr);
-  RunTo(fall, 0.5f);  // y growing: down the picture
+  RunWalkerTo(fall, 0.5f);  // y growing: down the picture
   EXPECT_EQ(FirstCornerUV(*fall.obj).second, 0.0f);
-  RunTo(fall, 1.5f, 0.6f);
+  RunWalkerTo(fall, 1.5f, 0.6f);
   EXPECT_EQ(FirstCornerUV(*fall.obj).second, 1.0f);
 }
 
@@ -93,7 +93,7 @@ TEST_F(PathAnimation, ModeOneLaysTheWidthAlongTheWay) {
   walker.pictureScale.SetValue(200);  // 16 x 16
   auto run = StartRuntime(walker);
   ASSERT_NE(run.obj, nullptr);
-  RunTo(run, 1.0f);
+  RunWalkerTo(run, 1.0f);
   const auto v = LayerVertices(*run.obj, 0);
   ASSERT_EQ(v.size(), 4u);
   // Corner 0 is c - U/2 + V/2 with U = (0, 16), V = (16, 0).
@@ -134,7 +134,7 @@ TEST_F(PathAnimation, DegeneratePathsAndHugeStepsStayFinite) {
     DS_PathAnimtion walker = Walker(c.points, c.speed);
     auto run = StartRuntime(walker);
     ASSERT_NE(run.obj, nullptr);
-    RunTo(run, 2.0f);
+    RunWalkerTo(run, 2.0f);
     const D3DXVECTOR3& p = run.Clone().currentPosition;
     EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
     EXPECT_GE(p.x, a.x);
@@ -146,7 +146,7 @@ TEST_F(PathAnimation, DegeneratePathsAndHugeStepsStayFinite) {
   DS_PathAnimtion repeated = Walker({a, a, b, b}, 10);
   auto run = StartRuntime(repeated);
   ASSERT_NE(run.obj, nullptr);
-  RunTo(run, 1.0f);
+  RunWalkerTo(run, 1.0f);
   EXPECT_NEAR(run.Clone().currentPosition.x, 34.0f, 0.05f);
 }
 
@@ -156,12 +156,12 @@ TEST_F(PathAnimation, WithoutAPictureOrPointsNothingIsDrawn) {
   bare.path.AppendPoint(point, nullptr);
   auto run = StartRuntime(bare);
   ASSERT_NE(run.obj, nullptr);
-  RunTo(run, 0.3f);
+  RunWalkerTo(run, 0.3f);
   EXPECT_EQ(run.obj->QuadCount(0), 0u);
   DS_PathAnimtion pointless = Walker({}, 10);
   auto none = StartRuntime(pointless);
   ASSERT_NE(none.obj, nullptr);
-  RunTo(none, 0.3f);
+  RunWalkerTo(none, 0.3f);
   EXPECT_EQ(none.obj->QuadCount(0), 0u);
 }
 
@@ -175,7 +175,7 @@ TEST_F(PathAnimation, FramesPlayOnTheFrameClock) {
     walker.frameSpeed.SetValue(speed);
     auto run = StartRuntime(walker);
     ASSERT_NE(run.obj, nullptr);
-    RunTo(run, 0.6f);
+    RunWalkerTo(run, 0.6f);
     EXPECT_EQ(run.Clone().textures[0].frameIndex, frame);
   }
 }
@@ -227,14 +227,13 @@ TEST_F(PathAnimation, RecordsRoundTripAndVersionOnePlaysFramesAtSpeedOne) {
 // The walker drawn through the single-layer effect: white where the path has taken it, the grey
 // left as it was elsewhere.
 TEST_F(PathAnimation, TheWalkerIsDrawnWhereThePathTookIt) {
-  constexpr uint32_t kGrey = 0xFF808080;
   DS_2D_Light renderer;
   StartSlideOn(renderer, width_, height_, kGrey);
   DS_PathAnimtion walker = Walker({{10, 16, 0}, {50, 16, 0}}, 10);
   walker.effectLink = DS_HLSLEffectFile(u"glimres.dll", 1805);
   auto run = StartRuntime(walker);
   ASSERT_NE(run.obj, nullptr);
-  RunTo(run, 1.0f);  // 30 pixels along
+  RunWalkerTo(run, 1.0f);  // 30 pixels along
   Frame(renderer, {run.handle});
   const auto at = [&](int x, int y) { return BackBufferPixels()[size_t(y) * width_ + x]; };
   EXPECT_EQ(at(40, 16), 0xFFFFFFFFu);

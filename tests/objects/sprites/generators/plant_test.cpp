@@ -5,8 +5,6 @@
 namespace generator_test {
 namespace {
 
-constexpr uint32_t kGrey = 0xFF808080;
-
 class Plant : public SpriteTest {
  protected:
   void SetUp() override {

@@ -175,7 +175,7 @@ DS_RadialRays Rays(unsigned count) {
 
 // Advances the run to local time t in steps of 0.1 s.
 template <class Kind>
-void RunTo(Running<Kind>& run, float t) {
+void RunGeneratorTo(Running<Kind>& run, float t) {
   for (float at = 0.0f; at <= t + 1e-4f; at += 0.1f)
     run.obj->Update(at);
 }
@@ -184,7 +184,7 @@ TEST_F(PositionedGenerators, RaysTurnOneRadianPerSecondAtSpeedFifty) {
   DS_RadialRays rays = Rays(4);
   auto run = StartRuntime(rays);
   ASSERT_NE(run.obj, nullptr);
-  RunTo(run, 0.5f);
+  RunGeneratorTo(run, 0.5f);
   run.Clone().BuildRays(*run.obj);
   const auto v = LayerVertices(*run.obj, 0);
   ASSERT_EQ(v.size(), 16u);
@@ -205,7 +205,7 @@ TEST_F(PositionedGenerators, RaysSwingOrTurnBackByTheirMode) {
     rays.swingAmplitude.SetValue(50);
     auto run = StartRuntime(rays);
     ASSERT_NE(run.obj, nullptr);
-    RunTo(run, 1.5f);
+    RunGeneratorTo(run, 1.5f);
     run.Clone().BuildRays(*run.obj);
     const auto v = LayerVertices(*run.obj, 0);
     ASSERT_EQ(v.size(), 4u);
@@ -455,7 +455,7 @@ TEST_F(PositionedGenerators, GlyphFramesCycleAtTheAnimationSpeed) {
     font.sources.emplace_back(D3DXVECTOR3(0, 0, 0));
     auto run = StartRuntime(font);
     ASSERT_NE(run.obj, nullptr);
-    RunTo(run, 0.6f);
+    RunGeneratorTo(run, 0.6f);
     ASSERT_EQ(run.Clone().glyphTextures.size(), 1u);
     EXPECT_EQ(run.Clone().glyphTextures[0].frameIndex, frame);
   }

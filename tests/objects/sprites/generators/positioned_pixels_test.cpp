@@ -9,8 +9,6 @@
 namespace generator_test {
 namespace {
 
-constexpr uint32_t kGrey = 0xFF808080;
-
 class PositionedPixels : public SpriteTest {
  protected:
   void SetUp() override {

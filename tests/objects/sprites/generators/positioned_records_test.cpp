@@ -16,7 +16,7 @@ class PositionedRecords : public ::testing::Test {
   static void SetUpTestSuite() { RegisterEveryClass(); }
 };
 
-void Dress(DS_StaticGenerator& g) {
+void DressGenerator(DS_StaticGenerator& g) {
   g.name = u"Generator";
   g.pictures = {DS_ImageFileLink(u"glimres.dll", 80)};
   g.effectLink = DS_HLSLEffectFile(u"glimres.dll", 1802);
@@ -29,7 +29,7 @@ void Dress(DS_StaticGenerator& g) {
 }
 
 void DressOrigins(DS_ParticleOriginGenerator& g) {
-  Dress(g);
+  DressGenerator(g);
   g.originLife.SetValue(100);
   g.originRate.SetValue(12);
   g.originSize.SetValue(30);
@@ -40,7 +40,7 @@ void DressOrigins(DS_ParticleOriginGenerator& g) {
 
 TEST_F(PositionedRecords, EveryKindRoundTrips) {
   DS_RadialRays rays;
-  Dress(rays);
+  DressGenerator(rays);
   rays.rayLength.SetValue(100);
   rays.rayWidth.SetValue(10);
   rays.rayCount.SetValue(12);
@@ -99,7 +99,7 @@ TEST_F(PositionedRecords, EveryKindRoundTrips) {
   EXPECT_EQ(As<DS_LightningGN>(read).end.Value(), D3DXVECTOR3(4, 5, 6));
 
   DS_AnimatedFont font;
-  Dress(font);
+  DressGenerator(font);
   font.text.SetValue(u"Fest");
   font.animationSpeed.SetValue(150);
   font.scale.SetValue(80);

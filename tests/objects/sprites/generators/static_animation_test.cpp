@@ -6,7 +6,6 @@
 namespace generator_test {
 namespace {
 
-constexpr uint32_t kGrey = 0xFF808080;
 constexpr uint32_t kRed = 0xFFFF0000;
 constexpr uint32_t kBlue = 0xFF0000FF;
 
