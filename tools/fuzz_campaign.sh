@@ -31,7 +31,7 @@ jobs=${FUZZ_JOBS:-$((cores > 1 ? cores / 2 : 1))}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DSCENE_SANITIZE=ON -DSCENE_FUZZ=ON -DUNREAL_WINDOWS=OFF > /dev/null
+  -DSCENE_SANITIZE=ON -DSCENE_FUZZ=ON -DUNREAL_WINDOWS=OFF -DSCENE_UNITY_BUILD=OFF > /dev/null
 
 # The fuzz targets with their programs and seed folders, as their test commands name them (a
 # program that is not built yet has no command).
