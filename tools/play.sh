@@ -23,7 +23,8 @@ fi
 cd "$(dirname "$0")/.."
 tools/setup.sh
 build=build/release
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
+# The same options as the Release build that tools/test.sh tests.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DUNREAL_WINDOWS=OFF > /dev/null
 cmake --build "$build" --target scene_player
 status=0
 "$build/scene_player" "${project[@]}" || status=$?
