@@ -11,6 +11,7 @@ function(scene_area target dir)
     add_library(${target} STATIC ${_sources})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
+    scene_precompile(${target})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -19,7 +20,13 @@ function(scene_area target dir)
 endfunction()
 
 # scene_tests(<dir> <libraries>...)
-# One GoogleTest executable of every *_test.cpp below tests/<dir>, registered with CTest.
+# One GoogleTest executable of every *_test.cpp below tests/<dir>, registered with CTest as
+# SCENE_TEST_SHARDS shards (GoogleTest's own sharding): each shard is one process that runs its
+# share of the program's tests in turn. Starting a process, and a GL device in it, costs more
+# than most tests take (under the sanitizers a second and more), so a process for each test took
+# most of the test run. A failing shard's output names the failing tests; one test runs alone
+# with `<program> --gtest_filter=<Suite>.<Test>`.
+set(SCENE_TEST_SHARDS 4 CACHE STRING "Processes each test program's tests are shared out over")
 function(scene_tests dir)
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/${dir}/*_test.cpp")
   if(NOT _sources)
@@ -29,10 +36,19 @@ function(scene_tests dir)
   add_executable(test_${_name} ${_sources} ${PROJECT_SOURCE_DIR}/tests/sanitizer_defaults.cpp)
   target_link_libraries(test_${_name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
   target_include_directories(test_${_name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  scene_precompile(test_${_name} TEST)
   target_compile_definitions(test_${_name} PRIVATE
     SCENE_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata"
     SCENE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(test_${_name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  # The programs with more test sources start first, so that the run does not end on one of them.
+  list(LENGTH _sources _cost)
+  math(EXPR _last "${SCENE_TEST_SHARDS} - 1")
+  foreach(_shard RANGE ${_last})
+    set(_test test_${_name}.shard${_shard})
+    add_test(NAME ${_test} COMMAND test_${_name})
+    set_tests_properties(${_test} PROPERTIES TIMEOUT 1200 COST ${_cost}
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${SCENE_TEST_SHARDS};GTEST_SHARD_INDEX=${_shard}")
+  endforeach()
 endfunction()
 
 # scene_benchmarks(<dir> <libraries>...)
