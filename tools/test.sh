@@ -4,11 +4,27 @@
 # that they cannot rot), then built as tools/play.sh builds the player users run (Release, the
 # system's default compiler, no sanitizers). The two compilers evaluate a call's arguments in
 # opposite orders and optimise differently, so a fault can pass one run and fail the other.
-# Each run ends with CTest's summary; the command fails when either run fails.
+# Each run ends with CTest's summary; the command fails when either run fails. The time of each
+# phase is printed at the end, so that a slow phase shows at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+phases=()
+phase_start=$SECONDS
+# end_phase <name>: records the time since the previous phase ended.
+end_phase() {
+  phases+=("$(printf '%-26s %5d s' "$1" $((SECONDS - phase_start)))")
+  phase_start=$SECONDS
+}
+print_phases() {
+  echo "== Phase times"
+  printf '  %s\n' "${phases[@]}"
+  printf '  %-26s %5d s\n' "total" "$SECONDS"
+}
+trap print_phases EXIT
+
 tools/setup.sh
+end_phase "set-up"
 
 build=build/test
 cmake -S . -B "$build" -G Ninja \
@@ -16,12 +32,23 @@ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DSCENE_SANITIZE=ON -DSCENE_FUZZ=ON -DSCENE_BENCH=ON
 cmake --build "$build"
+end_phase "sanitizer build"
 
 # The Release build in the folder tools/play.sh uses. The Windows plug-in is cross-built and
 # checked under wine by the first run only.
 release=build/release
 cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DUNREAL_WINDOWS=OFF > /dev/null
 cmake --build "$release"
+end_phase "Release build"
+
+# The tests a run skipped, with the reason each gave: each test program runs as a few shards, and
+# a shard that passes counts as passed, so CTest's summary does not name them.
+print_skipped() {
+  local log="$1/Testing/Temporary/LastTest.log"
+  [ -f "$log" ] || return 0
+  awk '/: Skipped$/ { getline reason } /^\[  SKIPPED \] [^ ]+ \([0-9]+ ms\)$/ { print "  " $4 ": " reason; reason = "" }' "$log" |
+    sort -u | sed '1i Skipped tests:'
+}
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -29,8 +56,12 @@ jobs=$(nproc)
 failed=()
 echo "== Tests with AddressSanitizer and UndefinedBehaviorSanitizer ($build)"
 ctest --test-dir "$build" --output-on-failure -j "$jobs" || failed+=("sanitizer build")
+print_skipped "$build"
+end_phase "sanitizer tests"
 echo "== Tests of the Release build ($release)"
 ctest --test-dir "$release" --output-on-failure -j "$jobs" || failed+=("Release build")
+print_skipped "$release"
+end_phase "Release tests"
 if [ ${#failed[@]} -gt 0 ]; then
   echo "test.sh: tests failed in: ${failed[*]}" >&2
   exit 1
