@@ -3,6 +3,13 @@
 find_package(SDL2 REQUIRED)
 find_package(SDL2_mixer REQUIRED)
 target_link_libraries(scene_platform PUBLIC SDL2::SDL2 SDL2_mixer::SDL2_mixer)
+# Xlib, for the one handler SDL leaves to Xlib's default: a broken display connection
+# (platform/app/lost_display.cpp). Its header's macros (None, Bool, Status) keep that source out
+# of unity batches.
+find_package(X11 REQUIRED)
+target_link_libraries(scene_platform PUBLIC X11::X11)
+set_source_files_properties(${PROJECT_SOURCE_DIR}/platform/app/lost_display.cpp PROPERTIES
+                            SKIP_UNITY_BUILD_INCLUSION ON)
 
 # Pictures: JPEG through libjpeg-turbo and PNG through libpng, both security-maintained; the
 # other formats through stb_image (platform/gfx/image/picture_decoder.cpp).

@@ -1,4 +1,5 @@
-// The sanitizer defaults of the test and fuzz programs, under whatever ASAN_OPTIONS adds.
+// The sanitizer defaults of the test and fuzz programs, and of the player in sanitizer builds,
+// under whatever ASAN_OPTIONS adds.
 //
 // The leak check scans the dynamic TLS blocks of every thread, which it learns of by
 // intercepting __tls_get_addr. Under this glibc (2.36) the runtime of clang 14 takes a block that
@@ -11,6 +12,15 @@
 #if __has_feature(address_sanitizer)
 extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
   return "intercept_tls_get_addr=0";
+}
+
+// D-Bus, which SDL's X11 video uses, keeps a buffer to the end that the leak check would report
+// at every normal exit of the player.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_options() {
+  return "print_suppressions=0";
 }
 #endif
 #endif

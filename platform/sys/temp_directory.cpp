@@ -1,6 +1,12 @@
 #include "platform/sys/temp_directory.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -15,6 +21,28 @@ namespace {
 // In UTF-8 bytes: file names are limited in bytes (255 on Linux), and the unique prefix comes on
 // top.
 constexpr size_t kMaxNameBytes = 120;
+
+// The player's directory for a signal handler, which may not touch the object: a copy of its path,
+// valid while `playerDirectoryKnown` is set.
+char playerDirectory[PATH_MAX];
+volatile sig_atomic_t playerDirectoryKnown = 0;
+
+void PublishPlayerDirectory(const std::filesystem::path& dir) {
+  playerDirectoryKnown = 0;
+  const std::string& text = dir.native();
+  if (text.empty() || text.size() >= sizeof playerDirectory) return;
+  text.copy(playerDirectory, text.size());
+  playerDirectory[text.size()] = '\0';
+  playerDirectoryKnown = 1;
+}
+
+// The names NewName gives: a decimal counter, '-', the rest.
+bool IsWrittenName(const char* name) {
+  const char* p = name;
+  while (*p >= '0' && *p <= '9')
+    ++p;
+  return p != name && *p == '-';
+}
 
 bool IsForbidden(char16_t u) {
   return u < 0x20 || u == 0x7F ||
@@ -47,6 +75,26 @@ TempDirectory& TempDirectory::Player() {
   return dir;
 }
 
+void TempDirectory::RemovePlayerFilesNow() noexcept {
+  if (!playerDirectoryKnown) return;
+  const int dir = open(playerDirectory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  // getdents64 fills in records laid out as dirent64; glibc 2.36 has no wrapper for it, and
+  // readdir may allocate.
+  alignas(dirent64) char records[4096];
+  for (;;) {
+    const long filled = syscall(SYS_getdents64, dir, records, sizeof records);
+    if (filled <= 0) break;
+    for (long at = 0; at < filled;) {
+      const auto* record = reinterpret_cast<const dirent64*>(records + at);
+      if (IsWrittenName(record->d_name)) unlinkat(dir, record->d_name, 0);
+      at += record->d_reclen;
+    }
+  }
+  close(dir);
+  rmdir(playerDirectory);
+}
+
 TempDirectory::TempDirectory(std::filesystem::path parent) : parent_(std::move(parent)) {}
 
 TempDirectory::~TempDirectory() {
@@ -61,6 +109,7 @@ void TempDirectory::Clear() {
   // Only an empty directory goes: anything someone else put there stays.
   if (!dir_.empty()) std::filesystem::remove(dir_, ec);
   dir_.clear();
+  if (this == &Player()) playerDirectoryKnown = 0;
 }
 
 const std::filesystem::path& TempDirectory::Directory() {
@@ -71,6 +120,7 @@ const std::filesystem::path& TempDirectory::Directory() {
   if (ec || parent.empty()) parent = "/tmp";
   std::string pattern = (parent / "vornview-XXXXXX").string();
   if (mkdtemp(pattern.data()) != nullptr) dir_ = pattern;
+  if (this == &Player()) PublishPlayerDirectory(dir_);
   return dir_;
 }
 

@@ -22,6 +22,10 @@ class TempDirectory {
  public:
   // The process-wide directory, removed at exit.
   static TempDirectory& Player();
+  // Removes the files Player() wrote, and its directory when nothing else is left in it, with
+  // async-signal-safe calls only: for a signal handler that ends the process. The files are
+  // known by the names this class gives them.
+  static void RemovePlayerFilesNow() noexcept;
 
   // A private directory below `parent` (the system's temporary folder when empty).
   explicit TempDirectory(std::filesystem::path parent = {});

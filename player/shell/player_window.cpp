@@ -8,11 +8,13 @@
 
 #include "core/scene/ds_abobj.h"
 #include "platform/app/dxut.h"
+#include "platform/app/lost_display.h"
 #include "platform/app/message_pump.h"
 #include "platform/gfx/device.h"
 #include "platform/res/resource_module.h"
 #include "platform/sys/command_line.h"
 #include "platform/sys/exit_on_signal.h"
+#include "platform/sys/process_ending.h"
 #include "platform/sys/temp_directory.h"
 #include "player/scene/ds_slide_container.h"
 #include "player/scene/ds_slide_show_light.h"
@@ -63,6 +65,12 @@ bool HasDisplay() {
   return (name != "offscreen" && name != "dummy") || SDL_getenv("SDL_VIDEODRIVER") != nullptr;
 }
 
+// The display went away under the player: nothing can be shown or torn down any more.
+void EndWithoutDisplay() {
+  ReportError("the display is gone");
+  sys::TempDirectory::Player().Clear();
+}
+
 bool HasCurrentSlide() {
   const auto& scene = GetScenePlayer().scene;
   return scene && scene->currentSlide;
@@ -107,6 +115,7 @@ bool CreatePlayerWindow(const std::optional<std::filesystem::path>& projectPath)
     ReportError("there is no display to show the player on");
     return false;
   }
+  app::EndOnLostDisplay(EndWithoutDisplay);
   const app::WindowSize size = PlayerWindowSize(
       res::LoadString(nullptr, 7), res::LoadString(nullptr, 8), app::UsableDisplayArea());
   OwnedWindow() = app::Window::Create(ToUtf8(res::LoadString(nullptr, 6)), size, PlayerWndProc);
@@ -192,6 +201,8 @@ intptr_t PlayerWndProc(app::Window* window, uint32_t message, uintptr_t wParam, 
 
 int RunPlayer(int argc, const char* const* argv) {
   int code = 1;
+  sys::EndOnHangupAndQuit();
+  sys::ForkedChildrenEndWithProcess();
   try {
     const sys::CommandLine commandLine(argc, argv);
     std::optional<std::filesystem::path> project;

@@ -16,7 +16,9 @@ inline constexpr char kOpenErrorCaption[] = "Vornview";
 inline constexpr char kOpenErrorText[] = "Cannot open file: Wrong file format.";
 
 // The entry: the first argument after the program name is the project file. 0 after the loop
-// ends normally; 1 when the window or the player cannot be set up or anything escapes.
+// ends normally; 1 when the window or the player cannot be set up or anything escapes, and at
+// once, with one line on stderr and the temporary files removed, when the display goes away.
+// SIGHUP ends it as SIGTERM does; SIGQUIT removes the temporary files before it ends the player.
 int RunPlayer(int argc, const char* const* argv);
 
 // The window's size from the texts of string-table entries 7 and 8, 460 x 215 when either is

@@ -1,12 +1,15 @@
-// The player as a process, on a display of its own (Xvfb): a project it refuses shows the message
-// box, whose event loop hears no quit request, and a script or a session manager must still be
-// able to end it: SIGTERM and SIGINT end the player at once, with the exit code of a refused
-// project.
+// The player as a process, on a display of its own (Xvfb), ended every way but through its
+// window: a signal while the message box of a refused project is open (the box's event loop hears
+// no quit request), the box closed by its key, SIGHUP and SIGQUIT while a project plays, and the
+// display going away under a full-screen player. Each must end the player, leave no process of
+// it and no window behind, and remove its temporary folder.
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +18,8 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -24,6 +29,11 @@
 #include <gtest/gtest.h>
 
 #include "player/shell/player_window.h"
+#include "player/support/scene_fixture.h"
+
+// Last: Xlib's macros (None, Bool, Status) would rename what the headers above declare.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 extern char** environ;
 
@@ -83,6 +93,7 @@ class Child {
   }
 
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
   void Signal(int signal) const { kill(pid_, signal); }
 
   // Reads the pipe until what came holds `text`; false when the limit passes or the pipe ends
@@ -102,6 +113,11 @@ class Child {
     return true;
   }
   const std::string& Output() const { return output_; }
+  // All the child wrote, once it has ended (or after a second more).
+  const std::string& AllOutput() {
+    WaitForOutput(std::string_view("\0", 1), std::chrono::seconds(1));
+    return output_;
+  }
 
   // The wait status once the child has ended, waiting at most `limit`; nullopt while it runs.
   std::optional<int> WaitForEnd(std::chrono::seconds limit) {
@@ -144,39 +160,260 @@ std::vector<std::string> Environment(const std::vector<std::string>& extra) {
 // Generous bounds for a loaded machine and a sanitizer build; they only keep a broken player
 // from hanging the test.
 constexpr std::chrono::seconds kStartLimit{120};
-constexpr std::chrono::seconds kEndLimit{10};
+// A normal exit of a sanitizer build ends with the leak check, which starts a symbolizer.
+constexpr std::chrono::seconds kEndLimit{60};
+// Ends that run no exit handlers.
+constexpr std::chrono::seconds kPromptEndLimit{10};
 
-TEST(RefusedProject, ASignalEndsThePlayerWhileTheMessageBoxIsOpen) {
-  const std::string xvfb = FindProgram("Xvfb");
-  if (xvfb.empty()) GTEST_SKIP() << "no Xvfb (package xvfb) to show the message box on";
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("refused_project_" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  const std::filesystem::path project = folder / "refused.scene";
-  std::ofstream(project, std::ios::binary) << "no project at all";
+// An Xvfb of the test's own; the server chooses a free display and writes its number when it
+// takes connections.
+class OwnDisplay {
+ public:
+  explicit OwnDisplay(const std::string& xvfb)
+      : server_({xvfb, "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "320x240x24"},
+                Environment({}), 3) {
+    if (server_.Started() && server_.WaitForOutput("\n", kStartLimit))
+      name_ = ":" + server_.Output().substr(0, server_.Output().find('\n'));
+  }
+  const std::string& Name() const { return name_; }
+  // Ends the server, as a logout does.
+  void End() {
+    server_.Signal(SIGTERM);
+    server_.WaitForEnd(kPromptEndLimit);
+  }
 
-  // The server chooses a free display and writes its number when it takes connections.
-  Child server({xvfb, "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "320x240x24"},
-               Environment({}), 3);
-  ASSERT_TRUE(server.Started());
-  ASSERT_TRUE(server.WaitForOutput("\n", kStartLimit)) << "Xvfb did not start";
-  const std::string display = ":" + server.Output().substr(0, server.Output().find('\n'));
+  // The top-level windows that are on the display.
+  std::vector<::Window> ViewableWindows() const {
+    std::vector<::Window> shown;
+    Display* display = XOpenDisplay(name_.c_str());
+    if (display == nullptr) return shown;
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+      for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable) {
+          shown.push_back(children[i]);
+        }
+      }
+      XFree(children);
+    }
+    XCloseDisplay(display);
+    return shown;
+  }
 
-  for (const int signal : {SIGTERM, SIGINT}) {
-    SCOPED_TRACE(strsignal(signal));
-    Child player({SCENE_PLAYER_PATH, project.string()},
-                 Environment({"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "LP_NUM_THREADS=0"}),
+  // Waits until a window is on the display; false when the limit passes first.
+  bool WaitForWindow(std::chrono::seconds limit) const {
+    const auto end = Clock::now() + limit;
+    while (ViewableWindows().empty()) {
+      if (Clock::now() >= end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+  }
+
+  // Presses and releases Return in a window, as a user at the keyboard does.
+  void PressReturn(::Window window) const {
+    Display* display = XOpenDisplay(name_.c_str());
+    if (display == nullptr) return;
+    for (const int type : {KeyPress, KeyRelease}) {
+      XEvent event{};
+      event.xkey.type = type;
+      event.xkey.display = display;
+      event.xkey.window = window;
+      event.xkey.root = DefaultRootWindow(display);
+      event.xkey.same_screen = True;
+      event.xkey.keycode = XKeysymToKeycode(display, XK_Return);
+      XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    }
+    XFlush(display);
+    XCloseDisplay(display);
+  }
+
+ private:
+  Child server_;
+  std::string name_;
+};
+
+// The processes a process started, read from each of its threads.
+std::set<pid_t> ChildrenOf(pid_t pid) {
+  std::set<pid_t> children;
+  std::error_code error;
+  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    std::ifstream list(task.path() / "children");
+    for (pid_t child = 0; list >> child;)
+      children.insert(child);
+  }
+  return children;
+}
+
+// Orphans of the player come to this process, which reaps them: a process of the player still
+// running after `limit` is killed and counted.
+size_t EndedOrphans(const std::set<pid_t>& orphans, std::chrono::seconds limit) {
+  size_t lingering = 0;
+  for (const pid_t pid : orphans) {
+    const auto end = Clock::now() + limit;
+    while (waitpid(pid, nullptr, WNOHANG) == 0) {
+      if (Clock::now() >= end) {
+        ++lingering;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  return lingering;
+}
+
+class PlayerEnding : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    xvfb_ = FindProgram("Xvfb");
+    if (xvfb_.empty()) GTEST_SKIP() << "no Xvfb (package xvfb) to show the player on";
+    // Processes the player leaves behind become this process's children, to be seen and reaped.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    folder_ =
+        std::filesystem::temp_directory_path() / ("player_ending_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override {
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    std::error_code error;
+    std::filesystem::remove_all(folder_, error);
+  }
+
+  // The player on `display` with its temporary folder below the test's folder.
+  Child StartPlayer(const OwnDisplay& display, const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{SCENE_PLAYER_PATH};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return Child(argv,
+                 Environment({"DISPLAY=" + display.Name(), "SDL_AUDIODRIVER=dummy",
+                              "LP_NUM_THREADS=0", "TMPDIR=" + folder_.string()}),
                  STDERR_FILENO);
+  }
+
+  // The temporary folders the player made.
+  std::vector<std::filesystem::path> PlayerFolders() const {
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_, error))
+      if (entry.path().filename().string().starts_with("vornview-")) found.push_back(entry.path());
+    return found;
+  }
+
+  // Waits until the player has copied a file into its temporary folder.
+  bool WaitForTemporaryFile(std::chrono::seconds limit) const {
+    const auto end = Clock::now() + limit;
+    for (;;) {
+      for (const auto& folder : PlayerFolders())
+        if (!std::filesystem::is_empty(folder)) return true;
+      if (Clock::now() >= end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+
+  std::string xvfb_;
+  std::filesystem::path folder_;
+};
+
+// The player ends with exit code 1 as soon as the box goes, whether a signal ends it or the user
+// closes the box with its key, and nothing of it stays: no process, no window.
+TEST_F(PlayerEnding, ARefusedProjectsBoxEndsWithThePlayer) {
+  const std::filesystem::path project = folder_ / "refused.scene";
+  std::ofstream(project, std::ios::binary) << "no project at all";
+  OwnDisplay display(xvfb_);
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+
+  struct Case {
+    const char* what;
+    int signal;  // 0: Return pressed in the box
+  };
+  for (const Case& c : {Case{"SIGTERM", SIGTERM}, Case{"SIGINT", SIGINT}, Case{"Return", 0}}) {
+    SCOPED_TRACE(c.what);
+    Child player = StartPlayer(display, {project.string()});
     ASSERT_TRUE(player.Started());
     // The refusal reaches stderr just before the box opens.
     ASSERT_TRUE(player.WaitForOutput(kOpenErrorText, kStartLimit)) << player.Output();
-    player.Signal(signal);
-    const std::optional<int> status = player.WaitForEnd(kEndLimit);
+    ASSERT_TRUE(display.WaitForWindow(kStartLimit)) << "no message box";
+    const std::set<pid_t> children = ChildrenOf(player.Pid());
+    if (c.signal != 0) {
+      player.Signal(c.signal);
+    } else {
+      for (const ::Window box : display.ViewableWindows())
+        display.PressReturn(box);
+    }
+    const std::optional<int> status =
+        player.WaitForEnd(c.signal != 0 ? kPromptEndLimit : kEndLimit);
     ASSERT_TRUE(status.has_value()) << "the player still waits for a click";
-    EXPECT_TRUE(WIFEXITED(*status)) << "status " << *status;
-    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "status " << *status << "\n"
+                                                                 << player.AllOutput();
+    EXPECT_EQ(EndedOrphans(children, kPromptEndLimit), 0u) << "a process of the player stays";
+    EXPECT_TRUE(display.ViewableWindows().empty()) << "a window stays on the display";
   }
-  std::filesystem::remove_all(folder);
+}
+
+// SIGHUP (a closed terminal) ends a playing player as SIGTERM does; SIGQUIT ends it by the
+// signal. Each time the temporary folder with the copied music goes with the player.
+TEST_F(PlayerEnding, HangupAndQuitRemoveTheTemporaryFolder) {
+  OwnDisplay display(xvfb_);
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  // SIGQUIT would write a core file.
+  rlimit noCore{0, 0};
+  rlimit core{};
+  getrlimit(RLIMIT_CORE, &core);
+  setrlimit(RLIMIT_CORE, &noCore);
+
+  struct Case {
+    int signal;
+    bool exits;  // with code 0, or else ended by the signal
+  };
+  for (const Case& c : {Case{SIGTERM, true}, Case{SIGHUP, true}, Case{SIGQUIT, false}}) {
+    SCOPED_TRACE(strsignal(c.signal));
+    // Without a project the player plays its own demo, whose music it copies.
+    Child player = StartPlayer(display, {});
+    ASSERT_TRUE(player.Started());
+    ASSERT_TRUE(WaitForTemporaryFile(kStartLimit)) << player.Output();
+    player.Signal(c.signal);
+    const std::optional<int> status = player.WaitForEnd(kEndLimit);
+    ASSERT_TRUE(status.has_value()) << "the player goes on";
+    if (c.exits) {
+      EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n"
+                                                                   << player.AllOutput();
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal)
+          << "status " << *status << "\n"
+          << player.AllOutput();
+    }
+    EXPECT_TRUE(PlayerFolders().empty()) << "the temporary folder stays";
+  }
+  setrlimit(RLIMIT_CORE, &core);
+}
+
+// A full-screen player whose display goes away ends within seconds with exit code 1 and says so,
+// instead of waiting for ever for the full-screen window's teardown.
+TEST_F(PlayerEnding, ALostDisplayEndsAFullScreenPlayer) {
+  const std::filesystem::path project = folder_ / "plays.vqe.bin";
+  RegisterEveryClass();
+  const std::vector<uint8_t> bytes = WriteSlides({{}});
+  std::ofstream(project, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  OwnDisplay display(xvfb_);
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  Child player = StartPlayer(display, {project.string()});
+  ASSERT_TRUE(player.Started());
+  ASSERT_TRUE(display.WaitForWindow(kStartLimit)) << player.Output();
+  // The first frames come after the window shows.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  display.End();
+  const std::optional<int> status = player.WaitForEnd(kPromptEndLimit);
+  ASSERT_TRUE(status.has_value()) << "the player hangs without its display";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "status " << *status;
+  EXPECT_NE(player.AllOutput().find("the display is gone"), std::string::npos) << player.Output();
+  EXPECT_TRUE(PlayerFolders().empty()) << "the temporary folder stays";
 }
 
 }  // namespace
