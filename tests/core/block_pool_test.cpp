@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -122,6 +123,53 @@ TEST(BlockPool, FreeChunksAreGivenBackAndLargeBlocksPassThrough) {
   pool.Free(large, BlockPool::kMaxBlock + 1);
   pool.Free(nullptr, 16);
   EXPECT_EQ(pool.Chunks(), 1u);
+}
+
+// Giving back the chunk the search for a free block is in, when it is the newest, leaves the
+// cursor past the end of the chunk list: the next allocation must start over at the first chunk
+// instead of reading the chunk just given back.
+TEST(BlockPool, GivingBackTheNewestChunkUnderTheCursorRestartsTheSearch) {
+  BlockPool pool;
+  Blocks blocks(pool, 64);
+  for (int i = 0; i < 3000; ++i)
+    blocks.Make();
+  auto chunkOf = [](const void* p) { return Address(p) & ~(BlockPool::kChunkBytes - 1); };
+  // The chunks in the order their first blocks were made; the last block made lies in the
+  // newest, where the cursor is.
+  std::vector<uintptr_t> chunks;
+  for (const auto& block : blocks.live)
+    if (std::find(chunks.begin(), chunks.end(), chunkOf(block.p)) == chunks.end())
+      chunks.push_back(chunkOf(block.p));
+  ASSERT_EQ(chunks.size(), pool.Chunks());
+  ASSERT_GE(chunks.size(), 3u);
+  const uintptr_t second = chunks[1], newest = chunkOf(blocks.live.back().p);
+  ASSERT_EQ(newest, chunks.back());
+  // Every other block of the second chunk, so that enough of the rest is free for the newest
+  // chunk to be given back; then the whole newest chunk.
+  auto freeWhere = [&](auto&& which) {
+    for (auto it = blocks.live.begin(); it != blocks.live.end();) {
+      if (which(*it)) {
+        pool.Free(it->p, blocks.bytes);
+        it = blocks.live.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  };
+  bool every = false;
+  freeWhere([&](const Blocks::Live& b) { return chunkOf(b.p) == second && (every = !every); });
+  ASSERT_EQ(pool.Chunks(), chunks.size());
+  freeWhere([&](const Blocks::Live& b) { return chunkOf(b.p) == newest; });
+  ASSERT_EQ(pool.Chunks(), chunks.size() - 1) << "the newest chunk is given back";
+
+  blocks.Make();
+  ASSERT_EQ(pool.Chunks(), chunks.size() - 1) << "no chunk added";
+  ASSERT_NE(chunkOf(blocks.live.back().p), newest) << "a block of the chunk given back";
+  EXPECT_TRUE(std::find(chunks.begin(), chunks.end(), chunkOf(blocks.live.back().p)) !=
+              chunks.end());
+  for (int i = 0; i < 1000; ++i)
+    blocks.Make();
+  EXPECT_TRUE(blocks.Intact());
 }
 
 TEST(BlockPool, ListsOnTheSharedPool) {
