@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <iterator>
+#include <list>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -172,13 +175,38 @@ TEST(BlockPool, GivingBackTheNewestChunkUnderTheCursorRestartsTheSearch) {
   EXPECT_TRUE(blocks.Intact());
 }
 
+// Every PoolAllocator hands out and takes back blocks of the one shared pool, so the memory one
+// allocator (of any element type) gave is freed through any other: the lists of particles move
+// their nodes between lists, whose allocators are copies made apart. (Under AddressSanitizer each
+// block is an allocation of its own, so a free that does not match its allocation shows.)
 TEST(BlockPool, ListsOnTheSharedPool) {
+  static_assert(std::allocator_traits<PoolAllocator<int>>::is_always_equal::value);
   std::vector<int, PoolAllocator<int>> numbers;
   for (int i = 0; i < 100; ++i)
     numbers.push_back(i);
   std::vector<int, PoolAllocator<int>> copy = numbers;
   EXPECT_EQ(copy, numbers);
-  EXPECT_TRUE(PoolAllocator<int>() == PoolAllocator<double>());
+
+  // A block freed through an allocator rebound from another type.
+  PoolAllocator<int> maker;
+  int* block = maker.allocate(10);
+  block[9] = 9;
+  PoolAllocator<int>(PoolAllocator<double>(maker)).deallocate(block, 10);
+
+  // Nodes made by one list, spliced and moved on, are freed by the last list to hold them.
+  std::list<int, PoolAllocator<int>> to;
+  {
+    std::list<int, PoolAllocator<int>> from(numbers.begin(), numbers.end());
+    to.splice(to.end(), from);
+    EXPECT_TRUE(from.empty());
+    from.assign(numbers.begin(), numbers.end());
+    to.splice(to.begin(), from, from.begin(), std::next(from.begin(), 50));
+  }
+  EXPECT_EQ(to.size(), 150u);
+  std::list<int, PoolAllocator<int>> last = std::move(to);
+  EXPECT_EQ(last.front(), 0);
+  EXPECT_EQ(last.back(), 99);
+  EXPECT_EQ(*std::next(last.begin(), 50), 0);
 }
 
 }  // namespace
