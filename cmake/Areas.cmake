@@ -38,7 +38,7 @@ function(scene_tests dir)
   target_include_directories(test_${_name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   scene_precompile(test_${_name} TEST)
   target_compile_definitions(test_${_name} PRIVATE
-    SCENE_TESTDATA_DIR="${PROJECT_SOURCE_DIR}/../shared/testdata"
+    SCENE_TESTDATA_DIR="${SCENE_TESTDATA_DIR}"
     SCENE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   # The programs with more test sources start first, so that the run does not end on one of them.
   list(LENGTH _sources _cost)

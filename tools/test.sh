@@ -42,11 +42,15 @@ cmake --build "$release"
 end_phase "Release build"
 
 # The tests a run skipped, with the reason each gave: each test program runs as a few shards, and
-# a shard that passes counts as passed, so CTest's summary does not name them.
+# a shard that passes counts as passed, so CTest's summary does not name them. A test that CTest
+# itself skips (its skip expression matched) is named with the line "Skipped: <reason>" it printed.
 print_skipped() {
   local log="$1/Testing/Temporary/LastTest.log"
   [ -f "$log" ] || return 0
-  awk '/: Skipped$/ { getline reason } /^\[  SKIPPED \] [^ ]+ \([0-9]+ ms\)$/ { print "  " $4 ": " reason; reason = "" }' "$log" |
+  awk '/: Skipped$/ { getline reason } /^\[  SKIPPED \] [^ ]+ \([0-9]+ ms\)$/ { print "  " $4 ": " reason; reason = "" }
+       /^"[^"]+" start time:/ { test = $0; sub(/^"/, "", test); sub(/" start time:.*/, "", test); said = "" }
+       /^Skipped: / { said = substr($0, 10) }
+       /^Skip regular expression found in output/ { print "  " test ": " said }' "$log" |
     sort -u | sed '1i Skipped tests:'
 }
 

@@ -3,6 +3,8 @@
 # tree, no display and no debug output, so that it never stops to ask anything.
 #   cmake -DNATIVE_HOST= -DLIBRARY_SO= -DWINDOWS_HOST= -DLIBRARY_DLL= -DWINE= -DWINESERVER=
 #         -DPREFIX= -DARCHIVE= -DKEY= -P run_under_wine.cmake
+# Without the archive (shared test data) it prints why and ends; the test's skip expression
+# (tests/plugin/CMakeLists.txt) matches that line, so CTest reports the test as skipped.
 if(NOT EXISTS "${ARCHIVE}")
   message("Skipped: no test archive at ${ARCHIVE}")
   return()
