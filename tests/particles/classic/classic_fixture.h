@@ -14,6 +14,7 @@
 #include "core/timing/zkw_timing.h"
 #include "particles/classic/control/particle_system_ctrl.h"
 #include "particles/classic/control/particle_system_mech.h"
+#include "particles/classic/routines/age_routines.h"
 #include "particles/classic/routines/inner_particle_routine.h"
 #include "player/support/every_class.h"
 #include "renderers/renderer_fixture.h"
@@ -81,6 +82,7 @@ class StepControl : public ZKW_ParticleSystemCtrl {
     RoutineParticleList born;
     for (int i = 0; i < RoomFor(perStep); ++i) {
       auto p = DS_SafePtr<RoutineParticle>(std::make_unique<RoutineParticle>(D3DXVECTOR3{}));
+      if (life > 0.0f) p->SetLifeRoutine(MakeRoutine<IPR_ConstantAge>(life));
       p->AddRoutine(DS_SafePtr<InnerParticleRoutine>(std::make_unique<Log>(&steps)), false);
       born.push_back(p);
     }
@@ -107,6 +109,7 @@ class StepControl : public ZKW_ParticleSystemCtrl {
   };
 
   int perStep = 0;
+  float life = 0.0f;  // seconds; 0: the particles never die
   float prewarm = 5.0f;
   std::vector<float> emitSteps;
   std::vector<float> steps;

@@ -41,6 +41,15 @@ TEST_F(ControlTest, ContinuousControlsPrewarmOthersStartEmpty) {
   busy.Restart();
   EXPECT_EQ(busy.emitSteps.size(), 51u);
   EXPECT_EQ(busy.particles.size(), 51000u);
+  // With a life of 5 s the particles of the first step die in the last, except the first of
+  // them, which ran no share of its step ahead: its age is the pre-warm's own float sum of 50
+  // steps, just under 5 s. The 50 later steps' 1,000 each and that one remain.
+  StepControl mortal;
+  mortal.perStep = 1000;
+  mortal.life = 5.0f;
+  mortal.Restart();
+  EXPECT_EQ(mortal.emitSteps.size(), 51u);
+  EXPECT_EQ(mortal.particles.size(), 50001u);
 
   // A pre-warm longer than a day ends after its most steps.
   StepControl ages;
