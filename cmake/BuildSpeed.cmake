@@ -22,19 +22,3 @@ check_linker_flag(CXX -fuse-ld=mold SCENE_HAS_MOLD)
 if(SCENE_HAS_MOLD)
   add_link_options(-fuse-ld=mold)
 endif()
-
-# Precompiled headers: the standard headers most sources include (and GoogleTest for the test
-# programs), parsed once a target instead of once a batch.
-option(SCENE_PCH "Precompile the common standard headers" OFF)
-function(scene_precompile target)
-  if(NOT SCENE_PCH)
-    return()
-  endif()
-  cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
-  set(_headers <algorithm> <cmath> <cstdint> <cstring> <functional> <memory> <optional> <string>
-               <utility> <vector>)
-  if(ARG_TEST)
-    list(APPEND _headers <gtest/gtest.h>)
-  endif()
-  target_precompile_headers(${target} PRIVATE ${_headers})
-endfunction()
