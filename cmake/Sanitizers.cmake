@@ -7,7 +7,6 @@ endif()
 
 # With the fuzz targets, every library carries coverage counters, so that libFuzzer sees which
 # paths of the readers an input reaches (a target's own file alone shows it almost nothing).
-option(SCENE_FUZZ_COVERAGE "With the fuzz targets, give every library coverage counters" ON)
-if(SCENE_FUZZ AND SCENE_FUZZ_COVERAGE)
+if(SCENE_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
