@@ -139,6 +139,9 @@ const res::ResourceTable& @function@() {
 }
 ]])
   target_sources(${target} PRIVATE "${_out}")
-  # The compiler does not see the included files as inputs: name them.
-  set_source_files_properties("${_out}" PROPERTIES OBJECT_DEPENDS "${_files}")
+  # The compiler does not see the included files as inputs: name them. A unity batch's object
+  # would not carry them (a changed demo project would leave the old one in the programs), so
+  # the generated source is compiled on its own.
+  set_source_files_properties("${_out}" PROPERTIES OBJECT_DEPENDS "${_files}"
+                                                   SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
