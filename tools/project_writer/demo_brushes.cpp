@@ -27,6 +27,7 @@
 #include "fx/waves/ds_radial_wave_fx.h"
 #include "fx/waves/ds_waves_fx.h"
 #include "platform/gfx/image/dds_writer.h"
+#include "platform/gfx/image/picture_decoder.h"
 #include "player/scene/ds_slide_container.h"
 #include "renderers/brush/ds_fire_fx.h"
 #include "tools/project_writer/project_builder.h"
@@ -139,6 +140,27 @@ std::vector<uint8_t> TopFade() {
   return DdsPicture(4, 64, [](uint32_t, uint32_t y) {
     const float kept = std::clamp(float(y) / 16.0f, 0.0f, 1.0f);
     return static_cast<uint32_t>(std::lround(kept * 255.0f)) << 24 | 0xFFFFFF;
+  });
+}
+
+// The part of the fire's band, from its foot up, over which its heat dies away.
+constexpr float kFireFootFade = 0.22f;
+
+// The flame tongues of `tongues` (heat in alpha and brightness alike, hottest along the foot) as
+// a DDS whose heat dies away smoothly over the lowest kFireFootFade of its height, to nothing
+// at the foot: the fire's base cools from yellow through red into the ground instead of ending
+// on a straight edge of full heat.
+std::vector<uint8_t> CooledFoot(const gfx::image::Picture& tongues) {
+  const uint32_t width = tongues.width, height = tongues.height;
+  return DdsPicture(width, height, [&](uint32_t x, uint32_t y) {
+    const float above = 1.0f - (float(y) + 0.5f) / float(height);
+    const float s = std::clamp(above / kFireFootFade, 0.0f, 1.0f);
+    const float heat = s * s * (3.0f - 2.0f * s);
+    const uint32_t argb = tongues.argb[size_t(y) * width + x];
+    uint32_t cooled = 0;
+    for (int shift : {0, 8, 16, 24})
+      cooled |= static_cast<uint32_t>(std::lround(float((argb >> shift) & 0xFF) * heat)) << shift;
+    return cooled;
   });
 }
 
@@ -359,9 +381,12 @@ void AddSkyAndWater(ProjectBuilder& project, DS_SlideContainer& slide, float wid
   clouds.maskQuad.SetRect(width, horizon, D3DXVECTOR3(width * 0.5f, horizon * 0.5f, 0.0f));
 }
 
-void AddFireAlongTheFoot(DS_SlideContainer& slide, float width, float height) {
+void AddFireAlongTheFoot(ProjectBuilder& project, DS_SlideContainer& slide, float width,
+                         float height, const std::vector<uint8_t>& flameTongues) {
   auto& fire = AddBrush<DS_FireFX>(slide, u"Fire", kOverPicture);
   fire.maskQuad.SetRect(width, height * 0.35f, D3DXVECTOR3(width * 0.5f, height * 0.725f, 0.0f));
+  if (auto tongues = gfx::image::DecodePicture(flameTongues); tongues && tongues->width > 0)
+    fire.patternLink = project.StorePicture(u"fire.dds", CooledFoot(*tongues));
   // The pattern three times across the picture.
   fire.stretch.SetValue(33);
 }

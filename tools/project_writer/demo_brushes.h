@@ -37,5 +37,9 @@ void AddLayerBrushes(ProjectBuilder& project, DS_SlideContainer& slide, float wi
 // water surface rippling, and the sea swaying gently.
 void AddSkyAndWater(ProjectBuilder& project, DS_SlideContainer& slide, float width, float height);
 
-// Fire burning along the lower edge of the picture.
-void AddFireAlongTheFoot(DS_SlideContainer& slide, float width, float height);
+// Fire burning along the lower edge of the picture. `flameTongues` is the player's flame pattern
+// (the PNG of picture 93): the fire burns with a copy of it whose heat dies away towards its
+// foot, so that its base fades into the ground; without it (empty or not a picture) the fire
+// burns with picture 93 itself, its foot at full heat.
+void AddFireAlongTheFoot(ProjectBuilder& project, DS_SlideContainer& slide, float width,
+                         float height, const std::vector<uint8_t>& flameTongues);

@@ -193,6 +193,9 @@ std::vector<uint8_t> WriteDemoProject(const std::vector<NamedFile>& backgrounds,
   const NamedFile* radialFile = FindNamedFile(pictures, u"66.png");
   const std::vector<uint8_t> radialMask =
       radialFile != nullptr ? radialFile->bytes : std::vector<uint8_t>();
+  const NamedFile* flameFile = FindNamedFile(pictures, u"93.png");
+  const std::vector<uint8_t> flameTongues =
+      flameFile != nullptr ? flameFile->bytes : std::vector<uint8_t>();
   std::map<zkw_string, StoredPicture> stored;
   for (const NamedFile& picture : backgrounds) {
     StoredPicture entry{project.StorePicture(picture.name, picture.bytes)};
@@ -215,7 +218,8 @@ std::vector<uint8_t> WriteDemoProject(const std::vector<NamedFile>& backgrounds,
     DS_SlideContainer& slide = AddPictureSlide(project, entry.link, u"DS_2D_Light");
     if (picture.name == u"sea.png")
       AddSeaWaves(project, slide, entry.width, entry.height, radialMask);
-    if (picture.name == u"night.png") AddFireAlongTheFoot(slide, entry.width, entry.height);
+    if (picture.name == u"night.png")
+      AddFireAlongTheFoot(project, slide, entry.width, entry.height, flameTongues);
   }
   // The renderer kinds on the pictures that suit them: the sea seen under water, the night
   // burning along its lower edge behind a heat haze, the dawn mirrored in a rippling lake, and

@@ -20,10 +20,10 @@ const NamedFile* FindNamedFile(const std::vector<NamedFile>& files, const char* 
 // background in order with the camera drifting over it, then slides that show the kinds of the
 // player on the backgrounds that suit them: each renderer kind, the brushes, the sprite presets
 // and the particle systems. `pictures` holds the pictures those objects draw with, by file name
-// (the radial mask "66.png", the particle and sprite pictures); a background or picture missing
-// leaves out what it is for. The music file (when not null) is its background music, carried in
-// the project. `meshes` holds the meshes objects draw ("leaf.x", with the picture "leaf.png", for
-// the garden's drifting leaves).
+// (the radial mask "66.png", the flame tongues "93.png" of the fire's pattern, the particle and
+// sprite pictures); a background or picture missing leaves out what it is for. The music file
+// (when not null) is its background music, carried in the project. `meshes` holds the meshes
+// objects draw ("leaf.x", with the picture "leaf.png", for the garden's drifting leaves).
 std::vector<uint8_t> WriteDemoProject(const std::vector<NamedFile>& backgrounds,
                                       const NamedFile* music = nullptr,
                                       const std::vector<NamedFile>& pictures = {},

@@ -17,6 +17,7 @@
 #include "player/support/scene_fixture.h"
 #include "renderers/brush/ds_brush_obj.h"
 #include "renderers/brush/ds_fire_fx.h"
+#include "renderers/camera/dsm_camera.h"
 #include "tools/project_writer/demo_project.h"
 
 namespace scene_test {
@@ -30,11 +31,21 @@ class DemoBrushesTest : public SceneTest {
     return NamedFile{name, bytes ? *bytes : std::vector<uint8_t>()};
   }
 
+  DemoBrushesTest() = default;
+  DemoBrushesTest(uint32_t width, uint32_t height) : SceneTest(width, height) {}
+
   std::vector<uint8_t> Demo() {
     return WriteDemoProject(
         {Asset("demo/dawn.png", u"dawn.png"), Asset("demo/night.png", u"night.png"),
          Asset("demo/sea.png", u"sea.png")},
-        nullptr, {Asset("pictures/66.png", u"66.png")});
+        nullptr, {Asset("pictures/66.png", u"66.png"), Asset("pictures/93.png", u"93.png")});
+  }
+
+  // The index of the slide that has a brush named `name`; the slide count when none has.
+  size_t SlideWith(DS_SlideShow_Light& scene, const std::string& name) {
+    for (size_t i = 0; i < scene.slides.size(); ++i)
+      if (Brushes(scene, i).count(name)) return i;
+    return scene.slides.size();
   }
 
   // The brushes of slide `index` by name.
@@ -106,7 +117,8 @@ TEST_F(DemoBrushesTest, EveryBrushedSlidePlaysItsBrushes) {
   const auto& glitter = dynamic_cast<const DS_WaterfallFX&>(sky.at("Glitter")->Brush());
   EXPECT_TRUE(glitter.noiseTexture) << "picture 86";
   const auto& fire = dynamic_cast<const DS_FireFX&>(night.at("Fire")->Brush());
-  EXPECT_TRUE(fire.patternTexture && fire.noiseTexture) << "pictures 93 and 8";
+  EXPECT_TRUE(fire.patternTexture && fire.noiseTexture) << "its own pattern and picture 8";
+  EXPECT_EQ(fire.patternLink.name, u"fire.dds") << "picture 93 with its foot cooled";
 
   // Every slide plays, in the order of the slides as the clock runs forwards (every reader of
   // the picture below switching as it announced: the debug check aborts otherwise), and what it
@@ -135,6 +147,71 @@ TEST_F(DemoBrushesTest, EveryBrushedSlidePlaysItsBrushes) {
             most, std::abs(int((plain[i] >> shift) & 0xFF) - int((shown[i] >> shift) & 0xFF)));
     EXPECT_GT(most, 20);
   }
+}
+
+// The demo's fire on a back buffer large enough to show its base.
+class DemoFireTest : public DemoBrushesTest {
+ protected:
+  DemoFireTest() : DemoBrushesTest(384, 216) {}
+
+  // The light the fire adds to each row of the back buffer, the mean over the row of the rise
+  // in luma from `plain` (without the fire) to `shown`.
+  std::vector<double> AddedLight(const std::vector<uint32_t>& shown,
+                                 const std::vector<uint32_t>& plain) const {
+    auto luma = [](uint32_t p) {
+      return 0.299 * double((p >> 16) & 0xFF) + 0.587 * double((p >> 8) & 0xFF) +
+             0.114 * double(p & 0xFF);
+    };
+    std::vector<double> rows(height_, 0.0);
+    for (uint32_t y = 0; y < height_; ++y) {
+      for (uint32_t x = 0; x < width_; ++x) {
+        const size_t i = size_t(y) * width_ + x;
+        rows[y] += std::max(0.0, luma(shown[i]) - luma(plain[i]));
+      }
+      rows[y] /= double(width_);
+    }
+    return rows;
+  }
+};
+
+// The fire's base fades into the ground below it as flames do: down from the lowest row where it
+// is near its brightest, the light it adds dies away over many rows, where a band of full heat
+// ending on a straight edge would drop to nothing in a row or two.
+TEST_F(DemoFireTest, TheFiresBaseFadesIntoTheGround) {
+  DS_SlideShow_Light& scene = Play(Demo());
+  const size_t index = SlideWith(scene, "Fire");
+  ASSERT_LT(index, scene.slides.size());
+  Frame(0.0);
+  scene.JumpTo(index);
+  double t = 0.0;
+  for (; t < 3.0; t += 0.1)
+    Frame(t);
+  ASSERT_EQ(CurrentIndex(), int(index));
+  // The camera held at the lowest point of its drift, the view's lower edge on the picture's:
+  // the fire's foot and the ground below it in view.
+  DSM_Camera& camera = scene.slides[index]->renderer->camera;
+  const float lowest = (1.0f - 0.5f / camera.Zoom()) * float(camera.pictureHeight);
+  camera.from = camera.to = D3DXVECTOR3(0.5f * float(camera.pictureWidth), lowest, 0.0f);
+  camera.switchTime = camera.clock + 1000.0f;
+  Frame(t);
+  const auto shown = BackBufferPixels();
+  Brushes(scene, index).at("Fire")->SetActive(false);
+  Frame(t);
+  const std::vector<double> light = AddedLight(shown, BackBufferPixels());
+
+  const double peak = *std::max_element(light.begin(), light.end());
+  ASSERT_GT(peak, 40.0) << "the fire burns";
+  // Down from the lowest row near the fire's brightest, the rows of its base that fade.
+  int y = int(light.size()) - 1;
+  while (y > 0 && light[y] <= 0.9 * peak)
+    --y;
+  int fading = 0;
+  for (++y; y < int(light.size()) && light[y] > 0.1 * peak; ++y)
+    ++fading;
+  EXPECT_LT(y, int(height_) - 20) << "the ground below the fire is in view";
+  // The fade spans some 0.08 of the picture's height, 17 rows here; 9 rows lie between a tenth
+  // and nine tenths of the brightest light.
+  EXPECT_GE(fading, 6) << "the fire's base fades over so many rows";
 }
 
 }  // namespace

@@ -57,6 +57,8 @@ inline std::vector<uint8_t> WriteSlides(const std::vector<SlideSpec>& specs) {
 class SceneTest : public render_test::RenderTest {
  protected:
   SceneTest() : RenderTest(64, 32) {}
+  // A back buffer of another size, for looks that 64 x 32 pixels cannot show.
+  SceneTest(uint32_t width, uint32_t height) : RenderTest(width, height) {}
 
   void SetUp() override {
     RenderTest::SetUp();
