@@ -74,6 +74,12 @@ void Texture::DefineUnwrittenLevels() const {
     if (levels_[i].unwritten) DefineUnwrittenLevel(i);
 }
 
+bool Texture::HasStorage() const {
+  for (const Level& level : levels_)
+    if (!level.unwritten) return true;
+  return false;
+}
+
 void Texture::DefineUnwrittenLevel(uint32_t level) const {
   if (Lockable()) {
     ClearLevel(level);

@@ -55,6 +55,9 @@ class Texture final : public Resource {
   // loaders write every level first (a clear would be a full upload for nothing) and many
   // render targets are never drawn into.
   void DefineUnwrittenLevels() const;
+  // Whether any level has its storage: something has drawn into, sampled, read, locked or
+  // written the texture since it was made. One without holds nothing, of anyone.
+  bool HasStorage() const;
 
  private:
   friend class Device;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/gfx/device.h"
+#include "player/device/device_values.h"
 #include "player/render/render_target_set.h"
 
 namespace shared_targets {
@@ -12,6 +14,26 @@ namespace {
 std::vector<ComRef<gfx::Texture>>& Kept() {
   static std::vector<ComRef<gfx::Texture>> kept;
   return kept;
+}
+
+// Clears a kept target that holds a picture to transparent black, with the device's render
+// target, depth surface and viewport kept: what a new target reads as, and the colour to which
+// the passes clear a target that they hand a reader. One without storage holds nothing of
+// anyone's and gets its storage when first used, as a new one does.
+void ClearForTheNextHolder(gfx::Texture& texture) {
+  gfx::Device* device = CurrentDevice();
+  if (device == nullptr || !texture.HasStorage()) return;
+  ComRef<gfx::Surface> target, depth;
+  SaveRenderTargets(target, depth);
+  gfx::Viewport viewport;
+  const bool viewportKnown = gfx::Succeeded(device->GetViewport(&viewport));
+  SetTextureAsTarget(&texture);
+  // A depth surface of another size would bound the cleared area.
+  device->SetDepthStencilSurface(nullptr);
+  device->Clear(0, nullptr, gfx::ClearFlags::Target, 0x00000000, 1.0f, 0);
+  if (target) device->SetRenderTarget(0, target.Get());
+  device->SetDepthStencilSurface(depth.Get());
+  if (viewportKnown) device->SetViewport(&viewport);
 }
 
 }  // namespace
@@ -27,6 +49,10 @@ ComRef<gfx::Texture> Take(uint32_t w, uint32_t h) {
   if (found == kept.rend()) return MakeRenderTarget(w, h);
   ComRef<gfx::Texture> taken = std::move(*found);
   kept.erase(std::next(found).base());
+  // The target changes hands: what the holder before drew (another slide's picture) goes, so
+  // that where the new holder's passes draw nothing they read what they would on a new target.
+  // A clear for each target a slide takes when it starts showing, none in its frames after.
+  ClearForTheNextHolder(*taken.Get());
   return taken;
 }
 

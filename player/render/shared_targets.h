@@ -12,8 +12,8 @@
 // taken again from here instead of staying in memory beside the new one. Main thread only.
 namespace shared_targets {
 
-// A given-back render target of w x h of the current device, or a new one; none when it
-// cannot be made.
+// A given-back render target of w x h of the current device, cleared to transparent black (as a
+// new target reads) when it holds a picture, or a new one; none when it cannot be made.
 ComRef<gfx::Texture> Take(uint32_t w, uint32_t h);
 // Keeps `texture` for the next Take of its size; nothing for none or one kept already.
 void GiveBack(ComRef<gfx::Texture> texture);

@@ -224,5 +224,64 @@ TEST_F(TargetSetTest, BackBufferSetsShareTheTexturesTheyGiveBack) {
   shared_targets::Clear();
 }
 
+// A target that changes hands holds nothing of its holder before: a given-back target with a
+// picture is handed out cleared to transparent black, as a new one reads, with the device's
+// render target, depth surface and viewport left as they were; one that nothing drew into costs
+// no clear and is handed out still without storage (no memory until it is used).
+TEST_F(TargetSetTest, ATargetChangesHandsClearedOfItsPicture) {
+  shared_targets::Clear();
+  RenderTargetSet first;
+  ASSERT_TRUE(CreateAtBackBufferMultiple(first));
+  first.Begin();
+  ClearTo(0xFFFF00FF);
+  first.End(false);
+  const ComRef<gfx::Texture> drawn = first.textures[0];
+  ASSERT_EQ(FirstPixel(drawn), 0xFFFF00FFu);
+  EXPECT_FALSE(first.textures[1]->HasStorage());
+  EXPECT_FALSE(first.textures[2]->HasStorage());
+  first.Release();
+
+  gfx::ComPtr<gfx::Surface> frame, depth;
+  ASSERT_EQ(device_->GetRenderTarget(0, frame.Put()), gfx::kOk);
+  (void)device_->GetDepthStencilSurface(depth.Put());
+  const gfx::Viewport part{1, 2, 3, 4, 0.0f, 1.0f};
+  ASSERT_EQ(device_->SetViewport(&part), gfx::kOk);
+  device_->EnableFrameLog(true);
+  RenderTargetSet second;
+  ASSERT_TRUE(CreateAtBackBufferMultiple(second));
+  size_t clears = 0;
+  for (const gfx::FrameLogEntry& entry : device_->CurrentFrameLog())
+    clears += entry.kind == gfx::FrameLogEntry::Kind::Clear;
+  device_->EnableFrameLog(false);
+  EXPECT_EQ(clears, 1u) << "only the target with a picture";
+  for (const ComRef<gfx::Texture>& texture : second.textures) {
+    if (texture.Get() == drawn.Get()) {
+      for (uint32_t pixel : Pixels(texture.Get()))
+        ASSERT_EQ(pixel, 0x00000000u);
+    } else {
+      EXPECT_FALSE(texture->HasStorage());
+    }
+  }
+  gfx::ComPtr<gfx::Surface> frameAfter, depthAfter;
+  ASSERT_EQ(device_->GetRenderTarget(0, frameAfter.Put()), gfx::kOk);
+  (void)device_->GetDepthStencilSurface(depthAfter.Put());
+  EXPECT_EQ(frameAfter.Get(), frame.Get());
+  EXPECT_EQ(depthAfter.Get(), depth.Get());
+  gfx::Viewport viewport;
+  ASSERT_EQ(device_->GetViewport(&viewport), gfx::kOk);
+  EXPECT_EQ(viewport, part);
+
+  // The same holder taking its targets again (a slide that starts again) finds them cleared too.
+  second.Begin();
+  ClearTo(0xFF00FF00);
+  second.End(false);
+  const ComRef<gfx::Texture> again = second.current;
+  second.Release();
+  ASSERT_TRUE(CreateAtBackBufferMultiple(second));
+  EXPECT_EQ(FirstPixel(again), 0x00000000u);
+  second.Release();
+  shared_targets::Clear();
+}
+
 }  // namespace
 }  // namespace render_test
