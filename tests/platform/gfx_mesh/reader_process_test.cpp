@@ -39,7 +39,8 @@ TEST(ReaderProcess, EveryMisbehaviourIsACleanFailure) {
       {"hangs", "/bin/sh", "exec sleep 30\n", quick, "the .x reader took too long"},
       {"closes its output and hangs", "/bin/sh", "exec >&- sleep 30\n", quick,
        "the .x reader took too long"},
-      {"floods", "/usr/bin/yes", "", quick, "the .x reader sent too much"},
+      // The whole time limit: on a loaded machine yes may fill the reply limit only after 0.5 s.
+      {"floods", "/usr/bin/yes", "", {.replyBytes = 1 << 16}, "the .x reader sent too much"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
