@@ -182,8 +182,9 @@ class OwnDisplay {
     server_.WaitForEnd(kPromptEndLimit);
   }
 
-  // The top-level windows that are on the display.
-  std::vector<::Window> ViewableWindows() const {
+  // The top-level windows that are on the display; with `viewableOnly` false also those that
+  // are made but not shown.
+  std::vector<::Window> ViewableWindows(bool viewableOnly = true) const {
     std::vector<::Window> shown;
     Display* display = XOpenDisplay(name_.c_str());
     if (display == nullptr) return shown;
@@ -194,7 +195,7 @@ class OwnDisplay {
       for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(display, children[i], &attributes) &&
-            attributes.map_state == IsViewable) {
+            (attributes.map_state == IsViewable || !viewableOnly)) {
           shown.push_back(children[i]);
         }
       }
@@ -204,11 +205,12 @@ class OwnDisplay {
     return shown;
   }
 
-  // Waits until a window is on the display; false when the limit passes first.
-  bool WaitForWindow(std::chrono::seconds limit) const {
+  // Waits until a window is on the display (or made, with `viewableOnly` false); false when the
+  // limit passes first or `owner` ends.
+  bool WaitForWindow(std::chrono::seconds limit, Child& owner, bool viewableOnly = true) const {
     const auto end = Clock::now() + limit;
-    while (ViewableWindows().empty()) {
-      if (Clock::now() >= end) return false;
+    while (ViewableWindows(viewableOnly).empty()) {
+      if (Clock::now() >= end || owner.WaitForEnd(std::chrono::seconds(0))) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return true;
@@ -338,7 +340,8 @@ TEST_F(PlayerEnding, ARefusedProjectsBoxEndsWithThePlayer) {
     ASSERT_TRUE(player.Started());
     // The refusal reaches stderr just before the box opens.
     ASSERT_TRUE(player.WaitForOutput(kOpenErrorText, kStartLimit)) << player.Output();
-    ASSERT_TRUE(display.WaitForWindow(kStartLimit)) << "no message box";
+    ASSERT_TRUE(display.WaitForWindow(kStartLimit, player)) << "no message box\n"
+                                                            << player.AllOutput();
     const std::set<pid_t> children = ChildrenOf(player.Pid());
     if (c.signal != 0) {
       player.Signal(c.signal);
@@ -405,8 +408,10 @@ TEST_F(PlayerEnding, ALostDisplayEndsAFullScreenPlayer) {
   ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
   Child player = StartPlayer(display, {project.string()});
   ASSERT_TRUE(player.Started());
-  ASSERT_TRUE(display.WaitForWindow(kStartLimit)) << player.Output();
-  // The first frames come after the window shows.
+  // The player has its connection once its window is made; the display may go at any time after,
+  // while the full-screen window is set up or shows frames.
+  ASSERT_TRUE(display.WaitForWindow(kStartLimit, player, false)) << "no window\n"
+                                                                 << player.AllOutput();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   display.End();
   const std::optional<int> status = player.WaitForEnd(kPromptEndLimit);
