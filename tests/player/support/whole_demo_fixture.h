@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,18 +48,17 @@ class WholeDemoTest : public ::testing::Test {
   std::string SlideName(size_t index) const { return player_->SlideName(index); }
   uint32_t Frame(double t) { return player_->Frame(t); }
 
-  // The back buffer's pixels (0xAARRGGBB, top row first).
+  // The back buffer's pixels for comparing frames: 0xAABBGGRR, the rows in the order the GL
+  // reads them. One read straight into the answer: the surface's own read also turns the rows
+  // over and swaps the channels, which under the sanitizers takes longer than drawing a frame.
   std::vector<uint32_t> BackBufferPixels() {
     gfx::ComPtr<gfx::Surface> backBuffer;
     EXPECT_EQ(device_->GetBackBuffer(0, 0, gfx::BackBufferType::Mono, backBuffer.Put()), gfx::kOk);
-    std::vector<uint8_t> bytes;
-    uint32_t pitch = 0;
     std::vector<uint32_t> pixels;
-    if (!backBuffer || gfx::Failed(backBuffer->ReadPixels(&bytes, &pitch))) return pixels;
+    if (!backBuffer || !device_->BindForRead(backBuffer.Get())) return pixels;
     pixels.resize(size_t(backBuffer->Width()) * backBuffer->Height());
-    for (uint32_t y = 0; y < backBuffer->Height(); ++y)
-      std::memcpy(&pixels[size_t(y) * backBuffer->Width()], bytes.data() + size_t(y) * pitch,
-                  size_t(backBuffer->Width()) * 4);
+    device_->Gl().ReadPixels(0, 0, GLsizei(backBuffer->Width()), GLsizei(backBuffer->Height()),
+                             GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
   }
 
@@ -77,16 +75,24 @@ class WholeDemoTest : public ::testing::Test {
     return BackBufferPixels();
   }
 
-  // Pixels whose colour differs by more than `tolerance` in any channel.
+  // Pixels whose colour differs by more than `tolerance` in any channel. Written for the
+  // unoptimised build: the frames hold two million pixels, and most of them are equal.
   static size_t PixelsApart(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b,
                             int tolerance) {
+    const size_t n = std::min(a.size(), b.size());
+    const uint32_t* p = a.data();
+    const uint32_t* q = b.data();
     size_t count = 0;
-    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-      for (int shift : {0, 8, 16})
-        if (std::abs(int((a[i] >> shift) & 0xFF) - int((b[i] >> shift) & 0xFF)) > tolerance) {
-          ++count;
-          break;
-        }
+    for (size_t i = 0; i < n; ++i) {
+      const uint32_t x = p[i], y = q[i];
+      if (((x ^ y) & 0xFFFFFF) == 0) continue;
+      const int c0 = int(x & 0xFF) - int(y & 0xFF);
+      const int c1 = int((x >> 8) & 0xFF) - int((y >> 8) & 0xFF);
+      const int c2 = int((x >> 16) & 0xFF) - int((y >> 16) & 0xFF);
+      if (c0 > tolerance || -c0 > tolerance || c1 > tolerance || -c1 > tolerance ||
+          c2 > tolerance || -c2 > tolerance)
+        ++count;
+    }
     return count;
   }
 
