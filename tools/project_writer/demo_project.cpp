@@ -41,6 +41,14 @@
 
 namespace {
 
+// The bytes of the file of `files` named `name`; none when there is no such file.
+const std::vector<uint8_t>& NamedFileBytes(const std::vector<NamedFile>& files,
+                                           const char16_t* name) {
+  static const std::vector<uint8_t> none;
+  const NamedFile* file = FindNamedFile(files, name);
+  return file != nullptr ? file->bytes : none;
+}
+
 constexpr float kPhotoHoldSeconds = 8.0f;
 constexpr int kPhotoCameraDrifts = 1;
 constexpr unsigned kPhotoCameraZoomPercent = 125;
@@ -190,12 +198,8 @@ std::vector<uint8_t> WriteDemoProject(const std::vector<NamedFile>& backgrounds,
                                       const std::vector<NamedFile>& pictures,
                                       const std::vector<NamedFile>& meshes) {
   ProjectBuilder project;
-  const NamedFile* radialFile = FindNamedFile(pictures, u"66.png");
-  const std::vector<uint8_t> radialMask =
-      radialFile != nullptr ? radialFile->bytes : std::vector<uint8_t>();
-  const NamedFile* flameFile = FindNamedFile(pictures, u"93.png");
-  const std::vector<uint8_t> flameTongues =
-      flameFile != nullptr ? flameFile->bytes : std::vector<uint8_t>();
+  const std::vector<uint8_t>& radialMask = NamedFileBytes(pictures, u"66.png");
+  const std::vector<uint8_t>& flameTongues = NamedFileBytes(pictures, u"93.png");
   std::map<zkw_string, StoredPicture> stored;
   for (const NamedFile& picture : backgrounds) {
     StoredPicture entry{project.StorePicture(picture.name, picture.bytes)};

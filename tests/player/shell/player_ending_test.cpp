@@ -195,7 +195,7 @@ class OwnDisplay {
 
   // The top-level windows that are on the display; with `viewableOnly` false also those that
   // are made but not shown.
-  std::vector<::Window> ViewableWindows(bool viewableOnly = true) const {
+  std::vector<::Window> TopLevelWindows(bool viewableOnly = true) const {
     std::vector<::Window> shown;
     Display* display = XOpenDisplay(name_.c_str());
     if (display == nullptr) return shown;
@@ -220,7 +220,7 @@ class OwnDisplay {
   // limit passes first or `owner` ends.
   bool WaitForWindow(std::chrono::seconds limit, Child& owner, bool viewableOnly = true) const {
     const auto end = Clock::now() + limit;
-    while (ViewableWindows(viewableOnly).empty()) {
+    while (TopLevelWindows(viewableOnly).empty()) {
       if (Clock::now() >= end || owner.WaitForEnd(std::chrono::seconds(0))) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -357,7 +357,7 @@ TEST_F(PlayerEnding, ARefusedProjectsBoxEndsWithThePlayer) {
     if (c.signal != 0) {
       player.Signal(c.signal);
     } else {
-      for (const ::Window box : display.ViewableWindows())
+      for (const ::Window box : display.TopLevelWindows())
         display.PressReturn(box);
     }
     const std::optional<int> status =
@@ -366,7 +366,7 @@ TEST_F(PlayerEnding, ARefusedProjectsBoxEndsWithThePlayer) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "status " << *status << "\n"
                                                                  << player.AllOutput();
     EXPECT_EQ(EndedOrphans(children, kPromptEndLimit), 0u) << "a process of the player stays";
-    EXPECT_TRUE(display.ViewableWindows().empty()) << "a window stays on the display";
+    EXPECT_TRUE(display.TopLevelWindows().empty()) << "a window stays on the display";
   }
 }
 
