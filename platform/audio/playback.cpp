@@ -27,7 +27,6 @@ DeviceSpec QuerySpec() {
 
 Playback::Playback(std::function<void()> onEnd)
     : voice_([this] {
-        ended_ = true;
         if (onEnd_) onEnd_();
       }),
       onEnd_(std::move(onEnd)) {}
@@ -36,7 +35,7 @@ void Playback::SetSamples(ChunkPtr chunk) {
   voice_.Stop();
   chunk_ = std::move(chunk);
   offset_ = 0;
-  ended_ = false;
+  started_playing_ = false;
 }
 
 size_t Playback::FrameBytes() const {
@@ -52,7 +51,9 @@ double Playback::Duration() const {
 size_t Playback::CurrentOffset() const {
   if (!chunk_) return 0;
   const size_t length = chunk_->alen;
-  if (!voice_.Playing()) return ended_ && !loop_ ? length : std::min(offset_, length);
+  // A sound started and not stopped whose voice is silent has ended. The mixer marks the channel
+  // silent before its finished hook runs, so the hook cannot be what tells.
+  if (!voice_.Playing()) return started_playing_ && !loop_ ? length : std::min(offset_, length);
   const DeviceSpec spec = QuerySpec();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
@@ -69,7 +70,7 @@ double Playback::Position() const {
 
 void Playback::StartAt(size_t offset, bool loop) {
   voice_.Stop();
-  ended_ = false;
+  started_playing_ = false;
   loop_ = loop;
   if (!chunk_) return;
   offset = std::min<size_t>(offset - offset % FrameBytes(), chunk_->alen);
@@ -80,13 +81,14 @@ void Playback::StartAt(size_t offset, bool loop) {
   view_.alen = Uint32(chunk_->alen - offset);
   started_ = std::chrono::steady_clock::now();
   if (view_.alen == 0) {
-    ended_ = true;
+    started_playing_ = true;  // nothing left to play: at the end at once
     return;
   }
   voice_.SetVolume(MixVolume(volume_));
   const Panning pan = MixPanning(balance_);
   voice_.SetPanning(pan.left, pan.right);
-  voice_.Start(&view_, loop);
+  // Without a device nothing plays and nothing ends: the position stays where it started.
+  started_playing_ = voice_.Start(&view_, loop);
 }
 
 void Playback::Play(bool loop) {
@@ -100,6 +102,7 @@ void Playback::Play(bool loop) {
 
 void Playback::Stop() {
   offset_ = CurrentOffset();
+  started_playing_ = false;
   voice_.Stop();
 }
 
@@ -108,7 +111,7 @@ void Playback::Rewind() {
     StartAt(0, loop_);
   } else {
     offset_ = 0;
-    ended_ = false;
+    started_playing_ = false;
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <SDL_mixer.h>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -58,7 +57,7 @@ class Playback {
   Mix_Chunk view_{};  // the part of chunk_ from the start position
   Voice voice_;
   std::function<void()> onEnd_;
-  std::atomic<bool> ended_{false};
+  bool started_playing_ = false;  // started and not stopped since: silent means ended
   bool loop_ = false;
   size_t offset_ = 0;  // where playing started, or where it stopped
   std::chrono::steady_clock::time_point started_;
