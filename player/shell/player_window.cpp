@@ -111,7 +111,11 @@ app::Window* PlayerWindow() {
 }
 
 bool CreatePlayerWindow(const std::optional<std::filesystem::path>& projectPath) {
-  if (!app::InitVideo() || !HasDisplay()) {
+  if (!app::InitVideo()) {
+    ReportError(std::string("there is no display to show the player on: ") + SDL_GetError());
+    return false;
+  }
+  if (!HasDisplay()) {
     ReportError("there is no display to show the player on");
     return false;
   }

@@ -166,25 +166,17 @@ constexpr std::chrono::seconds kEndLimit{60};
 constexpr std::chrono::seconds kPromptEndLimit{10};
 
 // An Xvfb of the test's own; the server chooses a free display and writes its number when it
-// takes connections.
+// takes connections. Without -noreset the server resets whenever its last client leaves, and
+// turns away whoever connects meanwhile: the test's own look at the display could make the
+// player's connection fail.
 class OwnDisplay {
  public:
   explicit OwnDisplay(const std::string& xvfb)
-      : server_({xvfb, "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "320x240x24"},
-                Environment({}), 3) {
+      : server_(
+            {xvfb, "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0", "320x240x24"},
+            Environment({}), 3) {
     if (!server_.Started() || !server_.WaitForOutput("\n", kStartLimit)) return;
-    const std::string name = ":" + server_.Output().substr(0, server_.Output().find('\n'));
-    // The number comes when the server listens; a client may still be turned away for a moment
-    // while other servers start and end beside it (the test programs run in parallel).
-    const auto end = Clock::now() + kStartLimit;
-    while (Clock::now() < end) {
-      if (Display* display = XOpenDisplay(name.c_str())) {
-        XCloseDisplay(display);
-        name_ = name;
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    name_ = ":" + server_.Output().substr(0, server_.Output().find('\n'));
   }
   const std::string& Name() const { return name_; }
   // Ends the server, as a logout does.
@@ -421,13 +413,8 @@ TEST_F(PlayerEnding, ALostDisplayEndsAFullScreenPlayer) {
   ASSERT_TRUE(player.Started());
   // The player has its connection once its window is made; the display may go at any time after,
   // while the full-screen window is set up or shows frames.
-  if (!display.WaitForWindow(kStartLimit, player, false)) {
-    // Seen only while other test programs ran beside it: the player's connection was refused
-    // where the test's own had just been taken. Nothing of the ending can be seen then.
-    if (player.AllOutput().find("there is no display") != std::string::npos)
-      GTEST_SKIP() << "the player could not connect to the test's display: " << player.Output();
-    FAIL() << "no window\n" << player.Output();
-  }
+  ASSERT_TRUE(display.WaitForWindow(kStartLimit, player, false)) << "no window\n"
+                                                                 << player.Output();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   display.End();
   const std::optional<int> status = player.WaitForEnd(kPromptEndLimit);
