@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cxxabi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,8 +8,15 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
+#include "core/scene/ds_abobj.h"
+#include "core/timing/smart_timing.h"
+#include "objects/sprites/ds_base_sprite_prop.h"
+#include "objects/sprites/ds_sprite_array_obj.h"
+#include "objects/sprites/generators/ds_particles_obj.h"
 #include "platform/gfx/refusal_log.h"
 #include "platform/headless_sdl.h"
 #include "player/support/every_class.h"
@@ -23,6 +31,9 @@ class WholeDemoTest : public ::testing::Test {
  protected:
   static constexpr int kWidth = 1920;
   static constexpr int kHeight = 1080;
+  // The levels by which a pixel's channel may differ between two frames and still count as the
+  // same: more than a level or two of rounding.
+  static constexpr int kTolerance = 8;
 
   void SetUp() override {
     UseHeadlessSdl();
@@ -62,17 +73,77 @@ class WholeDemoTest : public ::testing::Test {
     return pixels;
   }
 
+  // The last frame drawn again through the player's render callback with `objects` in place of
+  // the showing slide's list, which is put back after. Objects and renderers move and draw their
+  // random numbers in the frame move, which is not called: on every slide of the demo with
+  // objects the frame drawn again is the last one pixel for pixel (the matrix-code renderer steps
+  // its glyphs as it draws; its slide has no objects), so the two differ by what the objects
+  // left out draw.
+  std::vector<uint32_t> FrameWith(RuntimeObjectList objects) {
+    DS_SlideContainer& slide = *Scene().currentSlide;
+    std::swap(slide.objects, objects);
+    player_->Redraw();
+    std::swap(slide.objects, objects);
+    return BackBufferPixels();
+  }
+
+  // The last frame drawn again without the showing slide's object `index`.
+  std::vector<uint32_t> FrameWithout(size_t index) {
+    RuntimeObjectList others = Scene().currentSlide->objects;
+    others.erase(others.begin() + std::ptrdiff_t(index));
+    return FrameWith(std::move(others));
+  }
+
   // What the showing slide draws without its objects, at the time of the last frame: its
   // renderer's picture alone.
-  std::vector<uint32_t> BackgroundAlone() {
-    const auto& slide = Scene().currentSlide;
-    if (!slide || !slide->renderer) return {};
-    EXPECT_EQ(device_->BeginScene(), gfx::kOk);
-    device_->Clear(0, nullptr, gfx::ClearFlags::Target, 0xFF000000, 1.0f, 0);
-    slide->RenderPass({}, 0);
-    slide->renderer->Compose(nullptr);
-    device_->EndScene();
-    return BackBufferPixels();
+  std::vector<uint32_t> BackgroundAlone() { return FrameWith({}); }
+
+  // Why the object, by what its code does, draws nothing that a comparison at kTolerance can
+  // see at this moment; empty when it is to be seen. The renderer passes over an inactive
+  // object; a sound has no drawing; a sprite array draws each sprite with the alpha its preset
+  // gives it, and one of at most kTolerance changes no pixel by more; a particle generator
+  // without a quad lays nothing on the picture; for the other kinds the timeline's value is how
+  // visible the object is, and one that has not come up to kTolerance levels of 255 leaves every
+  // pixel within them.
+  static std::string DrawsNothingNow(ZKW_RenderObj& object) {
+    if (!object.IsActive()) return "inactive";
+    auto* abObject = dynamic_cast<DS_ABObj*>(&object);
+    if (abObject != nullptr && abObject->GetObjectKind() == DS_ABObj_Constructor::kSoundKind)
+      return "a sound";
+    if (auto* sprites = dynamic_cast<DS_SpriteArrayObj*>(&object)) {
+      if (sprites->Preset() == nullptr) return "a sprite array without a preset";
+      const size_t drawn = std::min<size_t>(sprites->DrawnQuads(), sprites->Sprites().size());
+      for (size_t i = 0; i < drawn; ++i)
+        if ((sprites->Preset()->ApplyOpacity(sprites->Sprites()[i].colour) >> 24) >
+            uint32_t(kTolerance))
+          return {};
+      return "every sprite dark";
+    }
+    if (auto* generator = dynamic_cast<DS_ParticlesObj*>(&object)) {
+      bool quads = false;
+      for (unsigned layer = 0; layer < generator->LayerCount(); ++layer)
+        quads = quads || generator->DrawnQuads(layer) > 0;
+      if (!quads) return "no particle quad yet";
+    }
+    if (const ZKW_SmartTiming* timing = object.GetSmartTiming();
+        timing != nullptr && timing->TimelineValue() * 255.0f <= float(kTolerance))
+      return "its timeline holds it below " + std::to_string(kTolerance) + " levels";
+    return {};
+  }
+
+  // The showing slide's object `index` for messages: its index, name and run-time kind.
+  std::string ObjectName(size_t index) const {
+    const ZKW_RenderObj* object = Scene().currentSlide->objects.at(index).Get();
+    std::string name = "object " + std::to_string(index);
+    if (object == nullptr) return name;
+    const auto* abObject = dynamic_cast<const DS_ABObj*>(object);
+    if (abObject != nullptr && abObject->Description() != nullptr &&
+        !abObject->Description()->name.empty())
+      name += " \"" + ToUtf8(abObject->Description()->name) + "\"";
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> kind(
+        abi::__cxa_demangle(typeid(*object).name(), nullptr, nullptr, &status), &std::free);
+    return name + " (" + (status == 0 && kind ? kind.get() : typeid(*object).name()) + ")";
   }
 
   // Pixels whose colour differs by more than `tolerance` in any channel. Written for the

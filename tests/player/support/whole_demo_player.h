@@ -67,6 +67,10 @@ class WholeDemoPlayer {
     return first;
   }
 
+  // The frame at the time of the last one drawn again through the player's render callback,
+  // not presented, with nothing moved: what the scene draws at that moment, as it is now.
+  void Redraw() { OnD3D9FrameRender(device_, lastTime_, 0.0f, nullptr); }
+
  private:
   std::unique_ptr<app::Window> window_;
   gfx::Device* device_ = nullptr;
