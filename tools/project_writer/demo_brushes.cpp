@@ -117,6 +117,19 @@ std::vector<uint8_t> DdsPicture(uint32_t width, uint32_t height, Texel texel) {
   return gfx::image::WriteDds(image);
 }
 
+// A mask picture (a 128 x 64 A8R8G8B8 DDS, stretched over a width x height picture) white and
+// whole within `inner` picture units of `centre`, fading smoothly to nothing at `outer`.
+std::vector<uint8_t> SoftDisc(float width, float height, const D3DXVECTOR3& centre, float inner,
+                              float outer) {
+  constexpr uint32_t kWide = 128, kHigh = 64;
+  return DdsPicture(kWide, kHigh, [&](uint32_t x, uint32_t y) {
+    const float d = std::hypot((float(x) + 0.5f) / kWide * width - centre.x,
+                               (float(y) + 0.5f) / kHigh * height - centre.y);
+    const float s = std::clamp((outer - d) / (outer - inner), 0.0f, 1.0f);
+    return static_cast<uint32_t>(std::lround(s * s * (3.0f - 2.0f * s) * 255.0f)) << 24 | 0xFFFFFF;
+  });
+}
+
 // A 64 x 64 tile of a few soft white stars on nothing, which the pattern brush repeats.
 std::vector<uint8_t> StarTile() {
   struct Star {
@@ -188,42 +201,22 @@ void AddSeaWaves(ProjectBuilder& project, DS_SlideContainer& slide, float width,
   waves.directionAngle.SetValue(90);
 }
 
-void AddDistortions(ProjectBuilder& project, DS_SlideContainer& slide, float width, float height,
-                    const std::vector<uint8_t>& radialMask) {
+void AddDistortions(ProjectBuilder& project, DS_SlideContainer& slide, float width, float height) {
   const D3DXVECTOR3 middle(width * 0.5f, height * 0.5f, 0.0f);
   const D3DXVECTOR3 sun(width * 0.66f, height * 0.54f, 0.0f);
+  const D3DXVECTOR3 hills(width * 0.2f, height * 0.7f, 0.0f);
 
-  // The whole picture tilts to and fro about an upright line through the sun ...
-  auto& tilt = AddBrush<DS_PerspectiveFX>(slide, u"Tilt", kOverBelow);
-  tilt.effectLink = DS_HLSLEffectFile(u"glimres.dll", kPerspectiveEffect);
-  tilt.centre.SetValueSilently(sun);
-  tilt.lineDirection.SetValue(90);
-  tilt.strengthA.SetValue(100);
-  tilt.strengthB.SetValue(100);
-  tilt.swingMode.SetValueSilently(kSineSwing);
-  tilt.speed.SetValue(40);
+  // A brush that redraws the picture below (modes 1 and 2) weights what it reads by its alpha,
+  // and the player writes no alpha: only the first such brush of a slide reads a target that
+  // has any, the one the picture was drawn on after a clear to opaque black; each later one
+  // reads the target cleared to transparent for the brush before it and gives it back unchanged.
+  // So only the rocking reads the picture below, drawn last. The others redraw the slide's
+  // picture itself (mode 0), which is opaque: the breath the whole of it, drawn first, and the
+  // lens, the swirl and the tilt each within a soft disc, so that around them the picture keeps
+  // its breath.
 
-  // ... and breathes up and down from the horizon, ...
-  auto& stretch = AddBrush<DS_StretchFX>(slide, u"Breath", kOverBelow);
-  stretch.effectLink = DS_HLSLEffectFile(u"glimres.dll", kStretchEffect);
-  stretch.centre.SetValueSilently(D3DXVECTOR3(width * 0.5f, height * 0.6f, 0.0f));
-  stretch.strengthA.SetValue(12);
-  stretch.strengthB.SetValue(8);
-  stretch.swingMode.SetValueSilently(kSineSwing);
-  stretch.speed.SetValue(15);
-
-  // ... over a swirl in the middle, under the radial mask, ...
-  auto& swirl = AddBrush<DS_QuorbelVortical>(slide, u"Swirl", kOverBelow);
-  swirl.effectLink = DS_HLSLEffectFile(u"glimres.dll", kSwirlEffect);
-  swirl.centre.SetValueSilently(middle);
-  swirl.amplitude.SetValue(16);
-  swirl.ellipseDeformation.SetValue(400);
-  swirl.ellipseTilt.SetValue(20);
-  swirl.speed.SetValue(2);
-  swirl.scale.SetValue(15);
-  if (!radialMask.empty()) project.StoreGuidPicture(swirl.maskId, radialMask);
-
-  // ... over the picture rocking about the sun by up to 5 degrees every 6 seconds, ...
+  // Drawn last: the picture, with all drawn on it, rocks about the sun by up to 5 degrees every
+  // 6 seconds, ...
   auto& rocking = AddBrush<DS_RotationFX>(slide, u"Rocking", kOverBelow);
   rocking.effectLink = DS_HLSLEffectFile(u"glimres.dll", kRotationEffect);
   rocking.centre.SetValueSilently(sun);
@@ -232,13 +225,51 @@ void AddDistortions(ProjectBuilder& project, DS_SlideContainer& slide, float wid
   rocking.angleOffset.SetValue(5);
   ShowOver(rocking, 6.0f, TimeKey{0.5f, 5.5f, 2.5f, 3.5f});
 
-  // ... over a lens on the hills that swells and shrinks.
+  // ... the sun tilts to and fro about the upright line through it, ...
+  auto& tilt = AddBrush<DS_PerspectiveFX>(slide, u"Tilt", kOverPicture);
+  tilt.effectLink = DS_HLSLEffectFile(u"glimres.dll", kPerspectiveEffect);
+  tilt.centre.SetValueSilently(sun);
+  tilt.lineDirection.SetValue(90);
+  tilt.strengthA.SetValue(100);
+  tilt.strengthB.SetValue(100);
+  tilt.swingMode.SetValueSilently(kSineSwing);
+  tilt.speed.SetValue(40);
+  tilt.maskQuad.SetRect(width, height, middle);
+  project.StoreGuidPicture(tilt.maskId,
+                           SoftDisc(width, height, sun, 0.1f * height, 0.16f * height));
+
+  // ... the middle swirls, ...
+  auto& swirl = AddBrush<DS_QuorbelVortical>(slide, u"Swirl", kOverPicture);
+  swirl.effectLink = DS_HLSLEffectFile(u"glimres.dll", kSwirlEffect);
+  swirl.centre.SetValueSilently(middle);
+  swirl.amplitude.SetValue(16);
+  swirl.ellipseDeformation.SetValue(400);
+  swirl.ellipseTilt.SetValue(20);
+  swirl.speed.SetValue(2);
+  swirl.scale.SetValue(15);
+  swirl.maskQuad.SetRect(width, height, middle);
+  project.StoreGuidPicture(swirl.maskId,
+                           SoftDisc(width, height, middle, 0.12f * height, 0.3f * height));
+
+  // ... a lens on the hills swells and shrinks, ...
   auto& lens = AddBrush<DS_ExpandFX>(slide, u"Lens", kOverPicture);
-  lens.centre.SetValueSilently(D3DXVECTOR3(width * 0.2f, height * 0.7f, 0.0f));
+  lens.centre.SetValueSilently(hills);
   lens.expansion.SetValue(60);
   lens.contraction.SetValue(30);
   lens.swingMode.SetValueSilently(kSineSwing);
   lens.scale.SetValue(15);
+  project.StoreGuidPicture(lens.maskId,
+                           SoftDisc(width, height, hills, 0.15f * height, 0.3f * height));
+
+  // ... and, drawn first, the whole picture breathes up and down from the horizon.
+  auto& stretch = AddBrush<DS_StretchFX>(slide, u"Breath", kOverPicture);
+  stretch.effectLink = DS_HLSLEffectFile(u"glimres.dll", kStretchEffect);
+  stretch.centre.SetValueSilently(D3DXVECTOR3(width * 0.5f, height * 0.6f, 0.0f));
+  stretch.strengthA.SetValue(6);
+  stretch.strengthB.SetValue(4);
+  stretch.swingMode.SetValueSilently(kSineSwing);
+  stretch.speed.SetValue(15);
+  stretch.maskQuad.SetRect(width, height, middle);
 }
 
 void AddColourBrushes(ProjectBuilder& project, DS_SlideContainer& slide, float width, float height,

@@ -14,11 +14,10 @@ class ProjectBuilder;
 void AddSeaWaves(ProjectBuilder& project, DS_SlideContainer& slide, float width, float height,
                  const std::vector<uint8_t>& radialMask);
 
-// The picture distorted five ways at once: a lens swelling and shrinking, the picture rocking
-// about the sun, a swirl under a radial mask (the PNG `radialMask`, stored as the swirl's mask
-// picture; none when empty), a breath up and down from the horizon and a tilt to and fro.
-void AddDistortions(ProjectBuilder& project, DS_SlideContainer& slide, float width, float height,
-                    const std::vector<uint8_t>& radialMask);
+// The picture distorted five ways at once: breathing up and down from the horizon, a lens
+// swelling and shrinking on the hills, a swirl in the middle and the sun tilting to and fro,
+// each of these three under a soft disc, and all of it rocking about the sun.
+void AddDistortions(ProjectBuilder& project, DS_SlideContainer& slide, float width, float height);
 
 // A hue that swings a little, a band of warm light sweeping across the picture and a glow
 // pulsing in its middle (the PNG `radialMask` as the glow's mask; none when empty), all graded

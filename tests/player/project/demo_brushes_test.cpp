@@ -94,9 +94,13 @@ TEST_F(DemoBrushesTest, EveryBrushedSlidePlaysItsBrushes) {
   const auto sea = Brushes(scene, found[0]), dawn = Brushes(scene, found[1]);
   const auto colour = Brushes(scene, found[2]), layer = Brushes(scene, found[3]);
   const auto sky = Brushes(scene, found[4]), night = Brushes(scene, found[5]);
-  EXPECT_TRUE(dawn.at("Swirl")->Brush().maskTexture) << "the radial mask";
+  // Of the dawn's distortions the lens, the swirl and the tilt keep to their soft discs; the
+  // breath and the rocking work on the whole picture.
+  for (const char* name : {"Lens", "Swirl", "Tilt"})
+    EXPECT_TRUE(dawn.at(name)->Brush().maskTexture) << name;
+  for (const char* name : {"Breath", "Rocking"})
+    EXPECT_FALSE(dawn.at(name)->Brush().maskTexture) << name;
   EXPECT_TRUE(sea.at("Rings")->Brush().maskTexture);
-  EXPECT_FALSE(dawn.at("Lens")->Brush().maskTexture);
   EXPECT_TRUE(colour.at("Glow")->Brush().maskTexture);
   for (const char* name : {"Blur", "Erase"})
     EXPECT_TRUE(layer.at(name)->Brush().maskTexture) << name;
