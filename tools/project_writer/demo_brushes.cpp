@@ -58,9 +58,6 @@ constexpr int64_t kCloudPicture = 87;
 // The sea picture's horizon, as a fraction of its height.
 constexpr float kSeaHorizon = 0.52f;
 
-// The cloud layer's GUID, through which its mirror image finds it; the same on every run.
-constexpr char16_t kCloudLayerGuid[] = u"{434C4F55-4453-4B59-0000-000000000087}";
-
 // Brush modes: 0 draws over the slide from its picture, 1 redraws all that is drawn below it, 2
 // works on a copy of it.
 constexpr int kOverPicture = 0;
@@ -374,7 +371,16 @@ void AddSkyAndWater(ProjectBuilder& project, DS_SlideContainer& slide, float wid
   water.lightHeight.SetValue(5);
   project.StoreGuidPicture(water.maskId, sea);
 
-  // ... with the sun's glitter streaming down the water below it ...
+  // ... over the sky mirrored faintly into the sea, upside down about the horizon. It copies the
+  // slide's picture: a copy of the cloud layer would draw the clouds alone on a target of its
+  // own, cleared to transparent, and lay them on by their alpha, which the player never writes.
+  // It is drawn after the glitter, which redraws the picture in its quad ...
+  auto& reflection = AddBrush<DS_BackgroundCopy>(slide, u"Reflection", kOverPicture);
+  reflection.verticalFlag.SetValue(1);
+  reflection.rectangle.extra2.SetValue(static_cast<int>(std::lround(height - 2.0f * horizon)));
+  project.StoreGuidPicture(reflection.maskId, BelowHorizonMask(kSeaHorizon, 0.2f));
+
+  // ... and the sun's glitter streaming down the water below it, ...
   auto& glitter = AddBrush<DS_WaterfallFX>(slide, u"Glitter", kOverPicture);
   glitter.effectLink = DS_HLSLEffectFile(u"glimres.dll", kWaterfallEffect);
   glitter.noiseLink = DS_ImageFileLink(u"glimres.dll", kNoisePicture);
@@ -389,16 +395,8 @@ void AddSkyAndWater(ProjectBuilder& project, DS_SlideContainer& slide, float wid
   glitter.maskQuad.SetRect(width * 0.16f, height - top,
                            D3DXVECTOR3(width * 0.30f, (top + height) * 0.5f, 0.0f));
 
-  // ... and the clouds mirrored into the sea, upside down about the horizon, faintly ...
-  auto& reflection = AddBrush<DS_BackgroundCopy>(slide, u"Reflection", kOverPicture);
-  reflection.source.SetValue(GUID::Parse(kCloudLayerGuid));
-  reflection.verticalFlag.SetValue(1);
-  reflection.rectangle.extra2.SetValue(static_cast<int>(std::lround(height - 2.0f * horizon)));
-  project.StoreGuidPicture(reflection.maskId, BelowHorizonMask(kSeaHorizon, 0.45f));
-
-  // ... of the clouds drifting over the sky, which lie flat towards the horizon.
+  // ... and, drawn first, the clouds drifting over the sky, which lie flat towards the horizon.
   auto& clouds = AddBrush<DS_CloudFX>(slide, u"Clouds", kOverPicture);
-  clouds.guid = GUID::Parse(kCloudLayerGuid);
   clouds.effectLink = DS_HLSLEffectFile(u"glimres.dll", kCloudEffect);
   clouds.cloudLink = DS_ImageFileLink(u"glimres.dll", kCloudPicture);
   clouds.color1.SetValue(0xC0B0B0);

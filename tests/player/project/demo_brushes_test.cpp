@@ -110,12 +110,11 @@ TEST_F(DemoBrushesTest, EveryBrushedSlidePlaysItsBrushes) {
   EXPECT_FALSE(static_cast<DS_BumpFX&>(layer.at("Relief")->Brush()).bumpFrames.textures.empty())
       << "picture 89";
   // The water, the sway and the reflection keep to the sea under their masks; the reflection
-  // copies the cloud layer.
+  // copies the slide's picture, not another object.
   for (const char* name : {"Water", "Sway", "Reflection"})
     EXPECT_TRUE(sky.at(name)->Brush().maskTexture) << name;
   const auto& reflection = dynamic_cast<const DS_BackgroundCopy&>(sky.at("Reflection")->Brush());
-  EXPECT_EQ(reflection.source.Value(), sky.at("Clouds")->Brush().guid);
-  EXPECT_TRUE(reflection.targets.current);
+  EXPECT_FALSE(reflection.IsLinked());
   const auto& clouds = dynamic_cast<const DS_CloudFX&>(sky.at("Clouds")->Brush());
   EXPECT_TRUE(clouds.cloudTextures.CurrentTexture()) << "picture 87";
   const auto& glitter = dynamic_cast<const DS_WaterfallFX&>(sky.at("Glitter")->Brush());
