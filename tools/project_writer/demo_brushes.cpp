@@ -127,6 +127,20 @@ std::vector<uint8_t> SoftDisc(float width, float height, const D3DXVECTOR3& cent
   });
 }
 
+// A mask picture (a 128 x 64 A8R8G8B8 DDS, stretched over a width x height picture) white
+// within the rectangle from `low` to `high` (picture units) and `soft` units away from its edges,
+// fading smoothly to nothing at them.
+std::vector<uint8_t> SoftRectangle(float width, float height, const D3DXVECTOR3& low,
+                                   const D3DXVECTOR3& high, float soft) {
+  constexpr uint32_t kWide = 128, kHigh = 64;
+  return DdsPicture(kWide, kHigh, [&](uint32_t x, uint32_t y) {
+    const float px = (float(x) + 0.5f) / kWide * width, py = (float(y) + 0.5f) / kHigh * height;
+    const float inside = std::min({px - low.x, high.x - px, py - low.y, high.y - py});
+    const float s = std::clamp(inside / soft, 0.0f, 1.0f);
+    return static_cast<uint32_t>(std::lround(s * s * (3.0f - 2.0f * s) * 255.0f)) << 24 | 0xFFFFFF;
+  });
+}
+
 // A 64 x 64 tile of a few soft white stars on nothing, which the pattern brush repeats.
 std::vector<uint8_t> StarTile() {
   struct Star {
@@ -355,7 +369,9 @@ void AddSkyAndWater(ProjectBuilder& project, DS_SlideContainer& slide, float wid
   const float horizon = height * kSeaHorizon;
   const std::vector<uint8_t> sea = BelowHorizonMask(kSeaHorizon, 1.0f);
 
-  // Drawn last: the sea, and all drawn on it, sways gently to and fro ...
+  // Drawn last: the sea, and all drawn on it, sways gently to and fro. It is the one brush of the
+  // slide that reads the picture below: a later reader would read a target cleared to
+  // transparent, which the player (writing no alpha) leaves so, and draw nothing ...
   auto& sway = AddBrush<DS_MoveFX>(slide, u"Sway", kOverBelow);
   sway.moveMode.SetValueSilently(kSineSwing);
   sway.baseStrength.SetValue(15);
@@ -363,15 +379,7 @@ void AddSkyAndWater(ProjectBuilder& project, DS_SlideContainer& slide, float wid
   sway.directionAngle.SetValue(kRightwards);
   project.StoreGuidPicture(sway.maskId, sea);
 
-  // ... under a rippling, lit water surface ...
-  auto& water = AddBrush<DS_WaterFX>(slide, u"Water", kOverBelow);
-  water.surface.SetValue(2500);
-  water.bumpScale.SetValue(40);
-  water.shadows.SetValue(30);
-  water.lightHeight.SetValue(5);
-  project.StoreGuidPicture(water.maskId, sea);
-
-  // ... over the sky mirrored faintly into the sea, upside down about the horizon. It copies the
+  // ... with the sky mirrored faintly into the sea, upside down about the horizon. It copies the
   // slide's picture: a copy of the cloud layer would draw the clouds alone on a target of its
   // own, cleared to transparent, and lay them on by their alpha, which the player never writes.
   // It is drawn after the glitter, which redraws the picture in its quad ...
@@ -394,8 +402,13 @@ void AddSkyAndWater(ProjectBuilder& project, DS_SlideContainer& slide, float wid
   const float top = horizon + height * 0.02f;
   glitter.maskQuad.SetRect(width * 0.16f, height - top,
                            D3DXVECTOR3(width * 0.30f, (top + height) * 0.5f, 0.0f));
+  // It redraws the picture, unrippled, within its quad: its edges fade into the rippling water.
+  const float soft = width * 0.04f;
+  project.StoreGuidPicture(glitter.maskId,
+                           SoftRectangle(width, height, D3DXVECTOR3(width * 0.22f, top, 0.0f),
+                                         D3DXVECTOR3(width * 0.38f, height + soft, 0.0f), soft));
 
-  // ... and, drawn first, the clouds drifting over the sky, which lie flat towards the horizon.
+  // ... the clouds drifting over the sky, which lie flat towards the horizon ...
   auto& clouds = AddBrush<DS_CloudFX>(slide, u"Clouds", kOverPicture);
   clouds.effectLink = DS_HLSLEffectFile(u"glimres.dll", kCloudEffect);
   clouds.cloudLink = DS_ImageFileLink(u"glimres.dll", kCloudPicture);
@@ -408,6 +421,15 @@ void AddSkyAndWater(ProjectBuilder& project, DS_SlideContainer& slide, float wid
   clouds.directionAngle.SetValue(kRightwards);
   clouds.speed.SetValue(25);
   clouds.maskQuad.SetRect(width, horizon, D3DXVECTOR3(width * 0.5f, horizon * 0.5f, 0.0f));
+
+  // ... and, drawn first, a rippling, lit water surface: the slide's picture (opaque, from its
+  // file) redrawn rippling within the sea.
+  auto& water = AddBrush<DS_WaterFX>(slide, u"Water", kOverPicture);
+  water.surface.SetValue(2500);
+  water.bumpScale.SetValue(40);
+  water.shadows.SetValue(30);
+  water.lightHeight.SetValue(5);
+  project.StoreGuidPicture(water.maskId, sea);
 }
 
 void AddFireAlongTheFoot(ProjectBuilder& project, DS_SlideContainer& slide, float width,

@@ -119,6 +119,7 @@ TEST_F(DemoBrushesTest, EveryBrushedSlidePlaysItsBrushes) {
   EXPECT_TRUE(clouds.cloudTextures.CurrentTexture()) << "picture 87";
   const auto& glitter = dynamic_cast<const DS_WaterfallFX&>(sky.at("Glitter")->Brush());
   EXPECT_TRUE(glitter.noiseTexture) << "picture 86";
+  EXPECT_TRUE(glitter.maskTexture) << "its edges fade into the water";
   const auto& fire = dynamic_cast<const DS_FireFX&>(night.at("Fire")->Brush());
   EXPECT_TRUE(fire.patternTexture && fire.noiseTexture) << "its own pattern and picture 8";
   EXPECT_EQ(fire.patternLink.name, u"fire.dds") << "picture 93 with its foot cooled";
