@@ -14,7 +14,6 @@
 #include "fx/distortion/ds_quorbel_vortical.h"
 #include "fx/distortion/ds_rotation_fx.h"
 #include "fx/layer/ds_blure_fx.h"
-#include "fx/layer/ds_erase_layer_fx.h"
 #include "fx/layer/ds_pattern_brush.h"
 #include "fx/light/ds_light_fx.h"
 #include "fx/light/ds_light_wave_fx.h"
@@ -41,7 +40,6 @@ constexpr int64_t kPerspectiveEffect = 2105;
 constexpr int64_t kStretchEffect = 2106;
 constexpr int64_t kColorShiftEffect = 2111;
 constexpr int64_t kDayToNightEffect = 2113;
-constexpr int64_t kEraseEffect = 2114;
 constexpr int64_t kBlurEffect = 2115;
 constexpr int64_t kBumpEffect = 2116;
 constexpr int64_t kHeatEffect = 63;
@@ -58,11 +56,9 @@ constexpr int64_t kCloudPicture = 87;
 // The sea picture's horizon, as a fraction of its height.
 constexpr float kSeaHorizon = 0.52f;
 
-// Brush modes: 0 draws over the slide from its picture, 1 redraws all that is drawn below it, 2
-// works on a copy of it.
+// Brush modes: 0 draws over the slide from its picture, 1 redraws all that is drawn below it.
 constexpr int kOverPicture = 0;
 constexpr int kOverBelow = 1;
-constexpr int kOnCopy = 2;
 
 // A sine swing between a brush's two strengths; the wave types of the pulses (type + 1).
 constexpr int kSineSwing = 3;
@@ -155,15 +151,6 @@ std::vector<uint8_t> StarTile() {
       light = std::max(light, std::clamp(1.0f - d / (s.radius * 2.0f), 0.0f, 1.0f));
     }
     return static_cast<uint32_t>(std::lround(light * light * 255.0f)) << 24 | 0xFFFFFF;
-  });
-}
-
-// White, clear at the top and whole from a quarter of the way down: what the erase brush keeps
-// of its layer when it erases outside its mask.
-std::vector<uint8_t> TopFade() {
-  return DdsPicture(4, 64, [](uint32_t, uint32_t y) {
-    const float kept = std::clamp(float(y) / 16.0f, 0.0f, 1.0f);
-    return static_cast<uint32_t>(std::lround(kept * 255.0f)) << 24 | 0xFFFFFF;
   });
 }
 
@@ -333,12 +320,6 @@ void AddLayerBrushes(ProjectBuilder& project, DS_SlideContainer& slide, float wi
   blur.pulseMode.SetValue(kSinePulse);
   blur.speed.SetValue(40);
   if (!radialMask.empty()) project.StoreGuidPicture(blur.maskId, radialMask);
-
-  // ... the stars drawn over the picture are erased towards its top, ...
-  auto& erase = AddBrush<DS_EraseLayerFX>(slide, u"Erase", kOnCopy);
-  erase.effectLink = DS_HLSLEffectFile(u"glimres.dll", kEraseEffect);
-  erase.maskSense.SetValue(5);  // keeps what the mask covers
-  project.StoreGuidPicture(erase.maskId, TopFade());
 
   // ... stars are laid over the sky, ...
   auto& stars = AddBrush<DS_PatternBrush>(slide, u"Stars", kOverPicture);

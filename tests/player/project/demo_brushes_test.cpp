@@ -65,7 +65,7 @@ TEST_F(DemoBrushesTest, EveryBrushedSlidePlaysItsBrushes) {
       {"Rings", "Waves"},
       {"Breath", "Lens", "Rocking", "Swirl", "Tilt"},
       {"Band", "Glow", "Hue", "Night"},
-      {"Blur", "Erase", "Haze", "Relief", "Stars"},
+      {"Blur", "Haze", "Relief", "Stars"},
       {"Clouds", "Glitter", "Reflection", "Sway", "Water"},
       {"Fire"}};
   std::vector<size_t> found;
@@ -102,8 +102,7 @@ TEST_F(DemoBrushesTest, EveryBrushedSlidePlaysItsBrushes) {
     EXPECT_FALSE(dawn.at(name)->Brush().maskTexture) << name;
   EXPECT_TRUE(sea.at("Rings")->Brush().maskTexture);
   EXPECT_TRUE(colour.at("Glow")->Brush().maskTexture);
-  for (const char* name : {"Blur", "Erase"})
-    EXPECT_TRUE(layer.at(name)->Brush().maskTexture) << name;
+  EXPECT_TRUE(layer.at("Blur")->Brush().maskTexture);
   EXPECT_FALSE(
       static_cast<DS_PatternBrush&>(layer.at("Stars")->Brush()).patternFrames.textures.empty());
   EXPECT_TRUE(static_cast<DS_HeatDistortion&>(layer.at("Haze")->Brush()).bumpTexture);
