@@ -234,10 +234,12 @@ TEST_F(BurstTest, EverySevenKindRoundTripsThroughItsClassName) {
     bool failed = true;
     auto read = ReadObject(bytes, &left, &failed);
     ASSERT_NE(read, nullptr);
-    EXPECT_EQ(typeid(*read), typeid(*kind));
+    const auto& readObject = *read;
+    const auto& kindObject = *kind;
+    EXPECT_EQ(typeid(readObject), typeid(kindObject));
     EXPECT_EQ(left, 0u);
     EXPECT_FALSE(failed);
-    EXPECT_EQ(Saved(*read), bytes) << typeid(*kind).name();
+    EXPECT_EQ(Saved(*read), bytes) << typeid(kindObject).name();
     const auto& burst = dynamic_cast<const ZKW_BurstPtclSys&>(*read);
     EXPECT_EQ(burst.emitter.point.Value(), D3DXVECTOR3(1.5f, -2.5f, 3.0f));
     EXPECT_FLOAT_EQ(burst.startSpeed.Scaled(), 28.0f);

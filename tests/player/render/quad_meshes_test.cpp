@@ -150,7 +150,7 @@ TEST_F(QuadMeshTest, WarpGridSizesAndFill) {
 
   // A grid whose vertex count passes 32 bits has no vertices to fill; the count must not wrap
   // to a buffer smaller than the grid.
-  for (const auto [columns, rows] : {std::pair{65535u, 65537u}, std::pair{0xFFFFFFFFu, 0u}}) {
+  for (const auto& [columns, rows] : {std::pair{65535u, 65537u}, std::pair{0xFFFFFFFFu, 0u}}) {
     WarpGridMesh huge;
     huge.Resize(columns, rows);
     EXPECT_EQ(huge.vertices.count, 0u) << columns << " x " << rows;
