@@ -46,9 +46,11 @@ target_link_libraries(scene_platform PUBLIC "$<${_links_own_resources}:scene_own
 # with the platform layer, next to the player; the loader looks for it next to the running
 # program, then at its build path (for tests and fuzz targets).
 find_package(assimp REQUIRED)
-file(GLOB _x_reader_sources CONFIGURE_DEPENDS
+file(GLOB SCENE_X_READER_SOURCES CONFIGURE_DEPENDS
      "${PROJECT_SOURCE_DIR}/platform/gfx/mesh/x_reader/*.cpp")
-add_executable(scene_x_reader ${_x_reader_sources} ${PROJECT_SOURCE_DIR}/platform/gfx/mesh/x_reply.cpp)
+list(APPEND SCENE_X_READER_SOURCES ${PROJECT_SOURCE_DIR}/platform/gfx/mesh/x_reply.cpp
+     ${PROJECT_SOURCE_DIR}/platform/gfx/mesh/child_reply.cpp)
+add_executable(scene_x_reader ${SCENE_X_READER_SOURCES})
 target_include_directories(scene_x_reader PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(scene_x_reader PRIVATE scene_math assimp::assimp)
 set_target_properties(scene_x_reader PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 // File descriptors of the .x loader and its reader program.
 namespace gfx::xfile {
@@ -38,6 +43,14 @@ class UniqueFd {
   int fd_;
 };
 
+// The descriptor moved above the standard ones, so that placing a child's standard descriptors
+// cannot overwrite it even when this process runs with some of them closed.
+inline UniqueFd AboveStandard(int fd) {
+  UniqueFd original(fd);
+  if (!original || fd > STDERR_FILENO) return original;
+  return UniqueFd(fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
+}
+
 // Writes every byte, going on after interruptions; false when the descriptor refuses.
 inline bool WriteAll(int fd, std::span<const uint8_t> bytes) {
   while (!bytes.empty()) {
@@ -47,6 +60,40 @@ inline bool WriteAll(int fd, std::span<const uint8_t> bytes) {
     bytes = bytes.subspan(size_t(n));
   }
   return true;
+}
+
+using Clock = std::chrono::steady_clock;
+
+enum class ReadEnd { kDone, kTooLong, kBroken };
+
+// Reads into `out` until it holds `want` bytes or the writer closes (kDone either way: the
+// caller sees which by the size), going on after interruptions. kTooLong when the deadline
+// comes first, kBroken when the descriptor fails.
+inline ReadEnd ReadUntil(int fd, Clock::time_point deadline, size_t want,
+                         std::vector<uint8_t>* out) {
+  uint8_t buffer[65536];
+  while (out->size() < want) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return ReadEnd::kTooLong;
+    pollfd p{fd, POLLIN, 0};
+    const int ready = poll(&p, 1, left > INT32_MAX ? -1 : int(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return ReadEnd::kBroken;
+    if (ready == 0) return ReadEnd::kTooLong;
+    const ssize_t n = read(fd, buffer, std::min(sizeof buffer, want - out->size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return ReadEnd::kBroken;
+    if (n == 0) break;
+    out->insert(out->end(), buffer, buffer + n);
+  }
+  return ReadEnd::kDone;
+}
+
+// Reads without a time limit until `out` holds `want` bytes or the writer closes; false when
+// the descriptor fails.
+inline bool ReadAll(int fd, std::vector<uint8_t>* out, size_t want = SIZE_MAX) {
+  return ReadUntil(fd, Clock::time_point::max(), want, out) == ReadEnd::kDone;
 }
 
 }  // namespace gfx::xfile

@@ -1,18 +1,14 @@
 #include "platform/gfx/mesh/reader_process.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <thread>
 
+#include "platform/gfx/mesh/child_reply.h"
 #include "platform/gfx/mesh/fd_io.h"
 #include "platform/sys/file_paths.h"
 
@@ -29,16 +25,6 @@ std::nullopt_t Fail(std::string* error, std::string reason) {
   return std::nullopt;
 }
 
-using Clock = std::chrono::steady_clock;
-
-// The descriptor moved above the standard ones, so that placing the child's standard
-// descriptors cannot overwrite it even when this process runs with some of them closed.
-UniqueFd AboveStandard(int fd) {
-  UniqueFd original(fd);
-  if (!original || fd > STDERR_FILENO) return original;
-  return UniqueFd(fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
-}
-
 // The input as a file the child reads from its start.
 UniqueFd InputFile(std::span<const uint8_t> input) {
   UniqueFd file = AboveStandard(memfd_create("x-reader-input", MFD_CLOEXEC));
@@ -47,45 +33,17 @@ UniqueFd InputFile(std::span<const uint8_t> input) {
   return file;
 }
 
-enum class Reply { kComplete, kTooLong, kTooMuch, kBroken };
-
-int MillisecondsUntil(Clock::time_point deadline) {
-  const auto left =
-      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  return left <= 0 ? 0 : left > INT32_MAX ? INT32_MAX : int(left);
-}
-
-// Everything written into the pipe until its writer closes it, within the limits.
-Reply ReadReply(int fd, Clock::time_point deadline, size_t limit, std::vector<uint8_t>* reply) {
-  uint8_t buffer[65536];
-  for (;;) {
-    const int left = MillisecondsUntil(deadline);
-    if (left == 0) return Reply::kTooLong;
-    pollfd p{fd, POLLIN, 0};
-    const int ready = poll(&p, 1, left);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) return Reply::kBroken;
-    if (ready == 0) return Reply::kTooLong;
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Reply::kBroken;
-    if (n == 0) return Reply::kComplete;
-    if (reply->size() + size_t(n) > limit) return Reply::kTooMuch;
-    reply->insert(reply->end(), buffer, buffer + n);
-  }
-}
-
-// The child's descriptors: the input file as 0, the pipe as 1, nothing as 2, no others.
+// The child's descriptors: `input` as 0, `output` as 1, nothing as 2, no others.
 // Its signal mask is empty and every signal has its default action, whatever this process
 // (a player with audio and GL threads, or a fuzzer with its crash handlers) has set.
 class SpawnSetup {
  public:
-  SpawnSetup(int input, int reply) {
+  SpawnSetup(int input, int output) {
     posix_spawn_file_actions_init(&actions_);
     posix_spawnattr_init(&attributes_);
     ok_ =
         posix_spawn_file_actions_adddup2(&actions_, input, STDIN_FILENO) == 0 &&
-        posix_spawn_file_actions_adddup2(&actions_, reply, STDOUT_FILENO) == 0 &&
+        posix_spawn_file_actions_adddup2(&actions_, output, STDOUT_FILENO) == 0 &&
         posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, "/dev/null", O_WRONLY, 0) == 0 &&
         posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1) == 0;
     sigset_t none, all;
@@ -117,25 +75,6 @@ class SpawnSetup {
   bool ok_ = false;
 };
 
-// The child's exit status once it has ended, or nothing when it is still running at the
-// deadline; it is killed then. Either way it is reaped.
-std::optional<int> Reap(pid_t child, Clock::time_point deadline) {
-  int status = 0;
-  auto pause = std::chrono::microseconds(100);
-  for (;;) {
-    const pid_t done = waitpid(child, &status, WNOHANG);
-    if (done == child) return status;
-    if (done < 0 && errno != EINTR) return std::nullopt;
-    if (Clock::now() >= deadline) break;
-    std::this_thread::sleep_for(pause);
-    pause = std::min(pause * 2, std::chrono::microseconds(10000));
-  }
-  kill(child, SIGKILL);
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::filesystem::path ReaderProgram() {
@@ -163,30 +102,12 @@ std::optional<std::vector<uint8_t>> RunReader(const std::filesystem::path& progr
 
   const auto deadline = Clock::now() + limits.time;
   pid_t child = -1;
-  const int spawned = SpawnSetup(inputFile.Get(), replyWrite.Get()).Spawn(program, &child);
+  const int started = SpawnSetup(inputFile.Get(), replyWrite.Get()).Spawn(program, &child);
   replyWrite.Reset();
-  if (spawned != 0)
+  if (started != 0)
     return Fail(error,
-                "cannot start the .x reader " + program.string() + ": " + std::strerror(spawned));
-
-  std::vector<uint8_t> reply;
-  const Reply outcome = ReadReply(replyRead.Get(), deadline, limits.replyBytes, &reply);
-  // A reply cut short ends the child now; a complete one leaves it the time that is left.
-  const auto status = Reap(child, outcome == Reply::kComplete ? deadline : Clock::now());
-  switch (outcome) {
-    case Reply::kTooLong:
-      return Fail(error, "the .x reader took too long");
-    case Reply::kTooMuch:
-      return Fail(error, "the .x reader sent too much");
-    case Reply::kBroken:
-      return Fail(error, "cannot read the .x reader's reply");
-    case Reply::kComplete:
-      break;
-  }
-  if (!status) return Fail(error, "the .x reader took too long");
-  if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
-    return Fail(error, "the .x reader failed on damaged data");
-  return reply;
+                "cannot start the .x reader " + program.string() + ": " + std::strerror(started));
+  return CollectReply(child, replyRead.Get(), deadline, limits.replyBytes, error);
 }
 
 }  // namespace gfx::xfile

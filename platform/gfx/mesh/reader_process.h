@@ -13,11 +13,6 @@
 // Running the .x reader program.
 namespace gfx::xfile {
 
-struct ReaderLimits {
-  std::chrono::milliseconds time = kReaderTimeLimit;
-  size_t replyBytes = kMaxReply;
-};
-
 // The reader program: the one next to the running program, else the one the build made; empty
 // when neither is there.
 std::filesystem::path ReaderProgram();

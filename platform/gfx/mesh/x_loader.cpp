@@ -6,6 +6,7 @@
 
 #include "platform/gfx/mesh/mesh.h"
 #include "platform/gfx/mesh/reader_process.h"
+#include "platform/gfx/mesh/x_load.h"
 #include "platform/gfx/mesh/x_reply.h"
 #include "platform/sys/file_paths.h"
 
@@ -13,33 +14,45 @@ namespace gfx {
 
 namespace {
 
-HResult Fail(std::string* error, std::string reason) {
+HResult FailLoading(std::string* error, std::string reason) {
   if (error) *error = std::move(reason);
   return kFail;
 }
 
 }  // namespace
 
-HResult LoadMeshFromXInMemory(std::span<const uint8_t> data, Mesh* out, std::string* error) {
+HResult xfile::LoadMeshThrough(const AskReader& ask, std::span<const uint8_t> data, Mesh* out,
+                               std::string* error) {
   if (!out) return kInvalidCall;
   *out = {};
   if (data.size() < 16 || std::memcmp(data.data(), "xof ", 4) != 0)
-    return Fail(error, "not .x data");
-  const std::filesystem::path program = xfile::ReaderProgram();
-  if (program.empty()) return Fail(error, "the .x reader program is missing");
+    return FailLoading(error, "not .x data");
   std::string reason;
-  const auto reply = xfile::RunReader(program, data, {}, &reason);
-  if (!reply) return Fail(error, std::move(reason));
-  if (xfile::DecodeFailure(*reply, &reason)) return Fail(error, std::move(reason));
-  if (!xfile::DecodeMesh(*reply, out)) return Fail(error, "the .x reader sent a damaged mesh");
+  const auto reply = ask(data, &reason);
+  if (!reply) return FailLoading(error, std::move(reason));
+  if (DecodeFailure(*reply, &reason)) return FailLoading(error, std::move(reason));
+  if (!DecodeMesh(*reply, out)) return FailLoading(error, "the .x reader sent a damaged mesh");
   return kOk;
+}
+
+HResult LoadMeshFromXInMemory(std::span<const uint8_t> data, Mesh* out, std::string* error) {
+  const auto runReader = [](std::span<const uint8_t> input,
+                            std::string* reason) -> std::optional<std::vector<uint8_t>> {
+    const std::filesystem::path program = xfile::ReaderProgram();
+    if (program.empty()) {
+      *reason = "the .x reader program is missing";
+      return std::nullopt;
+    }
+    return xfile::RunReader(program, input, {}, reason);
+  };
+  return xfile::LoadMeshThrough(runReader, data, out, error);
 }
 
 HResult LoadMeshFromXFile(const std::filesystem::path& path, Mesh* out, std::string* error) {
   if (!out) return kInvalidCall;
   *out = {};
   const auto bytes = sys::ReadWholeFile(path);
-  if (!bytes) return Fail(error, "cannot read " + path.string());
+  if (!bytes) return FailLoading(error, "cannot read " + path.string());
   return LoadMeshFromXInMemory(*bytes, out, error);
 }
 

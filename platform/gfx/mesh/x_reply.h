@@ -16,6 +16,11 @@ namespace gfx::xfile {
 inline constexpr std::chrono::milliseconds kReaderTimeLimit = std::chrono::seconds(8);
 inline constexpr size_t kMaxReply = size_t(1) << 30;
 
+struct ReaderLimits {
+  std::chrono::milliseconds time = kReaderTimeLimit;
+  size_t replyBytes = kMaxReply;
+};
+
 // The mesh as the reader sends it, and back. Decode checks every count against the bytes and
 // every index against the vertices.
 std::vector<uint8_t> EncodeMesh(const Mesh& mesh);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/gfx/mesh/x_reply.h"
 #include "platform/math/d3dx_math.h"
 
 namespace gfx::xfile {
@@ -121,6 +122,12 @@ bool ImportFlattened(std::span<const uint8_t> data, Mesh* out, std::string* erro
   }
   *out = std::move(mesh);
   return true;
+}
+
+std::vector<uint8_t> ReplyTo(std::span<const uint8_t> data) {
+  Mesh mesh;
+  std::string error;
+  return ImportFlattened(data, &mesh, &error) ? EncodeMesh(mesh) : EncodeFailure(error);
 }
 
 }  // namespace gfx::xfile

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <vector>
 
 #include "platform/gfx/mesh/fd_io.h"
@@ -13,21 +12,6 @@
 
 using namespace gfx;
 using namespace gfx::xfile;
-
-namespace {
-
-bool ReadAll(int fd, std::vector<uint8_t>* out) {
-  uint8_t buffer[65536];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) return true;
-    out->insert(out->end(), buffer, buffer + n);
-  }
-}
-
-}  // namespace
 
 int main() {
   // Should the loader be gone, a hang still ends.
@@ -39,11 +23,7 @@ int main() {
 
   std::vector<uint8_t> data;
   if (!ReadAll(STDIN_FILENO, &data)) return 1;
-  Mesh mesh;
-  std::string error;
-  const std::vector<uint8_t> answer =
-      ImportFlattened(data, &mesh, &error) ? EncodeMesh(mesh) : EncodeFailure(error);
   // Ends without the exit-time checks of a sanitizer build: assimp leaks on its error paths,
   // and this process's memory goes with it.
-  _exit(WriteAll(reply.Get(), answer) ? 0 : 1);
+  _exit(WriteAll(reply.Get(), ReplyTo(data)) ? 0 : 1);
 }

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/mesh/fd_io.h"
+
+// Collecting the reply of a child process that reads one mesh: the one-shot reader program the
+// loader starts (reader_process.h), or the child the reader's serve mode forks (x_reader).
+namespace gfx::xfile {
+
+// What `child` writes into `reply` until it closes it, once the child has exited with status 0.
+// Nothing, with the reason in `error`, when it runs past the deadline or writes more than
+// `replyBytes` (it is killed then), when the pipe fails, or when it does not exit with status 0.
+// The child is always reaped before this returns.
+std::optional<std::vector<uint8_t>> CollectReply(pid_t child, int reply, Clock::time_point deadline,
+                                                 size_t replyBytes, std::string* error);
+
+}  // namespace gfx::xfile
