@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,15 +52,27 @@ inline UniqueFd AboveStandard(int fd) {
   return UniqueFd(fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
 }
 
-// Writes every byte, going on after interruptions; false when the descriptor refuses.
-inline bool WriteAll(int fd, std::span<const uint8_t> bytes) {
+// Hands every byte to `put` (a write of the descriptor), going on after interruptions.
+template <class Put>
+bool PutAll(std::span<const uint8_t> bytes, Put put) {
   while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    const ssize_t n = put(bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     bytes = bytes.subspan(size_t(n));
   }
   return true;
+}
+
+// Writes every byte; false when the descriptor refuses.
+inline bool WriteAll(int fd, std::span<const uint8_t> bytes) {
+  return PutAll(bytes, [fd](const uint8_t* p, size_t n) { return write(fd, p, n); });
+}
+
+// Sends every byte through a socket; false when it refuses, also when its other end is gone
+// (which raises no SIGPIPE).
+inline bool SendAll(int fd, std::span<const uint8_t> bytes) {
+  return PutAll(bytes, [fd](const uint8_t* p, size_t n) { return send(fd, p, n, MSG_NOSIGNAL); });
 }
 
 using Clock = std::chrono::steady_clock;

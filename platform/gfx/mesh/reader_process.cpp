@@ -62,11 +62,16 @@ class SpawnSetup {
   SpawnSetup& operator=(const SpawnSetup&) = delete;
 
   // The child's id, or the error number.
-  int Spawn(const std::filesystem::path& program, pid_t* child) const {
+  int Spawn(const std::filesystem::path& program, std::span<const std::string> arguments,
+            pid_t* child) const {
     if (!ok_) return EINVAL;
     std::string path = program.string();
-    char* argv[] = {path.data(), nullptr};
-    return posix_spawn(child, path.c_str(), &actions_, &attributes_, argv, environ);
+    std::vector<std::string> words(arguments.begin(), arguments.end());
+    std::vector<char*> argv{path.data()};
+    for (std::string& word : words)
+      argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return posix_spawn(child, path.c_str(), &actions_, &attributes_, argv.data(), environ);
   }
 
  private:
@@ -89,6 +94,11 @@ std::filesystem::path ReaderProgram() {
   return {};
 }
 
+int StartReader(const std::filesystem::path& program, std::span<const std::string> arguments,
+                int input, int output, pid_t* child) {
+  return SpawnSetup(input, output).Spawn(program, arguments, child);
+}
+
 std::optional<std::vector<uint8_t>> RunReader(const std::filesystem::path& program,
                                               std::span<const uint8_t> input,
                                               const ReaderLimits& limits, std::string* error) {
@@ -102,7 +112,7 @@ std::optional<std::vector<uint8_t>> RunReader(const std::filesystem::path& progr
 
   const auto deadline = Clock::now() + limits.time;
   pid_t child = -1;
-  const int started = SpawnSetup(inputFile.Get(), replyWrite.Get()).Spawn(program, &child);
+  const int started = StartReader(program, {}, inputFile.Get(), replyWrite.Get(), &child);
   replyWrite.Reset();
   if (started != 0)
     return Fail(error,

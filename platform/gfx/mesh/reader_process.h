@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +18,13 @@ namespace gfx::xfile {
 // The reader program: the one next to the running program, else the one the build made; empty
 // when neither is there.
 std::filesystem::path ReaderProgram();
+
+// Starts `program` with `arguments`, `input` as its standard input and `output` as its standard
+// output (both above the standard descriptors, or the same one), its error output going nowhere, no
+// other open descriptor of this process, an empty signal mask and every signal's default action. 0,
+// or the error number.
+int StartReader(const std::filesystem::path& program, std::span<const std::string> arguments,
+                int input, int output, pid_t* child);
 
 // Starts `program` with `input` as its standard input, its error output going nowhere and no
 // other open descriptor of this process, and collects what it writes to its standard output

@@ -1,5 +1,6 @@
 #include "platform/gfx/mesh/x_reply.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace gfx::xfile {
@@ -14,6 +15,10 @@ void PutWord(std::vector<uint8_t>& out, uint32_t v) {
 uint32_t Word(std::span<const uint8_t> b, size_t at) {
   return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
          uint32_t(b[at + 3]) << 24;
+}
+
+uint32_t Clamped(uint64_t v) {
+  return v > UINT32_MAX ? UINT32_MAX : uint32_t(v);
 }
 
 constexpr uint32_t kMeshTag = 0x4853454D;  // "MESH"
@@ -69,6 +74,29 @@ bool DecodeFailure(std::span<const uint8_t> bytes, std::string* reason) {
   if (bytes.size() < 4 || std::memcmp(bytes.data(), kFailTag, 4) != 0) return false;
   if (reason) reason->assign(bytes.begin() + 4, bytes.end());
   return true;
+}
+
+std::vector<uint8_t> EncodeRequestHead(const Request& request) {
+  std::vector<uint8_t> out;
+  PutWord(out, Clamped(uint64_t(std::max<int64_t>(request.limits.time.count(), 0))));
+  PutWord(out, Clamped(request.limits.replyBytes));
+  PutWord(out, Clamped(request.dataBytes));
+  return out;
+}
+
+Request DecodeRequestHead(std::span<const uint8_t> head) {
+  return {.limits = {.time = std::chrono::milliseconds(Word(head, 0)), .replyBytes = Word(head, 4)},
+          .dataBytes = Word(head, 8)};
+}
+
+std::vector<uint8_t> EncodeReplyHead(size_t replyBytes) {
+  std::vector<uint8_t> out;
+  PutWord(out, Clamped(replyBytes));
+  return out;
+}
+
+size_t DecodeReplyHead(std::span<const uint8_t> head) {
+  return Word(head, 0);
 }
 
 }  // namespace gfx::xfile

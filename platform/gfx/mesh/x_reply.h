@@ -31,4 +31,18 @@ std::vector<uint8_t> EncodeFailure(const std::string& reason);
 // Whether the reply is a failure; its reason goes to `reason`.
 [[nodiscard]] bool DecodeFailure(std::span<const uint8_t> bytes, std::string* reason);
 
+// The heads of the serve mode's messages (x_reader/x_serve.h). A request is its head (the time
+// limit in milliseconds, the reply limit in bytes and the length of the .x data; limits past
+// four bytes are cut to the largest value) and then the data; a reply is its head (its length)
+// and then the reply as above.
+inline constexpr size_t kRequestHeadBytes = 12, kReplyHeadBytes = 4;
+struct Request {
+  ReaderLimits limits;
+  size_t dataBytes = 0;
+};
+std::vector<uint8_t> EncodeRequestHead(const Request& request);
+Request DecodeRequestHead(std::span<const uint8_t> head);
+std::vector<uint8_t> EncodeReplyHead(size_t replyBytes);
+size_t DecodeReplyHead(std::span<const uint8_t> head);
+
 }  // namespace gfx::xfile

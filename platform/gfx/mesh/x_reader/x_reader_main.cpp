@@ -1,25 +1,31 @@
 // The .x reader program: reads .x data from its standard input, loads it with assimp and writes
 // the flattened mesh, or a failure with its reason, to its standard output (see x_reply.h). The
 // loader starts it for each mesh, so that damaged data can crash or hang only this process.
+// With --serve it reads many meshes, each in a process of its own (x_serve.h).
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <string_view>
 #include <vector>
 
 #include "platform/gfx/mesh/fd_io.h"
 #include "platform/gfx/mesh/x_reader/x_flatten.h"
+#include "platform/gfx/mesh/x_reader/x_serve.h"
 #include "platform/gfx/mesh/x_reply.h"
 
 using namespace gfx;
 using namespace gfx::xfile;
 
-int main() {
+int main(int argc, char** argv) {
+  const bool serve = argc == 2 && std::string_view(argv[1]) == "--serve";
+  if (argc > 1 && !serve) return 2;
   // Should the loader be gone, a hang still ends.
-  alarm(unsigned(kReaderTimeLimit.count() / 1000) + 2);
+  if (!serve) EndHangsAfter(kReaderTimeLimit);
   // The reply gets a descriptor of its own; whatever the library prints goes nowhere.
   const UniqueFd reply(fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3));
   const UniqueFd null(open("/dev/null", O_WRONLY | O_CLOEXEC));
   if (!reply || !null || dup2(null.Get(), STDOUT_FILENO) < 0) return 1;
+  if (serve) _exit(Serve(STDIN_FILENO, reply.Get()));
 
   std::vector<uint8_t> data;
   if (!ReadAll(STDIN_FILENO, &data)) return 1;

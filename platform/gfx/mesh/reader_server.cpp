@@ -1,0 +1,96 @@
+#include "platform/gfx/mesh/reader_server.h"
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+
+#include <cstring>
+
+#include "platform/gfx/mesh/reader_process.h"
+
+namespace gfx::xfile {
+
+namespace {
+
+// The time the server may take beyond the request's limit, for its own work around the child.
+constexpr auto kServerMargin = std::chrono::seconds(2);
+
+std::nullopt_t FailAsking(std::string* error, std::string reason) {
+  if (error) *error = std::move(reason);
+  return std::nullopt;
+}
+
+}  // namespace
+
+ReaderServer::~ReaderServer() {
+  Stop();
+}
+
+bool ReaderServer::Start(std::string* error) {
+  int fds[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+    FailAsking(error, "cannot make a socket");
+    return false;
+  }
+  UniqueFd mine = AboveStandard(fds[0]);
+  const UniqueFd theirs = AboveStandard(fds[1]);
+  if (!mine || !theirs) {
+    FailAsking(error, "cannot make a socket");
+    return false;
+  }
+  const std::string serve[] = {"--serve"};
+  const int started = StartReader(program_, serve, theirs.Get(), theirs.Get(), &server_);
+  if (started != 0) {
+    server_ = -1;
+    FailAsking(error,
+               "cannot start the .x reader " + program_.string() + ": " + std::strerror(started));
+    return false;
+  }
+  socket_ = std::move(mine);
+  return true;
+}
+
+void ReaderServer::Stop() {
+  // Closing the socket ends a server that waits for a request; killing it ends any other.
+  socket_.Reset();
+  if (server_ < 0) return;
+  kill(server_, SIGKILL);
+  while (waitpid(server_, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  server_ = -1;
+}
+
+bool ReaderServer::Send(std::span<const uint8_t> input, const ReaderLimits& limits) {
+  return SendAll(socket_.Get(), EncodeRequestHead({.limits = limits, .dataBytes = input.size()})) &&
+         SendAll(socket_.Get(), input);
+}
+
+std::optional<std::vector<uint8_t>> ReaderServer::Ask(std::span<const uint8_t> input,
+                                                      const ReaderLimits& limits,
+                                                      std::string* error) {
+  if (input.size() > UINT32_MAX) return FailAsking(error, "too much data for the .x reader");
+  // A server that has ended since the last request refuses this one; a new one takes it.
+  if (socket_ && !Send(input, limits)) Stop();
+  if (!socket_) {
+    if (!Start(error)) return std::nullopt;
+    if (!Send(input, limits)) {
+      Stop();
+      return FailAsking(error, "cannot hand the data to the .x reader");
+    }
+  }
+
+  const auto deadline = Clock::now() + limits.time + kServerMargin;
+  std::vector<uint8_t> head, reply;
+  ReadEnd end = ReadUntil(socket_.Get(), deadline, kReplyHeadBytes, &head);
+  if (end == ReadEnd::kDone && head.size() == kReplyHeadBytes) {
+    const size_t size = DecodeReplyHead(head);
+    end = ReadUntil(socket_.Get(), deadline, size, &reply);
+    if (end == ReadEnd::kDone && reply.size() == size) return reply;
+  }
+  Stop();
+  if (end == ReadEnd::kTooLong) return FailAsking(error, "the .x reader took too long");
+  if (end == ReadEnd::kBroken) return FailAsking(error, "cannot read the .x reader's reply");
+  return FailAsking(error, "the .x reader failed on damaged data");
+}
+
+}  // namespace gfx::xfile

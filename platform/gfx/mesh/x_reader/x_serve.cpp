@@ -1,0 +1,60 @@
+#include "platform/gfx/mesh/x_reader/x_serve.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/gfx/mesh/child_reply.h"
+#include "platform/gfx/mesh/fd_io.h"
+#include "platform/gfx/mesh/x_reader/x_flatten.h"
+#include "platform/gfx/mesh/x_reply.h"
+
+namespace gfx::xfile {
+
+namespace {
+
+// The reply to one request, from a child forked to read its data and nothing else.
+std::vector<uint8_t> ReplyFromChild(std::span<const uint8_t> data, const ReaderLimits& limits,
+                                    int requests, int replies) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return EncodeFailure("cannot make a pipe");
+  UniqueFd replyRead(fds[0]), replyWrite(fds[1]);
+  const auto deadline = Clock::now() + limits.time;
+  const pid_t child = fork();
+  if (child < 0)
+    return EncodeFailure(std::string("cannot start the .x reader: ") + strerror(errno));
+  if (child == 0) {
+    close(requests);
+    close(replies);
+    close(replyRead.Get());
+    EndHangsAfter(limits.time);
+    _exit(WriteAll(replyWrite.Get(), ReplyTo(data)) ? 0 : 1);
+  }
+  replyWrite.Reset();
+  std::string error;
+  auto reply = CollectReply(child, replyRead.Get(), deadline, limits.replyBytes, &error);
+  return reply ? std::move(*reply) : EncodeFailure(error);
+}
+
+}  // namespace
+
+void EndHangsAfter(std::chrono::milliseconds limit) {
+  alarm(unsigned(std::chrono::ceil<std::chrono::seconds>(limit).count()) + 2);
+}
+
+int Serve(int requests, int replies) {
+  for (;;) {
+    std::vector<uint8_t> head, data;
+    if (!ReadAll(requests, &head, kRequestHeadBytes)) return 1;
+    if (head.empty()) return 0;
+    if (head.size() < kRequestHeadBytes) return 1;
+    const Request request = DecodeRequestHead(head);
+    if (!ReadAll(requests, &data, request.dataBytes) || data.size() < request.dataBytes) return 1;
+    const std::vector<uint8_t> reply = ReplyFromChild(data, request.limits, requests, replies);
+    if (!WriteAll(replies, EncodeReplyHead(reply.size())) || !WriteAll(replies, reply)) return 1;
+  }
+}
+
+}  // namespace gfx::xfile

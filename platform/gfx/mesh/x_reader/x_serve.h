@@ -1,0 +1,21 @@
+#pragma once
+
+#include <chrono>
+
+// The reader program's serve mode (scene_x_reader --serve), for a caller that has many meshes
+// read one after another, such as the .x fuzz target: one program start for all of them, yet
+// each mesh still read in a process of its own.
+namespace gfx::xfile {
+
+// Has SIGALRM end this process a little after `limit`, so that a reading that hangs ends even
+// when whoever waits for it is gone.
+void EndHangsAfter(std::chrono::milliseconds limit);
+
+// Answers the requests (x_reply.h) that come through `requests` on `replies`, one at a time,
+// until `requests` closes. Each request's data is read in a child forked for it alone, which
+// answers as the one-shot reader does; a child that crashes, runs past the request's time limit
+// or sends more than its reply limit is killed and answered with the failure the loader gives
+// such a reader. 0 when the requests end between two of them, 1 when the descriptors fail.
+int Serve(int requests, int replies);
+
+}  // namespace gfx::xfile
