@@ -40,7 +40,8 @@ std::optional<std::vector<uint8_t>> CollectReply(pid_t child, int reply, Clock::
                                                  size_t replyBytes, std::string* error) {
   std::vector<uint8_t> bytes;
   // One byte past the limit tells a reply that is too long.
-  const ReadEnd end = ReadUntil(reply, deadline, replyBytes + 1, &bytes);
+  const ReadEnd end =
+      ReadUntil(reply, deadline, replyBytes < SIZE_MAX ? replyBytes + 1 : replyBytes, &bytes);
   const bool complete = end == ReadEnd::kDone && bytes.size() <= replyBytes;
   // A reply cut short ends the child now; a complete one leaves it the time that is left.
   const auto status = Reap(child, complete ? deadline : Clock::now());
