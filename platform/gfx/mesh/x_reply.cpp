@@ -17,6 +17,11 @@ uint32_t Word(std::span<const uint8_t> b, size_t at) {
          uint32_t(b[at + 3]) << 24;
 }
 
+void SetWord(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i)
+    out[at + i] = uint8_t(v >> (8 * i));
+}
+
 uint32_t Clamped(uint64_t v) {
   return v > UINT32_MAX ? UINT32_MAX : uint32_t(v);
 }
@@ -77,10 +82,10 @@ bool DecodeFailure(std::span<const uint8_t> bytes, std::string* reason) {
 }
 
 std::vector<uint8_t> EncodeRequestHead(const Request& request) {
-  std::vector<uint8_t> out;
-  PutWord(out, Clamped(uint64_t(std::max<int64_t>(request.limits.time.count(), 0))));
-  PutWord(out, Clamped(request.limits.replyBytes));
-  PutWord(out, Clamped(request.dataBytes));
+  std::vector<uint8_t> out(kRequestHeadBytes);
+  SetWord(out, 0, Clamped(uint64_t(std::max<int64_t>(request.limits.time.count(), 0))));
+  SetWord(out, 4, Clamped(request.limits.replyBytes));
+  SetWord(out, 8, Clamped(request.dataBytes));
   return out;
 }
 
@@ -90,8 +95,8 @@ Request DecodeRequestHead(std::span<const uint8_t> head) {
 }
 
 std::vector<uint8_t> EncodeReplyHead(size_t replyBytes) {
-  std::vector<uint8_t> out;
-  PutWord(out, Clamped(replyBytes));
+  std::vector<uint8_t> out(kReplyHeadBytes);
+  SetWord(out, 0, Clamped(replyBytes));
   return out;
 }
 
