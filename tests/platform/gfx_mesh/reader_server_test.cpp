@@ -111,5 +111,22 @@ TEST(ReaderServer, AServerThatHasEndedIsStartedAgain) {
   EXPECT_NE(server.ServerId(), first);
 }
 
+TEST(ReaderServer, AnAddressSpaceCapRefusesAHugeMeshAtOnce) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the reader of a sanitizer build reserves more address space than any cap";
+#endif
+#endif
+  // 200 million vertices: 2.4 GB, which the reader would fill before it fails to parse them.
+  const std::string huge = "xof 0303txt 0032\nMesh huge {\n200000000;\n";
+  ReaderServer server(ReaderProgram(), size_t(1) << 30);
+  std::string error;
+  const auto reply = server.Ask(TextBytes(huge), {}, &error);
+  ASSERT_TRUE(reply) << error;
+  std::string reason;
+  ASSERT_TRUE(DecodeFailure(*reply, &reason));
+  EXPECT_NE(reason.find("bad_alloc"), std::string::npos) << reason;
+}
+
 }  // namespace
 }  // namespace gfx::xfile
