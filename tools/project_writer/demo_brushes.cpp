@@ -274,7 +274,13 @@ void AddColourBrushes(ProjectBuilder& project, DS_SlideContainer& slide, float w
                       const std::vector<uint8_t>& radialMask) {
   const D3DXVECTOR3 middle(width * 0.5f, height * 0.5f, 0.0f);
 
-  // Night falls over all that is drawn and lifts again, ...
+  // Of the brushes that redraw the picture below (modes 1 and 2) only the first drawn on a slide
+  // works as it should: drawn after the glow, the night drew nothing of its own as it fell and,
+  // fallen, covered the glow. So only the night reads the picture below, drawn last. The glow
+  // redraws the slide's picture itself (mode 0) under its mask, over the hue and under the band:
+  // in the glow's middle the hue's swing and added saturation give way to the glow.
+
+  // Drawn last: night falls over all that is drawn and lifts again, ...
   auto& night = AddBrush<DS_DayToNight>(slide, u"Night", kOverBelow);
   night.effectLink = DS_HLSLEffectFile(u"glimres.dll", kDayToNightEffect);
   night.maskQuad.SetRect(width, height, middle);
@@ -283,13 +289,7 @@ void AddColourBrushes(ProjectBuilder& project, DS_SlideContainer& slide, float w
   night.desaturation.SetValue(45);
   ShowOver(night, 11.0f, TimeKey{0.5f, 10.5f, 6.0f, 8.5f});
 
-  // ... over a glow pulsing in the middle, ...
-  auto& glow = AddBrush<DS_LightFX>(slide, u"Glow", kOverBelow);
-  glow.strength.SetValue(45);
-  glow.speed.SetValue(10);  // a pulse of about 3 seconds
-  if (!radialMask.empty()) project.StoreGuidPicture(glow.maskId, radialMask);
-
-  // ... a band of warm light sweeping from left to right, ...
+  // ... over a band of warm light sweeping from left to right, ...
   auto& band = AddBrush<DS_LightWaveFX>(slide, u"Band", kOverPicture);
   band.effectLink = DS_HLSLEffectFile(u"glimres.dll", kBlendedLightEffect);
   band.startPoint.SetValue(D3DXVECTOR3(-width * 0.1f, height * 0.5f, 0.0f));
@@ -300,6 +300,12 @@ void AddColourBrushes(ProjectBuilder& project, DS_SlideContainer& slide, float w
   band.pulseMode.SetValue(1);
   band.oneWay.SetValue(1);
   band.speed.SetValue(25);
+
+  // ... over a glow pulsing in the middle, ...
+  auto& glow = AddBrush<DS_LightFX>(slide, u"Glow", kOverPicture);
+  glow.strength.SetValue(45);
+  glow.speed.SetValue(10);  // a pulse of about 3 seconds
+  if (!radialMask.empty()) project.StoreGuidPicture(glow.maskId, radialMask);
 
   // ... and a hue that swings a little.
   auto& hue = AddBrush<DS_ColorShiftFX>(slide, u"Hue", kOverPicture);

@@ -19,9 +19,9 @@ void AddSeaWaves(ProjectBuilder& project, DS_SlideContainer& slide, float width,
 // each of these three under a soft disc, and all of it rocking about the sun.
 void AddDistortions(ProjectBuilder& project, DS_SlideContainer& slide, float width, float height);
 
-// A hue that swings a little, a band of warm light sweeping across the picture and a glow
-// pulsing in its middle (the PNG `radialMask` as the glow's mask; none when empty), all graded
-// towards night and back over the slide.
+// A hue that swings a little, a glow pulsing in the picture's middle (the PNG `radialMask` as the
+// glow's mask; none when empty) and a band of warm light sweeping across it, all graded towards
+// night and back over the slide.
 void AddColourBrushes(ProjectBuilder& project, DS_SlideContainer& slide, float width, float height,
                       const std::vector<uint8_t>& radialMask);
 
