@@ -77,12 +77,17 @@ TEST_F(DemoBrushesTest, EveryBrushedSlidePlaysItsBrushes) {
     ASSERT_TRUE(index);
     const auto brushes = Brushes(scene, *index);
     std::vector<std::string> held;
+    // Of the brushes that read the picture below (modes 1 and 2) only the first drawn on a slide
+    // works as it should: a later one draws nothing of its own or covers what was drawn between.
+    int readers = 0;
     for (const auto& [name, brush] : brushes) {
       held.push_back(name);
       EXPECT_TRUE(brush->Brush().effect) << name << ": its effect is the player's own";
       EXPECT_TRUE(brush->Brush().ReadyToDraw()) << name;
+      readers += brush->Brush().mode.Value() != 0 ? 1 : 0;
     }
     EXPECT_EQ(held, names);
+    EXPECT_LE(readers, 1) << "brushes reading the picture below";
     found.push_back(*index);
   }
   size_t brushed = 0;
