@@ -10,11 +10,6 @@ namespace gfx::xfile {
 
 namespace {
 
-std::nullopt_t FailReply(std::string* error, std::string reason) {
-  if (error) *error = std::move(reason);
-  return std::nullopt;
-}
-
 // The child's exit status once it has ended, or nothing when it is still running at the
 // deadline; it is killed then. Either way it is reaped.
 std::optional<int> Reap(pid_t child, Clock::time_point deadline) {
@@ -45,12 +40,12 @@ std::optional<std::vector<uint8_t>> CollectReply(pid_t child, int reply, Clock::
   const bool complete = end == ReadEnd::kDone && bytes.size() <= replyBytes;
   // A reply cut short ends the child now; a complete one leaves it the time that is left.
   const auto status = Reap(child, complete ? deadline : Clock::now());
-  if (end == ReadEnd::kTooLong) return FailReply(error, "the .x reader took too long");
-  if (end == ReadEnd::kBroken) return FailReply(error, "cannot read the .x reader's reply");
-  if (!complete) return FailReply(error, "the .x reader sent too much");
-  if (!status) return FailReply(error, "the .x reader took too long");
+  if (end == ReadEnd::kTooLong) return NoReply(error, "the .x reader took too long");
+  if (end == ReadEnd::kBroken) return NoReply(error, "cannot read the .x reader's reply");
+  if (!complete) return NoReply(error, "the .x reader sent too much");
+  if (!status) return NoReply(error, "the .x reader took too long");
   if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
-    return FailReply(error, "the .x reader failed on damaged data");
+    return NoReply(error, "the .x reader failed on damaged data");
   return bytes;
 }
 

@@ -13,6 +13,12 @@
 // loader starts (reader_process.h), or the child the reader's serve mode forks (x_reader).
 namespace gfx::xfile {
 
+// A failed reading: the reason into `error` (when given), and no reply.
+inline std::nullopt_t NoReply(std::string* error, std::string reason) {
+  if (error) *error = std::move(reason);
+  return std::nullopt;
+}
+
 // What `child` writes into `reply` until it closes it, once the child has exited with status 0.
 // Nothing, with the reason in `error`, when it runs past the deadline or writes more than
 // `replyBytes` (it is killed then), when the pipe fails, or when it does not exit with status 0.

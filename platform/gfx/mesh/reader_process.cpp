@@ -20,11 +20,6 @@ namespace {
 
 constexpr const char* kReaderName = "scene_x_reader";
 
-std::nullopt_t Fail(std::string* error, std::string reason) {
-  if (error) *error = std::move(reason);
-  return std::nullopt;
-}
-
 // The input as a file the child reads from its start.
 UniqueFd InputFile(std::span<const uint8_t> input) {
   UniqueFd file = AboveStandard(memfd_create("x-reader-input", MFD_CLOEXEC));
@@ -103,20 +98,20 @@ std::optional<std::vector<uint8_t>> RunReader(const std::filesystem::path& progr
                                               std::span<const uint8_t> input,
                                               const ReaderLimits& limits, std::string* error) {
   const UniqueFd inputFile = InputFile(input);
-  if (!inputFile) return Fail(error, "cannot hand the data to the .x reader");
+  if (!inputFile) return NoReply(error, "cannot hand the data to the .x reader");
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return Fail(error, "cannot make a pipe");
+  if (pipe2(fds, O_CLOEXEC) != 0) return NoReply(error, "cannot make a pipe");
   const UniqueFd replyRead = AboveStandard(fds[0]);
   UniqueFd replyWrite = AboveStandard(fds[1]);
-  if (!replyRead || !replyWrite) return Fail(error, "cannot make a pipe");
+  if (!replyRead || !replyWrite) return NoReply(error, "cannot make a pipe");
 
   const auto deadline = Clock::now() + limits.time;
   pid_t child = -1;
   const int started = StartReader(program, {}, inputFile.Get(), replyWrite.Get(), &child);
   replyWrite.Reset();
   if (started != 0)
-    return Fail(error,
-                "cannot start the .x reader " + program.string() + ": " + std::strerror(started));
+    return NoReply(
+        error, "cannot start the .x reader " + program.string() + ": " + std::strerror(started));
   return CollectReply(child, replyRead.Get(), deadline, limits.replyBytes, error);
 }
 

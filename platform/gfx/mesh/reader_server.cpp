@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "platform/gfx/mesh/child_reply.h"
 #include "platform/gfx/mesh/reader_process.h"
 
 namespace gfx::xfile {
@@ -15,11 +16,6 @@ namespace {
 
 // The time the server may take beyond the request's limit, for its own work around the child.
 constexpr auto kServerMargin = std::chrono::seconds(2);
-
-std::nullopt_t FailAsking(std::string* error, std::string reason) {
-  if (error) *error = std::move(reason);
-  return std::nullopt;
-}
 
 }  // namespace
 
@@ -30,21 +26,21 @@ ReaderServer::~ReaderServer() {
 bool ReaderServer::Start(std::string* error) {
   int fds[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
-    FailAsking(error, "cannot make a socket");
+    NoReply(error, "cannot make a socket");
     return false;
   }
   UniqueFd mine = AboveStandard(fds[0]);
   const UniqueFd theirs = AboveStandard(fds[1]);
   if (!mine || !theirs) {
-    FailAsking(error, "cannot make a socket");
+    NoReply(error, "cannot make a socket");
     return false;
   }
   const std::string serve[] = {"--serve"};
   const int started = StartReader(program_, serve, theirs.Get(), theirs.Get(), &server_);
   if (started != 0) {
     server_ = -1;
-    FailAsking(error,
-               "cannot start the .x reader " + program_.string() + ": " + std::strerror(started));
+    NoReply(error,
+            "cannot start the .x reader " + program_.string() + ": " + std::strerror(started));
     return false;
   }
   socket_ = std::move(mine);
@@ -52,7 +48,7 @@ bool ReaderServer::Start(std::string* error) {
   const rlimit cap{addressSpace_, addressSpace_};
   if (addressSpace_ != 0 && prlimit(server_, RLIMIT_AS, &cap, nullptr) != 0) {
     Stop();
-    FailAsking(error, "cannot limit the .x reader's memory");
+    NoReply(error, "cannot limit the .x reader's memory");
     return false;
   }
   return true;
@@ -76,14 +72,14 @@ bool ReaderServer::Send(std::span<const uint8_t> input, const ReaderLimits& limi
 std::optional<std::vector<uint8_t>> ReaderServer::Ask(std::span<const uint8_t> input,
                                                       const ReaderLimits& limits,
                                                       std::string* error) {
-  if (input.size() > UINT32_MAX) return FailAsking(error, "too much data for the .x reader");
+  if (input.size() > UINT32_MAX) return NoReply(error, "too much data for the .x reader");
   // A server that has ended since the last request refuses this one; a new one takes it.
   if (socket_ && !Send(input, limits)) Stop();
   if (!socket_) {
     if (!Start(error)) return std::nullopt;
     if (!Send(input, limits)) {
       Stop();
-      return FailAsking(error, "cannot hand the data to the .x reader");
+      return NoReply(error, "cannot hand the data to the .x reader");
     }
   }
 
@@ -96,9 +92,9 @@ std::optional<std::vector<uint8_t>> ReaderServer::Ask(std::span<const uint8_t> i
     if (end == ReadEnd::kDone && reply.size() == size) return reply;
   }
   Stop();
-  if (end == ReadEnd::kTooLong) return FailAsking(error, "the .x reader took too long");
-  if (end == ReadEnd::kBroken) return FailAsking(error, "cannot read the .x reader's reply");
-  return FailAsking(error, "the .x reader failed on damaged data");
+  if (end == ReadEnd::kTooLong) return NoReply(error, "the .x reader took too long");
+  if (end == ReadEnd::kBroken) return NoReply(error, "cannot read the .x reader's reply");
+  return NoReply(error, "the .x reader failed on damaged data");
 }
 
 }  // namespace gfx::xfile
