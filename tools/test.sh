@@ -54,16 +54,40 @@ print_skipped() {
     sort -u | sed '1i Skipped tests:'
 }
 
+# What each failed test said: its failed assertions with the lines that explain them, sanitizer
+# reports and timeouts. A failing shard's whole output can be long, and a log shown cut in the
+# middle would hide the line that matters.
+print_failures() {
+  local log="$1/Testing/Temporary/LastTest.log"
+  [ -f "$log" ] || return 0
+  awk '/^[0-9]+\/[0-9]+ Testing: / { test = $3; n = 0; keep = 0; delete out }
+       /: Failure$|^\[  FAILED  \] [^ ]+ \(|ERROR: [A-Za-z]+Sanitizer|runtime error:|^SUMMARY: / { keep = 6 }
+       keep > 0 && n < 60 { out[++n] = "    " $0; keep-- }
+       /^\[ +(OK|FAILED|SKIPPED) +\]/ { keep = 0 }
+       /^Test time = / { took = $0 }
+       /^Test Failed\./ {
+         print "  " test ":"
+         for (i = 1; i <= n; i++) print out[i]
+         if (n == 0) print "    no failed assertion in its output (a crash or a timeout?); " took
+         n = 0 }' "$log" | sed '1i Failed tests, as they said:'
+}
+
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 jobs=$(nproc)
 failed=()
 echo "== Tests with AddressSanitizer and UndefinedBehaviorSanitizer ($build)"
-ctest --test-dir "$build" --output-on-failure -j "$jobs" || failed+=("sanitizer build")
+ctest --test-dir "$build" --output-on-failure -j "$jobs" || {
+  failed+=("sanitizer build")
+  print_failures "$build"
+}
 print_skipped "$build"
 end_phase "sanitizer tests"
 echo "== Tests of the Release build ($release)"
-ctest --test-dir "$release" --output-on-failure -j "$jobs" || failed+=("Release build")
+ctest --test-dir "$release" --output-on-failure -j "$jobs" || {
+  failed+=("Release build")
+  print_failures "$release"
+}
 print_skipped "$release"
 end_phase "Release tests"
 if [ ${#failed[@]} -gt 0 ]; then
