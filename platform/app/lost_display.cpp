@@ -1,19 +1,38 @@
 #include "platform/app/lost_display.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <string_view>
+#include <thread>
+
+#include "platform/app/window.h"
 
 namespace app {
 namespace {
 
-void (*lostDisplayCallback)() = nullptr;
+std::atomic<void (*)()> lostDisplayCallback = nullptr;
+
+// Both the watching thread and Xlib's handler on the main thread may find the display gone; the
+// first ends the process and the other waits for that.
+[[noreturn]] void EndForLostDisplay() {
+  static std::atomic<bool> ending = false;
+  if (ending.exchange(true)) {
+    for (;;)
+      pause();
+  }
+  if (void (*callback)() = lostDisplayCallback.load()) callback();
+  _exit(1);
+}
 
 extern "C" int EndProcessOnIoError(Display*) {
-  if (lostDisplayCallback != nullptr) lostDisplayCallback();
-  _exit(1);
+  EndForLostDisplay();
 }
 
 }  // namespace
@@ -23,6 +42,26 @@ void EndOnLostDisplay(void (*beforeExit)()) {
   if (driver == nullptr || std::string_view(driver) != "x11") return;
   lostDisplayCallback = beforeExit;
   XSetIOErrorHandler(EndProcessOnIoError);
+}
+
+void WatchDisplayOf(const Window& window) {
+  static std::atomic<bool> watching = false;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window.Sdl(), &info) || info.subsystem != SDL_SYSWM_X11) return;
+  if (watching.exchange(true)) return;
+  // A descriptor of its own for the connection: the thread never reads from it, so Xlib's
+  // reading is undisturbed, and whatever Xlib does with its own descriptor cannot leave the
+  // thread watching a closed or reused number.
+  const int connection = fcntl(ConnectionNumber(info.info.x11.display), F_DUPFD_CLOEXEC, 0);
+  if (connection < 0) return;
+  std::thread([connection] {
+    // Only a hang-up is asked for: the replies and events Xlib reads do not wake the thread.
+    pollfd watch{connection, POLLRDHUP, 0};
+    while (poll(&watch, 1, -1) < 0 && errno == EINTR) {
+    }
+    if (watch.revents & (POLLRDHUP | POLLHUP | POLLERR)) EndForLostDisplay();
+  }).detach();
 }
 
 }  // namespace app

@@ -65,10 +65,11 @@ bool HasDisplay() {
   return (name != "offscreen" && name != "dummy") || SDL_getenv("SDL_VIDEODRIVER") != nullptr;
 }
 
-// The display went away under the player: nothing can be shown or torn down any more.
+// The display went away under the player: nothing can be shown or torn down any more. This may
+// run on a thread that watches the display, while the main thread uses the temporary folder.
 void EndWithoutDisplay() {
   ReportError("the display is gone");
-  sys::TempDirectory::Player().Clear();
+  sys::TempDirectory::RemovePlayerFilesNow();
 }
 
 bool HasCurrentSlide() {
@@ -127,6 +128,7 @@ bool CreatePlayerWindow(const std::optional<std::filesystem::path>& projectPath)
     ReportError(std::string("the player window cannot be created: ") + SDL_GetError());
     return false;
   }
+  app::WatchDisplayOf(*OwnedWindow());
   return InitPlayer(OwnedWindow().get(), projectPath);
 }
 

@@ -160,9 +160,11 @@ std::vector<std::string> Environment(const std::vector<std::string>& extra) {
 // Generous bounds for a loaded machine and a sanitizer build; they only keep a broken player
 // from hanging the test.
 constexpr std::chrono::seconds kStartLimit{120};
-// A normal exit of a sanitizer build ends with the leak check, which starts a symbolizer.
+// Until an ended player is reaped. A normal exit of a sanitizer build ends with the leak check,
+// which starts a symbolizer; and even an immediate end leaves the kernel to free a sanitizer
+// build's memory, which took 10 s on a machine with five busy threads per core.
 constexpr std::chrono::seconds kEndLimit{60};
-// Ends that run no exit handlers.
+// For the player's own reaction, and for the test's Xvfb to end.
 constexpr std::chrono::seconds kPromptEndLimit{10};
 
 // An Xvfb of the test's own; the server chooses a free display and writes its number when it
@@ -352,12 +354,11 @@ TEST_F(PlayerEnding, ARefusedProjectsBoxEndsWithThePlayer) {
       for (const ::Window box : display.TopLevelWindows())
         display.PressReturn(box);
     }
-    const std::optional<int> status =
-        player.WaitForEnd(c.signal != 0 ? kPromptEndLimit : kEndLimit);
+    const std::optional<int> status = player.WaitForEnd(kEndLimit);
     ASSERT_TRUE(status.has_value()) << "the player still waits for a click";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "status " << *status << "\n"
                                                                  << player.AllOutput();
-    EXPECT_EQ(EndedOrphans(children, kPromptEndLimit), 0u) << "a process of the player stays";
+    EXPECT_EQ(EndedOrphans(children, kEndLimit), 0u) << "a process of the player stays";
     EXPECT_TRUE(display.TopLevelWindows().empty()) << "a window stays on the display";
   }
 }
@@ -417,10 +418,12 @@ TEST_F(PlayerEnding, ALostDisplayEndsAFullScreenPlayer) {
                                                                  << player.Output();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   display.End();
-  const std::optional<int> status = player.WaitForEnd(kPromptEndLimit);
+  // The player tells at once, whatever its main thread is busy with; its end follows.
+  EXPECT_TRUE(player.WaitForOutput("the display is gone", kPromptEndLimit)) << player.Output();
+  const std::optional<int> status = player.WaitForEnd(kEndLimit);
   ASSERT_TRUE(status.has_value()) << "the player hangs without its display";
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "status " << *status;
-  EXPECT_NE(player.AllOutput().find("the display is gone"), std::string::npos) << player.Output();
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "status " << *status << "\n"
+                                                               << player.AllOutput();
   EXPECT_TRUE(PlayerFolders().empty()) << "the temporary folder stays";
 }
 
