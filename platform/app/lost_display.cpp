@@ -5,11 +5,14 @@
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 #include "platform/app/window.h"
@@ -55,13 +58,24 @@ void WatchDisplayOf(const Window& window) {
   // thread watching a closed or reused number.
   const int connection = fcntl(ConnectionNumber(info.info.x11.display), F_DUPFD_CLOEXEC, 0);
   if (connection < 0) return;
-  std::thread([connection] {
-    // Only a hang-up is asked for: the replies and events Xlib reads do not wake the thread.
-    pollfd watch{connection, POLLRDHUP, 0};
-    while (poll(&watch, 1, -1) < 0 && errno == EINTR) {
-    }
-    if (watch.revents & (POLLRDHUP | POLLHUP | POLLERR)) EndForLostDisplay();
-  }).detach();
+  // The thread takes no signals: the player's handlers keep running on the main thread, as the
+  // thread inherits the mask in force when it is made.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  try {
+    std::thread([connection] {
+      // Only a hang-up is asked for: the replies and events Xlib reads do not wake the thread.
+      pollfd watch{connection, POLLRDHUP, 0};
+      while (poll(&watch, 1, -1) < 0 && errno == EINTR) {
+      }
+      if (watch.revents & (POLLRDHUP | POLLHUP | POLLERR)) EndForLostDisplay();
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread: Xlib's handler still ends the player at its next request.
+    close(connection);
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 }  // namespace app
