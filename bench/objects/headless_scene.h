@@ -8,6 +8,7 @@
 #include "core/startup/thread_slots.h"
 #include "platform/gfx/device.h"
 #include "player/device/device_values.h"
+#include "player/device/drawing_state.h"
 #include "player/document/doc_res_manager.h"
 #include "player/entry/program_class_lists.h"
 #include "player/render/render_context.h"
@@ -25,6 +26,7 @@ struct HeadlessScene {
     RegisterProgramClasses();
     if (gfx::Failed(gfx::Device::CreateHeadless(kWidth, kHeight, device.Put()))) return;
     GetDeviceValues() = DeviceValues{device.Get(), kWidth, kHeight};
+    SetPlayerDrawingState(*device);
     DocumentTlsSlot::Install(std::make_unique<DS_DocResManager>());
     DocumentTlsSlot::Get()->sceneView.pictureWidth = kWidth;
     DocumentTlsSlot::Get()->sceneView.pictureHeight = kHeight;

@@ -21,6 +21,7 @@
 #include "particles/classic/kinds/fontain_ptcl_sys.h"
 #include "platform/gfx/device.h"
 #include "player/device/device_values.h"
+#include "player/device/drawing_state.h"
 #include "player/document/doc_res_manager.h"
 #include "player/entry/program_class_lists.h"
 #include "player/render/render_context.h"
@@ -66,6 +67,7 @@ struct Fixture {
     RegisterProgramClasses();
     if (gfx::Failed(gfx::Device::CreateHeadless(256, 256, device.Put()))) return;
     GetDeviceValues() = DeviceValues{device.Get(), 256, 256};
+    SetPlayerDrawingState(*device);
     DocumentTlsSlot::Install(std::make_unique<DS_DocResManager>());
     RenderContextTlsSlot::Set(&context);
 

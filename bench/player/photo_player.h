@@ -15,6 +15,7 @@
 #include "core/startup/thread_slots.h"
 #include "platform/gfx/device.h"
 #include "player/device/device_values.h"
+#include "player/device/drawing_state.h"
 #include "player/document/doc_res_manager.h"
 #include "player/entry/program_class_lists.h"
 #include "player/project/load_project.h"
@@ -28,8 +29,7 @@ class PhotoPlayer {
     RegisterProgramClasses();
     if (gfx::Failed(gfx::Device::CreateHeadless(width, height, device_.Put()))) return;
     GetDeviceValues() = DeviceValues{device_.Get(), width, height};
-    // As the player's device: red, green and blue only.
-    device_->SetRenderState(gfx::RenderState::ColorWriteEnable, 7);
+    SetPlayerDrawingState(*device_);
     RenderContextTlsSlot::Set(&context_);
     ChronoTlsSlot::Set(&clock_);
   }

@@ -14,6 +14,7 @@
 #include "platform/sys/file_paths.h"
 #include "platform/sys/temp_directory.h"
 #include "player/device/device_values.h"
+#include "player/device/drawing_state.h"
 #include "player/document/doc_res_manager.h"
 #include "player/project/load_project.h"
 #include "player/render/render_context.h"
@@ -50,8 +51,7 @@ bool ScenePlayer::InitDevice(app::Window* playerWindow, bool windowed) {
   if (app::DXUTSetWindow(window, window, window, false) != gfx::kOk) return false;
   if (gfx::Failed(app::DXUTCreateDevice(windowed)) || app::DXUTGetD3D9Device() == nullptr)
     return false;
-  // Red, green and blue only: the back buffer's alpha is never written.
-  app::DXUTGetD3D9Device()->SetRenderState(gfx::RenderState::ColorWriteEnable, 7);
+  SetPlayerDrawingState(*app::DXUTGetD3D9Device());
   CreateMusicGraph();
   SetCallbackPlayer(this);
   return true;

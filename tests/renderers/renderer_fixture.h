@@ -23,6 +23,7 @@
 #include "platform/gfx/surface_pixels.h"
 #include "platform/headless_sdl.h"
 #include "player/device/device_values.h"
+#include "player/device/drawing_state.h"
 #include "player/document/doc_res_manager.h"
 #include "player/player_class_list.h"
 #include "player/render/render_context.h"
@@ -46,8 +47,9 @@ inline std::vector<uint32_t> Stripes(uint32_t width, uint32_t height, uint32_t p
   return texels;
 }
 
-// A headless device of the given back-buffer size as the process's device, a fresh current
-// document and a render context of the thread, with the device's frame log on.
+// A headless device of the given back-buffer size as the process's device, set as the player
+// sets its own (no alpha in the back buffer, none written to any target unless a pass asks), a
+// fresh current document and a render context of the thread, with the device's frame log on.
 class RendererTest : public ::testing::Test {
  protected:
   explicit RendererTest(uint32_t width = 64, uint32_t height = 64)
@@ -59,9 +61,9 @@ class RendererTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    ASSERT_EQ(gfx::Device::CreateHeadless(width_, height_, device_.Put(), gfx::Format::A8R8G8B8),
-              gfx::kOk);
+    ASSERT_EQ(gfx::Device::CreateHeadless(width_, height_, device_.Put()), gfx::kOk);
     GetDeviceValues() = DeviceValues{device_.Get(), width_, height_};
+    SetPlayerDrawingState(*device_);
     DocumentTlsSlot::Install(std::make_unique<DS_DocResManager>());
     context_ = std::make_unique<RenderContext>();
     RenderContextTlsSlot::Set(context_.get());

@@ -38,9 +38,6 @@ class SpriteTest : public renderer_test::RendererTest {
   void SetUp() override {
     RendererTest::SetUp();
     SetSceneSize(width_, height_);
-    // Colour only, as the player's device draws from start-up on: whatever needs alpha in a
-    // target it draws to has to ask for it.
-    device_->SetRenderState(gfx::RenderState::ColorWriteEnable, 7);
   }
 
   // The back buffer's colour at (x, y), opaque: under that mask its alpha means nothing.

@@ -10,20 +10,22 @@
 #include "platform/gfx/surface_pixels.h"
 #include "platform/headless_sdl.h"
 #include "player/device/device_values.h"
+#include "player/device/drawing_state.h"
 
 namespace render_test {
 
 // A headless device of the given back-buffer size, installed as the process's device for the
-// test's duration.
+// test's duration and set as the player sets its own: the back buffer holds no alpha (it reads
+// as opaque, the colour a viewer sees) and no target gets alpha written unless a pass asks.
 class RenderTest : public ::testing::Test {
  protected:
   explicit RenderTest(uint32_t width = 64, uint32_t height = 64) : width_(width), height_(height) {}
 
   void SetUp() override {
     UseHeadlessSdl();
-    ASSERT_EQ(gfx::Device::CreateHeadless(width_, height_, device_.Put(), gfx::Format::A8R8G8B8),
-              gfx::kOk);
+    ASSERT_EQ(gfx::Device::CreateHeadless(width_, height_, device_.Put()), gfx::kOk);
     GetDeviceValues() = DeviceValues{device_.Get(), width_, height_};
+    SetPlayerDrawingState(*device_);
     device_->SetRenderState(gfx::RenderState::Lighting, 0);
     device_->SetRenderState(gfx::RenderState::CullMode, gfx::Cull::None);
     device_->SetRenderState(gfx::RenderState::ZEnable, 0);

@@ -15,6 +15,7 @@
 #include "platform/gfx_image/picture_bytes.h"
 #include "platform/headless_sdl.h"
 #include "player/device/device_values.h"
+#include "player/device/drawing_state.h"
 #include "player/document/doc_res_manager.h"
 #include "player/support/every_class.h"
 
@@ -32,6 +33,7 @@ class DocumentTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(gfx::Device::CreateHeadless(16, 16, device_.Put()), gfx::kOk);
     GetDeviceValues().device = device_.Get();
+    SetPlayerDrawingState(*device_);
     DocumentTlsSlot::Install(std::make_unique<DS_DocResManager>());
     static int counter = 0;
     folder_ = std::filesystem::temp_directory_path() /
