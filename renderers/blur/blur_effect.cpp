@@ -49,6 +49,7 @@ void ZKW_BlurEffect::BeginFirstPass(DS_2D_Light& renderer) {
   if (drawing_) {
     SetTextureAsTarget(targetA.Get());
     device->SetDepthStencilSurface(nullptr);
+    ownerDrawing_.emplace(device);
   }
   renderer.PushView(reducedW, reducedH, 3);
   if (drawing_) device->Clear(0, nullptr, gfx::ClearFlags::Target, 0x00000000, 1.0f, 0);
@@ -68,6 +69,7 @@ void ZKW_BlurEffect::BlurPass(gfx::Texture* destination, gfx::Texture* source,
 
 void ZKW_BlurEffect::Apply(DS_2D_Light& renderer, int extraRounds) {
   gfx::Device* device = CurrentDevice();
+  ownerDrawing_.reset();
   if (drawing_ && effect && HasTargets()) {
     effect->SetFloat("TexW", static_cast<float>(reducedW));
     effect->SetFloat("TexH", static_cast<float>(reducedH));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "core/com_ref.h"
 #include "core/param/callback_ctrl.h"
@@ -9,6 +10,7 @@
 #include "platform/gfx/effect/effect.h"
 #include "platform/gfx/surface.h"
 #include "platform/gfx/texture.h"
+#include "player/device/drawing_state.h"
 #include "player/document/zkw_losable_obj.h"
 
 class DS_2D_Light;
@@ -27,6 +29,8 @@ class ZKW_PrerenderEffect {};
 // BeginFirstPass and Apply, which blurs it with a separable Gaussian effect (the player's effect
 // 202: techniques "GaussianBlurVFirst", "GaussianBlurH", "GaussianBlurV", floats "TexW" and
 // "TexH", texture "Texture") ping-ponging between two targets; the result ends in targetA.
+// What is blurred, and what the glows and shadows read, is the alpha of the owner's drawing:
+// between BeginFirstPass and Apply the device writes alpha too, and the blur passes write it.
 // Without targets or effect the passes draw nothing but keep the renderer's views, the saved
 // surfaces and its off-screen flag balanced.
 class ZKW_BlurEffect : public ZKW_PrerenderEffect, public ZKW_LosableObj {
@@ -45,10 +49,11 @@ class ZKW_BlurEffect : public ZKW_PrerenderEffect, public ZKW_LosableObj {
   bool HasTargets() const { return targetA && targetB; }
   // Sets the renderer's off-screen flag and keeps render target 0 and the depth-stencil surface.
   void SaveTargets(DS_2D_Light& renderer);
-  // Draws into targetA from here on, cleared, through a pushed view of the reduced size.
+  // Draws into targetA from here on, cleared, through a pushed view of the reduced size, with
+  // alpha written.
   void BeginFirstPass(DS_2D_Light& renderer);
-  // Blurs targetA (2 + 2 x extraRounds passes), restores the saved surfaces and the view and
-  // clears the off-screen flag.
+  // Blurs targetA (2 + 2 x extraRounds passes), restores the colour write mask, the saved
+  // surfaces and the view and clears the off-screen flag.
   void Apply(DS_2D_Light& renderer, int extraRounds);
   // Draws `source` through `technique` into `destination`, cleared first; a copy of the whole
   // target, so without the depth parallax of the object drawn.
@@ -63,7 +68,8 @@ class ZKW_BlurEffect : public ZKW_PrerenderEffect, public ZKW_LosableObj {
   ComRef<gfx::Texture> targetA, targetB;
 
  private:
-  bool drawing_ = false;  // BeginFirstPass redirected drawing into targetA
+  bool drawing_ = false;                      // BeginFirstPass redirected drawing into targetA
+  std::optional<AlphaWritten> ownerDrawing_;  // from BeginFirstPass to Apply
 };
 
 // A blur whose size follows the render context's picture and whose targets follow the

@@ -24,6 +24,12 @@ class BlurSurfaceTest : public RendererTest {
     return out;
   }
 
+  uint32_t ColourWriteMask() {
+    uint32_t mask = 0;
+    EXPECT_EQ(device_->GetRenderState(gfx::RenderState::ColorWriteEnable, &mask), gfx::kOk);
+    return mask;
+  }
+
   DS_2D_Light renderer_;
 };
 
@@ -100,6 +106,7 @@ TEST_F(BlurSurfaceTest, PassesBlurTheOwnersDrawingAndRestoreEverything) {
     EXPECT_EQ(renderer_.renderFlags & DS_2D_Light::kOffscreenBlur, DS_2D_Light::kOffscreenBlur);
     EXPECT_EQ(CurrentTarget()->Container(), surface.targetA.Get());
     EXPECT_FLOAT_EQ(Context().viewW, 16);
+    EXPECT_EQ(ColourWriteMask(), gfx::ColorWrite::All) << "the owner's drawing keeps its alpha";
     // The owner draws a dot into the middle of the reduced target.
     const gfx::Rect dot{8, 8, 9, 9};
     device_->Clear(1, &dot, gfx::ClearFlags::Target, 0xFFFFFFFF, 1, 0);
@@ -116,6 +123,7 @@ TEST_F(BlurSurfaceTest, PassesBlurTheOwnersDrawingAndRestoreEverything) {
     EXPECT_TRUE(renderer_.savedViews.empty());
     EXPECT_EQ(renderer_.pushedView, 0);
     EXPECT_FLOAT_EQ(Context().viewW, 32);
+    EXPECT_EQ(ColourWriteMask(), 7u) << "colour only again, as the player draws";
   }
   // The dot is spread over its neighbours, symmetrically.
   const auto px = Pixels(surface.targetA.Get());

@@ -3,6 +3,7 @@
 #include "particles/classic/control/particle_system_mech.h"
 #include "platform/gfx/device.h"
 #include "player/device/device_values.h"
+#include "player/device/drawing_state.h"
 #include "player/render/device_desc.h"
 #include "player/render/prerender_surface.h"
 #include "player/render/render_target_set.h"
@@ -11,8 +12,9 @@
 namespace {
 
 // Draws the batch into the cleared surface through a view of the surface's size, render target 0
-// and the depth-stencil surface kept in the surface's slots meanwhile. Nothing without a device,
-// a surface texture or a render target to come back to.
+// and the depth-stencil surface kept in the surface's slots meanwhile. Alpha is written too: the
+// multiply reads the line's coverage from it. Nothing without a device, a surface texture or a
+// render target to come back to.
 void DrawIntoSurface(ZKW_PrerenderSurface& surface, gfx::Effect* effect, gfx::Texture* frame,
                      ZKW_ParticleSystemMech& mech, uint8_t batch, DS_2D_Light& renderer) {
   gfx::Device* device = CurrentDevice();
@@ -24,7 +26,10 @@ void DrawIntoSurface(ZKW_PrerenderSurface& surface, gfx::Effect* effect, gfx::Te
   renderer.PushView(surface.width, surface.height, 3);
   device->Clear(0, nullptr, gfx::ClearFlags::Target, 0x00000000, 1.0f, 0);
   effect->SetTexture("Texture0", frame);
-  mech.DrawBatch(effect, "BlendNormal", batch);
+  {
+    const AlphaWritten coverage(device);
+    mech.DrawBatch(effect, "BlendNormal", batch);
+  }
   device->SetRenderTarget(0, surface.savedTarget.Get());
   device->SetDepthStencilSurface(surface.savedDepth.Get());
   surface.savedTarget.Reset();

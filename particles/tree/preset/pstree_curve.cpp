@@ -17,6 +17,7 @@
 #include "particles/tree/zkw_ptclsys_node.h"
 #include "platform/gfx/device.h"
 #include "player/device/device_values.h"
+#include "player/device/drawing_state.h"
 #include "player/document/doc_res_manager.h"
 #include "player/render/render_target_set.h"
 #include "renderers/light/ds_2d_light.h"
@@ -264,7 +265,7 @@ void ZKW_PSTree_Curve::InnerGlowPasses(ParticleQuadBatch& batch, gfx::Effect* ef
   gfx::Texture* mask = innerGlow.glowTarget.Get();
   if (device == nullptr || glow == nullptr || mask == nullptr || !innerGlow.HasTargets()) return;
 
-  // The ribbons alone on transparent black, full size: the mask.
+  // The ribbons alone on transparent black, full size, with their alpha: the mask.
   ComRef<gfx::Surface> savedTarget, savedDepth;
   SaveRenderTargets(savedTarget, savedDepth);
   SetTextureAsTarget(mask);
@@ -272,7 +273,10 @@ void ZKW_PSTree_Curve::InnerGlowPasses(ParticleQuadBatch& batch, gfx::Effect* ef
   renderer.PushView(innerGlow.glowWidth, innerGlow.glowHeight, 3);
   device->Clear(0, nullptr, gfx::ClearFlags::Target, 0x00000000, 1.0f, 0);
   effect->SetTexture("Texture0", texture.CurrentTexture().Get());
-  batch.Draw(effect, BlendTechnique(), false);
+  {
+    const AlphaWritten coverage(device);
+    batch.Draw(effect, BlendTechnique(), false);
+  }
   renderer.PopView();
   device->SetRenderTarget(0, savedTarget.Get());
   device->SetDepthStencilSurface(savedDepth.Get());

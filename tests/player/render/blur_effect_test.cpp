@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/gfx/effect_quad.h"
 #include "platform/gfx/surface_pixels.h"
+#include "player/device/drawing_state.h"
 #include "player/render/render_target_set.h"
 #include "player/support/document_fixture.h"
 
@@ -211,7 +213,9 @@ TEST_F(BlurEffectTest, InnerGlowLightsTheUncoveredAndColoursOnlyInsideTheMask) {
 }
 
 // Effect 202's quad blends and effect 185's radial-glow blends (whose picture has its alpha
-// multiplied in, transparent while unset).
+// multiplied in, transparent while unset). Drawn as the scene draws them, alpha is left as it
+// was; drawn into a surface whose alpha a later pass reads (a glow's blur surface, a line's
+// multiply surface), alpha blends as the colour does.
 TEST_F(BlurEffectTest, BlendTechniquesDrawTextureTimesVertexColourOverOrAdded) {
   ComRef<gfx::Effect> blur = Doc().GetEffect(DS_HLSLEffectFile(u"glimres.dll", 202));
   ComRef<gfx::Effect> radial = Doc().GetEffect(DS_HLSLEffectFile(u"glimres.dll", 185));
@@ -244,12 +248,19 @@ TEST_F(BlurEffectTest, BlendTechniquesDrawTextureTimesVertexColourOverOrAdded) {
       {radial.Get(), "BlendSum", nullptr, 0xFFFFFFFF, 0xFF0000FF},
   };
   for (const Case& c : cases) {
-    c.effect->SetTexture("Texture0", c.texture);
-    Draw(c.effect, c.technique, target, 0xFF0000FF, c.colour);
-    const uint32_t pixel = gfx_test::TexturePixels(target)[8 * kSize + 8];
-    for (int shift : {0, 8, 16, 24})
-      EXPECT_NEAR(int((pixel >> shift) & 0xFF), int((c.expected >> shift) & 0xFF), 1)
-          << c.technique << " " << std::hex << c.colour << " got " << pixel;
+    for (const bool intoSurface : {false, true}) {
+      SCOPED_TRACE(intoSurface ? "alpha written" : "as the scene draws");
+      c.effect->SetTexture("Texture0", c.texture);
+      std::optional<AlphaWritten> alpha;
+      if (intoSurface) alpha.emplace(device_.Get());
+      Draw(c.effect, c.technique, target, 0xFF0000FF, c.colour);
+      alpha.reset();
+      const uint32_t pixel = gfx_test::TexturePixels(target)[8 * kSize + 8];
+      const uint32_t expected = intoSurface ? c.expected : (c.expected & 0xFFFFFF) | 0xFF000000;
+      for (int shift : {0, 8, 16, 24})
+        EXPECT_NEAR(int((pixel >> shift) & 0xFF), int((expected >> shift) & 0xFF), 1)
+            << c.technique << " " << std::hex << c.colour << " got " << pixel;
+    }
   }
 }
 
