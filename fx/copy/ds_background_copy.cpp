@@ -71,7 +71,15 @@ gfx::Texture* DS_BackgroundCopy::DrawLinkedObject(DS_2D_Light& canvas) {
   canvas.PushView(targets.width, targets.height, kStretch);
   device->Clear(0, nullptr, gfx::ClearFlags::Target, 0x00000000, 1.0f, 0);
   // Its drawing alone: a switch of the slide's targets would belong to the slide's own pass.
-  if (object != nullptr) object->Draw(canvas);
+  // The copy is laid on by what the object covers, so its alpha is written here, into the
+  // brush's own target, whatever the device's mask; the mask is the device's again after.
+  if (object != nullptr) {
+    uint32_t mask = gfx::ColorWrite::All;
+    (void)device->GetRenderState(gfx::RenderState::ColorWriteEnable, &mask);
+    device->SetRenderState(gfx::RenderState::ColorWriteEnable, gfx::ColorWrite::All);
+    object->Draw(canvas);
+    device->SetRenderState(gfx::RenderState::ColorWriteEnable, mask);
+  }
   gfx::Texture* drawn = targets.End(false)->Get();
   canvas.PopView();
   drawing_ = false;
@@ -90,7 +98,9 @@ void DS_BackgroundCopy::Draw(DS_2D_Light& canvas) {
                            RatioOr0(static_cast<float>(rectangle.extra2.Value()), h) +
                                (verticalFlag.Value() != 0 ? 1.0f : 0.0f)};
   effect->SetFloatArray("offset", offset, 2);
-  effect->SetTechnique(mode.Value() != 0 && !IsLinked() ? "MainFX" : "Main");
+  // A linked copy lays its own picture on by what the object covers; the picture drawn so far
+  // is laid on by the mask alone, whatever alpha the slide's targets hold.
+  effect->SetTechnique(IsLinked() ? "Linked" : mode.Value() != 0 ? "MainFX" : "Main");
   BindMaskPosition(canvas);
   const float s = scale.Scaled();
   const float scaled[2] = {RatioOr0(PictureAspect(canvas), s), RatioOr0(1.0f, s)};

@@ -15,9 +15,11 @@
 // a whole picture, which the effect's mirrored addressing turns into a mirror image.
 //
 // A linked copy shows only its object, not the picture below: drawn over a target cleared for it
-// (modes 1 and 2) it would lose the slide. It reads no picture below and draws its copy over the
-// picture ("Main") in every mode. A copy that is already drawing its linked object (linked to
-// itself, or to a copy that links back) draws nothing when it is reached again.
+// (modes 1 and 2) it would lose the slide. It reads no picture below and, in every mode, lays its
+// copy over the picture by what the object covers (technique "Linked"): the object is drawn with
+// its alpha written into the brush's own target, cleared to transparent black. A copy that is
+// already drawing its linked object (linked to itself, or to a copy that links back) draws
+// nothing when it is reached again.
 class DS_BackgroundCopy : public DS_FX_Constructor {
  public:
   static constexpr uint32_t kVersion = 2;

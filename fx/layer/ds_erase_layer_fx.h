@@ -8,8 +8,9 @@
 
 // Erases inside its mask (mask sense 0) or outside it (any other sense): what it erases
 // becomes transparent. On a copy (mode 2, its default) it erases the layer of the objects drawn
-// since the picture below was set aside, which shows again there; in modes 0 and 1 it clears
-// the alpha of what it draws over.
+// since the picture below was set aside, which shows again there; in mode 1 it redraws the
+// picture below into the target a switch cleared for it, leaving what it erases transparent
+// black; in mode 0 it clears the alpha of what it draws over, its colour left.
 class DS_EraseLayerFX : public DS_FX_Constructor {
  public:
   static constexpr uint32_t kVersion = 1;

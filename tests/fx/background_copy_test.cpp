@@ -66,7 +66,7 @@ TEST_F(BrushValuesTest, CopyOffsetIsInPicturesAndAFlagAddsAWholeOne) {
   ExpectNear(Values(drawn, "Scale", 2), {800.0f / 600.0f / 2, 0.5f});
 
   // The picture drawn so far is read in modes 1 and 2 (technique "MainFX"); a linked copy reads
-  // none and draws over the picture in every mode.
+  // none and lays its own picture over the picture in every mode (technique "Linked").
   for (int mode : {0, 1, 2}) {
     SCOPED_TRACE(mode);
     copy.mode.SetValue(mode);
@@ -82,7 +82,7 @@ TEST_F(BrushValuesTest, CopyOffsetIsInPicturesAndAFlagAddsAWholeOne) {
     EXPECT_EQ(linked->NeedsPictureBelow(), 0);
     EXPECT_FALSE(linked->NeedsTargetCopy());
     linked->Draw(canvas_);
-    EXPECT_EQ(std::string(Brushed(linked).Brush().effect->GetCurrentTechnique()), "Main");
+    EXPECT_EQ(std::string(Brushed(linked).Brush().effect->GetCurrentTechnique()), "Linked");
   }
 }
 

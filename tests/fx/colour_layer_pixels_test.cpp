@@ -182,8 +182,26 @@ TEST_F(ColourLayerPixelsTest, TheLightBandIsOneBandOfItsWidth) {
     EXPECT_EQ(At(frame, x, 10), kBlack) << x << ": no band beyond";
 }
 
-// Over the picture (mode 0) and on the fresh target a switch gives it (mode 1) the erase brush
-// clears alpha; the colour stays.
+// A reader after the erase, which notes the picture it reads: the target the erase drew on.
+class BelowReader : public ZKW_RenderObj {
+ public:
+  BelowReader() : ZKW_RenderObj(nullptr) {}
+  void Update(float) override {}
+  int NeedsPictureBelow() const override { return 1; }
+  void Draw(DS_2D_Light& renderer) override {
+    gfx::Texture* texture = renderer.GetTargetTextureSlot()->Get();
+    width = texture != nullptr ? texture->Width() : 0;
+    below = gfx_test::TexturePixels(texture);
+  }
+  uint32_t width = 0;
+  std::vector<uint32_t> below;
+};
+
+// The erase keeps the share of what it draws over that its mask gives. Over the picture (mode 0)
+// it scales the alpha the target holds and leaves the colour; on the fresh target a switch gives
+// it (mode 1) it redraws the picture and leaves what it erases as the target was cleared,
+// transparent black. That alpha is read where the erase drew on an offscreen target, before a
+// reader; the frame shows mode 1's erasing, mode 0's only in alpha.
 TEST_F(ColourLayerPixelsTest, EraseClearsAlphaInsideOrOutsideTheMask) {
   StartOn(0xFF3366CC);
   for (int mode : {0, 1}) {
@@ -193,12 +211,34 @@ TEST_F(ColourLayerPixelsTest, EraseClearsAlphaInsideOrOutsideTheMask) {
       erase.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2114);
       erase.mode.SetValue(mode);
       erase.maskSense.SetValue(sense);
-      const auto [left, right] = Halves(Shown(erase), [&](uint32_t c, uint32_t x, uint32_t) {
-        const bool erased = (x < 32) == (sense == 0);
-        return MaxDifference({c}, {erased ? 0x003366CCu : 0xFF3366CCu}) <= 1;
+      GiveMask(erase, leftHalf_);
+      DS_SafePtr<ZKW_RenderObj> eraser = MakeObject(erase);
+      auto* reader = new BelowReader;
+      const DS_SafePtr<ZKW_RenderObj> readerHandle(std::unique_ptr<ZKW_RenderObj>{reader});
+      Frame(renderer_, {readerHandle, eraser});
+      ASSERT_GT(reader->width, 0u);
+      const uint32_t erasedColour = mode == 0 ? 0x003366CCu : 0x00000000u;
+      // The target is a multiple of the frame's size; the mask's edge, filtered, is passed over.
+      bool kept = true, erased = true;
+      for (size_t i = 0; i < reader->below.size(); ++i) {
+        const uint32_t x = uint32_t(i % reader->width * 64 / reader->width);
+        if (x == 31 || x == 32) continue;
+        if ((x < 32) == (sense == 0)) {
+          erased &= MaxDifference({reader->below[i]}, {erasedColour}) <= 1;
+        } else {
+          kept &= MaxDifference({reader->below[i]}, {0xFF3366CCu}) <= 1;
+        }
+      }
+      EXPECT_TRUE(erased);
+      EXPECT_TRUE(kept);
+
+      Frame(renderer_, {eraser});
+      const auto [left, right] = Halves(BackBufferPixels(), [&](uint32_t c, uint32_t x, uint32_t) {
+        const bool gone = mode == 1 && (x < 32) == (sense == 0);
+        return MaxDifference({c}, {gone ? kBlack : 0xFF3366CCu}) <= 1;
       });
-      EXPECT_TRUE(left);
-      EXPECT_TRUE(right);
+      EXPECT_TRUE(left) << "as shown";
+      EXPECT_TRUE(right) << "as shown";
     }
   }
 }

@@ -142,8 +142,8 @@ TEST_F(ObjectPass, OneReaderReadsTheBackgroundDrawnOffScreen) {
   EXPECT_EQ(reader->countAfter, 0);
   EXPECT_EQ(reader->flags & DS_2D_Light::kFreshTarget, DS_2D_Light::kFreshTarget);
   EXPECT_EQ(Centre(texture0), kPicture);
-  EXPECT_EQ(BackBufferPixels()[16 * 32 + 16], 0x00FFFFFFu)
-      << "restored and cleared for the reader, which redraws the whole picture";
+  EXPECT_EQ(BackBufferPixels()[16 * 32 + 16], 0xFFFFFFFFu)
+      << "restored and cleared to white for the reader, which redraws the whole picture";
   EXPECT_FALSE(renderer.targets.Begun());
   EXPECT_TRUE(renderer.savedViews.empty());
 }

@@ -91,10 +91,19 @@ TEST_F(TargetSetTest, BeginAndEndRedirectDrawingAndRestoreTheTarget) {
   EXPECT_EQ(device_->GetDepthStencilSurface(depth.Put()), gfx::kOk);
   EXPECT_EQ(BackBufferPixels()[0], 0xFF00FF00u);
 
-  // End with clear clears the restored target to transparent white.
+  // End with clear clears the restored target to transparent white: white as the back buffer,
+  // which holds no alpha, shows it; alpha 0 in a restored target that keeps alpha.
   set.Begin();
   set.End(true);
-  EXPECT_EQ(BackBufferPixels()[0], 0x00FFFFFFu);
+  EXPECT_EQ(BackBufferPixels()[0], 0xFFFFFFFFu);
+  RenderTargetSet outer;
+  ASSERT_TRUE(outer.Create(8, 8));
+  outer.Begin();
+  ClearTo(0xFF00FF00);
+  set.Begin();
+  set.End(true);
+  EXPECT_EQ(FirstPixel(outer.current), 0x00FFFFFFu);
+  outer.End(false);
 }
 
 TEST_F(TargetSetTest, EndWithoutBeginKeepsTheFrame) {
