@@ -115,7 +115,9 @@ TEST(ChronoDefault, BadLengthsAndTimesEnd) {
     const auto chronoHeld = Windows(c.active, c.pause);
     ZKW_Chrono_Default& chrono = *chronoHeld;
     const float value = chrono.GetValue(c.t);
-    if (c.value >= 0) EXPECT_EQ(value, c.value) << c.active << " / " << c.pause << " at " << c.t;
+    if (c.value >= 0) {
+      EXPECT_EQ(value, c.value) << c.active << " / " << c.pause << " at " << c.t;
+    }
     EXPECT_TRUE(std::isfinite(chrono.Boundary()));
     EXPECT_GE(chrono.Boundary(), c.t);
   }

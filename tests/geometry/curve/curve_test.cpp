@@ -158,7 +158,9 @@ TEST(CurveCursor, SmallStepsEqualOneSeek) {
       V jumped;
       EXPECT_EQ(jumping.SeekLength(travelled, offset, &jumped, nullptr), inside);
       ExpectNear(stepped, jumped, 2e-3f);
-      if (inside) EXPECT_EQ(jumping.segment, stepping.segment);
+      if (inside) {
+        EXPECT_EQ(jumping.segment, stepping.segment);
+      }
     }
     EXPECT_GE(travelled, curve.TotalLength() * 0.999f);
   }
