@@ -366,8 +366,6 @@ TEST(ChronoWithoutClock, WrappersWorkButRegisterNothing) {
   EXPECT_FLOAT_EQ(size.Modulated(), 0.25f);
 }
 
-}  // namespace
-
 // The scene root ticks with the absolute time since start-up; after days of play a frame must
 // still advance the clock by the frame's own length.
 TEST_F(ChronoClockTest, StepsStayExactAfterDaysOfPlay) {
@@ -377,3 +375,5 @@ TEST_F(ChronoClockTest, StepsStayExactAfterDaysOfPlay) {
   TickChronoClock(&clock, start + 0.016);
   EXPECT_NEAR(clock.speed.localTime - before, 0.016f, 1e-6f);
 }
+
+}  // namespace
