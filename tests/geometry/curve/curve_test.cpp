@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "geometry/curve/polyline_curve.h"
-#include "geometry/vector_expect.h"
+#include "platform/math/d3dx_expect.h"
 
 namespace {
 
