@@ -13,3 +13,11 @@ foreach(_flag sequence-point unsequenced uninitialized sometimes-uninitialized
     add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Werror=${_flag}>)
   endif()
 endforeach()
+
+# Every other warning an error too, in every target, when SCENE_WARNINGS_AS_ERRORS is on: the
+# test command (tools/test.sh, which CI runs) turns it on in both of its builds, so that a change
+# that adds a warning fails there. tools/play.sh turns it off, so that a newer compiler with
+# warnings of its own still builds the player a user runs. The plug-in's Windows builds get it
+# through their configure arguments.
+option(SCENE_WARNINGS_AS_ERRORS "Fail the build on every compiler warning" OFF)
+set(CMAKE_COMPILE_WARNING_AS_ERROR ${SCENE_WARNINGS_AS_ERRORS})

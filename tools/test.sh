@@ -26,18 +26,20 @@ trap print_phases EXIT
 tools/setup.sh
 end_phase "set-up"
 
+# Both builds treat every compiler warning as an error, so that no change adds one.
 build=build/test
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DSCENE_SANITIZE=ON -DSCENE_FUZZ=ON -DSCENE_BENCH=ON
+  -DSCENE_SANITIZE=ON -DSCENE_FUZZ=ON -DSCENE_BENCH=ON -DSCENE_WARNINGS_AS_ERRORS=ON
 cmake --build "$build"
 end_phase "sanitizer build"
 
 # The Release build in the folder tools/play.sh uses. The Windows plug-in is cross-built and
 # checked under wine by the first run only.
 release=build/release
-cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DUNREAL_WINDOWS=OFF > /dev/null
+cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DUNREAL_WINDOWS=OFF \
+  -DSCENE_WARNINGS_AS_ERRORS=ON > /dev/null
 cmake --build "$release"
 end_phase "Release build"
 

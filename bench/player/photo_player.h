@@ -25,7 +25,7 @@
 
 class PhotoPlayer {
  public:
-  PhotoPlayer(uint32_t width, uint32_t height) : width_(width), height_(height) {
+  PhotoPlayer(uint32_t width, uint32_t height) {
     RegisterProgramClasses();
     if (gfx::Failed(gfx::Device::CreateHeadless(width, height, device_.Put()))) return;
     GetDeviceValues() = DeviceValues{device_.Get(), width, height};
@@ -84,7 +84,6 @@ class PhotoPlayer {
   }
 
  private:
-  uint32_t width_, height_;
   gfx::ComPtr<gfx::Device> device_;
   RenderContext context_;
   ChronoClock clock_;

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "core/float_to_int.h"
+#include "core/math/degrees.h"
 #include "core/param/callback_ctrl.h"
 #include "core/param/media_param_t.h"
 
@@ -81,7 +82,7 @@ class TimeParam : public UINTSclaleTo<float> {
 // An angle in degrees, scaled to radians.
 class ZKW_Angle : public UINTSclaleTo<float> {
  public:
-  ZKW_Angle() : UINTSclaleTo<float>(0, 0.017453292f, 0.0f) {}
+  ZKW_Angle() : UINTSclaleTo<float>(0, kRadiansPerDegree, 0.0f) {}
 };
 
 // A jitter percent p, scaled to 1 - p / 100.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/math/degrees.h"
 #include "core/param/media_param_t.h"
 #include "core/param/scaled_param.h"
 #include "fx/bases/ds_central_based.h"
@@ -41,7 +42,7 @@ class DS_RotationFX : public DS_CentralBased {
   MediaParamT<int> reverseFlag{0};
   MediaParamT<int> timelineDriven{0};
   // Degrees, scaled to radians.
-  UINTSclaleTo<float> angleOffset{0, 0.017453292f, 0.0f};
+  UINTSclaleTo<float> angleOffset{0, kRadiansPerDegree, 0.0f};
   // Radians, from Tick.
   float turn = 0.0f;
 };

@@ -48,8 +48,11 @@ void DS_SpriteArrayT<V>::InitQuads(uint32_t quads) {
   V* v = LockVertices();
   if (v == nullptr) return;
   static constexpr float kUV[4][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}};
-  for (uint32_t i = 0; i < vertices.count; ++i)
-    v[i] = V{0.0f, 0.0f, 0.0f, 0, kUV[i % 4][0], kUV[i % 4][1]};
+  for (uint32_t i = 0; i < vertices.count; ++i) {
+    v[i] = V{};  // every field zero, a second texture's coordinates too
+    v[i].u = kUV[i % 4][0];
+    v[i].v = kUV[i % 4][1];
+  }
   UnlockVertices();
 }
 

@@ -36,7 +36,7 @@ std::string ObjectName(const ZKW_RenderObj& object) {
   const auto* abObject = dynamic_cast<const DS_ABObj*>(&object);
   const DS_ABObj_Constructor* description = abObject ? abObject->Description() : nullptr;
   if (description == nullptr) return KindName(object);
-  return "\"" + ToUtf8(description->name) + "\" (" + KindName(object) + ")";
+  return '"' + ToUtf8(description->name) + "\" (" + KindName(object) + ")";
 }
 
 }  // namespace

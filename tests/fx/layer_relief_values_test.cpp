@@ -90,7 +90,9 @@ TEST_F(LayerValuesTest, BlurTargetsTakeTheLargestSizeTheDeviceAccepts) {
     GetDeviceValues().backBufferHeight = 4;
     object_ = MakeObject(brush);
     auto& blur = static_cast<DS_BlureFX&>(Brushed(object_).Brush());
-    if (c.targetWidth != 0) EXPECT_EQ(blur.blurTargets.width, c.targetWidth);
+    if (c.targetWidth != 0) {
+      EXPECT_EQ(blur.blurTargets.width, c.targetWidth);
+    }
     EXPECT_EQ(blur.ReadyToDraw(), c.targetWidth != 0);
     EXPECT_EQ(object_->NeedsPictureBelow(), c.targetWidth != 0 ? 1 : 0);
     ClearLog();

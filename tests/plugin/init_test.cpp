@@ -14,9 +14,9 @@ namespace {
 
 struct Observed {
   bool ue3 = false;
-  std::u16string method;  // codec of the plain ue4 block; empty when not reported
-  int32_t ue4_key = -1;   // resource id of the encrypted ue4 entry's aes stream
-  int32_t ue5_key = -1;   // resource id of the ue5 stream
+  std::u16string method{};  // codec of the plain ue4 block; empty when not reported
+  int32_t ue4_key = -1;     // resource id of the encrypted ue4 entry's aes stream
+  int32_t ue5_key = -1;     // resource id of the ue5 stream
   bool operator==(const Observed&) const = default;
 };
 

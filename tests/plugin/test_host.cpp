@@ -232,7 +232,9 @@ std::vector<Stream> Streams(const std::vector<Event>& events, int32_t instance) 
       EXPECT_EQ(output->position, add.position);
       EXPECT_EQ(output->stored, add.stored);
     }
-    if (!aes) EXPECT_EQ(add.resource_id, -1);
+    if (!aes) {
+      EXPECT_EQ(add.resource_id, -1);
+    }
     streams.push_back(
         {add.codec, log.codec, add.position, add.stored, add.decoded, add.resource_id});
   }

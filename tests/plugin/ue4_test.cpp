@@ -103,23 +103,22 @@ TEST(Ue4Scanner, ReportsBlocksOrEncryptedEntries) {
 }
 
 TEST(Ue4Scanner, NeedsSizesOfAtLeast256) {
+  const Ue4Entry s100{.stored = 100, .decoded = 400, .blocks = {100}, .block_size = 400};
+  const Ue4Entry s300_d200{.stored = 300, .decoded = 200, .blocks = {300}, .block_size = 200};
+  const Ue4Entry s256{.stored = 256, .decoded = 400, .blocks = {256}, .block_size = 400};
+  const Ue4Entry block_255{.stored = 300, .decoded = 500, .blocks = {150, 150}, .block_size = 255};
+  const Ue4Entry encrypted_block_255{.stored = 304,
+                                     .decoded = 500,
+                                     .blocks = {150, 150},
+                                     .block_align = 16,
+                                     .flags = 1,
+                                     .block_size = 255};
   RunUe4Cases({
-      {"S 100", {.stored = 100, .decoded = 400, .blocks = {100}, .block_size = 400}, {}},
-      {"S 300, D 200", {.stored = 300, .decoded = 200, .blocks = {300}, .block_size = 200}, {}},
-      {"S 256",
-       {.stored = 256, .decoded = 400, .blocks = {256}, .block_size = 400},
-       {MethodStream(u"zlib", kAt + 73, 256, 400)}},
-      {"block size 255",
-       {.stored = 300, .decoded = 500, .blocks = {150, 150}, .block_size = 255},
-       {}},
-      {"encrypted block size 255",
-       {.stored = 304,
-        .decoded = 500,
-        .blocks = {150, 150},
-        .block_align = 16,
-        .flags = 1,
-        .block_size = 255},
-       {}},
+      {"S 100", s100, {}},
+      {"S 300, D 200", s300_d200, {}},
+      {"S 256", s256, {MethodStream(u"zlib", kAt + 73, 256, 400)}},
+      {"block size 255", block_255, {}},
+      {"encrypted block size 255", encrypted_block_255, {}},
   });
 }
 
@@ -164,23 +163,23 @@ TEST(Ue4Scanner, ReadsTheTrailerInEitherOrder) {
 TEST(Ue4Scanner, RejectsWrongCountsFlagsAndHashes) {
   const std::vector<int32_t> four(4, 100);
   const Ue4Entry four_blocks{.stored = 400, .decoded = 300000, .blocks = four, .block_size = 65536};
-  Ue4Entry bad_hash{.stored = 600, .decoded = 600, .blocks = {600}, .block_size = 600};
+  const Ue4Entry good{.stored = 600, .decoded = 600, .blocks = {600}, .block_size = 600};
+  Ue4Entry count_below_0 = good;
+  count_below_0.count_field = -1;
+  Ue4Entry count_32769 = good;
+  count_32769.count_field = 32769;
+  Ue4Entry flags_2 = good;
+  flags_2.flags = 2;
+  Ue4Entry bad_hash = good;
   bad_hash.bad_hash = true;
   RunUe4Cases({
       // ceil(300000 / 65536) is 5.
       {"4 blocks for 5", four_blocks, {}},
-      {"count -1",
-       {.stored = 600, .decoded = 600, .blocks = {600}, .block_size = 600, .count_field = -1},
-       {}},
-      {"count 32769",
-       {.stored = 600, .decoded = 600, .blocks = {600}, .block_size = 600, .count_field = 32769},
-       {}},
-      {"flags 2",
-       {.stored = 600, .decoded = 600, .blocks = {600}, .flags = 2, .block_size = 600},
-       {}},
+      {"count -1", count_below_0, {}},
+      {"count 32769", count_32769, {}},
+      {"flags 2", flags_2, {}},
       {"hash", bad_hash, {}},
   });
-  const Ue4Entry good{.stored = 600, .decoded = 600, .blocks = {600}, .block_size = 600};
   EXPECT_EQ(ScanUe4(Input(good), true, u"zlib").size(), 1u);
   // Only the low byte of HashBuffer's answer counts.
   EXPECT_TRUE(ScanUe4(Input(good), true, u"zlib", -1, true).empty());

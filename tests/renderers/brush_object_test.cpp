@@ -72,7 +72,9 @@ TEST_F(BrushObjectTest, TheModeDecidesWhoSwitchesTheTarget) {
       Frame(canvas_, {object});
       EXPECT_EQ(canvas_.events, c.events);
     }
-    if (!c.effect) EXPECT_LE(MaxDifference(BackBufferPixels(), picture_), 2) << "the slide stays";
+    if (!c.effect) {
+      EXPECT_LE(MaxDifference(BackBufferPixels(), picture_), 2) << "the slide stays";
+    }
   }
   EXPECT_TRUE(breaches_.empty()) << (breaches_.empty() ? "" : breaches_.front());
 }

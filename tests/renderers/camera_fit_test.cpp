@@ -111,9 +111,10 @@ TEST_P(CameraFitTest, ThePictureFillsTheFittedAreaAndBarsMaskOnlyTheRest) {
       const float frameW = moves ? std::trunc(kPictureW * 100 / kZoomPercent) : kPictureW;
       const float frameH = moves ? std::trunc(kPictureH * 100 / kZoomPercent) : kPictureH;
       if (!moves) centre = {kPictureW / 2, kPictureH / 2};
-      if (camera != Camera::Still && fitMode != 3)
+      if (camera != Camera::Still && fitMode != 3) {
         ASSERT_GT(std::hypot(centre.x - kPictureW / 2, centre.y - kPictureH / 2), 5.0f)
             << "the camera has drifted off the centre";
+      }
 
       // The fitted frame: inside with bars (1), filled and cropped (2), or stretched.
       float sx = W / frameW, sy = H / frameH;

@@ -96,7 +96,9 @@ class RendererTest : public ::testing::Test {
     EXPECT_EQ(device_->CreateTexture(width, height, 1, 0, gfx::Format::A8R8G8B8, gfx::Pool::Managed,
                                      &texture),
               gfx::kOk);
-    if (texture != nullptr) EXPECT_EQ(texture->WriteLevel(0, texels.data(), width * 4), gfx::kOk);
+    if (texture != nullptr) {
+      EXPECT_EQ(texture->WriteLevel(0, texels.data(), width * 4), gfx::kOk);
+    }
     return ComRef<gfx::Texture>(texture);
   }
 

@@ -239,7 +239,9 @@ TEST_F(WaterRingTest, TheWaterFollowsTheFitAndTheCamera) {
           off += MaxDifference({shown[i]}, {picture[i]}) > 12;
         EXPECT_LE(off, 64) << "at most the pixels of one edge differ";
         EXPECT_LE(MaxDifference({shown[32 * 64 + 32]}, {picture[32 * 64 + 32]}), 6);
-        if (fit == 1) EXPECT_EQ(shown[2 * 64 + 32], 0xFF000000u) << "the bars stay black";
+        if (fit == 1) {
+          EXPECT_EQ(shown[2 * 64 + 32], 0xFF000000u) << "the bars stay black";
+        }
         EXPECT_EQ(Context().fitMode, fit) << "the frame keeps its fit mode";
       }
     }

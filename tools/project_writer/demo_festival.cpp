@@ -15,10 +15,8 @@
 namespace {
 
 constexpr float kFestivalHoldSeconds = 12.0f;
-// The generators' effects: two masks for fireworks and lightning, one layer for smoke, the
-// blend masks for the rays.
-constexpr int64_t kFestivalTwoMasks = 1802;
-constexpr int64_t kFestivalOneLayer = 1805;
+// The blend masks effect of the rays (fireworks and lightning take the two masks, smoke and
+// the glyphs the one layer).
 constexpr int64_t kBlendMasks = 1801;
 
 // Colours are COLORREF words, 0x00BBGGRR.
@@ -39,7 +37,7 @@ void Place(DS_StaticGenerator& g, const char16_t* name, int64_t effect, int64_t 
 std::unique_ptr<DS_FireworkSimple> Firework(float x, float y, uint32_t core, uint32_t glow,
                                             unsigned hiddenMin) {
   auto firework = std::make_unique<DS_FireworkSimple>();
-  Place(*firework, u"Firework", kFestivalTwoMasks, 75, x, y);
+  Place(*firework, u"Firework", kTwoMasksEffect, 75, x, y);
   firework->sparkCount.SetValue(48);
   firework->sparkSize.SetValue(5);
   firework->sparkSpeed.SetValue(22);
@@ -59,7 +57,7 @@ std::unique_ptr<DS_FireworkSimple> Firework(float x, float y, uint32_t core, uin
 
 std::unique_ptr<DS_Smoke> FestivalSmoke() {
   auto smoke = std::make_unique<DS_Smoke>();
-  Place(*smoke, u"Smoke", kFestivalOneLayer, 2, 120.0f, 262.0f);
+  Place(*smoke, u"Smoke", kOneLayerEffect, 2, 120.0f, 262.0f);
   smoke->originLife.SetValue(110);
   smoke->originRate.SetValue(6);
   smoke->originSize.SetValue(44);
@@ -75,7 +73,7 @@ std::unique_ptr<DS_Smoke> FestivalSmoke() {
 std::unique_ptr<DS_LightningGN> Lightning() {
   auto lightning = std::make_unique<DS_LightningGN>();
   lightning->name = u"Lightning";
-  lightning->effectLink = DS_HLSLEffectFile(u"glimres.dll", kFestivalTwoMasks);
+  lightning->effectLink = DS_HLSLEffectFile(u"glimres.dll", kTwoMasksEffect);
   // The bolt strip: a jagged white line in a blue glow, repeated along the bolt.
   lightning->pictures = {DS_ImageFileLink(u"glimres.dll", 95)};
   lightning->start.SetValue(D3DXVECTOR3(520, 4, 0));
@@ -121,7 +119,7 @@ std::unique_ptr<DS_RadialRays> FestivalRays() {
 std::unique_ptr<DS_AnimatedFont> GlyphLine() {
   auto font = std::make_unique<DS_AnimatedFont>();
   font->name = u"Festival glyphs";
-  font->effectLink = DS_HLSLEffectFile(u"glimres.dll", kFestivalOneLayer);
+  font->effectLink = DS_HLSLEffectFile(u"glimres.dll", kOneLayerEffect);
   font->text.SetValue(kDemoGlyphLine);
   font->animationSpeed.SetValue(100);
   font->scale.SetValue(120);

@@ -14,16 +14,14 @@
 namespace {
 
 constexpr float kGardenHoldSeconds = 12.0f;
-// The single-layer effect of the generators, the plants' sway and the two masks of the stars.
-constexpr int64_t kGardenTwoMasks = 1802;
-constexpr int64_t kGardenOneLayer = 1805;
+// The plants' sway effect (the stars take the two masks, the others the one layer).
 constexpr int64_t kSway = 1804;
 
 // A small figure that walks a zigzag along the lawn and back, mirrored while it goes left.
 std::unique_ptr<DS_PathAnimtion> Walker() {
   auto walker = std::make_unique<DS_PathAnimtion>();
   walker->name = u"Walker";
-  walker->effectLink = DS_HLSLEffectFile(u"glimres.dll", kGardenOneLayer);
+  walker->effectLink = DS_HLSLEffectFile(u"glimres.dll", kOneLayerEffect);
   walker->pictures = {DS_ImageFileLink(u"glimres.dll", 84)};
   walker->pictureScale.SetValue(60);
   walker->pathSpeed.SetValue(20);
@@ -69,7 +67,7 @@ std::unique_ptr<DS_Plant> Stalk(float x, float height, unsigned frequency) {
 std::unique_ptr<DS_FallingStars> FallingStars() {
   auto stars = std::make_unique<DS_FallingStars>();
   stars->name = u"Falling stars";
-  stars->effectLink = DS_HLSLEffectFile(u"glimres.dll", kGardenTwoMasks);
+  stars->effectLink = DS_HLSLEffectFile(u"glimres.dll", kTwoMasksEffect);
   stars->pictures = {DS_ImageFileLink(u"glimres.dll", 80), DS_ImageFileLink(u"glimres.dll", 2),
                      DS_ImageFileLink(u"glimres.dll", 75), DS_ImageFileLink(u"glimres.dll", 75)};
   stars->region.SetRect(540.0f, 110.0f, D3DXVECTOR3(287.0f, 60.0f, 0));
@@ -96,7 +94,7 @@ std::unique_ptr<DS_FallingStars> FallingStars() {
 std::unique_ptr<DS_BrownAnimation> GardenFireflies() {
   auto flies = std::make_unique<DS_BrownAnimation>();
   flies->name = u"Fireflies";
-  flies->effectLink = DS_HLSLEffectFile(u"glimres.dll", kGardenOneLayer);
+  flies->effectLink = DS_HLSLEffectFile(u"glimres.dll", kOneLayerEffect);
   flies->pictures = {DS_ImageFileLink(u"glimres.dll", 84)};
   flies->region.SetRect(420.0f, 70.0f, D3DXVECTOR3(287.0f, 200.0f, 0));
   flies->wandererCount.SetValue(14);

@@ -20,8 +20,6 @@
 namespace {
 
 constexpr float kGeneratorHoldSeconds = 10.0f;
-constexpr int kGeneratorCameraDrifts = 1;
-constexpr unsigned kGeneratorCameraZoomPercent = 125;
 constexpr float kPi = std::numbers::pi_v<float>;
 
 // The moon of the night picture, kept clear of stars.
@@ -178,8 +176,8 @@ void AddNightSkySlide(ProjectBuilder& project, const DS_ImageFileLink& backgroun
       project.AddSlide(kDemoFadeSeconds, kGeneratorHoldSeconds, kDemoFadeSeconds);
   if (DS_2D_Light* renderer = ProjectBuilder::RendererOf(slide)) {
     renderer->backgroundLink = background;
-    renderer->camera.mode.SetValueSilently(kGeneratorCameraDrifts);
-    renderer->camera.zoom.SetValue(kGeneratorCameraZoomPercent);
+    renderer->camera.mode.SetValueSilently(kDemoCameraDrifts);
+    renderer->camera.zoom.SetValue(kDemoCameraZoomPercent);
   }
   // The same sky on every run.
   crt_srand(1801);

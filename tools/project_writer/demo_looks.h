@@ -9,10 +9,18 @@ class DS_SlideContainer;
 class ParticleAppearance;
 class ProjectBuilder;
 
-// What the demo's slides of classic particle systems and lines share.
+// What the demo's slides share.
 
 // Every demo slide fades in and out over this many seconds.
 inline constexpr float kDemoFadeSeconds = 1.5f;
+
+// The camera of the picture slides and of the night sky drifts (mode 1), zoomed in to 125 %.
+inline constexpr int kDemoCameraDrifts = 1;
+inline constexpr unsigned kDemoCameraZoomPercent = 125;
+
+// The sprite generators' effects of the shared resource library: two masks, and one layer.
+inline constexpr int64_t kTwoMasksEffect = 1802;
+inline constexpr int64_t kOneLayerEffect = 1805;
 
 // The look draws `picture` (an atlas of columns x rows) through effect 202.
 void DressLook(ParticleAppearance& look, const DS_ImageFileLink& picture, uint32_t columns = 1,

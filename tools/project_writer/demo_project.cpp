@@ -50,8 +50,6 @@ const std::vector<uint8_t>& NamedFileBytes(const std::vector<NamedFile>& files,
 }
 
 constexpr float kPhotoHoldSeconds = 8.0f;
-constexpr int kPhotoCameraDrifts = 1;
-constexpr unsigned kPhotoCameraZoomPercent = 125;
 
 // The lake's bump map is stored under this GUID, the same on every run.
 constexpr char16_t kLakeRipplesGuid[] = u"{4C414B45-5249-5050-4C45-53000000D5A1}";
@@ -64,8 +62,8 @@ DS_SlideContainer& AddPictureSlide(ProjectBuilder& project, const DS_ImageFileLi
   DS_2D_Light* renderer = ProjectBuilder::RendererOf(slide);
   if (renderer == nullptr) return slide;
   renderer->backgroundLink = picture;
-  renderer->camera.mode.SetValueSilently(kPhotoCameraDrifts);
-  renderer->camera.zoom.SetValue(kPhotoCameraZoomPercent);
+  renderer->camera.mode.SetValueSilently(kDemoCameraDrifts);
+  renderer->camera.zoom.SetValue(kDemoCameraZoomPercent);
   return slide;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/archive/ds_iof_archive.h"
 #include "core/ds_safe_ptr.h"
+#include "core/math/degrees.h"
 #include "core/param/value_spread_prm.h"
 
 // A value-and-spread pair over angles: base angle and half-width of the range, both stored in
@@ -15,8 +16,6 @@ struct AngleSpreadPrm : ValueSpreadPrm {
   // The angle of a particle whose own random number is r in [0, 1]: uniform in
   // [base - spread, base + spread], in radians.
   float Angle(float r) const { return value.Scaled() + spread.Scaled() * (2.0f * r - 1.0f); }
-
-  static constexpr float kRadiansPerDegree = 0.017453292f;
 };
 
 // UInt32 value and UInt32 spread into the shared parameter, each stored and notified only when

@@ -3,12 +3,13 @@
 #include <cmath>
 
 #include "core/crt_rand.h"
+#include "core/math/degrees.h"
 #include "platform/math/d3dx_math.h"
 
 D3DXVECTOR3 RandomFlyVelocity() {
   const D3DXVECTOR3 v(75.0f + 25.0f * crt_rand_unit(), 0.0f, 0.0f);
   D3DXMATRIX turn;
-  D3DXMatrixRotationZ(&turn, -(360.0f * crt_rand_unit()) * 0.017453292f);
+  D3DXMatrixRotationZ(&turn, -(360.0f * crt_rand_unit()) * kRadiansPerDegree);
   D3DXVECTOR3 out;
   D3DXVec3TransformCoord(&out, &v, &turn);
   return out;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/math/degrees.h"
 #include "core/param/media_param_t.h"
 #include "core/param/scaled_param.h"
 #include "geometry/figure/zkw_custom_figure.h"
@@ -77,7 +78,7 @@ class ZKW_PSSource_Group : public ZKW_PtclSys_Source {
   MediaParamT<unsigned> rows{0};
   MediaParamT<unsigned> columns{0};
   MediaParamT<int> randomPlacement{0};
-  UINTSclaleTo<float> rowPhase{0, 0.017453292f, 0.0f};
-  UINTSclaleTo<float> columnPhase{0, 0.017453292f, 0.0f};
+  UINTSclaleTo<float> rowPhase{0, kRadiansPerDegree, 0.0f};
+  UINTSclaleTo<float> columnPhase{0, kRadiansPerDegree, 0.0f};
   float currentPhase = 0.0f;
 };

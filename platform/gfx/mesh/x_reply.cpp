@@ -7,19 +7,19 @@ namespace gfx::xfile {
 
 namespace {
 
+void SetWord(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i)
+    out[at + i] = uint8_t(v >> (8 * i));
+}
+
 void PutWord(std::vector<uint8_t>& out, uint32_t v) {
-  const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-  out.insert(out.end(), b, b + 4);
+  out.resize(out.size() + 4);
+  SetWord(out, out.size() - 4, v);
 }
 
 uint32_t Word(std::span<const uint8_t> b, size_t at) {
   return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
          uint32_t(b[at + 3]) << 24;
-}
-
-void SetWord(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i)
-    out[at + i] = uint8_t(v >> (8 * i));
 }
 
 uint32_t Clamped(uint64_t v) {
@@ -70,8 +70,9 @@ bool DecodeMesh(std::span<const uint8_t> bytes, Mesh* out) {
 }
 
 std::vector<uint8_t> EncodeFailure(const std::string& reason) {
-  std::vector<uint8_t> out(kFailTag, kFailTag + 4);
-  out.insert(out.end(), reason.begin(), reason.end());
+  std::vector<uint8_t> out(4 + reason.size());
+  std::memcpy(out.data(), kFailTag, 4);
+  std::memcpy(out.data() + 4, reason.data(), reason.size());
   return out;
 }
 

@@ -69,6 +69,7 @@ inline std::vector<uint8_t> Bytes(std::initializer_list<int> values) {
 }
 
 inline void Append(std::vector<uint8_t>& out, const std::vector<uint8_t>& more) {
+  out.reserve(out.size() + more.size());
   out.insert(out.end(), more.begin(), more.end());
 }
 

@@ -115,7 +115,9 @@ TEST(ChronoDefault, BadLengthsAndTimesEnd) {
     const auto chronoHeld = Windows(c.active, c.pause);
     ZKW_Chrono_Default& chrono = *chronoHeld;
     const float value = chrono.GetValue(c.t);
-    if (c.value >= 0) EXPECT_EQ(value, c.value) << c.active << " / " << c.pause << " at " << c.t;
+    if (c.value >= 0) {
+      EXPECT_EQ(value, c.value) << c.active << " / " << c.pause << " at " << c.t;
+    }
     EXPECT_TRUE(std::isfinite(chrono.Boundary()));
     EXPECT_GE(chrono.Boundary(), c.t);
   }
@@ -364,8 +366,6 @@ TEST(ChronoWithoutClock, WrappersWorkButRegisterNothing) {
   EXPECT_FLOAT_EQ(size.Modulated(), 0.25f);
 }
 
-}  // namespace
-
 // The scene root ticks with the absolute time since start-up; after days of play a frame must
 // still advance the clock by the frame's own length.
 TEST_F(ChronoClockTest, StepsStayExactAfterDaysOfPlay) {
@@ -375,3 +375,5 @@ TEST_F(ChronoClockTest, StepsStayExactAfterDaysOfPlay) {
   TickChronoClock(&clock, start + 0.016);
   EXPECT_NEAR(clock.speed.localTime - before, 0.016f, 1e-6f);
 }
+
+}  // namespace

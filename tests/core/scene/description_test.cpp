@@ -137,7 +137,9 @@ TEST_F(DescriptionTest, OlderVersions) {
     EXPECT_EQ(d.timing.Kind(), c.kind);
     EXPECT_EQ(d.restartFlag.Value(), c.restartFlag);
     ASSERT_NE(d.timing.Current(), nullptr);
-    if (c.version < 2) EXPECT_EQ(log.size(), 1u);  // the kind's observers hear of kind 0
+    if (c.version < 2) {
+      EXPECT_EQ(log.size(), 1u);  // the kind's observers hear of kind 0
+    }
     if (c.kind == 1) {
       auto* random = dynamic_cast<ZKW_RandomTimeLine*>(d.timing.Current());
       ASSERT_NE(random, nullptr);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "geometry/curve/polyline_curve.h"
-#include "geometry/vector_expect.h"
+#include "platform/math/d3dx_expect.h"
 
 namespace {
 
@@ -158,7 +158,9 @@ TEST(CurveCursor, SmallStepsEqualOneSeek) {
       V jumped;
       EXPECT_EQ(jumping.SeekLength(travelled, offset, &jumped, nullptr), inside);
       ExpectNear(stepped, jumped, 2e-3f);
-      if (inside) EXPECT_EQ(jumping.segment, stepping.segment);
+      if (inside) {
+        EXPECT_EQ(jumping.segment, stepping.segment);
+      }
     }
     EXPECT_GE(travelled, curve.TotalLength() * 0.999f);
   }

@@ -12,7 +12,7 @@
 #include "geometry/curve/zkw_smart_offset_polyline.h"
 #include "geometry/curve/zkw_smart_poly_loop.h"
 #include "geometry/offset/zkw_onion_offseter.h"
-#include "geometry/vector_expect.h"
+#include "platform/math/d3dx_expect.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "geometry/figure/zkw_vfigure_bspline.h"
 #include "geometry/figure/zkw_vfigure_rect.h"
 #include "geometry/figure/zkw_vfigure_sector.h"
-#include "geometry/vector_expect.h"
+#include "platform/math/d3dx_expect.h"
 #include "platform/math/d3dx_math.h"
 
 namespace {

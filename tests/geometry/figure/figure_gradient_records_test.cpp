@@ -16,7 +16,7 @@
 #include "geometry/gradient/zkw_vgradient_circular.h"
 #include "geometry/gradient/zkw_vgradient_linear.h"
 #include "geometry/path/bspline_point_io.h"
-#include "geometry/vector_expect.h"
+#include "platform/math/d3dx_expect.h"
 
 namespace {
 

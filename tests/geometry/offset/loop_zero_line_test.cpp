@@ -6,7 +6,7 @@
 #include "geometry/offset/offset_fixtures.h"
 #include "geometry/offset/zkw_loop_zerro_line.h"
 #include "geometry/origin/origin_object_registry.h"
-#include "geometry/vector_expect.h"
+#include "platform/math/d3dx_expect.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "geometry/offset/offset_fixtures.h"
 #include "geometry/offset/zkw_onion_offseter.h"
 #include "geometry/offset/zkw_stripe_tracer.h"
-#include "geometry/vector_expect.h"
+#include "platform/math/d3dx_expect.h"
 
 namespace {
 

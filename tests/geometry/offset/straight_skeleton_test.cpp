@@ -7,7 +7,7 @@
 
 #include "geometry/offset/offset_fixtures.h"
 #include "geometry/offset/zkw_straight_skeleton_offset.h"
-#include "geometry/vector_expect.h"
+#include "platform/math/d3dx_expect.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "geometry/path/bspline_point_io.h"
 #include "geometry/path/smart_path.h"
 #include "geometry/path/spline_path.h"
-#include "geometry/vector_expect.h"
+#include "platform/math/d3dx_expect.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "geometry/shape/shape_fixture.h"
 #include "geometry/shape/zkw_vgeom2d_rect.h"
 #include "geometry/shape/zkw_vgeom2d_visitor.h"
-#include "geometry/vector_expect.h"
+#include "platform/math/d3dx_expect.h"
 
 namespace {
 

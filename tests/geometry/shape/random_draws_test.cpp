@@ -11,7 +11,7 @@
 #include "geometry/shape/zkw_vgeom2d_sphere.h"
 #include "geometry/shape/zkw_vgeom2d_spiral.h"
 #include "geometry/shape/zkw_vgeom2d_text.h"
-#include "geometry/vector_expect.h"
+#include "platform/math/d3dx_expect.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "geometry/shape/curve_shape_kinds.h"
 #include "geometry/shape/shape_fixture.h"
 #include "geometry/shape/zkw_vgeom2d_stripe.h"
-#include "geometry/vector_expect.h"
+#include "platform/math/d3dx_expect.h"
 
 namespace {
 

@@ -76,11 +76,13 @@ class FamilyRecords : public SpriteTest {
 
 TEST_F(FamilyRecords, EveryKindReadsBackTheSameBytes) {
   for (const auto& kind : Kinds()) {
-    const std::vector<uint8_t> bytes = SavedBytes(*kind);
+    const DS_ABObj_Constructor& written = *kind;
+    const std::vector<uint8_t> bytes = SavedBytes(written);
     ReadResult read = ReadDescription(bytes);
-    ASSERT_TRUE(ReadWhole(read)) << typeid(*kind).name();
-    EXPECT_EQ(typeid(*read.object), typeid(*kind));
-    EXPECT_EQ(SavedBytes(*read.object), bytes) << typeid(*kind).name();
+    ASSERT_TRUE(ReadWhole(read)) << typeid(written).name();
+    const DS_ABObj_Constructor& readBack = *read.object;
+    EXPECT_EQ(typeid(readBack), typeid(written));
+    EXPECT_EQ(SavedBytes(readBack), bytes) << typeid(written).name();
   }
 }
 
@@ -88,8 +90,9 @@ TEST_F(FamilyRecords, EveryKindReadsBackTheSameBytes) {
 // still plays.
 TEST_F(FamilyRecords, CutRecordsReadAsDefaultsAndPlay) {
   for (const auto& kind : Kinds()) {
-    SCOPED_TRACE(typeid(*kind).name());
-    const std::vector<uint8_t> bytes = SavedBytes(*kind);
+    const DS_ABObj_Constructor& written = *kind;
+    SCOPED_TRACE(typeid(written).name());
+    const std::vector<uint8_t> bytes = SavedBytes(written);
     for (size_t n = 0; n < bytes.size(); n += 5) {
       ReadResult read = ReadDescription({bytes.begin(), bytes.begin() + n});
       EXPECT_TRUE(read.failed || read.object == nullptr) << n;

@@ -25,7 +25,9 @@ class GlowEffect : public SpriteTest {
         device_->CreateTexture(2, 2, 1, 0, gfx::Format::A8R8G8B8, gfx::Pool::Managed, &texture),
         gfx::kOk);
     const uint32_t texels[4] = {colour, colour, colour, colour};
-    if (texture != nullptr) EXPECT_EQ(texture->WriteLevel(0, texels, 8), gfx::kOk);
+    if (texture != nullptr) {
+      EXPECT_EQ(texture->WriteLevel(0, texels, 8), gfx::kOk);
+    }
     return ComRef<gfx::Texture>(texture);
   }
 

@@ -215,8 +215,9 @@ TEST_F(ColourAndMultiplierEffects, AColourSourceWithMoreStopsThanBytesFailsTheSt
   bool whole = true;
   const auto read = Read(r.Take(), &whole);
   EXPECT_FALSE(whole);
-  if (auto* c = dynamic_cast<ZKW_PtclSysEffect_ColorD*>(read.get()))
+  if (auto* c = dynamic_cast<ZKW_PtclSysEffect_ColorD*>(read.get())) {
     EXPECT_TRUE(c->source->gradient.Value().second.empty());
+  }
 }
 
 }  // namespace

@@ -427,7 +427,9 @@ TEST_F(CurvePhysics, OlderRecordsKeepTheDefaultsOfWhatTheyLack) {
   cut.resize(cut.size() / 2);
   const auto random = ReadAs<ZKW_PtclSysPhys_RandomCurv>(cut, &whole);
   EXPECT_FALSE(whole);
-  if (random) EXPECT_EQ(random->segments.Value(), 20u);
+  if (random) {
+    EXPECT_EQ(random->segments.Value(), 20u);
+  }
 }
 
 }  // namespace

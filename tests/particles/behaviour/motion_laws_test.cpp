@@ -344,7 +344,9 @@ TEST_F(MotionLaws, OlderLawRecordsRead) {
                                           }),
                                           &whole);
     EXPECT_FALSE(whole);
-    if (read) EXPECT_FALSE(read->law);
+    if (read) {
+      EXPECT_FALSE(read->law);
+    }
   }
 }
 

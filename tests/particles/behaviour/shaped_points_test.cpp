@@ -155,10 +155,12 @@ TEST_F(ShapedPoints, VersionOneSwarmsAndFlowsHoldTheirShape) {
     EXPECT_TRUE(whole);
     EXPECT_NE(read->GetGeometry(), nullptr);
     EXPECT_EQ(read->count.Value(), 4u);
-    if (const auto* swarm = dynamic_cast<const ZKW_PtclSysPhys_Swarm*>(read.get()))
+    if (const auto* swarm = dynamic_cast<const ZKW_PtclSysPhys_Swarm*>(read.get())) {
       EXPECT_EQ(swarm->fly.vertical.Value(), 30u);
-    if (const auto* flow = dynamic_cast<const ZKW_PtclSysPhys_Flow*>(read.get()))
+    }
+    if (const auto* flow = dynamic_cast<const ZKW_PtclSysPhys_Flow*>(read.get())) {
       EXPECT_EQ(flow->flow.scatter.Value(), 30u);
+    }
   }
   ZKW_PtclSysPhys_FixedSpots current;
   const std::vector<uint8_t> old = Bytes([&](DS_IOF_Archive& a) {

@@ -100,8 +100,9 @@ TEST_F(RayOfLightTest, RaysOfNoLifetimeHaveNoRates) {
   ASSERT_EQ(rays.particles.size(), 2u);
   for (const auto& ray : rays.particles) {
     for (const auto& routine : ray->routines) {
-      if (const auto* rise = dynamic_cast<const IPR_Increment*>(routine.Get()))
+      if (const auto* rise = dynamic_cast<const IPR_Increment*>(routine.Get())) {
         EXPECT_EQ(rise->rate, 0.0f);
+      }
     }
     ray->Update(0.1f);
     EXPECT_TRUE(std::isfinite(ray->ownOpacity));

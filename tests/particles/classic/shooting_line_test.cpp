@@ -40,7 +40,9 @@ TEST_F(ShootingLineTest, AShotCrossesThePathAndEndsOnceItsTrailHasLeftIt) {
   float t = 0.0f;
   for (int frame = 0; frame < 40 && shotEndedAt < 0.0f; ++frame) {
     run.control.Update(t += 0.1f);
-    if (frame == 0) ASSERT_EQ(run.control.shots.size(), 1u);
+    if (frame == 0) {
+      ASSERT_EQ(run.control.shots.size(), 1u);
+    }
     if (leaderDiedAt < 0.0f && run.control.particles.empty()) leaderDiedAt = t;
     if (shotEndedAt < 0.0f && run.control.shots.empty()) shotEndedAt = t;
     if (frame == 19) {

@@ -230,7 +230,9 @@ TEST_F(PresetCurve, RecordsOfEveryVersionRead) {
     EXPECT_EQ(read->innerGlow.glowColour.Value(), version >= 4 ? 0x00FF80u : 0u);
     EXPECT_EQ(read->innerGlow.glowColour.alpha.Scaled(), version >= 4 ? 204 : 255);
     EXPECT_EQ(read->size.Value(), 12u);
-    if (version == 4) EXPECT_EQ(Saved(*read), bytes);
+    if (version == 4) {
+      EXPECT_EQ(Saved(*read), bytes);
+    }
   }
 
   // A fractal physics of a version-1 record stays under key 1.

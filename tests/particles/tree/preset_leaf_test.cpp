@@ -107,7 +107,9 @@ TEST_F(PresetLeaf, RecordsOfEveryVersionRead) {
     EXPECT_NEAR(read->stretchDirection.Matrix()(0, 1), version >= 3 ? 1.0f : 0.0f, 1e-6f);
     EXPECT_FLOAT_EQ(read->pivotX.Scaled(), version >= 5 ? -0.5f : 0.0f);
     EXPECT_FLOAT_EQ(read->pivotY.Scaled(), version >= 5 ? 0.5f : 0.0f);
-    if (version == 5) EXPECT_EQ(Saved(*read), bytes);
+    if (version == 5) {
+      EXPECT_EQ(Saved(*read), bytes);
+    }
   }
 }
 

@@ -11,6 +11,7 @@ namespace wave_bytes {
 
 inline void Append(std::vector<uint8_t>& out, const void* data, size_t n) {
   const auto* p = static_cast<const uint8_t*>(data);
+  out.reserve(out.size() + n);
   out.insert(out.end(), p, p + n);
 }
 inline void U16(std::vector<uint8_t>& out, uint16_t v) {
@@ -25,7 +26,7 @@ inline std::vector<uint8_t> Chunk(const char* id, const std::vector<uint8_t>& bo
   std::vector<uint8_t> out;
   Append(out, id, 4);
   U32(out, statedSize == UINT32_MAX ? uint32_t(body.size()) : statedSize);
-  out.insert(out.end(), body.begin(), body.end());
+  Append(out, body.data(), body.size());
   if (body.size() % 2) out.push_back(0);
   return out;
 }

@@ -43,6 +43,7 @@ inline std::vector<uint8_t> EncodePicture(FileKind kind, int width, int height, 
   std::vector<uint8_t> out;
   auto write = [](void* context, void* data, int size) {
     auto* bytes = static_cast<std::vector<uint8_t>*>(context);
+    bytes->reserve(bytes->size() + size_t(size));
     bytes->insert(bytes->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
   };
   switch (kind) {

@@ -178,7 +178,7 @@ class OwnDisplay {
             {xvfb, "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0", "320x240x24"},
             Environment({}), 3) {
     if (!server_.Started() || !server_.WaitForOutput("\n", kStartLimit)) return;
-    name_ = ":" + server_.Output().substr(0, server_.Output().find('\n'));
+    name_ = ':' + server_.Output().substr(0, server_.Output().find('\n'));
   }
   const std::string& Name() const { return name_; }
   // Ends the server, as a logout does.

@@ -162,7 +162,9 @@ TEST_F(PlayerShellTest, TheOwnProjectPlaysAndComesBackAfterADeviceReset) {
   EXPECT_EQ(player.music.masterVolume, 100);
   EXPECT_FALSE(player.music.muted);
   EXPECT_EQ(player.music.nextTrack, 0u) << "the one-track playlist started again";
-  if (audio::EnsureAudioDevice()) EXPECT_EQ(player.music.Graph()->Volume(), 0);
+  if (audio::EnsureAudioDevice()) {
+    EXPECT_EQ(player.music.Graph()->Volume(), 0);
+  }
   EXPECT_NE(CentrePixel() & 0xFFFFFF, 0u);
 }
 

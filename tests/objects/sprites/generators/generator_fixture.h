@@ -61,7 +61,9 @@ ReadResult RoundTrip(const Kind& kind) {
   const std::vector<uint8_t> bytes = SavedBytes(kind);
   ReadResult read = ReadDescription(bytes);
   EXPECT_TRUE(ReadWhole(read));
-  if (read.object != nullptr) EXPECT_EQ(SavedBytes(*read.object), bytes);
+  if (read.object != nullptr) {
+    EXPECT_EQ(SavedBytes(*read.object), bytes);
+  }
   return read;
 }
 

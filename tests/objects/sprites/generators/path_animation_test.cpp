@@ -139,7 +139,9 @@ TEST_F(PathAnimation, DegeneratePathsAndHugeStepsStayFinite) {
     EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
     EXPECT_GE(p.x, a.x);
     EXPECT_LE(p.x, b.x);
-    if (c.atFirst) EXPECT_EQ(p, a);
+    if (c.atFirst) {
+      EXPECT_EQ(p, a);
+    }
     EXPECT_EQ(run.obj->QuadCount(0), 1u);
   }
   // Passing the zero-length segments, the walk still reaches the far end.

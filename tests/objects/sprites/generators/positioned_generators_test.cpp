@@ -111,7 +111,9 @@ TEST_F(PositionedGenerators, BranchesNeedFirstLevelSlotsAndTakeOnePerPoint) {
     indices.insert(crt_rand() % 2);
   EXPECT_EQ(Branches(crowded.bolt), indices.size());
   for (const BoltPoint& point : crowded.bolt)
-    if (!point.branch.empty()) EXPECT_EQ(point.branch.size(), 2u);  // a branch of depth 0
+    if (!point.branch.empty()) {
+      EXPECT_EQ(point.branch.size(), 2u);  // a branch of depth 0
+    }
 }
 
 TEST_F(PositionedGenerators, ManyBranchesStayWithinTheLayerCap) {
@@ -293,8 +295,12 @@ TEST_F(PositionedGenerators, ASmokePuffOfFourSecondsIsOpaqueFromAQuarterSecondTo
   float t = 0.0f;
   while (!smoke.origins.empty()) {
     const float opacity = smoke.origins.front().opacity;
-    if (t > 0.26f && t < 2.99f) EXPECT_GE(opacity, 1.0f) << t;
-    if (t < 0.24f || t > 3.01f) EXPECT_LT(opacity, 1.0f) << t;
+    if (t > 0.26f && t < 2.99f) {
+      EXPECT_GE(opacity, 1.0f) << t;
+    }
+    if (t < 0.24f || t > 3.01f) {
+      EXPECT_LT(opacity, 1.0f) << t;
+    }
     smoke.StepOrigins(0.01f);
     t += 0.01f;
   }
@@ -404,7 +410,9 @@ TEST_F(PositionedGenerators, ARandomTimelineFiresOneBurstPerVisiblePhase) {
       EXPECT_NEAR(timeline->GetCycleLength(), 3.0f, 1e-4f);
     }
     // Sparks live the cycle length: none outlives its visible phase by more than a step.
-    if (timeline->GetState() == TimingState::Hidden && k > 0) EXPECT_LE(clone.sources.size(), 6u);
+    if (timeline->GetState() == TimingState::Hidden && k > 0) {
+      EXPECT_LE(clone.sources.size(), 6u);
+    }
     before = clone.sources.size();
   }
   // 8 s: visible 0-3, hidden 3-4, visible 4-7, hidden, visible from 8.

@@ -65,8 +65,9 @@ TEST_F(TraceNode, RecordsReadBackWithoutTheDrawMode) {
   for (size_t cut = 0; cut < bytes.size(); cut += 7) {
     const auto part = ReadItem(std::vector<uint8_t>(bytes.begin(), bytes.begin() + cut), &whole);
     EXPECT_FALSE(whole) << cut;
-    if (const auto* trace = dynamic_cast<const ZKW_PtclSysNode_Trace*>(part.get()))
+    if (const auto* trace = dynamic_cast<const ZKW_PtclSysNode_Trace*>(part.get())) {
       EXPECT_TRUE(trace->trace) << cut;
+    }
   }
 }
 
