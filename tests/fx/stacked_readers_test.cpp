@@ -344,7 +344,9 @@ TEST_F(StackedReadersTest, EveryReaderShowsAfterANeutralReaderWhatItShowsAlone) 
     for (int mode : {1, 2}) {
       SCOPED_TRACE(std::string(reader.name) + " in mode " + std::to_string(mode));
       const auto alone = Shown({Made(reader, mode)});
-      if (reader.changes(mode)) EXPECT_GT(MaxDifference(alone, picture_), 20) << "at work";
+      if (reader.changes(mode)) {
+        EXPECT_GT(MaxDifference(alone, picture_), 20) << "at work";
+      }
       for (int neutralMode : {1, 2}) {
         const auto after = Shown({Made(reader, mode), Rotation(0, neutralMode)});
         EXPECT_LE(MaxDifference(after, alone), 2)
