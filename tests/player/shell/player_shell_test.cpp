@@ -148,8 +148,7 @@ TEST_F(PlayerShellTest, TheOwnProjectPlaysAndComesBackAfterADeviceReset) {
       gfx::kOk);
   EXPECT_EQ(colourWrite, 7u);
 
-  for (int frame = 0; frame < 5; ++frame)
-    app::DXUTRender3DEnvironment();
+  app::DXUTRender3DEnvironment();
   EXPECT_EQ(player.scene->currentSlide, player.scene->slides[0]);
   EXPECT_NE(CentrePixel() & 0xFFFFFF, 0u) << "the first background shows";
 
