@@ -283,5 +283,42 @@ TEST_F(DemoLowViewTest, NoColumnOfTheFiresBodyIsMuchDarkerThanTheRest) {
       << middle;
 }
 
+// The layer slide's stars stay in the sky: they add no light to any pixel of the hills or the
+// ground. The picture's sky meets the hills on a skyline of its own in each column, found in the
+// picture alone from below: its hills and ground are darker blue than the sky above them. The
+// stars laid over the whole picture added light to some 1,000 pixels under it here.
+TEST_F(DemoLowViewTest, TheLayerSlidesStarsStayInTheSky) {
+  DS_SlideShow_Light& scene = Play(Demo());
+  const size_t index = ShowHeldLow(scene, "Stars");
+  ASSERT_LT(index, scene.slides.size());
+  const std::vector<uint32_t> picture = FrameWithBrushesOn(scene, index, {});
+  const std::vector<double> light =
+      AddedLight(FrameWithBrushesOn(scene, index, {"Stars"}), picture);
+  ASSERT_EQ(light.size(), size_t(width_) * height_);
+  // Blue levels: the sky above the hills has 59 and more, the hills 23 and the ground 8.
+  constexpr uint32_t kSkyBlue = 40;
+  // A rise in luma that counts as a star's light, above a level or two of rounding.
+  constexpr double kLight = 8.0;
+  // Rows next to the skyline, which the picture's edge blurs.
+  constexpr uint32_t kEdge = 2;
+  size_t inSky = 0, belowSky = 0;
+  uint32_t highest = height_;
+  for (uint32_t x = 0; x < width_; ++x) {
+    uint32_t skyline = height_;
+    while (skyline > 0 && (picture[size_t(skyline - 1) * width_ + x] & 0xFF) < kSkyBlue)
+      --skyline;
+    highest = std::min(highest, skyline);
+    for (uint32_t y = 0; y < height_; ++y) {
+      if (light[size_t(y) * width_ + x] <= kLight) continue;
+      if (y < skyline) ++inSky;
+      if (y >= skyline + kEdge) ++belowSky;
+    }
+  }
+  ASSERT_LT(highest, height_ * 3 / 4) << "hills in view";
+  ASSERT_GT(highest, height_ / 4) << "sky in view";
+  EXPECT_GT(inSky, size_t(width_)) << "the stars shine in the sky";
+  EXPECT_EQ(belowSky, 0u) << "pixels of the hills and the ground lit by the stars";
+}
+
 }  // namespace
 }  // namespace scene_test
