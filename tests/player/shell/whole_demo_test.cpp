@@ -28,9 +28,9 @@ TEST_F(WholeDemoTest, EverySlidePlaysDrawsAndMovesWithoutAnErrorOrARefusal) {
   // although a reader of the picture below takes the frame through an off-screen target, which
   // changes many pixels by a level or two.
   constexpr size_t kAFewPixels = size_t(kWidth) * kHeight / 20000;
-  // The frames that follow, while an object waits to show: 0.2 s apart, the longest step the
-  // objects' clocks take in a frame, for at most the longest period of a timeline in the demo
-  // (11 s) and a second.
+  // The frame steps that follow while an object waits to show: 0.2 s apart, the longest step
+  // the objects' clocks take in a frame, for at most the longest period of a timeline in the
+  // demo (11 s) and a second.
   constexpr double kWaitStep = 0.2;
   constexpr double kLongestWait = 12.0;
   DS_SlideShow_Light& scene = Scene();
@@ -76,13 +76,25 @@ TEST_F(WholeDemoTest, EverySlidePlaysDrawsAndMovesWithoutAnErrorOrARefusal) {
         EXPECT_GT(apart, kAFewPixels) << SlideName(i) << ", " << ObjectName(k)
                                       << ": left out, it changes " << apart << " pixels";
       }
+      const auto shows = [&](const Waiting& w) {
+        ZKW_RenderObj& object = *slide.objects[w.index];
+        return DrawsNothingNow(object).empty() && HalfUp(object);
+      };
       for (double waited = 0.0; !waiting.empty() && waited < kLongestWait; waited += kWaitStep) {
         t += kWaitStep;
-        EXPECT_EQ(Frame(t), uint32_t(GL_NO_ERROR));
-        last = BackBufferPixels();
+        // Sprites and particles make their quads as they draw: while they wait, every frame is
+        // drawn. A timeline steps on in the frame move alone; the frame is drawn when it shows.
+        if (std::any_of(waiting.begin(), waiting.end(),
+                        [](const Waiting& w) { return !w.byItsTimeline; })) {
+          EXPECT_EQ(Frame(t), uint32_t(GL_NO_ERROR));
+          last = BackBufferPixels();
+        } else {
+          Move(t);
+          if (std::none_of(waiting.begin(), waiting.end(), shows)) continue;
+          last = DrawNow();
+        }
         std::erase_if(waiting, [&](Waiting& w) {
-          ZKW_RenderObj& object = *slide.objects[w.index];
-          if (!DrawsNothingNow(object).empty() || !HalfUp(object)) return false;
+          if (!shows(w)) return false;
           const size_t apart = apartWithout(w.index, false);
           w.mostApart = std::max(w.mostApart, apart);
           if (!w.byItsTimeline) return apart > kAFewPixels;

@@ -58,6 +58,7 @@ class WholeDemoTest : public ::testing::Test {
   DS_SlideShow_Light& Scene() const { return player_->Scene(); }
   std::string SlideName(size_t index) const { return player_->SlideName(index); }
   uint32_t Frame(double t) { return player_->Frame(t); }
+  void Move(double t) { player_->Move(t); }
 
   // The back buffer's pixels for comparing frames: 0xAABBGGRR, the rows in the order the GL
   // reads them. One read straight into the answer: the surface's own read also turns the rows
@@ -84,6 +85,12 @@ class WholeDemoTest : public ::testing::Test {
     std::swap(slide.objects, objects);
     player_->Redraw();
     std::swap(slide.objects, objects);
+    return BackBufferPixels();
+  }
+
+  // The frame at the time of the last frame move, drawn through the player's render callback.
+  std::vector<uint32_t> DrawNow() {
+    player_->Redraw();
     return BackBufferPixels();
   }
 
