@@ -220,9 +220,12 @@ def ripple_tile(size, rings):
 
 def flame_tongues(s, t, seed):
     """Heat of a row of flame tongues at s across (tiling) and t down (1 at the foot): each column
-    burns up to a height of its own, hot and opaque at the foot and fading towards its tip."""
+    burns up to a height of its own, hot and opaque at the foot and fading towards its tip. Every
+    column burns whole over the lowest fifth: a gap between tongues reaching further down shows
+    as a dark slit into the fire's base, the same in every repeat of the picture."""
     wobble = fractal(seed, 8, 3)
-    top = 0.15 + 0.55 * wobble(s, 0.5) ** 1.5            # where the tongue ends, from the top
+    # Where the tongue ends, from the top; it is whole from 0.25 further down.
+    top = min(0.55, 0.15 + 0.55 * wobble(s, 0.5) ** 1.5)
     tongue = smoothstep(top, top + 0.25, t)
     core = smoothstep(0.6, 1.0, t)
     return min(1.0, tongue * (0.6 + 0.4 * core))

@@ -55,6 +55,9 @@ constexpr int64_t kCloudPicture = 87;
 
 // The sea picture's horizon, as a fraction of its height.
 constexpr float kSeaHorizon = 0.52f;
+// The night picture's highest hilltop, as a fraction of its height: below it lie hills and
+// ground, and only sky above.
+constexpr float kNightHilltop = 0.57f;
 
 // Brush modes: 0 draws over the slide from its picture, 1 redraws all that is drawn below it.
 constexpr int kOverPicture = 0;
@@ -327,11 +330,17 @@ void AddLayerBrushes(ProjectBuilder& project, DS_SlideContainer& slide, float wi
   blur.speed.SetValue(40);
   if (!radialMask.empty()) project.StoreGuidPicture(blur.maskId, radialMask);
 
-  // ... stars are laid over the sky, ...
+  // ... stars are laid over the sky, fading out above the hills (the pattern covers the whole
+  // picture but for its mask), ...
   auto& stars = AddBrush<DS_PatternBrush>(slide, u"Stars", kOverPicture);
   stars.patternLink = project.StorePicture(u"stars.dds", StarTile());
   stars.patternScale.SetValue(150);
   stars.patternAngle.SetValue(15);
+  const float fade = 0.15f * height;
+  project.StoreGuidPicture(
+      stars.maskId,
+      SoftRectangle(width, height, D3DXVECTOR3(-fade, -fade, 0.0f),
+                    D3DXVECTOR3(width + fade, (kNightHilltop - 0.02f) * height, 0.0f), fade));
 
   // ... a haze shimmers over the hills' skyline, ...
   auto& heat = AddBrush<DS_HeatDistortion>(slide, u"Haze", kOverPicture);

@@ -26,8 +26,8 @@ void AddColourBrushes(ProjectBuilder& project, DS_SlideContainer& slide, float w
                       const std::vector<uint8_t>& radialMask);
 
 // The picture worked on in layers: a relief of the player's bump picture 89 on the sky to its
-// left, a haze shimmering over its skyline, stars laid over it as a pattern and erased towards its
-// top, and its middle blurred under the radial mask (the PNG `radialMask`; none when empty).
+// left, a haze shimmering over its skyline, stars laid over its sky as a pattern, fading out above
+// the hills, and its middle blurred under the radial mask (the PNG `radialMask`; none when empty).
 void AddLayerBrushes(ProjectBuilder& project, DS_SlideContainer& slide, float width, float height,
                      const std::vector<uint8_t>& radialMask);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -157,56 +158,85 @@ TEST_F(DemoBrushesTest, EveryBrushedSlidePlaysItsBrushes) {
   }
 }
 
-// The demo's fire on a back buffer large enough to show its base.
-class DemoFireTest : public DemoBrushesTest {
+// Brushed slides of the demo on a back buffer large enough to show their details, with the
+// camera held at the lowest point of its drift: the view's lower edge on the picture's (the
+// fire's foot, the hills and the ground in view), the picture's middle 0.8 of its width across.
+class DemoLowViewTest : public DemoBrushesTest {
  protected:
-  DemoFireTest() : DemoBrushesTest(384, 216) {}
+  DemoLowViewTest() : DemoBrushesTest(384, 216) {}
 
-  // The light the fire adds to each row of the back buffer, the mean over the row of the rise
-  // in luma from `plain` (without the fire) to `shown`.
-  std::vector<double> AddedLight(const std::vector<uint32_t>& shown,
-                                 const std::vector<uint32_t>& plain) const {
+  // Plays the slide with the brush `name` for 3 seconds, its other brushes left out, and holds
+  // its camera low; answers the slide's index.
+  size_t ShowHeldLow(DS_SlideShow_Light& scene, const std::string& name) {
+    const size_t index = SlideWith(scene, name);
+    EXPECT_LT(index, scene.slides.size()) << name;
+    if (index >= scene.slides.size()) return index;
+    Frame(0.0);
+    scene.JumpTo(index);
+    for (const auto& [other, brush] : Brushes(scene, index))
+      brush->SetActive(other == name);
+    for (; time_ < 3.0; time_ += 0.1)
+      Frame(time_);
+    EXPECT_EQ(CurrentIndex(), int(index));
+    DSM_Camera& camera = scene.slides[index]->renderer->camera;
+    const float lowest = (1.0f - 0.5f / camera.Zoom()) * float(camera.pictureHeight);
+    camera.from = camera.to = D3DXVECTOR3(0.5f * float(camera.pictureWidth), lowest, 0.0f);
+    camera.switchTime = camera.clock + 1000.0f;
+    return index;
+  }
+
+  // The frame at the time the slide was shown up to, drawn with only the brushes `on` of slide
+  // `index` active.
+  std::vector<uint32_t> FrameWithBrushesOn(DS_SlideShow_Light& scene, size_t index,
+                                           const std::set<std::string>& on) {
+    for (const auto& [name, brush] : Brushes(scene, index))
+      brush->SetActive(on.count(name) > 0);
+    Frame(time_);
+    return BackBufferPixels();
+  }
+
+  // The rise in luma from `plain` to `shown` at each pixel (none where it falls).
+  static std::vector<double> AddedLight(const std::vector<uint32_t>& shown,
+                                        const std::vector<uint32_t>& plain) {
     auto luma = [](uint32_t p) {
       return 0.299 * double((p >> 16) & 0xFF) + 0.587 * double((p >> 8) & 0xFF) +
              0.114 * double(p & 0xFF);
     };
+    std::vector<double> light(std::min(shown.size(), plain.size()), 0.0);
+    for (size_t i = 0; i < light.size(); ++i)
+      light[i] = std::max(0.0, luma(shown[i]) - luma(plain[i]));
+    return light;
+  }
+
+  // The light the fire adds to each pixel of the view held low (rows of width_).
+  std::vector<double> FireLight() {
+    DS_SlideShow_Light& scene = Play(Demo());
+    const size_t index = ShowHeldLow(scene, "Fire");
+    if (index >= scene.slides.size()) return {};
+    const std::vector<uint32_t> shown = FrameWithBrushesOn(scene, index, {"Fire"});
+    return AddedLight(shown, FrameWithBrushesOn(scene, index, {}));
+  }
+
+  // The mean of `light` over each row.
+  std::vector<double> Rows(const std::vector<double>& light) const {
     std::vector<double> rows(height_, 0.0);
     for (uint32_t y = 0; y < height_; ++y) {
-      for (uint32_t x = 0; x < width_; ++x) {
-        const size_t i = size_t(y) * width_ + x;
-        rows[y] += std::max(0.0, luma(shown[i]) - luma(plain[i]));
-      }
+      for (uint32_t x = 0; x < width_; ++x)
+        rows[y] += light[size_t(y) * width_ + x];
       rows[y] /= double(width_);
     }
     return rows;
   }
+
+  double time_ = 0.0;
 };
 
 // The fire's base fades into the ground below it as flames do: down from the lowest row where it
 // is near its brightest, the light it adds dies away over many rows, where a band of full heat
 // ending on a straight edge would drop to nothing in a row or two.
-TEST_F(DemoFireTest, TheFiresBaseFadesIntoTheGround) {
-  DS_SlideShow_Light& scene = Play(Demo());
-  const size_t index = SlideWith(scene, "Fire");
-  ASSERT_LT(index, scene.slides.size());
-  Frame(0.0);
-  scene.JumpTo(index);
-  double t = 0.0;
-  for (; t < 3.0; t += 0.1)
-    Frame(t);
-  ASSERT_EQ(CurrentIndex(), int(index));
-  // The camera held at the lowest point of its drift, the view's lower edge on the picture's:
-  // the fire's foot and the ground below it in view.
-  DSM_Camera& camera = scene.slides[index]->renderer->camera;
-  const float lowest = (1.0f - 0.5f / camera.Zoom()) * float(camera.pictureHeight);
-  camera.from = camera.to = D3DXVECTOR3(0.5f * float(camera.pictureWidth), lowest, 0.0f);
-  camera.switchTime = camera.clock + 1000.0f;
-  Frame(t);
-  const auto shown = BackBufferPixels();
-  Brushes(scene, index).at("Fire")->SetActive(false);
-  Frame(t);
-  const std::vector<double> light = AddedLight(shown, BackBufferPixels());
-
+TEST_F(DemoLowViewTest, TheFiresBaseFadesIntoTheGround) {
+  const std::vector<double> light = Rows(FireLight());
+  ASSERT_EQ(light.size(), size_t(height_));
   const double peak = *std::max_element(light.begin(), light.end());
   ASSERT_GT(peak, 40.0) << "the fire burns";
   // Down from the lowest row near the fire's brightest, the rows of its base that fade.
@@ -220,6 +250,74 @@ TEST_F(DemoFireTest, TheFiresBaseFadesIntoTheGround) {
   // The fade spans some 0.08 of the picture's height, 17 rows here; 9 rows lie between a tenth
   // and nine tenths of the brightest light.
   EXPECT_GE(fading, 6) << "the fire's base fades over so many rows";
+}
+
+// The fire's body burns whole across the slide: over the rows where it is near its brightest no
+// column is much darker than the rest. Its flame picture repeats three times across the slide
+// and barely sways sideways, so a gap between two of its tongues that reaches down into the base
+// shows as a dark slit at the same place in every repeat (two in this view): there a column got
+// 0.35 of the light of the middle column, where every column of a whole body gets over 0.6.
+TEST_F(DemoLowViewTest, NoColumnOfTheFiresBodyIsMuchDarkerThanTheRest) {
+  const std::vector<double> light = FireLight();
+  ASSERT_EQ(light.size(), size_t(width_) * height_);
+  const std::vector<double> rows = Rows(light);
+  const double peak = *std::max_element(rows.begin(), rows.end());
+  ASSERT_GT(peak, 40.0) << "the fire burns";
+  std::vector<uint32_t> body;
+  for (uint32_t y = 0; y < height_; ++y)
+    if (rows[y] >= 0.75 * peak) body.push_back(y);
+  ASSERT_GE(body.size(), 5u) << "rows of the fire's body";
+  std::vector<double> columns(width_, 0.0);
+  for (uint32_t x = 0; x < width_; ++x) {
+    for (const uint32_t y : body)
+      columns[x] += light[size_t(y) * width_ + x];
+    columns[x] /= double(body.size());
+  }
+  std::vector<double> sorted = columns;
+  std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(width_ / 2), sorted.end());
+  const double middle = sorted[width_ / 2];
+  const auto darkest = std::min_element(columns.begin(), columns.end());
+  EXPECT_GE(*darkest, 0.5 * middle)
+      << "column " << (darkest - columns.begin()) << " of the fire's body (rows " << body.front()
+      << " to " << body.back() << ") gets " << *darkest << " of light, the middle column "
+      << middle;
+}
+
+// The layer slide's stars stay in the sky: they add no light to any pixel of the hills or the
+// ground. The picture's sky meets the hills on a skyline of its own in each column, found in the
+// picture alone from below: its hills and ground are darker blue than the sky above them. The
+// stars laid over the whole picture added light to some 1,000 pixels under it here.
+TEST_F(DemoLowViewTest, TheLayerSlidesStarsStayInTheSky) {
+  DS_SlideShow_Light& scene = Play(Demo());
+  const size_t index = ShowHeldLow(scene, "Stars");
+  ASSERT_LT(index, scene.slides.size());
+  const std::vector<uint32_t> picture = FrameWithBrushesOn(scene, index, {});
+  const std::vector<double> light =
+      AddedLight(FrameWithBrushesOn(scene, index, {"Stars"}), picture);
+  ASSERT_EQ(light.size(), size_t(width_) * height_);
+  // Blue levels: the sky above the hills has 59 and more, the hills 23 and the ground 8.
+  constexpr uint32_t kSkyBlue = 40;
+  // A rise in luma that counts as a star's light, above a level or two of rounding.
+  constexpr double kLight = 8.0;
+  // Rows next to the skyline, which the picture's edge blurs.
+  constexpr uint32_t kEdge = 2;
+  size_t inSky = 0, belowSky = 0;
+  uint32_t highest = height_;
+  for (uint32_t x = 0; x < width_; ++x) {
+    uint32_t skyline = height_;
+    while (skyline > 0 && (picture[size_t(skyline - 1) * width_ + x] & 0xFF) < kSkyBlue)
+      --skyline;
+    highest = std::min(highest, skyline);
+    for (uint32_t y = 0; y < height_; ++y) {
+      if (light[size_t(y) * width_ + x] <= kLight) continue;
+      if (y < skyline) ++inSky;
+      if (y >= skyline + kEdge) ++belowSky;
+    }
+  }
+  ASSERT_LT(highest, height_ * 3 / 4) << "hills in view";
+  ASSERT_GT(highest, height_ / 4) << "sky in view";
+  EXPECT_GT(inSky, size_t(width_)) << "the stars shine in the sky";
+  EXPECT_EQ(belowSky, 0u) << "pixels of the hills and the ground lit by the stars";
 }
 
 }  // namespace

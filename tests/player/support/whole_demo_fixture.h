@@ -58,6 +58,7 @@ class WholeDemoTest : public ::testing::Test {
   DS_SlideShow_Light& Scene() const { return player_->Scene(); }
   std::string SlideName(size_t index) const { return player_->SlideName(index); }
   uint32_t Frame(double t) { return player_->Frame(t); }
+  void Move(double t) { player_->Move(t); }
 
   // The back buffer's pixels for comparing frames: 0xAABBGGRR, the rows in the order the GL
   // reads them. One read straight into the answer: the surface's own read also turns the rows
@@ -87,6 +88,12 @@ class WholeDemoTest : public ::testing::Test {
     return BackBufferPixels();
   }
 
+  // The frame at the time of the last frame move, drawn through the player's render callback.
+  std::vector<uint32_t> DrawNow() {
+    player_->Redraw();
+    return BackBufferPixels();
+  }
+
   // The last frame drawn again without the showing slide's object `index`.
   std::vector<uint32_t> FrameWithout(size_t index) {
     RuntimeObjectList others = Scene().currentSlide->objects;
@@ -98,18 +105,31 @@ class WholeDemoTest : public ::testing::Test {
   // renderer's picture alone.
   std::vector<uint32_t> BackgroundAlone() { return FrameWith({}); }
 
-  // Why the object, by what its code does, draws nothing that a comparison at kTolerance can
-  // see at this moment; empty when it is to be seen. The renderer passes over an inactive
-  // object; a sound has no drawing; a sprite array draws each sprite with the alpha its preset
-  // gives it, and one of at most kTolerance changes no pixel by more; a particle generator
-  // without a quad lays nothing on the picture; for the other kinds the timeline's value is how
-  // visible the object is, and one that has not come up to kTolerance levels of 255 leaves every
-  // pixel within them.
-  static std::string DrawsNothingNow(ZKW_RenderObj& object) {
-    if (!object.IsActive()) return "inactive";
+  // Whether the object draws at all: a sound has no drawing.
+  static bool Draws(ZKW_RenderObj& object) {
     auto* abObject = dynamic_cast<DS_ABObj*>(&object);
-    if (abObject != nullptr && abObject->GetObjectKind() == DS_ABObj_Constructor::kSoundKind)
-      return "a sound";
+    return abObject == nullptr || abObject->GetObjectKind() != DS_ABObj_Constructor::kSoundKind;
+  }
+
+  // Why the drawing object, by what its code does, draws nothing that a comparison at
+  // kTolerance can see at this moment; empty when it is to be seen: the reason of
+  // HeldByItsDrawing, or else a timeline that has not come up to kTolerance levels of 255, which
+  // leaves every pixel within them (for the kinds other than sprite arrays and particle
+  // generators the timeline's value is how visible the object is).
+  static std::string DrawsNothingNow(ZKW_RenderObj& object) {
+    if (std::string why = HeldByItsDrawing(object); !why.empty()) return why;
+    if (const ZKW_SmartTiming* timing = object.GetSmartTiming();
+        timing != nullptr && timing->TimelineValue() * 255.0f <= float(kTolerance))
+      return "its timeline holds it below " + std::to_string(kTolerance) + " levels";
+    return {};
+  }
+
+  // Why the drawing object draws nothing at this moment whatever its timeline; empty when
+  // nothing of that holds it back. The renderer passes over an inactive object; a sprite array
+  // draws each sprite with the alpha its preset gives it, and one of at most kTolerance changes
+  // no pixel by more; a particle generator without a quad lays nothing on the picture.
+  static std::string HeldByItsDrawing(ZKW_RenderObj& object) {
+    if (!object.IsActive()) return "inactive";
     if (auto* sprites = dynamic_cast<DS_SpriteArrayObj*>(&object)) {
       if (sprites->Preset() == nullptr) return "a sprite array without a preset";
       const size_t drawn = std::min<size_t>(sprites->DrawnQuads(), sprites->Sprites().size());
@@ -125,10 +145,14 @@ class WholeDemoTest : public ::testing::Test {
         quads = quads || generator->DrawnQuads(layer) > 0;
       if (!quads) return "no particle quad yet";
     }
-    if (const ZKW_SmartTiming* timing = object.GetSmartTiming();
-        timing != nullptr && timing->TimelineValue() * 255.0f <= float(kTolerance))
-      return "its timeline holds it below " + std::to_string(kTolerance) + " levels";
     return {};
+  }
+
+  // Whether the object's timeline has brought it at least half up (an object without one is
+  // always up).
+  static bool HalfUp(ZKW_RenderObj& object) {
+    const ZKW_SmartTiming* timing = object.GetSmartTiming();
+    return timing == nullptr || timing->TimelineValue() >= 0.5f;
   }
 
   // The showing slide's object `index` for messages: its index, name and run-time kind.

@@ -52,12 +52,19 @@ class WholeDemoPlayer {
            "\"";
   }
 
+  // The frame move alone at time t through the player's callback: objects, timelines and the
+  // camera step on, nothing is drawn.
+  void Move(double t) {
+    const float elapsed = lastTime_ < 0.0 ? 0.0f : float(t - lastTime_);
+    lastTime_ = t;
+    OnFrameMove(t, elapsed, nullptr);
+  }
+
   // One frame at time t through the player's callbacks, presented; answers the first GL error
   // the frame left (GL_NO_ERROR when none).
   uint32_t Frame(double t) {
     const float elapsed = lastTime_ < 0.0 ? 0.0f : float(t - lastTime_);
-    lastTime_ = t;
-    OnFrameMove(t, elapsed, nullptr);
+    Move(t);
     OnD3D9FrameRender(device_, t, elapsed, nullptr);
     device_->Present();
     uint32_t first = GL_NO_ERROR;
