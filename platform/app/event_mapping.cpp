@@ -11,10 +11,13 @@ int Scale(int v, float scale) {
   return int(std::floor(float(v) * scale));
 }
 
+bool AltHeld(const SDL_KeyboardEvent& key) {
+  return (key.keysym.mod & KMOD_ALT) != 0;
+}
+
 bool IsSystemKey(const SDL_KeyboardEvent& key) {
   const SDL_Keycode sym = key.keysym.sym;
-  return (key.keysym.mod & KMOD_ALT) != 0 || sym == SDLK_LALT || sym == SDLK_RALT ||
-         sym == SDLK_F10;
+  return AltHeld(key) || sym == SDLK_LALT || sym == SDLK_RALT || sym == SDLK_F10;
 }
 
 }  // namespace
@@ -31,7 +34,7 @@ std::optional<MappedEvent> MapEvent(const SDL_Event& event, float scaleX, float 
       m.sdlWindowId = event.key.windowID;
       m.message = IsSystemKey(event.key) ? msg::SysKeyDown : msg::KeyDown;
       m.wParam = uintptr_t(uint32_t(event.key.keysym.sym));
-      m.lParam = event.key.repeat ? intptr_t(1) << 30 : 0;
+      m.lParam = (event.key.repeat ? intptr_t(1) << 30 : 0) | (AltHeld(event.key) ? kAltHeld : 0);
       return m;
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button != SDL_BUTTON_LEFT) return std::nullopt;

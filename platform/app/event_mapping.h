@@ -24,7 +24,8 @@ uint32_t CommandEventType();
 
 // Maps an SDL event to the message the player's window would have got; nothing for events the
 // player has no message for. Mouse positions are scaled from window points to drawable pixels.
-//  - a key press is KeyDown, except with Alt held, Alt itself and F10 (SysKeyDown);
+//  - a key press is KeyDown, except with Alt held, Alt itself and F10 (SysKeyDown, with kAltHeld
+//    in lParam while Alt is held);
 //  - the left button is LButtonDown with the point; motion asks SetCursor (client area);
 //  - exposure is Paint, a close request Close, SDL_QUIT Close to every window;
 //  - a music-graph event is Music, a command event Command with its id.

@@ -1,81 +1,128 @@
 #include "platform/app/lost_display.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <string_view>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
-#include "platform/app/window.h"
+#include "platform/sys/process_ending.h"
 
 namespace app {
 namespace {
 
-std::atomic<void (*)()> lostDisplayCallback = nullptr;
+// Written once before any handler that reads them is installed.
+char endingLine[256];
+size_t endingLineSize = 0;
+pid_t programProcess = 0;
+struct sigaction previousAction[NSIG];
 
-// Both the watching thread and Xlib's handler on the main thread may find the display gone; the
-// first ends the process and the other waits for that.
+// The watching connection's descriptor; -1 while there is none.
+std::atomic<int> watchedConnection = -1;
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// How long a fault waits for the server's hang-up to show on the watching connection: the
+// connection that broke under the fault may be closed a moment before it.
+constexpr int kFaultWaitMs = 500;
+
+constexpr int kFaults[] = {SIGSEGV, SIGBUS};
+
 [[noreturn]] void EndForLostDisplay() {
-  static std::atomic<bool> ending = false;
-  if (ending.exchange(true)) {
-    for (;;)
-      pause();
-  }
-  if (void (*callback)() = lostDisplayCallback.load()) callback();
-  _exit(1);
+  if (getpid() != programProcess) _exit(1);
+  sys::EndProcessNow(1, std::string_view(endingLine, endingLineSize));
 }
 
-extern "C" int EndProcessOnIoError(Display*) {
+extern "C" int EndOnIoError(Display*) {
   EndForLostDisplay();
 }
 
-}  // namespace
-
-void EndOnLostDisplay(void (*beforeExit)()) {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr || std::string_view(driver) != "x11") return;
-  lostDisplayCallback = beforeExit;
-  XSetIOErrorHandler(EndProcessOnIoError);
+bool ServerHungUp(int waitMs) {
+  const int connection = watchedConnection.load(std::memory_order_acquire);
+  if (connection < 0) return false;
+  pollfd watch{connection, POLLRDHUP, 0};
+  return poll(&watch, 1, waitMs) == 1 && (watch.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
-void WatchDisplayOf(const Window& window) {
-  static std::atomic<bool> watching = false;
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(window.Sdl(), &info) || info.subsystem != SDL_SYSWM_X11) return;
-  if (watching.exchange(true)) return;
-  // A descriptor of its own for the connection: the thread never reads from it, so Xlib's
-  // reading is undisturbed, and whatever Xlib does with its own descriptor cannot leave the
-  // thread watching a closed or reused number.
-  const int connection = fcntl(ConnectionNumber(info.info.x11.display), F_DUPFD_CLOEXEC, 0);
-  if (connection < 0) return;
-  // The thread takes no signals: the player's handlers keep running on the main thread, as the
-  // thread inherits the mask in force when it is made.
+extern "C" void EndOnFaultOfLostDisplay(int signal, siginfo_t* info, void*) {
+  if (getpid() == programProcess && ServerHungUp(kFaultWaitMs)) EndForLostDisplay();
+  // A fault of its own: the handler from before (a sanitizer's, or the default) takes it when
+  // the instruction runs again. A signal sent by someone would not come again.
+  sigaction(signal, &previousAction[signal], nullptr);
+  if (info == nullptr || info->si_code <= 0) raise(signal);
+}
+
+extern "C" void FailBrokenPipes(int) {}
+
+extern "C" void LeaveTheProgramsHandlers() {
+  for (const int signal : {SIGSEGV, SIGBUS, SIGPIPE})
+    sigaction(signal, &previousAction[signal], nullptr);
+}
+
+void InstallHandlers() {
+  for (const int signal : kFaults) {
+    struct sigaction action {};
+    action.sa_sigaction = EndOnFaultOfLostDisplay;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, &previousAction[signal]);
+  }
+  sigaction(SIGPIPE, nullptr, &previousAction[SIGPIPE]);
+  // A pipe ignored since the start stays so.
+  if (previousAction[SIGPIPE].sa_handler != SIG_IGN) {
+    struct sigaction action {};
+    action.sa_handler = FailBrokenPipes;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGPIPE, &action, nullptr);
+  }
+  pthread_atfork(nullptr, nullptr, LeaveTheProgramsHandlers);
+  XSetIOErrorHandler(EndOnIoError);
+}
+
+// A connection of its own, kept to the end and never used: the server's hang-up wakes the thread,
+// and no reply or event does.
+void WatchTheServer() {
+  static Display* watching = XOpenDisplay(nullptr);
+  if (watching == nullptr) return;
+  const int connection = ConnectionNumber(watching);
+  watchedConnection.store(connection, std::memory_order_release);
+  // The thread takes no signals: the program's handlers keep running on its other threads. It
+  // inherits the mask in force when it is made.
   sigset_t all, before;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &before);
   try {
     std::thread([connection] {
-      // Only a hang-up is asked for: the replies and events Xlib reads do not wake the thread.
       pollfd watch{connection, POLLRDHUP, 0};
       while (poll(&watch, 1, -1) < 0 && errno == EINTR) {
       }
       if (watch.revents & (POLLRDHUP | POLLHUP | POLLERR)) EndForLostDisplay();
     }).detach();
   } catch (const std::system_error&) {
-    // No thread: Xlib's handler still ends the player at its next request.
-    close(connection);
+    // No thread: Xlib's handler still ends the program at its next request.
   }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+}  // namespace
+
+void EndOnLostDisplay(std::string_view line) {
+  static std::once_flag installed;
+  std::call_once(installed, [line] {
+    const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (driver != nullptr && *driver != '\0' && strcasecmp(driver, "x11") != 0) return;
+    endingLineSize = line.copy(endingLine, sizeof endingLine);
+    programProcess = getpid();
+    InstallHandlers();
+    WatchTheServer();
+  });
 }
 
 }  // namespace app

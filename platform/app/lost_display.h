@@ -1,21 +1,24 @@
 #pragma once
 
+#include <string_view>
+
 namespace app {
 
-class Window;
-
-// When the connection to the X display breaks (the server ends, or someone kills the window from
-// outside), the process ends at once with exit code 1 after `beforeExit` ran: nothing else is torn
-// down, because tearing a window down waits for replies from a server that no longer answers (a
-// full-screen window waits for ever). Without it, Xlib's default handler calls exit(), whose
-// handlers destroy the window. `beforeExit` may run on any thread, once. Process-wide; a later
-// call replaces `beforeExit`. Does nothing when the video driver is not X11.
-void EndOnLostDisplay(void (*beforeExit)());
-
-// Xlib sees a broken connection only at the next request the program makes, which can be long
-// in coming while the program computes (loading, compiling shaders). This watches the window's
-// connection from a thread of its own and ends the process as above the moment the server hangs
-// up. Once per process; does nothing when the window is not on an X11 display.
-void WatchDisplayOf(const Window& window);
+// For the start of the program, before the video system: from the first connection to the X
+// display to the end, the display going away ends the process at once with exit code 1, `line` on
+// stderr and the temporary files removed (sys::EndProcessNow). Nothing else is torn down, because
+// tearing a window down waits for replies from a server that no longer answers (a full-screen
+// window waits for ever), and Xlib's own handler would print its text and run the exit handlers.
+//  - Xlib's handler of a broken connection: the program's connection broke (the server ended, or
+//    someone killed the program's window from outside); Xlib sees it at the next request.
+//  - A thread holds a second connection to the display, never used, and ends the process the
+//    moment the server hangs up, whatever the main thread is busy with (loading, compiling).
+//  - A fault while the server has hung up ends the process the same way: a GL library that does
+//    not check its replies crashes on a broken connection. Any other fault stays what it was.
+//    A write into a broken connection fails instead of ending the process by SIGPIPE.
+// A process forked from this one (the message box) ends silently with exit code 1 on a broken
+// connection of its own, and takes no other part: the program itself tells. Once per process;
+// nothing when SDL is told to use a video driver other than x11.
+void EndOnLostDisplay(std::string_view line);
 
 }  // namespace app

@@ -4,6 +4,7 @@
 
 #include "platform/app/event_mapping.h"
 #include "platform/app/window.h"
+#include "platform/sys/process_ending.h"
 
 namespace app {
 
@@ -25,6 +26,13 @@ bool MessageQueue::Peek(Message& out) {
     out = posted_.front();
     posted_.pop_front();
     return true;
+  }
+  // An ending signal's request closes the window, as a quit request does.
+  if (sys::TakeEndRequest()) {
+    if (Window* window = Window::First()) {
+      out = {window, msg::Close, 0, 0};
+      return true;
+    }
   }
   if (!SDL_WasInit(SDL_INIT_EVENTS)) return false;
   SDL_Event event;

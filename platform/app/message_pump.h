@@ -7,8 +7,9 @@
 
 namespace app {
 
-// The main thread's message queue: messages posted by the program come first, then SDL's events
-// mapped to messages of the windows they belong to (events for no live window are dropped).
+// The main thread's message queue: messages posted by the program come first, then an ending
+// signal's request (sys::TakeEndRequest) as Close to the window, then SDL's events mapped to
+// messages of the windows they belong to (events for no live window are dropped).
 class MessageQueue {
  public:
   // The queue of the process's main thread.

@@ -24,6 +24,8 @@ inline constexpr uint32_t Music = 0x8000;  // an event of the music graph is wai
 
 // The command that closes the player.
 inline constexpr uintptr_t kCloseCommand = 40001;
+// The context bit of a SysKeyDown's lParam: Alt is held (F10 alone comes without it).
+inline constexpr intptr_t kAltHeld = intptr_t(1) << 29;
 // Hit-test code of the client area, the low word of SetCursor's lParam.
 inline constexpr intptr_t kHitClient = 1;
 

@@ -156,10 +156,15 @@ Cursor CurrentCursor() {
   return Shape();
 }
 
-intptr_t DefWindowProc(Window* window, uint32_t message, uintptr_t, intptr_t) {
+intptr_t DefWindowProc(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   switch (message) {
     case msg::Close:
       if (window) window->Destroy();
+      return 0;
+    case msg::SysKeyDown:
+      // Without a window manager (a kiosk) nobody else turns Alt+F4 into a close.
+      if (window && wParam == uintptr_t(uint32_t(SDLK_F4)) && (lParam & kAltHeld) != 0)
+        window->Send(msg::Close);
       return 0;
     case msg::SetCursor:
       SetCursor(Cursor::Arrow);

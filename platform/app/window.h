@@ -70,7 +70,8 @@ void SetCursor(Cursor cursor);
 Cursor CurrentCursor();
 
 // What a window does with a message its procedure passes on: Close destroys the window,
-// SetCursor sets the arrow; every other message answers 0.
+// SetCursor sets the arrow, Alt+F4 (SysKeyDown of F4 with Alt held) sends the window Close, as a
+// window manager's close request does; every other message answers 0.
 intptr_t DefWindowProc(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
 // An error message box with a caption (UTF-8). Answers false when none could be shown.

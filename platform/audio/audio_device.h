@@ -11,24 +11,37 @@ namespace audio {
 // sound is silent and nothing fails.
 bool EnsureAudioDevice();
 
+// Where one sound at a time plays. The hook it is made with runs, on another thread, when a sound
+// ends by itself (not when stopped), and only after Playing() has turned false: the mixer marks
+// its channel silent first.
+class VoiceOutput {
+ public:
+  virtual ~VoiceOutput() = default;
+  // Plays the chunk from its start, once or looping; false without a device.
+  virtual bool Start(Mix_Chunk* chunk, bool loop) = 0;
+  virtual void Stop() = 0;
+  virtual bool Playing() const = 0;
+  // Mixer volume 0 to 128 and side levels 0 to 255; they also apply to a sound already playing.
+  virtual void SetVolume(int volume) = 0;
+  virtual void SetPanning(uint8_t left, uint8_t right) = 0;
+};
+
 // One sound playing on a mixer channel of its own. The channel is taken when the voice first
 // plays and kept until the voice is destroyed, so that stopping never touches another voice.
-class Voice {
+class Voice final : public VoiceOutput {
  public:
   // `onEnd` runs on the audio thread when a sound ends by itself (not when stopped); it must not
   // call the mixer.
   explicit Voice(std::function<void()> onEnd = {});
-  ~Voice();
+  ~Voice() override;
   Voice(const Voice&) = delete;
   Voice& operator=(const Voice&) = delete;
 
-  // Plays the chunk from its start, once or looping; false without a device.
-  bool Start(Mix_Chunk* chunk, bool loop);
-  void Stop();
-  bool Playing() const;
-  // Mixer volume 0 to 128 and side levels 0 to 255; they also apply to a sound already playing.
-  void SetVolume(int volume);
-  void SetPanning(uint8_t left, uint8_t right);
+  bool Start(Mix_Chunk* chunk, bool loop) override;
+  void Stop() override;
+  bool Playing() const override;
+  void SetVolume(int volume) override;
+  void SetPanning(uint8_t left, uint8_t right) override;
 
   // Called by the mixer's channel-finished hook.
   static void OnChannelFinished(int channel);

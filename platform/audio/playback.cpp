@@ -25,14 +25,16 @@ DeviceSpec QuerySpec() {
 
 }  // namespace
 
-Playback::Playback(std::function<void()> onEnd)
-    : voice_([this] {
-        if (onEnd_) onEnd_();
-      }),
-      onEnd_(std::move(onEnd)) {}
+Playback::Playback(std::function<void()> onEnd, const VoiceMaker& makeVoice)
+    : onEnd_(std::move(onEnd)) {
+  std::function<void()> ended = [this] {
+    if (onEnd_) onEnd_();
+  };
+  voice_ = makeVoice ? makeVoice(std::move(ended)) : std::make_unique<Voice>(std::move(ended));
+}
 
 void Playback::SetSamples(ChunkPtr chunk) {
-  voice_.Stop();
+  voice_->Stop();
   chunk_ = std::move(chunk);
   offset_ = 0;
   started_playing_ = false;
@@ -53,7 +55,7 @@ size_t Playback::CurrentOffset() const {
   const size_t length = chunk_->alen;
   // A sound started and not stopped whose voice is silent has ended. The mixer marks the channel
   // silent before its finished hook runs, so the hook cannot be what tells.
-  if (!voice_.Playing()) return started_playing_ && !loop_ ? length : std::min(offset_, length);
+  if (!voice_->Playing()) return started_playing_ && !loop_ ? length : std::min(offset_, length);
   const DeviceSpec spec = QuerySpec();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
@@ -69,7 +71,7 @@ double Playback::Position() const {
 }
 
 void Playback::StartAt(size_t offset, bool loop) {
-  voice_.Stop();
+  voice_->Stop();
   started_playing_ = false;
   loop_ = loop;
   if (!chunk_) return;
@@ -84,15 +86,15 @@ void Playback::StartAt(size_t offset, bool loop) {
     started_playing_ = true;  // nothing left to play: at the end at once
     return;
   }
-  voice_.SetVolume(MixVolume(volume_));
+  voice_->SetVolume(MixVolume(volume_));
   const Panning pan = MixPanning(balance_);
-  voice_.SetPanning(pan.left, pan.right);
+  voice_->SetPanning(pan.left, pan.right);
   // Without a device nothing plays and nothing ends: the position stays where it started.
-  started_playing_ = voice_.Start(&view_, loop);
+  started_playing_ = voice_->Start(&view_, loop);
 }
 
 void Playback::Play(bool loop) {
-  if (voice_.Playing()) {
+  if (voice_->Playing()) {
     loop_ = loop;
     return;
   }
@@ -103,11 +105,11 @@ void Playback::Play(bool loop) {
 void Playback::Stop() {
   offset_ = CurrentOffset();
   started_playing_ = false;
-  voice_.Stop();
+  voice_->Stop();
 }
 
 void Playback::Rewind() {
-  if (voice_.Playing()) {
+  if (voice_->Playing()) {
     StartAt(0, loop_);
   } else {
     offset_ = 0;
@@ -117,13 +119,13 @@ void Playback::Rewind() {
 
 void Playback::SetVolume(long hundredthsDb) {
   volume_ = hundredthsDb;
-  voice_.SetVolume(MixVolume(volume_));
+  voice_->SetVolume(MixVolume(volume_));
 }
 
 void Playback::SetBalance(long hundredthsDb) {
   balance_ = hundredthsDb;
   const Panning pan = MixPanning(balance_);
-  voice_.SetPanning(pan.left, pan.right);
+  voice_->SetPanning(pan.left, pan.right);
 }
 
 }  // namespace audio

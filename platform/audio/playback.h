@@ -15,13 +15,17 @@ struct ChunkDeleter {
 };
 using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
 
+// Makes the voice a playback plays on, given the hook the voice runs when a sound ends by itself.
+using VoiceMaker = std::function<std::unique_ptr<VoiceOutput>(std::function<void()> onEnd)>;
+
 // Decoded samples in the device's format with a play position, a volume and a balance: what a
 // sound buffer and a music graph have in common. The position follows the clock while playing.
 class Playback {
  public:
-  // `onEnd` runs on the audio thread when the samples end by themselves.
-  explicit Playback(std::function<void()> onEnd = {});
-  ~Playback() { voice_.Stop(); }
+  // `onEnd` runs on the audio thread when the samples end by themselves. The samples play on a
+  // mixer Voice, or on what `makeVoice` makes (tests script a voice's order of events with it).
+  explicit Playback(std::function<void()> onEnd = {}, const VoiceMaker& makeVoice = {});
+  ~Playback() { voice_->Stop(); }
   Playback(const Playback&) = delete;
   Playback& operator=(const Playback&) = delete;
 
@@ -34,7 +38,7 @@ class Playback {
   void Play(bool loop);
   // Stops where the sound is; a later Play goes on from there.
   void Stop();
-  bool Playing() const { return voice_.Playing(); }
+  bool Playing() const { return voice_->Playing(); }
   bool Looping() const { return loop_; }
 
   double Duration() const;
@@ -55,8 +59,8 @@ class Playback {
 
   ChunkPtr chunk_;
   Mix_Chunk view_{};  // the part of chunk_ from the start position
-  Voice voice_;
   std::function<void()> onEnd_;
+  std::unique_ptr<VoiceOutput> voice_;
   bool started_playing_ = false;  // started and not stopped since: silent means ended
   bool loop_ = false;
   size_t offset_ = 0;  // where playing started, or where it stopped

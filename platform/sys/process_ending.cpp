@@ -1,10 +1,14 @@
 #include "platform/sys/process_ending.h"
 
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 
 #include "platform/sys/temp_directory.h"
@@ -12,27 +16,97 @@
 namespace sys {
 namespace {
 
-extern "C" void PassHangupOnAsTerminate(int) {
-  kill(getpid(), SIGTERM);
+constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGTERM, SIGQUIT};
+
+// By signal number: the process was started with the signal ignored. Written once, before any
+// handler is installed.
+bool startedIgnoring[NSIG] = {};
+
+// What SIGHUP, SIGINT and SIGTERM do: OnEndingSignal::kAskToEnd, or end with this exit code.
+// Atomics that need no lock are safe in a signal handler.
+std::atomic<int> onSignal = 0;
+std::atomic<bool> endRequested = false;
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+// The ending under way: 0 before; then the id of the thread that ends the process and the exit
+// code, as (thread << 8) | code.
+std::atomic<uint64_t> ending = 0;
+static_assert(std::atomic<uint64_t>::is_always_lock_free);
+
+// How long the line waits for room in stderr (a pipe nobody reads); the whole ending, after which
+// the process ends whatever the ending still does; and how long a second caller waits for the
+// first before it ends the process itself.
+constexpr int kLineWaitMs = 500;
+constexpr unsigned kEndingLimitSeconds = 2;
+constexpr int kSecondCallerWaitMs = 3000;
+
+int CodeOf(uint64_t value) {
+  return int(value & 0xFF);
 }
 
-// Installed with SA_RESETHAND: the signal raised again, held back while the handler runs, then
+// Answers false, with the first caller's value, when another call ends the process already.
+bool TakeEnding(int exitCode, uint64_t& first) {
+  first = 0;
+  const uint64_t mine = uint64_t(uint32_t(gettid())) << 8 | uint8_t(exitCode);
+  return ending.compare_exchange_strong(first, mine, std::memory_order_acq_rel);
+}
+
+[[noreturn]] void AwaitTheFirstEnding(uint64_t first) {
+  // On the first caller's own thread (a signal handler that interrupted it) the wait would be for
+  // itself.
+  if (pid_t(first >> 8) != gettid()) {
+    const timespec step{0, 10'000'000};
+    for (int waited = 0; waited < kSecondCallerWaitMs; waited += 10)
+      nanosleep(&step, nullptr);
+  }
+  _exit(CodeOf(first));
+}
+
+extern "C" void EndOnAlarm(int) {
+  _exit(CodeOf(ending.load(std::memory_order_acquire)));
+}
+
+// The ending thread takes no signal but the alarm and its own faults, also when it blocked them
+// all before (the display's watching thread does): a handler run on it could only wait for it. The
+// alarm ends the process if anything of the ending hangs.
+void BoundTheEnding() {
+  sigset_t others;
+  sigfillset(&others);
+  for (const int kept : {SIGALRM, SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+    sigdelset(&others, kept);
+  pthread_sigmask(SIG_SETMASK, &others, nullptr);
+  struct sigaction action {};
+  action.sa_handler = EndOnAlarm;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGALRM, &action, nullptr);
+  alarm(kEndingLimitSeconds);
+}
+
+// One write, once there is room: a pipe that nobody reads must not keep the process.
+void WriteLine(std::string_view line) {
+  if (line.empty()) return;
+  pollfd out{STDERR_FILENO, POLLOUT, 0};
+  if (poll(&out, 1, kLineWaitMs) == 1 && (out.revents & POLLOUT) != 0) {
+    if (write(STDERR_FILENO, line.data(), line.size()) < 0) return;
+  }
+}
+
+extern "C" void OnEndSignal(int) {
+  const int mode = onSignal.load(std::memory_order_acquire);
+  if (mode == OnEndingSignal::kAskToEnd) {
+    endRequested.store(true, std::memory_order_release);
+    return;
+  }
+  EndProcessNow(mode);
+}
+
+// Installed with SA_RESETHAND: the signal raised again is held back while the handler runs, then
 // meets the default action.
-extern "C" void RemoveTempFilesThenQuit(int) {
+extern "C" void RemoveFilesThenQuit(int) {
+  uint64_t first = 0;
+  if (!TakeEnding(128 + SIGQUIT, first)) AwaitTheFirstEnding(first);
   TempDirectory::RemovePlayerFilesNow();
   raise(SIGQUIT);
-}
-
-pid_t forkingProcess = 0;
-
-extern "C" void RememberForkingProcess() {
-  forkingProcess = getpid();
-}
-
-extern "C" void EndWithForkingThread() {
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  // The parent may have ended before the line above took effect.
-  if (getppid() != forkingProcess) _exit(1);
 }
 
 void Install(int signal, void (*handler)(int), int flags) {
@@ -43,17 +117,55 @@ void Install(int signal, void (*handler)(int), int flags) {
   sigaction(signal, &action, nullptr);
 }
 
-}  // namespace
+pid_t forkingProcess = 0;
 
-void EndOnHangupAndQuit() {
-  Install(SIGHUP, PassHangupOnAsTerminate, SA_RESTART);
-  Install(SIGQUIT, RemoveTempFilesThenQuit, SA_RESETHAND);
+extern "C" void RememberForkingProcess() {
+  forkingProcess = getpid();
 }
 
-void ForkedChildrenEndWithProcess() {
-  static std::once_flag registered;
-  std::call_once(registered,
-                 [] { pthread_atfork(RememberForkingProcess, nullptr, EndWithForkingThread); });
+extern "C" void LeaveThePlayersEndings() {
+  for (const int signal : kEndingSignals)
+    Install(signal, startedIgnoring[signal] ? SIG_IGN : SIG_DFL, 0);
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  // The parent may have ended before the line above took effect.
+  if (getppid() != forkingProcess) _exit(1);
+}
+
+}  // namespace
+
+void InstallEndingSignals() {
+  static std::once_flag installed;
+  std::call_once(installed, [] {
+    for (const int signal : kEndingSignals) {
+      struct sigaction now {};
+      sigaction(signal, nullptr, &now);
+      startedIgnoring[signal] = now.sa_handler == SIG_IGN;
+    }
+    for (const int signal : {SIGHUP, SIGINT, SIGTERM})
+      if (!startedIgnoring[signal]) Install(signal, OnEndSignal, SA_RESTART);
+    if (!startedIgnoring[SIGQUIT]) Install(SIGQUIT, RemoveFilesThenQuit, SA_RESETHAND);
+    pthread_atfork(RememberForkingProcess, nullptr, LeaveThePlayersEndings);
+  });
+}
+
+OnEndingSignal::OnEndingSignal(int exitCodeOrAsk)
+    : previous_(onSignal.exchange(exitCodeOrAsk, std::memory_order_acq_rel)) {}
+
+OnEndingSignal::~OnEndingSignal() {
+  onSignal.store(previous_, std::memory_order_release);
+}
+
+bool TakeEndRequest() {
+  return endRequested.exchange(false, std::memory_order_acq_rel);
+}
+
+void EndProcessNow(int exitCode, std::string_view line) noexcept {
+  uint64_t first = 0;
+  if (!TakeEnding(exitCode, first)) AwaitTheFirstEnding(first);
+  BoundTheEnding();
+  TempDirectory::RemovePlayerFilesNow();
+  WriteLine(line);
+  _exit(exitCode);
 }
 
 }  // namespace sys

@@ -1,19 +1,48 @@
 #pragma once
 
+#include <string_view>
+
 namespace sys {
 
-// How the player ends when it is not asked through its window. Process-wide, for the program's
-// main thread to call once at its start.
-//
-// SIGHUP (its terminal closed) ends it as SIGTERM does: the handler passes the signal on as
-// SIGTERM to whatever handles that at the time. SIGQUIT (Ctrl-\) removes the files the player
-// copied into its temporary directory, and the directory, then ends the process by the signal as
-// its default does.
-void EndOnHangupAndQuit();
+// How the player ends other than through its window. Process-wide.
 
-// A process forked from this one (SDL shows a message box from a forked process) is killed when
-// the thread that forked it ends, so that no box is left on the display, waiting for a click,
-// after the player has gone.
-void ForkedChildrenEndWithProcess();
+// Installs the handlers of the signals that end the player; for the program's main thread to call
+// once, before anything else starts. A signal the process was started with ignored (SIGHUP under
+// nohup, SIGINT and SIGQUIT in a background job) stays ignored for good.
+//  - SIGHUP (its terminal closed), SIGINT and SIGTERM end the player as OnEndingSignal says at the
+//    time.
+//  - SIGQUIT (Ctrl-\) removes the player's temporary files, then ends the process by the signal as
+//    its default does.
+// A process forked from this one (SDL shows a message box from a forked process) gets back the
+// dispositions the player was started with, so that it is never ended as the player is, and is
+// killed when the thread that forked it ends, so that no box is left on the display, waiting for a
+// click, after the player has gone.
+void InstallEndingSignals();
+
+// What SIGHUP, SIGINT and SIGTERM do while one lives: end the process at once with `exitCode`
+// (EndProcessNow), or, with kAskToEnd, leave a request that TakeEndRequest answers, for a message
+// loop that closes the window on it. Before any lives, they end the process at once with exit code
+// 0, as a closed window ends it. The previous way comes back when it goes; main thread only.
+class OnEndingSignal {
+ public:
+  static constexpr int kAskToEnd = -1;
+  explicit OnEndingSignal(int exitCodeOrAsk);
+  ~OnEndingSignal();
+  OnEndingSignal(const OnEndingSignal&) = delete;
+  OnEndingSignal& operator=(const OnEndingSignal&) = delete;
+
+ private:
+  int previous_;
+};
+
+// True once for each ending signal that came while one asked to end.
+bool TakeEndRequest();
+
+// Ends the process at once with `exitCode`: the player's temporary files are removed, `line`
+// (whole, with its newline) goes to stderr in one write that waits at most half a second for room,
+// and nothing else is torn down. Safe in a signal handler and on any thread. The first caller ends
+// the process; a later one waits for that a few seconds at most, then ends the process itself with
+// the first one's exit code. Nothing in it waits for ever.
+[[noreturn]] void EndProcessNow(int exitCode, std::string_view line = {}) noexcept;
 
 }  // namespace sys

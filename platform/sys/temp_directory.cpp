@@ -5,12 +5,18 @@
 #include <limits.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/random.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "core/zkw_string.h"
 #include "platform/sys/file_paths.h"
@@ -22,18 +28,25 @@ namespace {
 // top.
 constexpr size_t kMaxNameBytes = 120;
 
-// The player's directory for a signal handler, which may not touch the object: a copy of its path,
-// valid while `playerDirectoryKnown` is set.
-char playerDirectory[PATH_MAX];
-volatile sig_atomic_t playerDirectoryKnown = 0;
+// The player's directory, for RemovePlayerFilesNow: set once it exists.
+std::atomic<TempDirectory*> playerDirectory = nullptr;
+static_assert(std::atomic<TempDirectory*>::is_always_lock_free &&
+              std::atomic<pid_t>::is_always_lock_free);
 
-void PublishPlayerDirectory(const std::filesystem::path& dir) {
-  playerDirectoryKnown = 0;
-  const std::string& text = dir.native();
-  if (text.empty() || text.size() >= sizeof playerDirectory) return;
-  text.copy(playerDirectory, text.size());
-  playerDirectory[text.size()] = '\0';
-  playerDirectoryKnown = 1;
+// Six letters or digits that nobody can guess.
+std::string RandomSuffix() {
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  uint8_t random[6] = {};
+  if (getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) {
+    const uint64_t fallback = uint64_t(getpid()) * 2654435761u ^ uint64_t(time(nullptr));
+    for (size_t i = 0; i < sizeof random; ++i)
+      random[i] = uint8_t(fallback >> (8 * i));
+  }
+  std::string suffix;
+  for (const uint8_t r : random)
+    suffix += kAlphabet[r % (sizeof kAlphabet - 1)];
+  return suffix;
 }
 
 // The names NewName gives: a decimal counter, '-', the rest.
@@ -70,34 +83,94 @@ std::string SanitizeFileName(std::u16string_view name) {
   return out;
 }
 
+// Holds the directory's maker for this thread while it makes a file or the directory, so that
+// RemoveAllNow on another thread waits until the new entry can be seen. False once the directory
+// was closed by RemoveAllNow. Within one held on the same thread it holds nothing of its own.
+class TempDirectory::Making {
+ public:
+  explicit Making(Shared& shared) : shared_(shared) {
+    const pid_t self = gettid();
+    for (pid_t seen = 0;
+         !shared_.maker.compare_exchange_weak(seen, self, std::memory_order_acquire); seen = 0) {
+      if (seen == kClosed) return;
+      if (seen == self) {
+        held_ = true;
+        return;
+      }
+      std::this_thread::yield();
+    }
+    held_ = owner_ = true;
+  }
+  ~Making() {
+    pid_t self = gettid();
+    if (owner_) shared_.maker.compare_exchange_strong(self, 0, std::memory_order_release);
+  }
+  Making(const Making&) = delete;
+  Making& operator=(const Making&) = delete;
+  explicit operator bool() const { return held_; }
+
+ private:
+  Shared& shared_;
+  bool held_ = false;
+  bool owner_ = false;
+};
+
 TempDirectory& TempDirectory::Player() {
   static TempDirectory dir;
+  static const bool published = [] {
+    playerDirectory.store(&dir, std::memory_order_release);
+    return true;
+  }();
+  (void)published;
   return dir;
 }
 
 void TempDirectory::RemovePlayerFilesNow() noexcept {
-  if (!playerDirectoryKnown) return;
-  const int dir = open(playerDirectory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return;
-  // getdents64 fills in records laid out as dirent64; glibc 2.36 has no wrapper for it, and
-  // readdir may allocate.
-  alignas(dirent64) char records[4096];
-  for (;;) {
-    const long filled = syscall(SYS_getdents64, dir, records, sizeof records);
-    if (filled <= 0) break;
-    for (long at = 0; at < filled;) {
-      const auto* record = reinterpret_cast<const dirent64*>(records + at);
-      if (IsWrittenName(record->d_name)) unlinkat(dir, record->d_name, 0);
-      at += record->d_reclen;
+  if (TempDirectory* dir = playerDirectory.load(std::memory_order_acquire)) dir->RemoveAllNow();
+}
+
+void TempDirectory::RemoveAllNow() noexcept {
+  const pid_t self = gettid();
+  const timespec step{0, 1'000'000};
+  for (int waited = 0;; ++waited) {
+    pid_t seen = 0;
+    if (shared_.maker.compare_exchange_strong(seen, kClosed, std::memory_order_acq_rel) ||
+        seen == kClosed) {
+      break;
     }
+    // On the making thread itself (a signal handler that interrupted it) nothing more is made
+    // once this returns; another thread is waited for, a second at most.
+    if (seen == self || waited >= 1000) {
+      shared_.maker.store(kClosed, std::memory_order_release);
+      break;
+    }
+    nanosleep(&step, nullptr);
   }
-  close(dir);
-  rmdir(playerDirectory);
+  if (!shared_.known.load(std::memory_order_acquire)) return;
+  const int dir = open(shared_.path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    // getdents64 fills in records laid out as dirent64; glibc 2.36 has no wrapper for it, and
+    // readdir may allocate.
+    alignas(dirent64) char records[4096];
+    for (;;) {
+      const long filled = syscall(SYS_getdents64, dir, records, sizeof records);
+      if (filled <= 0) break;
+      for (long at = 0; at < filled;) {
+        const auto* record = reinterpret_cast<const dirent64*>(records + at);
+        if (IsWrittenName(record->d_name)) unlinkat(dir, record->d_name, 0);
+        at += record->d_reclen;
+      }
+    }
+    close(dir);
+  }
+  rmdir(shared_.path);
 }
 
 TempDirectory::TempDirectory(std::filesystem::path parent) : parent_(std::move(parent)) {}
 
 TempDirectory::~TempDirectory() {
+  TempDirectory* self = this;
+  playerDirectory.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
   Clear();
 }
 
@@ -109,18 +182,37 @@ void TempDirectory::Clear() {
   // Only an empty directory goes: anything someone else put there stays.
   if (!dir_.empty()) std::filesystem::remove(dir_, ec);
   dir_.clear();
-  if (this == &Player()) playerDirectoryKnown = 0;
+  shared_.known.store(false, std::memory_order_release);
 }
 
-const std::filesystem::path& TempDirectory::Directory() {
-  if (!dir_.empty()) return dir_;
+void TempDirectory::Publish(const std::string& path) {
+  shared_.known.store(false, std::memory_order_relaxed);
+  if (path.size() >= sizeof shared_.path) return;
+  path.copy(shared_.path, path.size());
+  shared_.path[path.size()] = '\0';
+  shared_.known.store(true, std::memory_order_release);
+}
+
+std::filesystem::path TempDirectory::MakeDirectory() {
   std::error_code ec;
   std::filesystem::path parent =
       parent_.empty() ? std::filesystem::temp_directory_path(ec) : parent_;
   if (ec || parent.empty()) parent = "/tmp";
-  std::string pattern = (parent / "vornview-XXXXXX").string();
-  if (mkdtemp(pattern.data()) != nullptr) dir_ = pattern;
-  if (this == &Player()) PublishPlayerDirectory(dir_);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string path = (parent / ("vornview-" + RandomSuffix())).string();
+    // Published before it is made: an ending between the two removes it all the same.
+    Publish(path);
+    if (mkdir(path.c_str(), 0700) == 0) return path;
+    if (errno != EEXIST) break;
+  }
+  shared_.known.store(false, std::memory_order_release);
+  return {};
+}
+
+const std::filesystem::path& TempDirectory::Directory() {
+  if (!dir_.empty()) return dir_;
+  const Making making(shared_);
+  if (making) dir_ = MakeDirectory();
   return dir_;
 }
 
@@ -138,10 +230,18 @@ std::filesystem::path TempDirectory::NewName(std::u16string_view storedPath) {
 }
 
 TempFile TempDirectory::Write(std::u16string_view storedPath, std::span<const uint8_t> bytes) {
-  TempFile out{NewName(storedPath), false};
-  if (out.path.empty()) return out;
-  std::ofstream file(out.path, std::ios::binary | std::ios::trunc);
-  if (!file) return out;
+  TempFile out;
+  std::ofstream file;
+  {
+    // Held while the file is made; the bytes may go into it after the process's ending removed
+    // it.
+    const Making making(shared_);
+    if (!making) return out;
+    out.path = NewName(storedPath);
+    if (out.path.empty()) return out;
+    file.open(out.path, std::ios::binary | std::ios::trunc);
+    if (!file) return out;
+  }
   owned_.insert(out.path);
   file.write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
@@ -151,7 +251,11 @@ TempFile TempDirectory::Write(std::u16string_view storedPath, std::span<const ui
 }
 
 TempFile TempDirectory::Copy(const std::filesystem::path& source, std::u16string_view storedPath) {
-  TempFile out{NewName(storedPath), false};
+  TempFile out;
+  // Held for the whole copy, which makes its file only once it has opened the source.
+  const Making making(shared_);
+  if (!making) return out;
+  out.path = NewName(storedPath);
   if (out.path.empty()) return out;
   std::error_code ec;
   out.written = std::filesystem::copy_file(source, out.path, ec) && !ec;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <limits.h>
+#include <sys/types.h>
+
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -22,9 +26,7 @@ class TempDirectory {
  public:
   // The process-wide directory, removed at exit.
   static TempDirectory& Player();
-  // Removes the files Player() wrote, and its directory when nothing else is left in it, with
-  // async-signal-safe calls only: for a signal handler that ends the process. The files are
-  // known by the names this class gives them.
+  // RemoveAllNow for Player(), when it was ever used.
   static void RemovePlayerFilesNow() noexcept;
 
   // A private directory below `parent` (the system's temporary folder when empty).
@@ -49,9 +51,30 @@ class TempDirectory {
   // use makes a new one. For when no copy is in use any more.
   void Clear();
 
- private:
-  std::filesystem::path NewName(std::u16string_view storedPath);
+  // For an ending process: no file is made here any more (a later Write or Copy fails), and every
+  // file this class made here goes, with the directory when nothing else is left in it. A file
+  // being made on another thread is waited for, a second at most, so that none is made after the
+  // folder was read. Only async-signal-safe calls: for a signal handler, on any thread. The files
+  // are known by the names this class gives them.
+  void RemoveAllNow() noexcept;
 
+ private:
+  // The directory as RemoveAllNow sees it, from any thread: its path, published before the
+  // directory is made, and who makes a file or the directory now.
+  struct Shared {
+    char path[PATH_MAX] = {};
+    std::atomic<bool> known = false;  // `path` names the directory, made or about to be
+    std::atomic<pid_t> maker = 0;     // a thread making a file or the directory; 0; or kClosed
+  };
+  static constexpr pid_t kClosed = -1;
+  // Holds `maker` for this thread while it makes a file or the directory; false once closed.
+  class Making;
+
+  std::filesystem::path MakeDirectory();
+  std::filesystem::path NewName(std::u16string_view storedPath);
+  void Publish(const std::string& path);
+
+  Shared shared_;
   std::filesystem::path parent_;
   std::filesystem::path dir_;
   std::set<std::filesystem::path> owned_;

@@ -6,8 +6,13 @@
 #include "player/shell/player_window.h"
 
 void ReportError(std::string_view line) {
-  std::fprintf(stderr, "%s: %.*s\n", kOpenErrorCaption, int(line.size()), line.data());
+  const std::string text = ErrorLine(line);
+  std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
+}
+
+std::string ErrorLine(std::string_view text) {
+  return std::string(kOpenErrorCaption) + ": " + std::string(text) + "\n";
 }
 
 std::string DescribeException(std::exception_ptr error) {

@@ -13,7 +13,6 @@
 #include "platform/gfx/device.h"
 #include "platform/res/resource_module.h"
 #include "platform/sys/command_line.h"
-#include "platform/sys/exit_on_signal.h"
 #include "platform/sys/process_ending.h"
 #include "platform/sys/temp_directory.h"
 #include "player/scene/ds_slide_container.h"
@@ -65,13 +64,6 @@ bool HasDisplay() {
   return (name != "offscreen" && name != "dummy") || SDL_getenv("SDL_VIDEODRIVER") != nullptr;
 }
 
-// The display went away under the player: nothing can be shown or torn down any more. This may
-// run on a thread that watches the display, while the main thread uses the temporary folder.
-void EndWithoutDisplay() {
-  ReportError("the display is gone");
-  sys::TempDirectory::RemovePlayerFilesNow();
-}
-
 bool HasCurrentSlide() {
   const auto& scene = GetScenePlayer().scene;
   return scene && scene->currentSlide;
@@ -112,6 +104,8 @@ app::Window* PlayerWindow() {
 }
 
 bool CreatePlayerWindow(const std::optional<std::filesystem::path>& projectPath) {
+  // From the first connection to the display on.
+  app::EndOnLostDisplay(ErrorLine("the display is gone"));
   if (!app::InitVideo()) {
     ReportError(std::string("there is no display to show the player on: ") + SDL_GetError());
     return false;
@@ -120,7 +114,6 @@ bool CreatePlayerWindow(const std::optional<std::filesystem::path>& projectPath)
     ReportError("there is no display to show the player on");
     return false;
   }
-  app::EndOnLostDisplay(EndWithoutDisplay);
   const app::WindowSize size = PlayerWindowSize(
       res::LoadString(nullptr, 7), res::LoadString(nullptr, 8), app::UsableDisplayArea());
   OwnedWindow() = app::Window::Create(ToUtf8(res::LoadString(nullptr, 6)), size, PlayerWndProc);
@@ -128,7 +121,6 @@ bool CreatePlayerWindow(const std::optional<std::filesystem::path>& projectPath)
     ReportError(std::string("the player window cannot be created: ") + SDL_GetError());
     return false;
   }
-  app::WatchDisplayOf(*OwnedWindow());
   return InitPlayer(OwnedWindow().get(), projectPath);
 }
 
@@ -142,7 +134,7 @@ bool InitPlayer(app::Window* window, const std::optional<std::filesystem::path>&
     // Refused: nothing of the project is in use any more, its copies go now. While the box is
     // open, whose loop hears no quit request, a signal ends the player at once as refused.
     sys::TempDirectory::Player().Clear();
-    const sys::ExitOnSignal endOnSignal(1);
+    const sys::OnEndingSignal endOnSignal(1);
     // The message box shows the one fixed text; the log says what was wrong.
     ReportError(kOpenErrorText);
     ReportError(DescribeException(std::current_exception()));
@@ -207,8 +199,6 @@ intptr_t PlayerWndProc(app::Window* window, uint32_t message, uintptr_t wParam, 
 
 int RunPlayer(int argc, const char* const* argv) {
   int code = 1;
-  sys::EndOnHangupAndQuit();
-  sys::ForkedChildrenEndWithProcess();
   try {
     const sys::CommandLine commandLine(argc, argv);
     std::optional<std::filesystem::path> project;
@@ -217,12 +207,17 @@ int RunPlayer(int argc, const char* const* argv) {
       app::LoopHooks hooks;
       hooks.frame = RunFrame;
       hooks.deviceLost = DeviceLost;
+      // Until the loop runs, an ending signal ends the player at once (as refused while the
+      // message box shows); in the loop it closes the window as a key does.
+      const sys::OnEndingSignal askToEnd(sys::OnEndingSignal::kAskToEnd);
       code = app::RunMessageLoop(hooks);
     }
   } catch (...) {
     ReportError("stopped: " + DescribeException(std::current_exception()));
     code = 1;
   }
+  // A signal while it tears down ends it at once, as it was going to end.
+  const sys::OnEndingSignal endAsDecided(code);
   GetScenePlayer().Shutdown();
   playerWindow = nullptr;
   OwnedWindow().reset();

@@ -18,7 +18,9 @@ inline constexpr char kOpenErrorText[] = "Cannot open file: Wrong file format.";
 // The entry: the first argument after the program name is the project file. 0 after the loop
 // ends normally; 1 when the window or the player cannot be set up or anything escapes, and at
 // once, with one line on stderr and the temporary files removed, when the display goes away.
-// SIGHUP ends it as SIGTERM does; SIGQUIT removes the temporary files before it ends the player.
+// With the program's ending signals installed (sys::InstallEndingSignals), SIGHUP, SIGINT and
+// SIGTERM close the window while the loop runs and end the player at once before it (with exit
+// code 0, temporary files removed) and while the message box shows (exit code 1).
 int RunPlayer(int argc, const char* const* argv);
 
 // The window's size from the texts of string-table entries 7 and 8, 460 x 215 when either is
@@ -30,7 +32,7 @@ app::WindowSize PlayerWindowSize(std::u16string_view width, std::u16string_view 
 [[nodiscard]] bool CreatePlayerWindow(const std::optional<std::filesystem::path>& projectPath);
 // Starts the player on the window, which becomes the player window; any exception shows the
 // error message and answers false. Stderr gets the message too, with the file and the reason.
-// While the message shows, SIGTERM and SIGINT end the process with exit code 1.
+// While the message shows, SIGHUP, SIGINT and SIGTERM end the process with exit code 1.
 bool InitPlayer(app::Window* window, const std::optional<std::filesystem::path>& projectPath);
 // The player's window procedure.
 intptr_t PlayerWndProc(app::Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);

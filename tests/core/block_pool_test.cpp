@@ -177,10 +177,16 @@ TEST(BlockPool, GivingBackTheNewestChunkUnderTheCursorRestartsTheSearch) {
 
 // Every PoolAllocator hands out and takes back blocks of the one shared pool, so the memory one
 // allocator (of any element type) gave is freed through any other: the lists of particles move
-// their nodes between lists, whose allocators are copies made apart. (Under AddressSanitizer each
-// block is an allocation of its own, so a free that does not match its allocation shows.)
+// their nodes between lists, whose allocators are copies made apart. They say so by comparing
+// equal, which is what lets a list hand its nodes to another. (Under AddressSanitizer each block
+// is an allocation of its own, so a free that does not match its allocation shows.)
 TEST(BlockPool, ListsOnTheSharedPool) {
   static_assert(std::allocator_traits<PoolAllocator<int>>::is_always_equal::value);
+  const PoolAllocator<int> one;
+  const PoolAllocator<double> other;
+  EXPECT_TRUE(one == PoolAllocator<int>(other));
+  EXPECT_TRUE(one == other) << "any element type";
+  EXPECT_FALSE(PoolAllocator<int>() != one);
   std::vector<int, PoolAllocator<int>> numbers;
   for (int i = 0; i < 100; ++i)
     numbers.push_back(i);

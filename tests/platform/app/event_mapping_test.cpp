@@ -38,17 +38,25 @@ TEST(EventMapping, KeysThatCloseAndKeysThatDoNot) {
     SDL_Keycode sym;
     Uint16 mod;
     uint32_t message;
+    bool altHeld = false;
   } cases[] = {
-      {SDLK_a, KMOD_NONE, app::msg::KeyDown},        {SDLK_ESCAPE, KMOD_NONE, app::msg::KeyDown},
-      {SDLK_LSHIFT, KMOD_LSHIFT, app::msg::KeyDown}, {SDLK_SPACE, KMOD_CTRL, app::msg::KeyDown},
-      {SDLK_F4, KMOD_NONE, app::msg::KeyDown},       {SDLK_a, KMOD_LALT, app::msg::SysKeyDown},
-      {SDLK_F4, KMOD_RALT, app::msg::SysKeyDown},    {SDLK_LALT, KMOD_NONE, app::msg::SysKeyDown},
+      {SDLK_a, KMOD_NONE, app::msg::KeyDown},
+      {SDLK_ESCAPE, KMOD_NONE, app::msg::KeyDown},
+      {SDLK_LSHIFT, KMOD_LSHIFT, app::msg::KeyDown},
+      {SDLK_SPACE, KMOD_CTRL, app::msg::KeyDown},
+      {SDLK_F4, KMOD_NONE, app::msg::KeyDown},
+      {SDLK_a, KMOD_LALT, app::msg::SysKeyDown, true},
+      {SDLK_F4, KMOD_RALT, app::msg::SysKeyDown, true},
+      {SDLK_F4, KMOD_LALT | KMOD_LSHIFT, app::msg::SysKeyDown, true},
+      {SDLK_LALT, KMOD_NONE, app::msg::SysKeyDown},
       {SDLK_F10, KMOD_NONE, app::msg::SysKeyDown},
   };
   for (const auto& c : cases) {
     const auto m = app::MapEvent(Key(c.sym, c.mod));
     ASSERT_TRUE(m);
     EXPECT_EQ(m->message, c.message) << SDL_GetKeyName(c.sym) << " mod " << c.mod;
+    EXPECT_EQ((m->lParam & app::kAltHeld) != 0, c.altHeld)
+        << SDL_GetKeyName(c.sym) << " mod " << c.mod;
     EXPECT_EQ(m->sdlWindowId, 7u);
   }
 }

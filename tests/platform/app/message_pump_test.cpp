@@ -119,6 +119,42 @@ TEST_F(WindowTest, KeyClosesThroughTheLoopWithItsSleeps) {
   EXPECT_FALSE(window->Alive());
 }
 
+// Alt+F4 passed on to the default procedure closes the window through its own procedure, as a
+// window manager's close request would; F10 and other Alt combinations close nothing.
+TEST_F(WindowTest, AltF4PassedOnClosesTheWindow) {
+  const struct {
+    SDL_Keycode sym;
+    Uint16 mod;
+    bool closes;
+  } cases[] = {{SDLK_F4, KMOD_LALT, true},
+               {SDLK_F4, KMOD_RALT, true},
+               {SDLK_F10, KMOD_NONE, false},
+               {SDLK_x, KMOD_LALT, false},
+               {SDLK_LALT, KMOD_LALT, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(SDL_GetKeyName(c.sym));
+    auto window = app::Window::Create("t", {64, 32}, RecordingProc);
+    ASSERT_TRUE(window);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    rec_.messages.clear();
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = SDL_GetWindowID(window->Sdl());
+    key.key.keysym.sym = c.sym;
+    key.key.keysym.mod = c.mod;
+    SDL_PushEvent(&key);
+    app::Message m;
+    ASSERT_TRUE(app::MessageQueue::Main().Peek(m));
+    app::DispatchMessage(m);
+    EXPECT_EQ(window->Alive(), !c.closes);
+    const std::vector<uint32_t> closing = {app::msg::SysKeyDown, app::msg::Close,
+                                           app::msg::Destroy};
+    EXPECT_EQ(rec_.messages, c.closes ? closing : std::vector<uint32_t>{app::msg::SysKeyDown});
+    while (app::MessageQueue::Main().Peek(m)) {
+    }
+  }
+}
+
 TEST_F(WindowTest, CommandsAndPostedMessagesReachTheProcedure) {
   auto window = app::Window::Create("t", {64, 32}, RecordingProc);
   ASSERT_TRUE(window);

@@ -9,6 +9,7 @@
 
 #include "platform/audio/audio_device.h"
 #include "platform/audio/music_graph.h"
+#include "platform/audio/playback.h"
 #include "platform/audio/sound_buffer.h"
 #include "platform/audio/wait_for.h"
 #include "platform/audio/wave_bytes.h"
@@ -180,6 +181,87 @@ TEST_F(MusicGraphTest, MissingOrUndecodableFileGivesNoStream) {
       .write(reinterpret_cast<const char*>(slow.data()), std::streamsize(slow.size()));
   EXPECT_FALSE(graph.RenderFile(file_));
   EXPECT_FALSE(graph.HasStream());
+}
+
+// A voice whose order of events the test sets, where the mixer's depends on its thread: the sound
+// plays until the test finishes it, which leaves the voice silent, and the finished hook runs only
+// when the test runs it, as the mixer runs it some time after it marked the channel silent.
+class ScriptedVoice final : public audio::VoiceOutput {
+ public:
+  ScriptedVoice(std::function<void()> onEnd, bool hasDevice)
+      : onEnd_(std::move(onEnd)), hasDevice_(hasDevice) {}
+  bool Start(Mix_Chunk*, bool) override { return playing_ = hasDevice_; }
+  void Stop() override { playing_ = false; }
+  bool Playing() const override { return playing_; }
+  void SetVolume(int) override {}
+  void SetPanning(uint8_t, uint8_t) override {}
+
+  void Finish() { playing_ = false; }
+  void RunFinishedHook() { onEnd_(); }
+
+ private:
+  std::function<void()> onEnd_;
+  bool hasDevice_;
+  bool playing_ = false;
+};
+
+// Samples for `seconds` in the format Playback assumes without a device (44,100 frames of 4 bytes
+// a second), which is the format EnsureAudioDevice opens.
+audio::ChunkPtr Silence(double seconds) {
+  auto* chunk = static_cast<Mix_Chunk*>(SDL_calloc(1, sizeof(Mix_Chunk)));
+  chunk->alen = Uint32(seconds * 44100) * 4;
+  chunk->abuf = static_cast<Uint8*>(SDL_calloc(chunk->alen, 1));
+  chunk->allocated = 1;
+  chunk->volume = MIX_MAX_VOLUME;
+  return audio::ChunkPtr(chunk);
+}
+
+class PlaybackEnd : public ::testing::Test {
+ protected:
+  audio::Playback& Make(bool hasDevice) {
+    playback_ = std::make_unique<audio::Playback>([this] { ++ends_; },
+                                                  [this, hasDevice](std::function<void()> onEnd) {
+                                                    auto voice = std::make_unique<ScriptedVoice>(
+                                                        std::move(onEnd), hasDevice);
+                                                    voice_ = voice.get();
+                                                    return voice;
+                                                  });
+    playback_->SetSamples(Silence(1.0));
+    return *playback_;
+  }
+  std::unique_ptr<audio::Playback> playback_;
+  ScriptedVoice* voice_ = nullptr;
+  int ends_ = 0;
+};
+
+// The mixer marks a channel silent before it runs the finished hook on its own thread. A sound
+// that has played to its end reports its end at once, before the hook, and keeps doing so after.
+TEST_F(PlaybackEnd, ASoundAtItsEndSaysSoBeforeTheFinishedHookRuns) {
+  audio::Playback& playback = Make(true);
+  const double duration = playback.Duration();
+  ASSERT_GT(duration, 0.9);
+  playback.Play(false);
+  ASSERT_TRUE(playback.Playing());
+  EXPECT_LT(playback.Position(), duration / 2);
+  voice_->Finish();
+  EXPECT_EQ(playback.Position(), duration) << "silent, with the hook still to come";
+  voice_->RunFinishedHook();
+  EXPECT_EQ(playback.Position(), duration);
+  EXPECT_EQ(ends_, 1);
+
+  // Played again it starts over; stopped by the program it stays where it stopped.
+  playback.Play(false);
+  EXPECT_LT(playback.Position(), duration / 2);
+  playback.Stop();
+  EXPECT_LT(playback.Position(), duration / 2);
+}
+
+// Without a device nothing plays, so a silent voice is no end: the position stays at the start.
+TEST_F(PlaybackEnd, WithoutADeviceASilentVoiceIsNoEnd) {
+  audio::Playback& playback = Make(false);
+  playback.Play(false);
+  EXPECT_FALSE(playback.Playing());
+  EXPECT_EQ(playback.Position(), 0.0);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "platform/sys/command_line.h"
@@ -83,6 +85,27 @@ TEST_F(TempDirectoryTest, CopyAndFailedCopy) {
   const sys::TempFile missing = temp.Copy(parent_ / "none.bin", u"none.bin");
   EXPECT_FALSE(missing.written);
   EXPECT_EQ(missing.path.parent_path(), temp.Directory()) << "the path is known even on failure";
+}
+
+// An ending removes the folder from whatever thread it runs on, while the main thread may be
+// making a file in it: neither a file made after the folder was read nor the folder may stay. Each
+// round a thread writes files as fast as it can until RemoveAllNow closes the folder.
+TEST_F(TempDirectoryTest, RemovingAllNowWhileAnotherThreadWritesLeavesNothing) {
+  const std::vector<uint8_t> bytes(64, 7);
+  for (int round = 0; round < 50; ++round) {
+    sys::TempDirectory temp(parent_);
+    std::atomic<int> written = 0;
+    std::thread writer([&] {
+      while (temp.Write(u"song.mp3", bytes).written)
+        written.fetch_add(1);
+    });
+    while (written.load() < 1 + round % 5)
+      std::this_thread::yield();
+    temp.RemoveAllNow();
+    writer.join();
+    EXPECT_FALSE(temp.Write(u"late.mp3", bytes).written) << "no file is made after the ending";
+    ASSERT_TRUE(fs::is_empty(parent_)) << "round " << round << ": a file or the folder stays";
+  }
 }
 
 TEST(SanitizeFileName, Cases) {

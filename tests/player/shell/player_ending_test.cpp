@@ -1,8 +1,9 @@
 // The player as a process, on a display of its own (Xvfb), ended every way but through its
-// window: a signal while the message box of a refused project is open (the box's event loop hears
-// no quit request), the box closed by its key, SIGHUP and SIGQUIT while a project plays, and the
-// display going away under a full-screen player. Each must end the player, leave no process of
-// it and no window behind, and remove its temporary folder.
+// window's usual close: signals while it loads, plays or shows the message box of a refused
+// project (the box's event loop hears no quit request), signals it was started with ignored, the
+// box closed by its key, Alt+F4 without a window manager, and the display going away at start-up,
+// while it loads and while it plays. Each must end the player as it says, leave no process of it
+// and no window behind, and remove its temporary folder.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -28,7 +30,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/audio/wave_bytes.h"
 #include "player/shell/player_window.h"
+#include "player/support/display_relay.h"
 #include "player/support/scene_fixture.h"
 
 // Last: Xlib's macros (None, Bool, Status) would rename what the headers above declare.
@@ -166,6 +170,46 @@ constexpr std::chrono::seconds kStartLimit{120};
 constexpr std::chrono::seconds kEndLimit{60};
 // For the player's own reaction, and for the test's Xvfb to end.
 constexpr std::chrono::seconds kPromptEndLimit{10};
+// From a signal while the player loads to its end, which the kernel marks before it frees the
+// memory.
+constexpr std::chrono::milliseconds kSignalEndLimit{500};
+// From a lost display to the player's line while it loads, well inside what is left of the
+// loading (ProjectWithMusic(kSlowLoadingPictures)).
+constexpr std::chrono::seconds kLoadingReactionLimit{2};
+// Long enough for a signal that would end the player to have done so.
+constexpr std::chrono::milliseconds kIgnoredSignalWait{500};
+
+// Whether the process has begun to end: its main thread is marked exiting (PF_EXITING in the
+// kernel's flags) or is a zombie, or it is gone. The kernel marks it before it frees the process's
+// memory, which takes seconds for a sanitizer build on a loaded machine.
+bool Ending(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const size_t name = stat.rfind(')');
+  if (name == std::string::npos) return true;
+  std::istringstream fields(stat.substr(name + 1));
+  std::string state;
+  long parent = 0, group = 0, session = 0, terminal = 0, foreground = 0;
+  unsigned long flags = 0;
+  fields >> state >> parent >> group >> session >> terminal >> foreground >> flags;
+  constexpr unsigned long kExiting = 0x4;
+  return state == "Z" || state == "X" || (flags & kExiting) != 0;
+}
+
+// Waits until the process has read `bytes` in all (rchar, the first line of /proc/PID/io); false
+// when the limit passes or the process is gone first.
+bool WaitForBytesRead(pid_t pid, uintmax_t bytes, std::chrono::seconds limit) {
+  const auto end = Clock::now() + limit;
+  for (;;) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string key;
+    uintmax_t read = 0;
+    if (!(io >> key >> read) || key != "rchar:") return false;
+    if (read >= bytes) return true;
+    if (Clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
 
 // An Xvfb of the test's own; the server chooses a free display and writes its number when it
 // takes connections. Without -noreset the server resets whenever its last client leaves, and
@@ -221,21 +265,37 @@ class OwnDisplay {
     return true;
   }
 
-  // Presses and releases Return in a window, as a user at the keyboard does.
-  void PressReturn(::Window window) const {
+  // Key presses (true) and releases (false) in a window, as a user at the keyboard makes them;
+  // Alt stays held from its press to its release.
+  void SendKeys(::Window window, std::initializer_list<std::pair<KeySym, bool>> keys) const {
     Display* display = XOpenDisplay(name_.c_str());
     if (display == nullptr) return;
-    for (const int type : {KeyPress, KeyRelease}) {
+    unsigned state = 0;
+    for (const auto& [key, press] : keys) {
       XEvent event{};
-      event.xkey.type = type;
+      event.xkey.type = press ? KeyPress : KeyRelease;
       event.xkey.display = display;
       event.xkey.window = window;
       event.xkey.root = DefaultRootWindow(display);
       event.xkey.same_screen = True;
-      event.xkey.keycode = XKeysymToKeycode(display, XK_Return);
-      XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+      event.xkey.keycode = XKeysymToKeycode(display, key);
+      event.xkey.state = state;
+      XSendEvent(display, window, True, press ? KeyPressMask : KeyReleaseMask, &event);
+      if (key == XK_Alt_L) state = press ? Mod1Mask : 0;
     }
     XFlush(display);
+    XCloseDisplay(display);
+  }
+  void PressReturn(::Window window) const {
+    SendKeys(window, {{XK_Return, true}, {XK_Return, false}});
+  }
+
+  // Ends the connection of the client that made the window, as xkill does.
+  void KillClientOf(::Window window) const {
+    Display* display = XOpenDisplay(name_.c_str());
+    if (display == nullptr) return;
+    XKillClient(display, window);
+    XSync(display, False);
     XCloseDisplay(display);
   }
 
@@ -244,15 +304,18 @@ class OwnDisplay {
   std::string name_;
 };
 
-// The processes a process started, read from each of its threads.
-std::set<pid_t> ChildrenOf(pid_t pid) {
-  std::set<pid_t> children;
+// The processes a process started, read from each of its threads; nullopt when the kernel does
+// not list them (CONFIG_PROC_CHILDREN).
+std::optional<std::set<pid_t>> ChildrenOf(pid_t pid) {
+  std::optional<std::set<pid_t>> children;
   std::error_code error;
   const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
   for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
     std::ifstream list(task.path() / "children");
+    if (!list) continue;
+    if (!children) children.emplace();
     for (pid_t child = 0; list >> child;)
-      children.insert(child);
+      children->insert(child);
   }
   return children;
 }
@@ -276,6 +339,48 @@ size_t EndedOrphans(const std::set<pid_t>& orphans, std::chrono::seconds limit) 
   return lingering;
 }
 
+// A full-HD picture that is slow to decode and small to store: a smooth gradient.
+const std::vector<uint8_t>& FullHdPicture() {
+  static const std::vector<uint8_t> jpeg = [] {
+    constexpr int kWidth = 1920, kHeight = 1080;
+    gfx_image_test::Words pixels(size_t(kWidth) * kHeight);
+    for (size_t i = 0; i < pixels.size(); ++i)
+      pixels[i] = 0xFF000000u | uint32_t(i % kWidth * 255 / kWidth) << 16 |
+                  uint32_t(i / kWidth * 255 / kHeight) << 8;
+    return gfx_image_test::EncodePicture(gfx_image_test::FileKind::Jpg, kWidth, kHeight, 3, pixels);
+  }();
+  return jpeg;
+}
+
+// A project with music: a track the player copies into its temporary folder when playback
+// starts. Before that it makes the textures of `pictures` full-HD pictures, about a tenth of a
+// second each in the Release build, after it has read the whole file.
+std::vector<uint8_t> ProjectWithMusic(int pictures = 0) {
+  RegisterEveryClass();
+  ProjectBuilder project;
+  DS_SlideContainer& first = project.AddSlide(1.0f, 10.0f, 1.0f);
+  ProjectBuilder::RendererOf(first)->backgroundLink =
+      project.StorePicture(u"first.png", SolidPng(0xFF336699));
+  for (int i = 0; i < pictures; ++i) {
+    DS_SlideContainer& slide = project.AddSlide(1.0f, 10.0f, 1.0f);
+    ProjectBuilder::RendererOf(slide)->backgroundLink =
+        project.StorePicture(u"picture" + FromUtf8(std::to_string(i)) + u".jpg", FullHdPicture());
+  }
+  project.AddTrack(u"Track", u"C:\\Music\\track.wav", wave_bytes::Tone(1.0));
+  return project.Write();
+}
+
+// Enough pictures that the Release player here loads for 3 s after it has read them.
+constexpr int kSlowLoadingPictures = 30;
+
+// Waits until the player loads the pictures of ProjectWithMusic(pictures): it has read three
+// quarters of their bytes (what else it reads before is far less). It reads them before it makes
+// their textures, which takes it most of the loading.
+bool WaitForLoading(const Child& player, int pictures) {
+  return WaitForBytesRead(player.Pid(), uintmax_t(pictures) * FullHdPicture().size() * 3 / 4,
+                          kStartLimit);
+}
+
 class PlayerEnding : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -293,14 +398,30 @@ class PlayerEnding : public ::testing::Test {
     std::filesystem::remove_all(folder_, error);
   }
 
-  // The player on `display` with its temporary folder below the test's folder.
-  Child StartPlayer(const OwnDisplay& display, const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv{SCENE_PLAYER_PATH};
+  // The player on the display named `display` with its temporary folder below the test's folder;
+  // with `ignoring`, started with SIGHUP, SIGINT, SIGQUIT and SIGTERM ignored, as nohup and a
+  // shell's background job start it.
+  Child StartPlayer(const std::string& display, const std::vector<std::string>& arguments,
+                    bool ignoring = false) {
+    std::vector<std::string> argv;
+    if (ignoring) argv = {"/bin/sh", "-c", "trap '' HUP INT QUIT TERM; exec \"$0\" \"$@\""};
+    argv.push_back(SCENE_PLAYER_PATH);
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return Child(argv,
-                 Environment({"DISPLAY=" + display.Name(), "SDL_AUDIODRIVER=dummy",
-                              "LP_NUM_THREADS=0", "TMPDIR=" + folder_.string()}),
+                 Environment({"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "LP_NUM_THREADS=0",
+                              "TMPDIR=" + folder_.string()}),
                  STDERR_FILENO);
+  }
+  Child StartPlayer(const OwnDisplay& display, const std::vector<std::string>& arguments,
+                    bool ignoring = false) {
+    return StartPlayer(display.Name(), arguments, ignoring);
+  }
+
+  std::string Save(const std::vector<uint8_t>& bytes, const std::string& name) const {
+    const std::filesystem::path path = folder_ / name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path.string();
   }
 
   // The temporary folders the player made.
@@ -316,10 +437,11 @@ class PlayerEnding : public ::testing::Test {
   bool WaitForTemporaryFile(std::chrono::seconds limit) const {
     const auto end = Clock::now() + limit;
     for (;;) {
+      std::error_code error;
       for (const auto& folder : PlayerFolders())
-        if (!std::filesystem::is_empty(folder)) return true;
+        if (!std::filesystem::is_empty(folder, error)) return true;
       if (Clock::now() >= end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }
 
@@ -327,39 +449,87 @@ class PlayerEnding : public ::testing::Test {
   std::filesystem::path folder_;
 };
 
-// The player ends with exit code 1 as soon as the box goes, whether a signal ends it or the user
-// closes the box with its key, and nothing of it stays: no process, no window.
-TEST_F(PlayerEnding, ARefusedProjectsBoxEndsWithThePlayer) {
-  const std::filesystem::path project = folder_ / "refused.scene";
-  std::ofstream(project, std::ios::binary) << "no project at all";
-  OwnDisplay display(xvfb_);
-  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+// How many times `text` occurs in `in`.
+size_t Count(const std::string& in, std::string_view text) {
+  size_t count = 0;
+  for (size_t at = in.find(text); at != std::string::npos; at = in.find(text, at + 1))
+    ++count;
+  return count;
+}
 
+// What Xlib's own handler of a broken connection prints.
+bool HasXlibText(const std::string& output) {
+  return output.find("XIO:") != std::string::npos ||
+         output.find("X connection to") != std::string::npos;
+}
+
+// The player ended for a lost display as it says: exit code 1, its line once, no text of Xlib's.
+void ExpectEndedForLostDisplay(Child& player) {
+  const std::optional<int> status = player.WaitForEnd(kEndLimit);
+  ASSERT_TRUE(status.has_value()) << "the player hangs without its display";
+  const std::string& output = player.AllOutput();
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "status " << *status << "\n"
+                                                               << output;
+  EXPECT_EQ(Count(output, "Vornview: the display is gone\n"), 1u) << output;
+  EXPECT_FALSE(HasXlibText(output)) << output;
+}
+
+// The player ends with exit code 1 as soon as the box goes, whether a signal ends it, the user
+// closes the box with its key or the box's display goes, and nothing of it stays: no process, no
+// window. The box is a process of its own: what ends it alone says nothing, and a lost display is
+// told once, by the player.
+TEST_F(PlayerEnding, ARefusedProjectsBoxEndsWithThePlayer) {
+  const std::string project = Save({'n', 'o', 'n', 'e'}, "refused.scene");
+  enum class How { Signal, Return, DisplayEnds, BoxKilled };
   struct Case {
     const char* what;
-    int signal;  // 0: Return pressed in the box
+    How how;
+    int signal = 0;
   };
-  for (const Case& c : {Case{"SIGTERM", SIGTERM}, Case{"SIGINT", SIGINT}, Case{"Return", 0}}) {
+  for (const Case& c : {Case{"SIGTERM", How::Signal, SIGTERM}, Case{"SIGINT", How::Signal, SIGINT},
+                        Case{"SIGHUP", How::Signal, SIGHUP}, Case{"Return", How::Return},
+                        Case{"the display ends", How::DisplayEnds},
+                        Case{"the box's connection is killed", How::BoxKilled}}) {
     SCOPED_TRACE(c.what);
-    Child player = StartPlayer(display, {project.string()});
+    OwnDisplay display(xvfb_);
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    Child player = StartPlayer(display, {project});
     ASSERT_TRUE(player.Started());
     // The refusal reaches stderr just before the box opens.
     ASSERT_TRUE(player.WaitForOutput(kOpenErrorText, kStartLimit)) << player.Output();
     ASSERT_TRUE(display.WaitForWindow(kStartLimit, player)) << "no message box\n"
                                                             << player.AllOutput();
-    const std::set<pid_t> children = ChildrenOf(player.Pid());
-    if (c.signal != 0) {
-      player.Signal(c.signal);
-    } else {
-      for (const ::Window box : display.TopLevelWindows())
-        display.PressReturn(box);
+    const std::optional<std::set<pid_t>> children = ChildrenOf(player.Pid());
+    ASSERT_TRUE(children) << "the kernel lists no child processes (/proc/PID/task/*/children)";
+    ASSERT_FALSE(children->empty()) << "the box is no process of the player's";
+    const std::vector<::Window> boxes = display.TopLevelWindows();
+    switch (c.how) {
+      case How::Signal:
+        player.Signal(c.signal);
+        break;
+      case How::Return:
+        for (const ::Window box : boxes)
+          display.PressReturn(box);
+        break;
+      case How::DisplayEnds:
+        display.End();
+        break;
+      case How::BoxKilled:
+        for (const ::Window box : boxes)
+          display.KillClientOf(box);
+        break;
     }
     const std::optional<int> status = player.WaitForEnd(kEndLimit);
     ASSERT_TRUE(status.has_value()) << "the player still waits for a click";
+    const std::string& output = player.AllOutput();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "status " << *status << "\n"
-                                                                 << player.AllOutput();
-    EXPECT_EQ(EndedOrphans(children, kEndLimit), 0u) << "a process of the player stays";
-    EXPECT_TRUE(display.TopLevelWindows().empty()) << "a window stays on the display";
+                                                                 << output;
+    EXPECT_EQ(Count(output, "the display is gone"), c.how == How::DisplayEnds ? 1u : 0u) << output;
+    EXPECT_FALSE(HasXlibText(output)) << output;
+    EXPECT_EQ(EndedOrphans(*children, kEndLimit), 0u) << "a process of the player stays";
+    if (c.how != How::DisplayEnds) {
+      EXPECT_TRUE(display.TopLevelWindows().empty()) << "a window stays on the display";
+    }
   }
 }
 
@@ -400,31 +570,161 @@ TEST_F(PlayerEnding, HangupAndQuitRemoveTheTemporaryFolder) {
   setrlimit(RLIMIT_CORE, &core);
 }
 
-// A full-screen player whose display goes away ends within seconds with exit code 1 and says so,
-// instead of waiting for ever for the full-screen window's teardown.
-TEST_F(PlayerEnding, ALostDisplayEndsAFullScreenPlayer) {
-  const std::filesystem::path project = folder_ / "plays.vqe.bin";
-  RegisterEveryClass();
-  const std::vector<uint8_t> bytes = WriteSlides({{}});
-  std::ofstream(project, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+// A signal while the player loads ends it within half a second, with what the same signal gives
+// while it plays: exit code 0, no temporary folder. Loading does not look at the window's queue.
+TEST_F(PlayerEnding, ASignalWhileLoadingEndsThePlayerAtOnce) {
+  const std::string project = Save(ProjectWithMusic(kSlowLoadingPictures), "slow.vqe.bin");
   OwnDisplay display(xvfb_);
   ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-  Child player = StartPlayer(display, {project.string()});
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    Child player = StartPlayer(display, {project});
+    ASSERT_TRUE(player.Started());
+    ASSERT_TRUE(WaitForLoading(player, kSlowLoadingPictures)) << player.Output();
+    ASSERT_TRUE(display.TopLevelWindows().empty()) << "loaded before the signal could come";
+    const auto sent = Clock::now();
+    player.Signal(signal);
+    while (!Ending(player.Pid()) && Clock::now() - sent < kStartLimit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
+    EXPECT_LE(took, kSignalEndLimit) << "the player ended only after " << took.count() << " ms";
+    const std::optional<int> status = player.WaitForEnd(kEndLimit);
+    ASSERT_TRUE(status.has_value()) << "the player goes on";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n"
+                                                                 << player.AllOutput();
+    EXPECT_TRUE(PlayerFolders().empty()) << "the temporary folder stays";
+  }
+}
+
+// Started with SIGHUP, SIGINT, SIGQUIT and SIGTERM ignored (nohup, a background job), the player
+// keeps them ignored while it loads, while it plays and while the message box of a refused project
+// shows; its window and its box still close as they do.
+TEST_F(PlayerEnding, SignalsIgnoredAtStartStayIgnored) {
+  const auto sendAll = [](Child& player) {
+    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM})
+      player.Signal(signal);
+    std::this_thread::sleep_for(kIgnoredSignalWait);
+  };
+  OwnDisplay display(xvfb_);
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  {
+    SCOPED_TRACE("loading and playing");
+    const std::string project = Save(ProjectWithMusic(3), "plays.vqe.bin");
+    Child player = StartPlayer(display, {project}, true);
+    ASSERT_TRUE(player.Started());
+    ASSERT_TRUE(WaitForLoading(player, 3)) << player.Output();
+    sendAll(player);
+    ASSERT_TRUE(display.WaitForWindow(kStartLimit, player)) << "ended while loading\n"
+                                                            << player.AllOutput();
+    sendAll(player);
+    ASSERT_FALSE(player.WaitForEnd(std::chrono::seconds(0))) << "ended while playing\n"
+                                                             << player.AllOutput();
+    for (const ::Window window : display.TopLevelWindows())
+      display.SendKeys(window, {{XK_Escape, true}, {XK_Escape, false}});
+    const std::optional<int> status = player.WaitForEnd(kEndLimit);
+    ASSERT_TRUE(status.has_value()) << "a key does not close the player";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
+    EXPECT_TRUE(PlayerFolders().empty()) << "the temporary folder stays";
+  }
+  {
+    SCOPED_TRACE("the message box");
+    Child player = StartPlayer(display, {Save({'n', 'o'}, "refused.scene")}, true);
+    ASSERT_TRUE(player.Started());
+    ASSERT_TRUE(display.WaitForWindow(kStartLimit, player)) << "no message box\n"
+                                                            << player.AllOutput();
+    sendAll(player);
+    ASSERT_FALSE(player.WaitForEnd(std::chrono::seconds(0))) << player.AllOutput();
+    const std::vector<::Window> boxes = display.TopLevelWindows();
+    ASSERT_FALSE(boxes.empty()) << "the box went";
+    for (const ::Window box : boxes)
+      display.PressReturn(box);
+    const std::optional<int> status = player.WaitForEnd(kEndLimit);
+    ASSERT_TRUE(status.has_value()) << "the box does not close";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "status " << *status;
+  }
+}
+
+// Alt+F4 closes the player also where no window manager turns it into a close request (a kiosk).
+TEST_F(PlayerEnding, AltF4ClosesThePlayerWithoutAWindowManager) {
+  OwnDisplay display(xvfb_);
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  Child player = StartPlayer(display, {Save(ProjectWithMusic(), "plays.vqe.bin")});
   ASSERT_TRUE(player.Started());
-  // The player has its connection once its window is made; the display may go at any time after,
-  // while the full-screen window is set up or shows frames.
-  ASSERT_TRUE(display.WaitForWindow(kStartLimit, player, false)) << "no window\n"
-                                                                 << player.Output();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  display.End();
-  // The player tells at once, whatever its main thread is busy with; its end follows.
-  EXPECT_TRUE(player.WaitForOutput("the display is gone", kPromptEndLimit)) << player.Output();
+  ASSERT_TRUE(display.WaitForWindow(kStartLimit, player)) << "no window\n" << player.AllOutput();
+  for (const ::Window window : display.TopLevelWindows())
+    display.SendKeys(window, {{XK_Alt_L, true}, {XK_F4, true}, {XK_F4, false}, {XK_Alt_L, false}});
   const std::optional<int> status = player.WaitForEnd(kEndLimit);
-  ASSERT_TRUE(status.has_value()) << "the player hangs without its display";
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "status " << *status << "\n"
+  ASSERT_TRUE(status.has_value()) << "Alt+F4 does not close the player";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n"
                                                                << player.AllOutput();
   EXPECT_TRUE(PlayerFolders().empty()) << "the temporary folder stays";
+}
+
+// A player whose display goes away ends at once with exit code 1 and says so, whatever it is busy
+// with, instead of waiting for ever for its full-screen window's teardown: the server ending while
+// its main thread loads (a thread of the player sees it), its own connection killed while it plays
+// and its main thread idles (Xlib's handler sees it), and the server ending while it plays. The
+// temporary folder with the copied music goes with it.
+TEST_F(PlayerEnding, ALostDisplayEndsThePlayer) {
+  struct Case {
+    const char* what;
+    bool whileLoading;
+    bool serverEnds;  // or else the player's connection is killed
+  };
+  for (const Case& c : {Case{"the server ends while it loads", true, true},
+                        Case{"its connection is killed while it plays", false, false},
+                        Case{"the server ends while it plays", false, true}}) {
+    SCOPED_TRACE(c.what);
+    const std::string project =
+        Save(ProjectWithMusic(c.whileLoading ? kSlowLoadingPictures : 0), "plays.vqe.bin");
+    OwnDisplay display(xvfb_);
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    Child player = StartPlayer(display, {project});
+    ASSERT_TRUE(player.Started());
+    if (c.whileLoading) {
+      ASSERT_TRUE(WaitForLoading(player, kSlowLoadingPictures)) << player.Output();
+      ASSERT_TRUE(display.TopLevelWindows().empty()) << "loaded before the display could go";
+    } else {
+      ASSERT_TRUE(WaitForTemporaryFile(kStartLimit)) << player.Output();
+      ASSERT_TRUE(display.WaitForWindow(kStartLimit, player)) << "no window\n" << player.Output();
+    }
+    if (c.serverEnds) {
+      display.End();
+    } else {
+      for (const ::Window window : display.TopLevelWindows())
+        display.KillClientOf(window);
+    }
+    // While it loads, before the loading ends; else at its next request at once.
+    EXPECT_TRUE(player.WaitForOutput("the display is gone",
+                                     c.whileLoading ? kLoadingReactionLimit : kPromptEndLimit))
+        << player.Output();
+    ExpectEndedForLostDisplay(player);
+    EXPECT_TRUE(PlayerFolders().empty()) << "the temporary folder stays";
+  }
+}
+
+// The display going away at start-up, at the same points of it on every run (a relay display cuts
+// it off when the player asks for an extension): while SDL's video system starts, and while the
+// window's GL visual is chosen, where the GL library crashes on the broken connection. The
+// connection that asked goes first, the others a moment later, as a server closes them one by one.
+TEST_F(PlayerEnding, ADisplayLostAtStartUpEndsThePlayer) {
+  OwnDisplay display(xvfb_);
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  struct Case {
+    const char* what;
+    const char* extension;
+  };
+  for (const Case& c : {Case{"while the video system starts", "RANDR"},
+                        Case{"while the window's GL visual is chosen", "MIT-SHM"}}) {
+    SCOPED_TRACE(c.what);
+    DisplayRelay relay(display.Name(), c.extension, std::chrono::milliseconds(100));
+    ASSERT_FALSE(relay.Name().empty()) << "no display number free for the relay";
+    Child player = StartPlayer(relay.Name(), {});
+    ASSERT_TRUE(player.Started());
+    ExpectEndedForLostDisplay(player);
+    EXPECT_TRUE(relay.HasCut()) << "the player never asked for " << c.extension
+                                << "; the display did not go at start-up";
+  }
 }
 
 }  // namespace
