@@ -93,6 +93,10 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
   // Whether the target slot holds a picture below for glows to be laid on: every renderer has
   // one.
   virtual bool HasPictureBelow() const { return true; }
+  // Whether the object being drawn reads a layer: what the object drawn right before it drew on
+  // a target cleared to transparent while the picture below was set aside, alpha written too,
+  // so that the layer's alpha says what it covers. The picture below is then the target drawn on.
+  bool ReadsLayer() const { return readsLayer; }
   virtual uint32_t GetPictureWidth() const { return picture.width; }
   virtual uint32_t GetPictureHeight() const { return picture.height; }
 
@@ -151,6 +155,7 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
   Size PictureSize() const { return {picture.width, picture.height}; }
 
   uint32_t renderFlags = 0;
+  bool readsLayer = false;
   DS_ImageFileLink backgroundLink{u"glimres.dll", 5};
   DSM_Camera camera;
   BackgroundQuad background;

@@ -1,8 +1,11 @@
+#include <optional>
+
 #include "core/float_to_int.h"
 #include "core/scene/ds_abobj.h"
 #include "core/startup/thread_slots.h"
 #include "platform/gfx/device.h"
 #include "player/device/device_values.h"
+#include "player/device/drawing_state.h"
 #include "player/document/scene_view.h"
 #include "player/render/device_desc.h"
 #include "player/render/matrix_values.h"
@@ -214,6 +217,7 @@ void DS_2D_Light::RenderObjects(const RuntimeObjectList& objects, int count) {
       targetTexture = *targets.Flip(false);
       renderFlags &= ~kLayerSplit;
       layer = false;
+      readsLayer = true;
     }
     if (object->IsActive()) {
       if (copy) {
@@ -222,11 +226,18 @@ void DS_2D_Light::RenderObjects(const RuntimeObjectList& objects, int count) {
       }
       if (context != nullptr)
         context->cameraOffsetTranslation = context->ParallaxAt(DepthOf(*object));
-      object->Render(*this, &count);
+      {
+        // A layer keeps what covers it in its alpha, which the player's mask alone would leave
+        // at the 0 it was cleared to: the object that reads the layer lays it on by that alpha.
+        std::optional<AlphaWritten> coverage;
+        if (layer) coverage.emplace(d);
+        object->Render(*this, &count);
+      }
       const bool keeps = nextNeedsCopy && (copy || object->KeepsTargetCopy());
       renderFlags = keeps ? renderFlags | kKeepsCopy : renderFlags & ~kKeepsCopy;
       renderFlags &= ~(kFreshTarget | kSourceOne);
     }
+    readsLayer = false;
     if constexpr (kChecksPictureBelowContract)
       CheckPictureBelowContract(*object, object->IsActive(), below, readersBefore - count);
     if (!nextNeedsCopy) targetTexture = GetTargetTexture();

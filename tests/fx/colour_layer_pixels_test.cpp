@@ -269,6 +269,45 @@ TEST_F(ColourLayerPixelsTest, EraseOnACopyErasesTheLayerDrawnOverThePicture) {
   EXPECT_TRUE(shifted);
 }
 
+// A layer that covers the picture in part, a pattern of yellow squares on nothing: where the
+// erase keeps it the squares lie over the picture, which shows between them; where it erases it
+// the picture shows alone. Without its alpha the layer's empty part wiped the picture out.
+TEST_F(ColourLayerPixelsTest, EraseOnACopyKeepsThePictureWhereTheLayerIsEmpty) {
+  StartOn(0xFFFF0000);
+  std::vector<uint32_t> tile(16 * 8);
+  for (uint32_t i = 0; i < tile.size(); ++i)
+    tile[i] = i % 16 < 8 ? 0xFFFFFF00 : 0x00000000;
+  DS_PatternBrush squares;
+  squares.patternLink = DS_ImageFileLink(u"tile.png", 1);
+  ProvidePicture(squares.patternLink, 16, 8, 16, 8, tile);
+  squares.timing.SetTiming(std::make_unique<FixedTimeline>(1.0f));
+  DS_SafePtr<ZKW_RenderObj> layer = MakeObject(squares);
+  DS_EraseLayerFX erase;
+  erase.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2114);
+  GiveMask(erase, leftHalf_);
+  DS_SafePtr<ZKW_RenderObj> eraser = MakeObject(erase);
+  Play(*layer, 0.0f, 0.3f);
+  Play(*eraser, 0.0f, 0.3f);
+  Frame(renderer_, {eraser, layer});
+  const std::vector<uint32_t> frame = BackBufferPixels();
+  size_t red = 0, yellow = 0;
+  const auto [erased, kept] = Halves(frame, [&](uint32_t c, uint32_t x, uint32_t) {
+    if (x == 31 || x == 32) return true;  // the mask's filtered edge
+    const bool isRed = MaxDifference({c}, {0xFFFF0000u}) <= 3;
+    const bool isYellow = MaxDifference({c}, {0xFFFFFF00u}) <= 3;
+    if (x > 32) {
+      red += isRed ? 1 : 0;
+      yellow += isYellow ? 1 : 0;
+    }
+    // Between a square and the picture the pattern's filtering mixes the two: red to yellow.
+    return x < 32 ? isRed : Near(c, kRed, 255) && Near(c, kBlue, 0);
+  });
+  EXPECT_TRUE(erased) << "the picture alone where the layer is erased";
+  EXPECT_TRUE(kept) << "the squares over the picture, nothing else";
+  EXPECT_GT(red, 400u) << "the picture between the squares";
+  EXPECT_GT(yellow, 400u) << "the squares";
+}
+
 TEST_F(ColourLayerPixelsTest, BlurRampsAHardEdgeOverAboutItsRadiusInsideTheMask) {
   std::vector<uint32_t> texels(64 * 64);
   for (uint32_t i = 0; i < texels.size(); ++i)
