@@ -14,6 +14,7 @@
 #include "fx/distortion/ds_quorbel_vortical.h"
 #include "fx/distortion/ds_rotation_fx.h"
 #include "fx/layer/ds_blure_fx.h"
+#include "fx/layer/ds_erase_layer_fx.h"
 #include "fx/layer/ds_pattern_brush.h"
 #include "fx/light/ds_light_fx.h"
 #include "fx/light/ds_light_wave_fx.h"
@@ -40,6 +41,7 @@ constexpr int64_t kPerspectiveEffect = 2105;
 constexpr int64_t kStretchEffect = 2106;
 constexpr int64_t kColorShiftEffect = 2111;
 constexpr int64_t kDayToNightEffect = 2113;
+constexpr int64_t kEraseEffect = 2114;
 constexpr int64_t kBlurEffect = 2115;
 constexpr int64_t kBumpEffect = 2116;
 constexpr int64_t kHeatEffect = 63;
@@ -55,6 +57,9 @@ constexpr int64_t kCloudPicture = 87;
 
 // The sea picture's horizon, as a fraction of its height.
 constexpr float kSeaHorizon = 0.52f;
+// The cloud layer's GUID, through which its mirror image finds it; the same on every run.
+constexpr char16_t kCloudLayerGuid[] = u"{434C4F55-4453-4B59-0000-000000000087}";
+
 // The night picture's highest hilltop, as a fraction of its height: below it lie hills and
 // ground, and only sky above.
 constexpr float kNightHilltop = 0.57f;
@@ -62,6 +67,7 @@ constexpr float kNightHilltop = 0.57f;
 // Brush modes: 0 draws over the slide from its picture, 1 redraws all that is drawn below it.
 constexpr int kOverPicture = 0;
 constexpr int kOverBelow = 1;
+constexpr int kOnCopy = 2;
 
 // A sine swing between a brush's two strengths; the wave types of the pulses (type + 1).
 constexpr int kSineSwing = 3;
@@ -111,19 +117,6 @@ std::vector<uint8_t> DdsPicture(uint32_t width, uint32_t height, Texel texel) {
     }
   }
   return gfx::image::WriteDds(image);
-}
-
-// A mask picture (a 128 x 64 A8R8G8B8 DDS, stretched over a width x height picture) white and
-// whole within `inner` picture units of `centre`, fading smoothly to nothing at `outer`.
-std::vector<uint8_t> SoftDisc(float width, float height, const D3DXVECTOR3& centre, float inner,
-                              float outer) {
-  constexpr uint32_t kWide = 128, kHigh = 64;
-  return DdsPicture(kWide, kHigh, [&](uint32_t x, uint32_t y) {
-    const float d = std::hypot((float(x) + 0.5f) / kWide * width - centre.x,
-                               (float(y) + 0.5f) / kHigh * height - centre.y);
-    const float s = std::clamp((outer - d) / (outer - inner), 0.0f, 1.0f);
-    return static_cast<uint32_t>(std::lround(s * s * (3.0f - 2.0f * s) * 255.0f)) << 24 | 0xFFFFFF;
-  });
 }
 
 // A mask picture (a 128 x 64 A8R8G8B8 DDS, stretched over a width x height picture) white
@@ -202,22 +195,43 @@ void AddSeaWaves(ProjectBuilder& project, DS_SlideContainer& slide, float width,
   waves.directionAngle.SetValue(90);
 }
 
-void AddDistortions(ProjectBuilder& project, DS_SlideContainer& slide, float width, float height) {
+void AddDistortions(ProjectBuilder& project, DS_SlideContainer& slide, float width, float height,
+                    const std::vector<uint8_t>& radialMask) {
   const D3DXVECTOR3 middle(width * 0.5f, height * 0.5f, 0.0f);
   const D3DXVECTOR3 sun(width * 0.66f, height * 0.54f, 0.0f);
-  const D3DXVECTOR3 hills(width * 0.2f, height * 0.7f, 0.0f);
 
-  // A brush that redraws the picture below (modes 1 and 2) weights what it reads by its alpha,
-  // and the player writes no alpha: only the first such brush of a slide reads a target that
-  // has any, the one the picture was drawn on after a clear to opaque black; each later one
-  // reads the target cleared to transparent for the brush before it and gives it back unchanged.
-  // So only the rocking reads the picture below, drawn last. The others redraw the slide's
-  // picture itself (mode 0), which is opaque: the breath the whole of it, drawn first, and the
-  // lens, the swirl and the tilt each within a soft disc, so that around them the picture keeps
-  // its breath.
+  // Four readers of the picture below, each redrawing all drawn under it. The whole picture
+  // tilts to and fro about an upright line through the sun ...
+  auto& tilt = AddBrush<DS_PerspectiveFX>(slide, u"Tilt", kOverBelow);
+  tilt.effectLink = DS_HLSLEffectFile(u"glimres.dll", kPerspectiveEffect);
+  tilt.centre.SetValueSilently(sun);
+  tilt.lineDirection.SetValue(90);
+  tilt.strengthA.SetValue(100);
+  tilt.strengthB.SetValue(100);
+  tilt.swingMode.SetValueSilently(kSineSwing);
+  tilt.speed.SetValue(40);
 
-  // Drawn last: the picture, with all drawn on it, rocks about the sun by up to 5 degrees every
-  // 6 seconds, ...
+  // ... and breathes up and down from the horizon, ...
+  auto& stretch = AddBrush<DS_StretchFX>(slide, u"Breath", kOverBelow);
+  stretch.effectLink = DS_HLSLEffectFile(u"glimres.dll", kStretchEffect);
+  stretch.centre.SetValueSilently(D3DXVECTOR3(width * 0.5f, height * 0.6f, 0.0f));
+  stretch.strengthA.SetValue(12);
+  stretch.strengthB.SetValue(8);
+  stretch.swingMode.SetValueSilently(kSineSwing);
+  stretch.speed.SetValue(15);
+
+  // ... over a swirl in the middle, under the radial mask, ...
+  auto& swirl = AddBrush<DS_QuorbelVortical>(slide, u"Swirl", kOverBelow);
+  swirl.effectLink = DS_HLSLEffectFile(u"glimres.dll", kSwirlEffect);
+  swirl.centre.SetValueSilently(middle);
+  swirl.amplitude.SetValue(16);
+  swirl.ellipseDeformation.SetValue(400);
+  swirl.ellipseTilt.SetValue(20);
+  swirl.speed.SetValue(2);
+  swirl.scale.SetValue(15);
+  if (!radialMask.empty()) project.StoreGuidPicture(swirl.maskId, radialMask);
+
+  // ... over the picture rocking about the sun by up to 5 degrees every 6 seconds, ...
   auto& rocking = AddBrush<DS_RotationFX>(slide, u"Rocking", kOverBelow);
   rocking.effectLink = DS_HLSLEffectFile(u"glimres.dll", kRotationEffect);
   rocking.centre.SetValueSilently(sun);
@@ -226,64 +240,20 @@ void AddDistortions(ProjectBuilder& project, DS_SlideContainer& slide, float wid
   rocking.angleOffset.SetValue(5);
   ShowOver(rocking, 6.0f, TimeKey{0.5f, 5.5f, 2.5f, 3.5f});
 
-  // ... the sun tilts to and fro about the upright line through it, ...
-  auto& tilt = AddBrush<DS_PerspectiveFX>(slide, u"Tilt", kOverPicture);
-  tilt.effectLink = DS_HLSLEffectFile(u"glimres.dll", kPerspectiveEffect);
-  tilt.centre.SetValueSilently(sun);
-  tilt.lineDirection.SetValue(90);
-  tilt.strengthA.SetValue(100);
-  tilt.strengthB.SetValue(100);
-  tilt.swingMode.SetValueSilently(kSineSwing);
-  tilt.speed.SetValue(40);
-  tilt.maskQuad.SetRect(width, height, middle);
-  project.StoreGuidPicture(tilt.maskId,
-                           SoftDisc(width, height, sun, 0.1f * height, 0.16f * height));
-
-  // ... the middle swirls, ...
-  auto& swirl = AddBrush<DS_QuorbelVortical>(slide, u"Swirl", kOverPicture);
-  swirl.effectLink = DS_HLSLEffectFile(u"glimres.dll", kSwirlEffect);
-  swirl.centre.SetValueSilently(middle);
-  swirl.amplitude.SetValue(16);
-  swirl.ellipseDeformation.SetValue(400);
-  swirl.ellipseTilt.SetValue(20);
-  swirl.speed.SetValue(2);
-  swirl.scale.SetValue(15);
-  swirl.maskQuad.SetRect(width, height, middle);
-  project.StoreGuidPicture(swirl.maskId,
-                           SoftDisc(width, height, middle, 0.12f * height, 0.3f * height));
-
-  // ... a lens on the hills swells and shrinks, ...
+  // ... over a lens on the hills that swells and shrinks.
   auto& lens = AddBrush<DS_ExpandFX>(slide, u"Lens", kOverPicture);
-  lens.centre.SetValueSilently(hills);
+  lens.centre.SetValueSilently(D3DXVECTOR3(width * 0.2f, height * 0.7f, 0.0f));
   lens.expansion.SetValue(60);
   lens.contraction.SetValue(30);
   lens.swingMode.SetValueSilently(kSineSwing);
   lens.scale.SetValue(15);
-  project.StoreGuidPicture(lens.maskId,
-                           SoftDisc(width, height, hills, 0.15f * height, 0.3f * height));
-
-  // ... and, drawn first, the whole picture breathes up and down from the horizon.
-  auto& stretch = AddBrush<DS_StretchFX>(slide, u"Breath", kOverPicture);
-  stretch.effectLink = DS_HLSLEffectFile(u"glimres.dll", kStretchEffect);
-  stretch.centre.SetValueSilently(D3DXVECTOR3(width * 0.5f, height * 0.6f, 0.0f));
-  stretch.strengthA.SetValue(6);
-  stretch.strengthB.SetValue(4);
-  stretch.swingMode.SetValueSilently(kSineSwing);
-  stretch.speed.SetValue(15);
-  stretch.maskQuad.SetRect(width, height, middle);
 }
 
 void AddColourBrushes(ProjectBuilder& project, DS_SlideContainer& slide, float width, float height,
                       const std::vector<uint8_t>& radialMask) {
   const D3DXVECTOR3 middle(width * 0.5f, height * 0.5f, 0.0f);
 
-  // Of the brushes that redraw the picture below (modes 1 and 2) only the first drawn on a slide
-  // works as it should: drawn after the glow, the night drew nothing of its own as it fell and,
-  // fallen, covered the glow. So only the night reads the picture below, drawn last. The glow
-  // redraws the slide's picture itself (mode 0) under its mask, over the hue and under the band:
-  // in the glow's middle the hue's swing and added saturation give way to the glow.
-
-  // Drawn last: night falls over all that is drawn and lifts again, ...
+  // Night falls over all that is drawn and lifts again, ...
   auto& night = AddBrush<DS_DayToNight>(slide, u"Night", kOverBelow);
   night.effectLink = DS_HLSLEffectFile(u"glimres.dll", kDayToNightEffect);
   night.maskQuad.SetRect(width, height, middle);
@@ -291,6 +261,12 @@ void AddColourBrushes(ProjectBuilder& project, DS_SlideContainer& slide, float w
   night.softLight.SetHSB(225, 60, 35);
   night.desaturation.SetValue(45);
   ShowOver(night, 11.0f, TimeKey{0.5f, 10.5f, 6.0f, 8.5f});
+
+  // ... over a glow pulsing in the middle, which brightens all drawn under it, ...
+  auto& glow = AddBrush<DS_LightFX>(slide, u"Glow", kOverBelow);
+  glow.strength.SetValue(45);
+  glow.speed.SetValue(10);  // a pulse of about 3 seconds
+  if (!radialMask.empty()) project.StoreGuidPicture(glow.maskId, radialMask);
 
   // ... over a band of warm light sweeping from left to right, ...
   auto& band = AddBrush<DS_LightWaveFX>(slide, u"Band", kOverPicture);
@@ -303,12 +279,6 @@ void AddColourBrushes(ProjectBuilder& project, DS_SlideContainer& slide, float w
   band.pulseMode.SetValue(1);
   band.oneWay.SetValue(1);
   band.speed.SetValue(25);
-
-  // ... over a glow pulsing in the middle, ...
-  auto& glow = AddBrush<DS_LightFX>(slide, u"Glow", kOverPicture);
-  glow.strength.SetValue(45);
-  glow.speed.SetValue(10);  // a pulse of about 3 seconds
-  if (!radialMask.empty()) project.StoreGuidPicture(glow.maskId, radialMask);
 
   // ... and a hue that swings a little.
   auto& hue = AddBrush<DS_ColorShiftFX>(slide, u"Hue", kOverPicture);
@@ -330,17 +300,20 @@ void AddLayerBrushes(ProjectBuilder& project, DS_SlideContainer& slide, float wi
   blur.speed.SetValue(40);
   if (!radialMask.empty()) project.StoreGuidPicture(blur.maskId, radialMask);
 
-  // ... stars are laid over the sky, fading out above the hills (the pattern covers the whole
-  // picture but for its mask), ...
+  // ... stars laid over the whole picture are erased from the hills and the ground: the erase
+  // keeps the layer they are drawn on over the sky, fading out above the hills, ...
+  auto& erase = AddBrush<DS_EraseLayerFX>(slide, u"Erase", kOnCopy);
+  erase.effectLink = DS_HLSLEffectFile(u"glimres.dll", kEraseEffect);
+  erase.maskSense.SetValue(5);  // keeps what the mask covers
+  const float fade = 0.15f * height;
+  project.StoreGuidPicture(
+      erase.maskId,
+      SoftRectangle(width, height, D3DXVECTOR3(-fade, -fade, 0.0f),
+                    D3DXVECTOR3(width + fade, (kNightHilltop - 0.02f) * height, 0.0f), fade));
   auto& stars = AddBrush<DS_PatternBrush>(slide, u"Stars", kOverPicture);
   stars.patternLink = project.StorePicture(u"stars.dds", StarTile());
   stars.patternScale.SetValue(150);
   stars.patternAngle.SetValue(15);
-  const float fade = 0.15f * height;
-  project.StoreGuidPicture(
-      stars.maskId,
-      SoftRectangle(width, height, D3DXVECTOR3(-fade, -fade, 0.0f),
-                    D3DXVECTOR3(width + fade, (kNightHilltop - 0.02f) * height, 0.0f), fade));
 
   // ... a haze shimmers over the hills' skyline, ...
   auto& heat = AddBrush<DS_HeatDistortion>(slide, u"Haze", kOverPicture);
@@ -365,9 +338,7 @@ void AddSkyAndWater(ProjectBuilder& project, DS_SlideContainer& slide, float wid
   const float horizon = height * kSeaHorizon;
   const std::vector<uint8_t> sea = BelowHorizonMask(kSeaHorizon, 1.0f);
 
-  // Drawn last: the sea, and all drawn on it, sways gently to and fro. It is the one brush of the
-  // slide that reads the picture below: a later reader would read a target cleared to
-  // transparent, which the player (writing no alpha) leaves so, and draw nothing ...
+  // Drawn last: the sea, and all drawn on it, sways gently to and fro ...
   auto& sway = AddBrush<DS_MoveFX>(slide, u"Sway", kOverBelow);
   sway.moveMode.SetValueSilently(kSineSwing);
   sway.baseStrength.SetValue(15);
@@ -375,16 +346,15 @@ void AddSkyAndWater(ProjectBuilder& project, DS_SlideContainer& slide, float wid
   sway.directionAngle.SetValue(kRightwards);
   project.StoreGuidPicture(sway.maskId, sea);
 
-  // ... with the sky mirrored faintly into the sea, upside down about the horizon. It copies the
-  // slide's picture: a copy of the cloud layer would draw the clouds alone on a target of its
-  // own, cleared to transparent, and lay them on by their alpha, which the player never writes.
-  // It is drawn after the glitter, which redraws the picture in its quad ...
-  auto& reflection = AddBrush<DS_BackgroundCopy>(slide, u"Reflection", kOverPicture);
-  reflection.verticalFlag.SetValue(1);
-  reflection.rectangle.extra2.SetValue(static_cast<int>(std::lround(height - 2.0f * horizon)));
-  project.StoreGuidPicture(reflection.maskId, BelowHorizonMask(kSeaHorizon, 0.2f));
+  // ... under a rippling, lit water surface ...
+  auto& water = AddBrush<DS_WaterFX>(slide, u"Water", kOverBelow);
+  water.surface.SetValue(2500);
+  water.bumpScale.SetValue(40);
+  water.shadows.SetValue(30);
+  water.lightHeight.SetValue(5);
+  project.StoreGuidPicture(water.maskId, sea);
 
-  // ... and the sun's glitter streaming down the water below it, ...
+  // ... with the sun's glitter streaming down the water below it ...
   auto& glitter = AddBrush<DS_WaterfallFX>(slide, u"Glitter", kOverPicture);
   glitter.effectLink = DS_HLSLEffectFile(u"glimres.dll", kWaterfallEffect);
   glitter.noiseLink = DS_ImageFileLink(u"glimres.dll", kNoisePicture);
@@ -398,14 +368,17 @@ void AddSkyAndWater(ProjectBuilder& project, DS_SlideContainer& slide, float wid
   const float top = horizon + height * 0.02f;
   glitter.maskQuad.SetRect(width * 0.16f, height - top,
                            D3DXVECTOR3(width * 0.30f, (top + height) * 0.5f, 0.0f));
-  // It redraws the picture, unrippled, within its quad: its edges fade into the rippling water.
-  const float soft = width * 0.04f;
-  project.StoreGuidPicture(glitter.maskId,
-                           SoftRectangle(width, height, D3DXVECTOR3(width * 0.22f, top, 0.0f),
-                                         D3DXVECTOR3(width * 0.38f, height + soft, 0.0f), soft));
 
-  // ... the clouds drifting over the sky, which lie flat towards the horizon ...
+  // ... and the clouds mirrored into the sea, upside down about the horizon, faintly ...
+  auto& reflection = AddBrush<DS_BackgroundCopy>(slide, u"Reflection", kOverPicture);
+  reflection.source.SetValue(GUID::Parse(kCloudLayerGuid));
+  reflection.verticalFlag.SetValue(1);
+  reflection.rectangle.extra2.SetValue(static_cast<int>(std::lround(height - 2.0f * horizon)));
+  project.StoreGuidPicture(reflection.maskId, BelowHorizonMask(kSeaHorizon, 0.45f));
+
+  // ... of the clouds drifting over the sky, which lie flat towards the horizon.
   auto& clouds = AddBrush<DS_CloudFX>(slide, u"Clouds", kOverPicture);
+  clouds.guid = GUID::Parse(kCloudLayerGuid);
   clouds.effectLink = DS_HLSLEffectFile(u"glimres.dll", kCloudEffect);
   clouds.cloudLink = DS_ImageFileLink(u"glimres.dll", kCloudPicture);
   clouds.color1.SetValue(0xC0B0B0);
@@ -417,15 +390,6 @@ void AddSkyAndWater(ProjectBuilder& project, DS_SlideContainer& slide, float wid
   clouds.directionAngle.SetValue(kRightwards);
   clouds.speed.SetValue(25);
   clouds.maskQuad.SetRect(width, horizon, D3DXVECTOR3(width * 0.5f, horizon * 0.5f, 0.0f));
-
-  // ... and, drawn first, a rippling, lit water surface: the slide's picture (opaque, from its
-  // file) redrawn rippling within the sea.
-  auto& water = AddBrush<DS_WaterFX>(slide, u"Water", kOverPicture);
-  water.surface.SetValue(2500);
-  water.bumpScale.SetValue(40);
-  water.shadows.SetValue(30);
-  water.lightHeight.SetValue(5);
-  project.StoreGuidPicture(water.maskId, sea);
 }
 
 void AddFireAlongTheFoot(ProjectBuilder& project, DS_SlideContainer& slide, float width,

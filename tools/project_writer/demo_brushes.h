@@ -14,26 +14,29 @@ class ProjectBuilder;
 void AddSeaWaves(ProjectBuilder& project, DS_SlideContainer& slide, float width, float height,
                  const std::vector<uint8_t>& radialMask);
 
-// The picture distorted five ways at once: breathing up and down from the horizon, a lens
-// swelling and shrinking on the hills, a swirl in the middle and the sun tilting to and fro,
-// each of these three under a soft disc, and all of it rocking about the sun.
-void AddDistortions(ProjectBuilder& project, DS_SlideContainer& slide, float width, float height);
+// The picture distorted five ways at once: a lens swelling and shrinking on the hills, then four
+// brushes each redrawing all drawn under it: the picture rocking about the sun, a swirl in the
+// middle under the radial mask (the PNG `radialMask`; none when empty), a breath up and down from
+// the horizon and a tilt to and fro.
+void AddDistortions(ProjectBuilder& project, DS_SlideContainer& slide, float width, float height,
+                    const std::vector<uint8_t>& radialMask);
 
-// A hue that swings a little, a glow pulsing in the picture's middle (the PNG `radialMask` as the
-// glow's mask; none when empty) and a band of warm light sweeping across it, all graded towards
-// night and back over the slide.
+// A hue that swings a little, a band of warm light sweeping across the picture and a glow
+// pulsing in its middle (the PNG `radialMask` as the glow's mask; none when empty), all graded
+// towards night and back over the slide.
 void AddColourBrushes(ProjectBuilder& project, DS_SlideContainer& slide, float width, float height,
                       const std::vector<uint8_t>& radialMask);
 
 // The picture worked on in layers: a relief of the player's bump picture 89 on the sky to its
-// left, a haze shimmering over its skyline, stars laid over its sky as a pattern, fading out above
-// the hills, and its middle blurred under the radial mask (the PNG `radialMask`; none when empty).
+// left, a haze shimmering over its skyline, stars laid over it as a pattern on a layer of their
+// own, which an erase keeps over the sky alone, fading out above the hills, and its middle blurred
+// under the radial mask (the PNG `radialMask`; none when empty).
 void AddLayerBrushes(ProjectBuilder& project, DS_SlideContainer& slide, float width, float height,
                      const std::vector<uint8_t>& radialMask);
 
-// The sky and the sea alive: clouds drifting over the sky (picture 87), the sky mirrored faintly
-// upside down into the sea, the sun's glitter streaming down the water (noise 86), the water
-// surface rippling, and the sea swaying gently.
+// The sky and the sea alive: clouds drifting over the sky (picture 87), mirrored upside down into
+// the sea by a copy of the cloud layer, the sun's glitter streaming down the water (noise 86), the
+// water surface rippling, and the sea swaying gently.
 void AddSkyAndWater(ProjectBuilder& project, DS_SlideContainer& slide, float width, float height);
 
 // Fire burning along the lower edge of the picture. `flameTongues` is the player's flame pattern

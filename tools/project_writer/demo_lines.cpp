@@ -22,7 +22,7 @@ constexpr uint32_t kLinesOrange = 0x0080FF;
 constexpr uint32_t kCyan = 0xFFE060;
 constexpr uint32_t kPaleBlue = 0xFFD0A0;
 constexpr uint32_t kLinesWhite = 0xFFFFFF;
-constexpr uint32_t kDeepViolet = 0x602E6A;
+constexpr uint32_t kViolet = 0xC06088;
 constexpr uint32_t kLinesRose = 0x8060FF;
 constexpr uint32_t kGreen = 0x60FF90;
 
@@ -127,15 +127,12 @@ std::unique_ptr<ZKW_WavingLine> WavingLine(const DemoLinePictures& p) {
   return line;
 }
 
-// A broad band of deep violet laid over what lies below it, darkening it. Laid on, not
-// multiplied: a line's multiply blend draws its strip into a surface cleared to transparent and
-// multiplies the picture below by it as far as the surface's alpha goes, which the player never
-// writes, so it would leave the picture as it was.
-std::unique_ptr<ZKW_GrovingLine> DarkBand(const DemoLinePictures& p) {
+// A broad violet band that darkens what lies below it.
+std::unique_ptr<ZKW_GrovingLine> MultipliedLine(const DemoLinePictures& p) {
   auto line = std::make_unique<ZKW_GrovingLine>();
   Through(line->path, {{300, 135, 0}, {420, 110, 0}, {545, 150, 0}});
-  DressLine(line->lineAppearance, p.softStreak, 20, kDeepViolet);
-  line->lineAppearance.blend.SetValue(0);
+  DressLine(line->lineAppearance, p.softStreak, 20, kViolet);
+  line->lineAppearance.blend.SetValue(1);
   line->width.SetValue(22);
   return line;
 }
@@ -198,13 +195,13 @@ std::unique_ptr<ZKW_ParticleTrace> Trace(const DemoLinePictures& p) {
 void AddLineSlide(ProjectBuilder& project, const DS_ImageFileLink& background,
                   const DemoLinePictures& pictures) {
   DS_SlideContainer& slide = AddSlideOn(project, background, kDemoFadeSeconds, kLinesHoldSeconds);
-  // The first object is drawn last, on top; the dark band lies beneath the others.
+  // The first object is drawn last, on top; the multiplied band lies beneath the others.
   slide.savedObjects.push_back(GrowingLine(pictures));
   slide.savedObjects.push_back(SlidingLine(pictures));
   slide.savedObjects.push_back(ShootingLine(pictures));
   slide.savedObjects.push_back(Tears(pictures));
   slide.savedObjects.push_back(WavingLine(pictures));
-  slide.savedObjects.push_back(DarkBand(pictures));
+  slide.savedObjects.push_back(MultipliedLine(pictures));
 }
 
 void AddPathSlide(ProjectBuilder& project, const DS_ImageFileLink& background,

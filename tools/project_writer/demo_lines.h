@@ -14,7 +14,7 @@ struct DemoLinePictures {
 
 // A slide on `background` (a 575 x 269 picture) with one of each line kind: a growing line with
 // a glowing head that grows in and retracts, a sliding line running each way in turn, shooting
-// lines, tears running down, a waving line and a broad dark band beneath them.
+// lines, tears running down, a waving line and a line that multiplies the picture below.
 void AddLineSlide(ProjectBuilder& project, const DS_ImageFileLink& background,
                   const DemoLinePictures& pictures);
 

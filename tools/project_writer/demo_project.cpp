@@ -260,7 +260,7 @@ std::vector<uint8_t> WriteDemoProject(const std::vector<NamedFile>& backgrounds,
   // that change its colours; the night worked on as a layer.
   if (auto dawn = stored.find(u"dawn.png"); dawn != stored.end()) {
     AddDistortions(project, AddPictureSlide(project, dawn->second.link, u"DS_2D_Light"),
-                   dawn->second.width, dawn->second.height);
+                   dawn->second.width, dawn->second.height, radialMask);
     AddColourBrushes(project, AddPictureSlide(project, dawn->second.link, u"DS_2D_Light"),
                      dawn->second.width, dawn->second.height, radialMask);
   }

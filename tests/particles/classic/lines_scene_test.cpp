@@ -57,7 +57,7 @@ TEST_F(LinesSceneTest, TheDemoHasASlideOfLinesAndASlideOfPaths) {
   int readers = 0;
   for (const auto& object : lineObjects)
     readers += object->NeedsPictureBelow();
-  EXPECT_EQ(readers, 0) << "every line, the dark band too, is laid over the picture";
+  EXPECT_EQ(readers, 1) << "the multiplied line";
 
   const size_t paths = SlideWith(scene, [](const ZKW_ParticleSystemCtrl* c) {
     return dynamic_cast<const ZKW_ParticleTrace*>(c) != nullptr;

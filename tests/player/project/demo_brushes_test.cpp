@@ -66,7 +66,7 @@ TEST_F(DemoBrushesTest, EveryBrushedSlidePlaysItsBrushes) {
       {"Rings", "Waves"},
       {"Breath", "Lens", "Rocking", "Swirl", "Tilt"},
       {"Band", "Glow", "Hue", "Night"},
-      {"Blur", "Haze", "Relief", "Stars"},
+      {"Blur", "Erase", "Haze", "Relief", "Stars"},
       {"Clouds", "Glitter", "Reflection", "Sway", "Water"},
       {"Fire"}};
   std::vector<size_t> found;
@@ -78,17 +78,12 @@ TEST_F(DemoBrushesTest, EveryBrushedSlidePlaysItsBrushes) {
     ASSERT_TRUE(index);
     const auto brushes = Brushes(scene, *index);
     std::vector<std::string> held;
-    // Of the brushes that read the picture below (modes 1 and 2) only the first drawn on a slide
-    // works as it should: a later one draws nothing of its own or covers what was drawn between.
-    int readers = 0;
     for (const auto& [name, brush] : brushes) {
       held.push_back(name);
       EXPECT_TRUE(brush->Brush().effect) << name << ": its effect is the player's own";
       EXPECT_TRUE(brush->Brush().ReadyToDraw()) << name;
-      readers += brush->Brush().mode.Value() != 0 ? 1 : 0;
     }
     EXPECT_EQ(held, names);
-    EXPECT_LE(readers, 1) << "brushes reading the picture below";
     found.push_back(*index);
   }
   size_t brushed = 0;
@@ -100,31 +95,38 @@ TEST_F(DemoBrushesTest, EveryBrushedSlidePlaysItsBrushes) {
   const auto sea = Brushes(scene, found[0]), dawn = Brushes(scene, found[1]);
   const auto colour = Brushes(scene, found[2]), layer = Brushes(scene, found[3]);
   const auto sky = Brushes(scene, found[4]), night = Brushes(scene, found[5]);
-  // Of the dawn's distortions the lens, the swirl and the tilt keep to their soft discs; the
-  // breath and the rocking work on the whole picture.
-  for (const char* name : {"Lens", "Swirl", "Tilt"})
-    EXPECT_TRUE(dawn.at(name)->Brush().maskTexture) << name;
-  for (const char* name : {"Breath", "Rocking"})
-    EXPECT_FALSE(dawn.at(name)->Brush().maskTexture) << name;
+  // Of the dawn's distortions four of different kinds each redraw all drawn under them, the
+  // swirl under the radial mask; the lens is laid over the picture.
+  for (const char* name : {"Breath", "Rocking", "Swirl", "Tilt"})
+    EXPECT_EQ(dawn.at(name)->NeedsPictureBelow(), 1) << name;
+  EXPECT_EQ(dawn.at("Lens")->NeedsPictureBelow(), 0);
+  EXPECT_TRUE(dawn.at("Swirl")->Brush().maskTexture) << "the radial mask";
   EXPECT_TRUE(sea.at("Rings")->Brush().maskTexture);
   EXPECT_TRUE(colour.at("Glow")->Brush().maskTexture);
-  EXPECT_TRUE(layer.at("Blur")->Brush().maskTexture);
+  for (const char* name : {"Glow", "Night"})
+    EXPECT_EQ(colour.at(name)->NeedsPictureBelow(), 1) << name << " grades all drawn under it";
+  for (const char* name : {"Blur", "Erase"})
+    EXPECT_TRUE(layer.at(name)->Brush().maskTexture) << name;
+  EXPECT_EQ(layer.at("Erase")->NeedsTargetCopy(), true) << "it erases the stars' layer";
   EXPECT_FALSE(
       static_cast<DS_PatternBrush&>(layer.at("Stars")->Brush()).patternFrames.textures.empty());
   EXPECT_TRUE(static_cast<DS_HeatDistortion&>(layer.at("Haze")->Brush()).bumpTexture);
   EXPECT_FALSE(static_cast<DS_BumpFX&>(layer.at("Relief")->Brush()).bumpFrames.textures.empty())
       << "picture 89";
-  // The water, the sway and the reflection keep to the sea under their masks; the reflection
-  // copies the slide's picture, not another object.
+  // The water, the sway and the reflection keep to the sea under their masks; the water ripples
+  // and the sway moves all drawn under them; the reflection copies the cloud layer.
   for (const char* name : {"Water", "Sway", "Reflection"})
     EXPECT_TRUE(sky.at(name)->Brush().maskTexture) << name;
+  for (const char* name : {"Water", "Sway"})
+    EXPECT_EQ(sky.at(name)->NeedsPictureBelow(), 1) << name;
   const auto& reflection = dynamic_cast<const DS_BackgroundCopy&>(sky.at("Reflection")->Brush());
-  EXPECT_FALSE(reflection.IsLinked());
   const auto& clouds = dynamic_cast<const DS_CloudFX&>(sky.at("Clouds")->Brush());
+  EXPECT_TRUE(reflection.IsLinked());
+  EXPECT_EQ(reflection.source.Value(), clouds.guid);
+  EXPECT_TRUE(reflection.targets.current) << "its own target for the cloud layer";
   EXPECT_TRUE(clouds.cloudTextures.CurrentTexture()) << "picture 87";
   const auto& glitter = dynamic_cast<const DS_WaterfallFX&>(sky.at("Glitter")->Brush());
   EXPECT_TRUE(glitter.noiseTexture) << "picture 86";
-  EXPECT_TRUE(glitter.maskTexture) << "its edges fade into the water";
   const auto& fire = dynamic_cast<const DS_FireFX&>(night.at("Fire")->Brush());
   EXPECT_TRUE(fire.patternTexture && fire.noiseTexture) << "its own pattern and picture 8";
   EXPECT_EQ(fire.patternLink.name, u"fire.dds") << "picture 93 with its foot cooled";
@@ -283,17 +285,18 @@ TEST_F(DemoLowViewTest, NoColumnOfTheFiresBodyIsMuchDarkerThanTheRest) {
       << middle;
 }
 
-// The layer slide's stars stay in the sky: they add no light to any pixel of the hills or the
-// ground. The picture's sky meets the hills on a skyline of its own in each column, found in the
-// picture alone from below: its hills and ground are darker blue than the sky above them. The
-// stars laid over the whole picture added light to some 1,000 pixels under it here.
+// The layer slide's stars, laid over the whole picture on a layer that the erase keeps over the
+// sky, stay in the sky: they add no light to any pixel of the hills or the ground. The picture's
+// sky meets the hills on a skyline of its own in each column, found in the picture alone from
+// below: its hills and ground are darker blue than the sky above them. The stars laid over the
+// whole picture added light to some 1,000 pixels under it here.
 TEST_F(DemoLowViewTest, TheLayerSlidesStarsStayInTheSky) {
   DS_SlideShow_Light& scene = Play(Demo());
   const size_t index = ShowHeldLow(scene, "Stars");
   ASSERT_LT(index, scene.slides.size());
   const std::vector<uint32_t> picture = FrameWithBrushesOn(scene, index, {});
   const std::vector<double> light =
-      AddedLight(FrameWithBrushesOn(scene, index, {"Stars"}), picture);
+      AddedLight(FrameWithBrushesOn(scene, index, {"Stars", "Erase"}), picture);
   ASSERT_EQ(light.size(), size_t(width_) * height_);
   // Blue levels: the sky above the hills has 59 and more, the hills 23 and the ground 8.
   constexpr uint32_t kSkyBlue = 40;
