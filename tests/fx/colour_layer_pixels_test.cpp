@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "fx/colour/ds_color_shift_fx.h"
@@ -344,6 +345,60 @@ TEST_F(ColourLayerPixelsTest, BlurRampsAHardEdgeOverAboutItsRadiusInsideTheMask)
     for (uint32_t y : {44u, 60u}) {
       for (uint32_t x = 0; x < 64; ++x)
         EXPECT_LE(MaxDifference({At(frame, x, y)}, {At(picture, x, y)}), 2) << "outside " << x;
+    }
+  }
+}
+
+// The blur's look held to what it was when every pixel took 33 reads, within 2 levels: a hard
+// edge under a mask that grows from nothing at the top to whole at the bottom, so that the
+// reach runs from under a texel to 48 texels of the blur's targets (16 pixels). Each row gives
+// the green level of pixels 16 to 47 across the edge, in mode 0 (laid on by the mask's weight)
+// and mode 1 (the whole picture redrawn).
+TEST_F(ColourLayerPixelsTest, TheBlurKeepsItsLookAtEveryReach) {
+  struct Row {
+    int mode;
+    uint32_t y;
+    std::array<int, 32> green;
+  };
+  constexpr Row kRows[] = {
+      {0, 4, {0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   3,
+              252, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255}},
+      {0, 8, {0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   1,   9,
+              246, 254, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255}},
+      {0, 14, {0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   2,   9,   21,
+               234, 246, 253, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255}},
+      {0, 40, {0,   0,   0,   0,   0,   0,   0,   2,   5,   10,  17,  25,  34,  46,  58,  72,
+               183, 197, 209, 221, 230, 238, 245, 250, 253, 255, 255, 255, 255, 255, 255, 255}},
+      {1, 4, {0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   42,
+              213, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255}},
+      {1, 8, {0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   11,  74,
+              181, 244, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255}},
+      {1, 14, {0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   11,  43,  94,
+               161, 212, 244, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255}},
+      {1, 40, {0,   0,   0,   0,   0,   0,   0,   3,   8,   16,  27,  39,  54,  73,  92,  114,
+               141, 163, 182, 201, 216, 228, 239, 247, 252, 255, 255, 255, 255, 255, 255, 255}},
+  };
+  std::vector<uint32_t> texels(64 * 64);
+  for (uint32_t i = 0; i < texels.size(); ++i)
+    texels[i] = i % 64 < 32 ? kBlack : kWhite;
+  StartOn(texels);
+  std::vector<uint32_t> deeper(64 * 64);
+  for (uint32_t i = 0; i < deeper.size(); ++i) {
+    const uint32_t g = i / 64 * 255 / 63;
+    deeper[i] = 0xFF000000u | g << 16 | g << 8 | g;
+  }
+  leftHalf_ = MakeTexture(64, 64, deeper);
+  for (int mode : {0, 1}) {
+    DS_BlureFX blur;
+    blur.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2115);
+    blur.mode.SetValue(mode);
+    blur.radius.SetValue(32);  // 16 pixels with pulse mode 0
+    const auto frame = Shown(blur);
+    for (const Row& row : kRows) {
+      if (row.mode != mode) continue;
+      for (uint32_t x = 16; x < 48; ++x)
+        EXPECT_NEAR(int(Channel(At(frame, x, row.y), kGreen)), row.green[x - 16], 2)
+            << "mode " << mode << ", pixel " << x << ", " << row.y;
     }
   }
 }
