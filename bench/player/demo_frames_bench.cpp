@@ -10,6 +10,8 @@
 //   stall       the longest frame / the slide's median frame (the first frame included)
 //   replay_ms   mean of the replayed frames       replay     the player's frames after the
 //                                                            recording / replay_ms
+//   window_ms   mean of the frames over the 5 seconds that follow, 0.2 s apart: the slide's
+//               cost over a stretch of its play (brushes pulse, things come and go)
 // Before each slide's row its recorded frame is printed pass by pass: the target, its size,
 // clears, draws, vertices, the pixels drawn (in screens of 1920 x 1080, overdraw counted) and the
 // processor time of the replayed pass with each call finished before the next, then the pixels
@@ -37,6 +39,9 @@ constexpr int kWidth = 1920, kHeight = 1080;
 constexpr int kFrames = 16;
 constexpr double kStep = 1.0 / 30;
 constexpr int kRecordAfter = 4;
+// The window that follows: its frames and their step.
+constexpr int kWindowFrames = 25;
+constexpr double kWindowStep = 0.2;
 
 struct Demo {
   std::unique_ptr<WholeDemoPlayer> player;
@@ -144,6 +149,19 @@ void BM_DemoSlide(benchmark::State& state, size_t slide) {
         sum += v;
       return sum / double(ours.size());
     }();
+    // Frames of the slide alone: the window ends early when the next slide comes.
+    double window = 0;
+    int windowFrames = 0;
+    const auto* shown = player.Scene().slides[slide].Get();
+    for (int k = 0; k < kWindowFrames; ++k) {
+      demo.time += kWindowStep;
+      const double t0 = ProcessSeconds();
+      player.Frame(demo.time);
+      finish();
+      if (player.Scene().currentSlide.Get() != shown) break;
+      window += ProcessSeconds() - t0;
+      ++windowFrames;
+    }
     const FrameStalls stalls = FrameStalls::Of(ours);
     const double photoMean = photo / kFrames;
     state.counters["frame_ms"] = mean * 1e3;
@@ -151,6 +169,7 @@ void BM_DemoSlide(benchmark::State& state, size_t slide) {
     state.counters["frame"] = mean / photoMean;
     state.counters["longest"] = stalls.longest / photoMean;
     state.counters["stall"] = stalls.Ratio();
+    if (windowFrames > 0) state.counters["window_ms"] = window / windowFrames * 1e3;
     if (after > 0 && replayed > 0) {
       state.counters["replay_ms"] = replayed / after * 1e3;
       state.counters["replay"] = oursAfter / replayed;
