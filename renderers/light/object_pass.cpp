@@ -228,7 +228,8 @@ void DS_2D_Light::RenderObjects(const RuntimeObjectList& objects, int count) {
         context->cameraOffsetTranslation = context->ParallaxAt(DepthOf(*object));
       {
         // A layer keeps what covers it in its alpha, which the player's mask alone would leave
-        // at the 0 it was cleared to: the object that reads the layer lays it on by that alpha.
+        // at the 0 it was cleared to, so that the object that reads it can lay it on by that
+        // alpha (ReadsLayer): the erase brush does.
         std::optional<AlphaWritten> coverage;
         if (layer) coverage.emplace(d);
         object->Render(*this, &count);
