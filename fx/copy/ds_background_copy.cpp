@@ -5,6 +5,7 @@
 #include "core/scene/runtime_object_map.h"
 #include "platform/gfx/device.h"
 #include "player/device/device_values.h"
+#include "player/device/drawing_state.h"
 #include "renderers/light/ds_2d_light.h"
 
 namespace {
@@ -71,14 +72,11 @@ gfx::Texture* DS_BackgroundCopy::DrawLinkedObject(DS_2D_Light& canvas) {
   canvas.PushView(targets.width, targets.height, kStretch);
   device->Clear(0, nullptr, gfx::ClearFlags::Target, 0x00000000, 1.0f, 0);
   // Its drawing alone: a switch of the slide's targets would belong to the slide's own pass.
-  // The copy is laid on by what the object covers, so its alpha is written here, into the
-  // brush's own target, whatever the device's mask; the mask is the device's again after.
+  // The copy is laid on by what the object covers, so its alpha is written too, into the
+  // brush's own target.
   if (object != nullptr) {
-    uint32_t mask = gfx::ColorWrite::All;
-    (void)device->GetRenderState(gfx::RenderState::ColorWriteEnable, &mask);
-    device->SetRenderState(gfx::RenderState::ColorWriteEnable, gfx::ColorWrite::All);
+    const AlphaWritten coverage(device);
     object->Draw(canvas);
-    device->SetRenderState(gfx::RenderState::ColorWriteEnable, mask);
   }
   gfx::Texture* drawn = targets.End(false)->Get();
   canvas.PopView();

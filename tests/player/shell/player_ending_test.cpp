@@ -457,6 +457,11 @@ size_t Count(const std::string& in, std::string_view text) {
   return count;
 }
 
+// Whether the process ended by exiting with `code`.
+bool ExitedWith(int status, int code) {
+  return WIFEXITED(status) && WEXITSTATUS(status) == code;
+}
+
 // What Xlib's own handler of a broken connection prints.
 bool HasXlibText(const std::string& output) {
   return output.find("XIO:") != std::string::npos ||
@@ -468,8 +473,7 @@ void ExpectEndedForLostDisplay(Child& player) {
   const std::optional<int> status = player.WaitForEnd(kEndLimit);
   ASSERT_TRUE(status.has_value()) << "the player hangs without its display";
   const std::string& output = player.AllOutput();
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "status " << *status << "\n"
-                                                               << output;
+  EXPECT_TRUE(ExitedWith(*status, 1)) << "status " << *status << "\n" << output;
   EXPECT_EQ(Count(output, "Vornview: the display is gone\n"), 1u) << output;
   EXPECT_FALSE(HasXlibText(output)) << output;
 }
@@ -522,8 +526,7 @@ TEST_F(PlayerEnding, ARefusedProjectsBoxEndsWithThePlayer) {
     const std::optional<int> status = player.WaitForEnd(kEndLimit);
     ASSERT_TRUE(status.has_value()) << "the player still waits for a click";
     const std::string& output = player.AllOutput();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "status " << *status << "\n"
-                                                                 << output;
+    EXPECT_TRUE(ExitedWith(*status, 1)) << "status " << *status << "\n" << output;
     EXPECT_EQ(Count(output, "the display is gone"), c.how == How::DisplayEnds ? 1u : 0u) << output;
     EXPECT_FALSE(HasXlibText(output)) << output;
     EXPECT_EQ(EndedOrphans(*children, kEndLimit), 0u) << "a process of the player stays";
@@ -558,8 +561,7 @@ TEST_F(PlayerEnding, HangupAndQuitRemoveTheTemporaryFolder) {
     const std::optional<int> status = player.WaitForEnd(kEndLimit);
     ASSERT_TRUE(status.has_value()) << "the player goes on";
     if (c.exits) {
-      EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n"
-                                                                   << player.AllOutput();
+      EXPECT_TRUE(ExitedWith(*status, 0)) << "status " << *status << "\n" << player.AllOutput();
     } else {
       EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal)
           << "status " << *status << "\n"
@@ -590,8 +592,7 @@ TEST_F(PlayerEnding, ASignalWhileLoadingEndsThePlayerAtOnce) {
     EXPECT_LE(took, kSignalEndLimit) << "the player ended only after " << took.count() << " ms";
     const std::optional<int> status = player.WaitForEnd(kEndLimit);
     ASSERT_TRUE(status.has_value()) << "the player goes on";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n"
-                                                                 << player.AllOutput();
+    EXPECT_TRUE(ExitedWith(*status, 0)) << "status " << *status << "\n" << player.AllOutput();
     EXPECT_TRUE(PlayerFolders().empty()) << "the temporary folder stays";
   }
 }
@@ -623,7 +624,7 @@ TEST_F(PlayerEnding, SignalsIgnoredAtStartStayIgnored) {
       display.SendKeys(window, {{XK_Escape, true}, {XK_Escape, false}});
     const std::optional<int> status = player.WaitForEnd(kEndLimit);
     ASSERT_TRUE(status.has_value()) << "a key does not close the player";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
+    EXPECT_TRUE(ExitedWith(*status, 0)) << "status " << *status;
     EXPECT_TRUE(PlayerFolders().empty()) << "the temporary folder stays";
   }
   {
@@ -640,7 +641,7 @@ TEST_F(PlayerEnding, SignalsIgnoredAtStartStayIgnored) {
       display.PressReturn(box);
     const std::optional<int> status = player.WaitForEnd(kEndLimit);
     ASSERT_TRUE(status.has_value()) << "the box does not close";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "status " << *status;
+    EXPECT_TRUE(ExitedWith(*status, 1)) << "status " << *status;
   }
 }
 
@@ -655,8 +656,7 @@ TEST_F(PlayerEnding, AltF4ClosesThePlayerWithoutAWindowManager) {
     display.SendKeys(window, {{XK_Alt_L, true}, {XK_F4, true}, {XK_F4, false}, {XK_Alt_L, false}});
   const std::optional<int> status = player.WaitForEnd(kEndLimit);
   ASSERT_TRUE(status.has_value()) << "Alt+F4 does not close the player";
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status << "\n"
-                                                               << player.AllOutput();
+  EXPECT_TRUE(ExitedWith(*status, 0)) << "status " << *status << "\n" << player.AllOutput();
   EXPECT_TRUE(PlayerFolders().empty()) << "the temporary folder stays";
 }
 
