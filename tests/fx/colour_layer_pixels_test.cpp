@@ -47,6 +47,14 @@ class ColourLayerPixelsTest : public FxTest {
     return StartOn(std::vector<uint32_t>(64 * 64, colour));
   }
 
+  // Black on the left half, white on the right: a hard edge for the blur.
+  static std::vector<uint32_t> EdgeDownTheMiddle() {
+    std::vector<uint32_t> texels(64 * 64);
+    for (uint32_t i = 0; i < texels.size(); ++i)
+      texels[i] = i % 64 < 32 ? kBlack : kWhite;
+    return texels;
+  }
+
   // The frame with the brush (limited to the left half, seen whole through the timeline) after
   // its clock ran for `seconds`.
   std::vector<uint32_t> Shown(DS_FX_Constructor& brush, float seconds = 0.5f) {
@@ -310,10 +318,7 @@ TEST_F(ColourLayerPixelsTest, EraseOnACopyKeepsThePictureWhereTheLayerIsEmpty) {
 }
 
 TEST_F(ColourLayerPixelsTest, BlurRampsAHardEdgeOverAboutItsRadiusInsideTheMask) {
-  std::vector<uint32_t> texels(64 * 64);
-  for (uint32_t i = 0; i < texels.size(); ++i)
-    texels[i] = i % 64 < 32 ? kBlack : kWhite;
-  const auto picture = StartOn(texels);
+  const auto picture = StartOn(EdgeDownTheMiddle());
   // Masked over the top half; the edge runs down the middle.
   std::vector<uint32_t> topHalf(64 * 64);
   for (uint32_t i = 0; i < topHalf.size(); ++i)
@@ -378,10 +383,7 @@ TEST_F(ColourLayerPixelsTest, TheBlurKeepsItsLookAtEveryReach) {
       {1, 40, {0,   0,   0,   0,   0,   0,   0,   3,   8,   16,  27,  39,  54,  73,  92,  114,
                141, 163, 182, 201, 216, 228, 239, 247, 252, 255, 255, 255, 255, 255, 255, 255}},
   };
-  std::vector<uint32_t> texels(64 * 64);
-  for (uint32_t i = 0; i < texels.size(); ++i)
-    texels[i] = i % 64 < 32 ? kBlack : kWhite;
-  StartOn(texels);
+  StartOn(EdgeDownTheMiddle());
   std::vector<uint32_t> deeper(64 * 64);
   for (uint32_t i = 0; i < deeper.size(); ++i) {
     const uint32_t g = i / 64 * 255 / 63;
