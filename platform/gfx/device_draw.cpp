@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "platform/gfx/device.h"
 #include "platform/gfx/fixed_function.h"
@@ -134,12 +136,23 @@ PipelineState Pipeline(const DeviceState& s, const TargetTraits& target) {
   const bool hasDepth = target.hasDepth;
   PipelineState p;
   p.blend = s.Get(RenderState::AlphaBlendEnable) != 0;
-  uint32_t src = s.Get(RenderState::SrcBlend), dst = s.Get(RenderState::DestBlend);
-  if (src == Blend::BothSrcAlpha) src = Blend::SrcAlpha, dst = Blend::InvSrcAlpha;
-  if (src == Blend::BothInvSrcAlpha) src = Blend::InvSrcAlpha, dst = Blend::SrcAlpha;
-  p.srcColor = p.srcAlpha = BlendFactor(src);
-  p.dstColor = p.dstAlpha = BlendFactor(dst);
+  const auto factors = [&](RenderState srcState, RenderState dstState) {
+    uint32_t src = s.Get(srcState), dst = s.Get(dstState);
+    if (src == Blend::BothSrcAlpha) src = Blend::SrcAlpha, dst = Blend::InvSrcAlpha;
+    if (src == Blend::BothInvSrcAlpha) src = Blend::InvSrcAlpha, dst = Blend::SrcAlpha;
+    return std::pair{BlendFactor(src), BlendFactor(dst)};
+  };
+  std::tie(p.srcColor, p.dstColor) = factors(RenderState::SrcBlend, RenderState::DestBlend);
   p.equation = Equation(s.Get(RenderState::BlendOp));
+  if (s.Get(RenderState::SeparateAlphaBlendEnable) != 0) {
+    std::tie(p.srcAlpha, p.dstAlpha) =
+        factors(RenderState::SrcBlendAlpha, RenderState::DestBlendAlpha);
+    p.equationAlpha = Equation(s.Get(RenderState::BlendOpAlpha));
+  } else {
+    p.srcAlpha = p.srcColor;
+    p.dstAlpha = p.dstColor;
+    p.equationAlpha = p.equation;
+  }
   p.blendColor = s.Get(RenderState::BlendFactor);
   p.depthTest = hasDepth && s.Get(RenderState::ZEnable) != ZBuffer::False;
   p.depthWrite = s.Get(RenderState::ZWriteEnable) != 0;

@@ -134,6 +134,30 @@ TEST_F(BlendTest, DisabledBlendingWritesTheSource) {
   EXPECT_EQ(Blended(Blend::Zero, Blend::One, BlendOp::Add), kSource);
 }
 
+// With separate alpha blending on, alpha takes its own factors and operation, colour keeps its
+// own; off, alpha follows the colour's again.
+TEST_F(BlendTest, SeparateAlphaBlendsAlphaByItsOwnFactors) {
+  const auto colourOf = [](uint32_t c) { return c & 0x00FFFFFF; };
+  const auto alphaOf = [](uint32_t c) { return c & 0xFF000000; };
+  device_->SetRenderState(RenderState::SeparateAlphaBlendEnable, 1);
+  device_->SetRenderState(RenderState::SrcBlendAlpha, Blend::One);
+  device_->SetRenderState(RenderState::DestBlendAlpha, Blend::InvSrcAlpha);
+  device_->SetRenderState(RenderState::BlendOpAlpha, BlendOp::Add);
+  const uint32_t over = Blended(Blend::SrcAlpha, Blend::One, BlendOp::Add);
+  EXPECT_TRUE(ColorNear(colourOf(over), colourOf(Expected(Blend::SrcAlpha, Blend::One, BlendOp::Add,
+                                                          kSource, kDest, kConstant))));
+  EXPECT_TRUE(ColorNear(alphaOf(over), alphaOf(Expected(Blend::One, Blend::InvSrcAlpha,
+                                                        BlendOp::Add, kSource, kDest, kConstant))));
+  device_->SetRenderState(RenderState::BlendOpAlpha, BlendOp::Max);
+  EXPECT_TRUE(ColorNear(
+      alphaOf(Blended(Blend::Zero, Blend::Zero, BlendOp::Add)),
+      alphaOf(Expected(Blend::One, Blend::One, BlendOp::Max, kSource, kDest, kConstant))));
+  device_->SetRenderState(RenderState::SeparateAlphaBlendEnable, 0);
+  EXPECT_TRUE(
+      ColorNear(Blended(Blend::SrcAlpha, Blend::One, BlendOp::Add),
+                Expected(Blend::SrcAlpha, Blend::One, BlendOp::Add, kSource, kDest, kConstant)));
+}
+
 TEST_F(GfxTest, ColourWriteMaskKeepsMaskedChannels) {
   const struct {
     uint32_t mask, expected;
