@@ -9,7 +9,37 @@
 #                                    to the manifest's folder, or @<name>: a file the build
 #                                    makes, given by GENERATED <name> <file> (a custom command's
 #                                    output in the calling directory)
+#   <type> <id> <language> <file> with <part>
+#                                    the file with the text of <part> placed after its first
+#                                    line (an effect's format line): code shared by effects
 #   string <id> <language> <text>    a string-table entry: the rest of the line, UTF-8
+# Writes into the build folder <file> (relative to <base>) with the text of <part> placed after
+# its first line, and answers its path in <out>; the configuration runs again when either
+# changes, and the written file changes only when its text does.
+function(_scene_joined_resource out base file part where)
+  foreach(_name file part)
+    get_filename_component(_${_name} "${${_name}}" ABSOLUTE BASE_DIR "${base}")
+    if(NOT EXISTS "${_${_name}}")
+      message(FATAL_ERROR "${where}: no file '${_${_name}}'")
+    endif()
+  endforeach()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_file}" "${_part}")
+  file(READ "${_file}" _text)
+  file(READ "${_part}" _shared)
+  string(FIND "${_text}" "\n" _eol)
+  if(_eol LESS 0)
+    message(FATAL_ERROR "${where}: '${_file}' has no line after its first")
+  endif()
+  math(EXPR _rest_at "${_eol} + 1")
+  string(SUBSTRING "${_text}" 0 ${_rest_at} _head)
+  string(SUBSTRING "${_text}" ${_rest_at} -1 _tail)
+  get_filename_component(_name "${_file}" NAME)
+  set(_joined "${CMAKE_CURRENT_BINARY_DIR}/joined_resources/${_name}")
+  file(WRITE "${_joined}.new" "${_head}${_shared}${_tail}")
+  configure_file("${_joined}.new" "${_joined}" COPYONLY)
+  set(${out} "${_joined}" PARENT_SCOPE)
+endfunction()
+
 function(scene_compile_resources target manifest function)
   cmake_parse_arguments(ARG "" "" "GENERATED" ${ARGN})
   set(_generated_names "")
@@ -91,6 +121,9 @@ function(scene_compile_resources target manifest function)
       endif()
       list(GET _generated_files ${_at} _file)
       target_sources(${target} PRIVATE "${_file}")
+    elseif(_rest MATCHES "^(.+)[ \t]+with[ \t]+(.+)$")
+      _scene_joined_resource(_file "${_base}" "${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}"
+                             "${_manifest}:${_line_no}")
     else()
       get_filename_component(_file "${_rest}" ABSOLUTE BASE_DIR "${_base}")
       if(NOT EXISTS "${_file}")

@@ -20,6 +20,5 @@ void DS_EraseLayerFX::Draw(DS_2D_Light& canvas) {
   const bool inside = maskSense.Value() == 0;
   const float mod[2] = {inside ? 1.0f : 0.0f, inside ? -1.0f : 1.0f};
   effect->SetFloatArray("mask_mod", mod, 2);
-  effect->SetFloat("layer_alpha", canvas.ReadsLayer() ? 1.0f : 0.0f);
   BindCommon(canvas);
 }

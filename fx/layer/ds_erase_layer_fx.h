@@ -24,8 +24,7 @@ class DS_EraseLayerFX : public DS_FX_Constructor {
   bool ReadBody(DS_IOF_Archive& archive, uint32_t version);
 
   // "mask_mod" = (1, -1) for mask sense 0, else (0, 1): the effect keeps alpha x (x + y x the
-  // mask); "layer_alpha" = 1 when it reads a layer (the canvas's ReadsLayer), whose alpha then
-  // weights what it keeps; then the common binding.
+  // mask); then the common binding.
   void Draw(DS_2D_Light& canvas) override;
   bool KindFlag() const override { return true; }
   std::unique_ptr<DS_FX_Constructor> Clone() const override {

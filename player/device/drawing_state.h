@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace gfx {
@@ -12,18 +13,30 @@ class Device;
 // pass. Tests that draw call this too, so that they draw as the player draws.
 void SetPlayerDrawingState(gfx::Device& device);
 
+// How alpha blends while an AlphaWritten lives.
+enum class AlphaBlend {
+  // By the colour's own factors: for an object's own surface, whose alpha a later pass of the
+  // object reads as it drew it.
+  kAsColour,
+  // By one and the inverse source alpha, whatever the colour's factors: a target cleared to
+  // transparent then holds in alpha what covers it, and blended colour premultiplied by it.
+  kCoverage,
+};
+
 // Alpha written as well as the colour the mask already lets through, for as long as it lives:
 // for an object's own drawing into an offscreen surface whose alpha a later pass reads (a blur
-// surface, a line's multiply surface, a ribbon mask). The mask it found comes back when it ends.
+// surface, a line's multiply surface, a ribbon mask), or for a layer of the slide that a reader
+// lays over the picture below it by what covers it. The states it found come back when it ends.
 // Nothing without a device.
 class AlphaWritten {
  public:
-  explicit AlphaWritten(gfx::Device* device);
+  explicit AlphaWritten(gfx::Device* device, AlphaBlend blend = AlphaBlend::kAsColour);
   ~AlphaWritten();
   AlphaWritten(const AlphaWritten&) = delete;
   AlphaWritten& operator=(const AlphaWritten&) = delete;
 
  private:
   gfx::Device* device_;
-  uint32_t saved_ = 0;
+  // The colour write mask and the separate alpha blending it found.
+  std::array<uint32_t, 5> saved_{};
 };

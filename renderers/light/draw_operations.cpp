@@ -64,6 +64,10 @@ void DS_2D_Light::ApplyBlendOverrides() {
   if (renderFlags & (kLayerSplit | kFreshTarget)) {
     d->SetRenderState(RenderState::DestBlend, gfx::Blend::Zero);
     d->SetRenderState(RenderState::SrcBlend, gfx::Blend::One);
+    // Alpha too, where it blends apart (on a layer): what is drawn replaces what was there.
+    d->SetRenderState(RenderState::DestBlendAlpha, gfx::Blend::Zero);
+    d->SetRenderState(RenderState::SrcBlendAlpha, gfx::Blend::One);
+    ++replacingDraws;
   }
   if (renderFlags & kSourceOne) d->SetRenderState(RenderState::SrcBlend, gfx::Blend::One);
 }

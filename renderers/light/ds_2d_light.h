@@ -93,10 +93,16 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
   // Whether the target slot holds a picture below for glows to be laid on: every renderer has
   // one.
   virtual bool HasPictureBelow() const { return true; }
-  // Whether the object being drawn reads a layer: what the object drawn right before it drew on
-  // a target cleared to transparent while the picture below was set aside, alpha written too,
-  // so that the layer's alpha says what it covers. The picture below is then the target drawn on.
-  bool ReadsLayer() const { return readsLayer; }
+  // What the alpha of the picture the object being drawn reads (the target slot) holds.
+  //  - kOpaque: nothing; the picture covers the whole target.
+  //  - kLayer: what covers a layer, in straight colour: the object drawn right before the first
+  //    reader of a copy drew on a target cleared to transparent, alpha written as coverage, while
+  //    the picture below was set aside (the reader draws over that picture), with the overrides
+  //    that replace what the target holds.
+  //  - kPremultiplied: the same drawn blended, or what a reader of a layer drew of it over a
+  //    cleared target, for the next reader of the same layer.
+  enum class BelowAlpha { kOpaque = 0, kLayer = 1, kPremultiplied = 2 };
+  BelowAlpha ReadsBelowAlpha() const { return belowAlpha; }
   virtual uint32_t GetPictureWidth() const { return picture.width; }
   virtual uint32_t GetPictureHeight() const { return picture.height; }
 
@@ -155,7 +161,10 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
   Size PictureSize() const { return {picture.width, picture.height}; }
 
   uint32_t renderFlags = 0;
-  bool readsLayer = false;
+  BelowAlpha belowAlpha = BelowAlpha::kOpaque;
+  // The draws made with the overrides that replace what the target holds (ApplyBlendOverrides):
+  // a layer drawn so holds straight colour, one drawn blended premultiplied colour.
+  uint32_t replacingDraws = 0;
   DS_ImageFileLink backgroundLink{u"glimres.dll", 5};
   DSM_Camera camera;
   BackgroundQuad background;

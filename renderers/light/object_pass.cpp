@@ -190,6 +190,8 @@ void DS_2D_Light::RenderObjects(const RuntimeObjectList& objects, int count) {
 
   renderFlags = 0;
   bool layer = false;
+  int layerReaders = 0;        // the readers of the current layer drawn so far
+  bool layerStraight = false;  // whether the layer was drawn with replacing overrides
   RenderContext* context = RenderContextTlsSlot::Get();
   gfx::Device* d = CurrentDevice();
   for (size_t i = walk.size(); i-- > 0;) {
@@ -206,19 +208,25 @@ void DS_2D_Light::RenderObjects(const RuntimeObjectList& objects, int count) {
     const bool copy = object->NeedsTargetCopy();
     const int below = object->NeedsPictureBelow();
     const int readersBefore = count;
+    // A reader of a layer reads the layer itself, or what the reader before it drew of it.
+    const bool readsLayer = layer && copy;
     if (below == 0 && nextNeedsCopy && !copy) {
       // The picture so far goes aside; a layer is drawn on a cleared texture.
       if (targets.Begun()) {
         targets.Flip(true);
         renderFlags |= kLayerSplit;
         layer = true;
+        layerReaders = 0;
       }
     } else if (layer && !nextNeedsCopy && copy) {
       targetTexture = *targets.Flip(false);
       renderFlags &= ~kLayerSplit;
       layer = false;
-      readsLayer = true;
     }
+    belowAlpha = !readsLayer                          ? BelowAlpha::kOpaque
+                 : layerReaders == 0 && layerStraight ? BelowAlpha::kLayer
+                                                      : BelowAlpha::kPremultiplied;
+    const uint32_t replacingBefore = replacingDraws;
     if (object->IsActive()) {
       if (copy) {
         SwitchTarget(&count, nextNeedsCopy);
@@ -228,17 +236,20 @@ void DS_2D_Light::RenderObjects(const RuntimeObjectList& objects, int count) {
         context->cameraOffsetTranslation = context->ParallaxAt(DepthOf(*object));
       {
         // A layer keeps what covers it in its alpha, which the player's mask alone would leave
-        // at the 0 it was cleared to, so that the object that reads it can lay it on by that
-        // alpha (ReadsLayer): the erase brush does.
+        // at the 0 it was cleared to, and so does what a reader of it draws for the next
+        // reader, so that each reader can lay what it reads over the picture below by that
+        // alpha (ReadsBelowAlpha).
         std::optional<AlphaWritten> coverage;
-        if (layer) coverage.emplace(d);
+        if (layer) coverage.emplace(d, AlphaBlend::kCoverage);
         object->Render(*this, &count);
       }
+      if (readsLayer) ++layerReaders;
+      if (layer && !copy) layerStraight = replacingDraws != replacingBefore;
       const bool keeps = nextNeedsCopy && (copy || object->KeepsTargetCopy());
       renderFlags = keeps ? renderFlags | kKeepsCopy : renderFlags & ~kKeepsCopy;
       renderFlags &= ~(kFreshTarget | kSourceOne);
     }
-    readsLayer = false;
+    belowAlpha = BelowAlpha::kOpaque;
     if constexpr (kChecksPictureBelowContract)
       CheckPictureBelowContract(*object, object->IsActive(), below, readersBefore - count);
     if (!nextNeedsCopy) targetTexture = GetTargetTexture();
