@@ -2,6 +2,8 @@
 
 #include <SDL_mixer.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 
 namespace audio {
@@ -10,6 +12,18 @@ namespace audio {
 // audio driver decides where sound goes: the dummy driver in tests). Without a device every
 // sound is silent and nothing fails.
 bool EnsureAudioDevice();
+
+// The form of the samples the device plays: frames per second and bytes per frame (44,100 and 4,
+// the form EnsureAudioDevice asks for, while there is no device).
+struct DeviceFormat {
+  int frequency = 44100;
+  size_t frameBytes = 4;
+};
+DeviceFormat QueryDeviceFormat();
+
+// The bytes `seconds` of sound take in the device's form; the most a uint64_t holds for a length
+// that is not a number or is negative (a length a decoder could not tell).
+uint64_t DecodedBytes(double seconds);
 
 // Where one sound at a time plays. The hook it is made with runs, on another thread, when a sound
 // ends by itself (not when stopped), and only after Playing() has turned false: the mixer marks

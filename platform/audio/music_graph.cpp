@@ -2,10 +2,8 @@
 
 #include <SDL.h>
 
-#include <climits>
-
-#include "platform/audio/riff_reader.h"
-#include "platform/sys/file_paths.h"
+#include "platform/audio/decoded_track.h"
+#include "platform/audio/music_stream.h"
 
 namespace audio {
 namespace {
@@ -19,41 +17,43 @@ uint32_t MusicEventType() {
   return type;
 }
 
-MusicGraph::MusicGraph() : playback_([this] { OnEnd(); }) {}
-
-MusicGraph::~MusicGraph() {
-  playback_.SetSamples(nullptr);
+MusicGraph::MusicGraph(Loading loading) {
+  std::function<void()> onEnd = [this] { OnEnd(); };
+  if (loading == Loading::Stream) {
+    track_ = std::make_unique<MusicStream>(std::move(onEnd));
+  } else {
+    track_ = std::make_unique<DecodedTrack>(std::move(onEnd));
+  }
 }
 
-bool MusicGraph::RenderFile(const std::filesystem::path& file) {
+MusicGraph::~MusicGraph() {
+  track_.reset();  // no end hook runs after this
+}
+
+LoadResult MusicGraph::RenderFile(const std::filesystem::path& file) {
   Stop();
-  playback_.SetSamples(nullptr);
-  if (!EnsureAudioDevice()) return false;
-  const auto bytes = sys::ReadWholeFile(file);
-  if (!bytes || bytes->size() > size_t(INT_MAX)) return false;
-  // The mixer converts WAVE data to the device's rate whatever its rate: refuse the rates that
-  // would make a small file huge.
-  if (const auto wave = ReadWave(*bytes); wave && !PlayableSampleRate(wave->format.samplesPerSec))
-    return false;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
-  if (!rw) return false;
-  // The stream is closed here: the mixer does not close it when it cannot decode the data.
-  ChunkPtr chunk(Mix_LoadWAV_RW(rw, 0));
-  SDL_RWclose(rw);
-  if (!chunk) return false;
-  playback_.SetSamples(std::move(chunk));
-  return true;
+  return track_->Load(file);
 }
 
 void MusicGraph::Run() {
   if (state_ == State::Running) return;
   state_ = State::Running;
-  playback_.Play(false);
+  track_->Play();
 }
 
 void MusicGraph::Stop() {
   state_ = State::Stopped;
-  playback_.Stop();
+  track_->Stop();
+}
+
+void MusicGraph::SetVolume(long hundredthsDb) {
+  volume_ = hundredthsDb;
+  track_->SetVolume(volume_);
+}
+
+void MusicGraph::SetBalance(long hundredthsDb) {
+  balance_ = hundredthsDb;
+  track_->SetBalance(balance_);
 }
 
 void MusicGraph::SetNotify(void* target) {

@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 
-#include "platform/audio/playback.h"
+#include "platform/audio/track_output.h"
 
 namespace audio {
 
@@ -16,6 +17,9 @@ inline constexpr long kEventComplete = 1;
 uint32_t MusicEventType();
 
 // Plays a sound file (any format SDL2_mixer decodes): the music of a scene or of a sound object.
+// A graph either streams its file (the scene's music: its cost does not grow with the track's
+// length; one streamed graph plays at a time, and it plays centred) or decodes it whole (a sound
+// object: any number play at once; refused when decoded it would pass kMaxDecodedBytes).
 // A graph is stopped or running; a stream that ends leaves the graph running at its end and
 // queues kEventComplete, which GetEvent hands out one at a time. With a notify target, each
 // queued event is also announced by one SDL event of MusicEventType() (data1 the graph, data2 the
@@ -23,30 +27,31 @@ uint32_t MusicEventType();
 class MusicGraph {
  public:
   enum class State { Stopped, Running };
+  enum class Loading { Whole, Stream };
 
-  MusicGraph();
+  explicit MusicGraph(Loading loading);
   ~MusicGraph();
   MusicGraph(const MusicGraph&) = delete;
   MusicGraph& operator=(const MusicGraph&) = delete;
 
-  // Loads the file as the graph's stream, replacing the one before; the graph stops. False
-  // (and no stream) when the file cannot be read or decoded.
-  bool RenderFile(const std::filesystem::path& file);
-  bool HasStream() const { return playback_.HasSamples(); }
+  // Loads the file as the graph's stream, replacing the one before; the graph stops. Anything
+  // but Loaded leaves no stream.
+  LoadResult RenderFile(const std::filesystem::path& file);
+  bool HasStream() const { return track_->Loaded(); }
 
   void Run();
   void Stop();
   State GetState() const { return state_; }
 
-  double Duration() const { return playback_.Duration(); }
-  double Position() const { return playback_.Position(); }
-  void SeekToStart() { playback_.Rewind(); }
+  double Duration() const { return track_->Duration(); }
+  double Position() const { return track_->Position(); }
+  void SeekToStart() { track_->Rewind(); }
 
   // Hundredths of a decibel: volume 0 to -10000 (silence), balance -10000 to 10000.
-  void SetVolume(long hundredthsDb) { playback_.SetVolume(hundredthsDb); }
-  void SetBalance(long hundredthsDb) { playback_.SetBalance(hundredthsDb); }
-  long Volume() const { return playback_.Volume(); }
-  long Balance() const { return playback_.Balance(); }
+  void SetVolume(long hundredthsDb);
+  void SetBalance(long hundredthsDb);
+  long Volume() const { return volume_; }
+  long Balance() const { return balance_; }
 
   // Null: no announcements.
   void SetNotify(void* target);
@@ -56,11 +61,14 @@ class MusicGraph {
  private:
   void OnEnd();  // audio thread
 
-  Playback playback_;
   State state_ = State::Stopped;
+  long volume_ = 0;
+  long balance_ = 0;
   std::mutex mutex_;
   std::deque<long> events_;  // guarded by mutex_
   void* notify_ = nullptr;   // guarded by mutex_
+  // Last, so that it goes first: its end hook uses the members above.
+  std::unique_ptr<TrackOutput> track_;
 };
 
 }  // namespace audio

@@ -5,26 +5,6 @@
 #include "platform/audio/decibels.h"
 
 namespace audio {
-namespace {
-
-struct DeviceSpec {
-  int frequency = 44100;
-  size_t frameBytes = 4;
-};
-
-DeviceSpec QuerySpec() {
-  DeviceSpec spec;
-  int frequency = 0, channels = 0;
-  Uint16 format = 0;
-  if (Mix_QuerySpec(&frequency, &format, &channels) != 0 && frequency > 0 && channels > 0) {
-    spec.frequency = frequency;
-    spec.frameBytes = size_t(SDL_AUDIO_BITSIZE(format) / 8) * size_t(channels);
-  }
-  return spec;
-}
-
-}  // namespace
-
 Playback::Playback(std::function<void()> onEnd, const VoiceMaker& makeVoice)
     : onEnd_(std::move(onEnd)) {
   std::function<void()> ended = [this] {
@@ -41,12 +21,12 @@ void Playback::SetSamples(ChunkPtr chunk) {
 }
 
 size_t Playback::FrameBytes() const {
-  return std::max<size_t>(QuerySpec().frameBytes, 1);
+  return std::max<size_t>(QueryDeviceFormat().frameBytes, 1);
 }
 
 double Playback::Duration() const {
   if (!chunk_) return 0.0;
-  const DeviceSpec spec = QuerySpec();
+  const DeviceFormat spec = QueryDeviceFormat();
   return double(chunk_->alen) / double(spec.frameBytes) / double(spec.frequency);
 }
 
@@ -56,7 +36,7 @@ size_t Playback::CurrentOffset() const {
   // A sound started and not stopped whose voice is silent has ended. The mixer marks the channel
   // silent before its finished hook runs, so the hook cannot be what tells.
   if (!voice_->Playing()) return started_playing_ && !loop_ ? length : std::min(offset_, length);
-  const DeviceSpec spec = QuerySpec();
+  const DeviceFormat spec = QueryDeviceFormat();
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
   size_t played = offset_ + size_t(seconds * spec.frequency) * spec.frameBytes;
@@ -66,7 +46,7 @@ size_t Playback::CurrentOffset() const {
 
 double Playback::Position() const {
   if (!chunk_) return 0.0;
-  const DeviceSpec spec = QuerySpec();
+  const DeviceFormat spec = QueryDeviceFormat();
   return double(CurrentOffset()) / double(spec.frameBytes) / double(spec.frequency);
 }
 

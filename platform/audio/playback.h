@@ -3,6 +3,7 @@
 #include <SDL_mixer.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -14,6 +15,11 @@ struct ChunkDeleter {
   void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
 };
 using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
+
+// The most decoded sound one sound held in memory may take: 128 MiB, 12.7 minutes at the
+// device's 44.1 kHz stereo. Longer sounds are refused before they are decoded; music tracks are
+// streamed instead (MusicStream).
+inline constexpr uint64_t kMaxDecodedBytes = uint64_t(128) << 20;
 
 // Makes the voice a playback plays on, given the hook the voice runs when a sound ends by itself.
 using VoiceMaker = std::function<std::unique_ptr<VoiceOutput>(std::function<void()> onEnd)>;

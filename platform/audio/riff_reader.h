@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 
@@ -28,6 +29,14 @@ struct WaveData {
 // runs past the end is cut to the bytes present. Nothing when there is no such RIFF chunk, no
 // fmt chunk of at least 16 bytes or no data chunk.
 [[nodiscard]] std::optional<WaveData> ReadWave(std::span<const uint8_t> bytes);
+
+// The format block of a WAVE file on disk, found by walking the chunk headers of the RIFF chunk
+// the file starts with (the form the mixer takes as WAVE) without reading the samples. Nothing for
+// another file or one without a "fmt " chunk of at least 16 bytes.
+[[nodiscard]] std::optional<WaveFormat> ReadWaveFormat(const std::filesystem::path& file);
+
+// False for a WAVE file whose rate PlayableSampleRate refuses; true for every other file.
+bool HasPlayableRate(const std::filesystem::path& file);
 
 // The sample rates the player plays, 100 to 200000 per second. Samples are converted to the
 // device's rate when a sound is loaded, so a rate of a few hertz would turn a few stored bytes

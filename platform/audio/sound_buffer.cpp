@@ -42,10 +42,18 @@ SDL_AudioFormat SdlSampleFormat(const WaveFormat& f) {
   }
 }
 
+uint64_t DecodedSize(const WaveData& wave) {
+  const WaveFormat& f = wave.format;
+  const size_t frame = size_t(f.channels) * (f.bitsPerSample / 8);
+  if (frame == 0 || f.samplesPerSec == 0) return 0;
+  return DecodedBytes(double(wave.samples.size() / frame) / f.samplesPerSec);
+}
+
 std::unique_ptr<SoundBuffer> SoundBuffer::Create(const WaveData& wave) {
   const SDL_AudioFormat from = SdlSampleFormat(wave.format);
   if (from == 0 || wave.format.channels < 1 || wave.format.channels > 8 ||
-      !PlayableSampleRate(wave.format.samplesPerSec) || !EnsureAudioDevice())
+      !PlayableSampleRate(wave.format.samplesPerSec) || !EnsureAudioDevice() ||
+      DecodedSize(wave) > kMaxDecodedBytes)
     return nullptr;
   int rate = 0, channels = 0;
   Uint16 to = 0;

@@ -11,6 +11,10 @@ namespace audio {
 // maps to 32 bits: SoundBuffer widens those samples when it loads them.
 SDL_AudioFormat SdlSampleFormat(const WaveFormat& format);
 
+// The bytes the samples take once converted to the device's form; 0 for a format block without
+// channels, whole bytes per sample or a rate.
+uint64_t DecodedSize(const WaveData& wave);
+
 // A sound held in memory, made from WAVE data and played on the audio device: volume and pan in
 // hundredths of a decibel, play once or looping, stop, position reset and status.
 class SoundBuffer {
@@ -21,8 +25,8 @@ class SoundBuffer {
   };
 
   // Null when the samples are in a form the mixer cannot take (PCM of 8, 16, 24 or 32 bits and
-  // 32-bit float, also as extensible formats, 1 to 8 channels, 100 to 200000 samples per second) or
-  // there is no audio device.
+  // 32-bit float, also as extensible formats, 1 to 8 channels, 100 to 200000 samples per second),
+  // when converted they would pass kMaxDecodedBytes, or there is no audio device.
   [[nodiscard]] static std::unique_ptr<SoundBuffer> Create(const WaveData& wave);
 
   void SetVolume(long hundredthsDb) { playback_.SetVolume(hundredthsDb); }

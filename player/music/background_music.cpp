@@ -2,16 +2,18 @@
 
 #include "platform/audio/decibels.h"
 #include "player/music/ds_audio_file.h"
+#include "player/shell/error_report.h"
 #include "player/sound/sound_levels.h"
 
 void BackgroundMusic::CreateGraph(void* notifyTarget) {
-  graph_ = std::make_unique<audio::MusicGraph>();
+  graph_ = std::make_unique<audio::MusicGraph>(audio::MusicGraph::Loading::Stream);
   graph_->SetNotify(notifyTarget);
 }
 
 void BackgroundMusic::Release() {
   graph_.reset();
   playlist_.clear();
+  skipped_.clear();
   nextTrack = 0;
 }
 
@@ -22,8 +24,9 @@ void BackgroundMusic::Start(std::vector<DS_SafePtr<DS_AudioFile>> playlist) {
     for (long code = 0; graph_->GetEvent(code);) {
     }
   }
-  // The tracks of the scene before are released only now: the graph no longer needs them.
+  // The tracks of the scene before are released only now: the graph no longer plays them.
   playlist_ = std::move(playlist);
+  skipped_.assign(playlist_.size(), false);
   for (const auto& track : playlist_)
     if (track) track->SpillToTemp();
   nextTrack = 0;
@@ -35,22 +38,32 @@ void BackgroundMusic::Start(std::vector<DS_SafePtr<DS_AudioFile>> playlist) {
 void BackgroundMusic::StartNextTrack() {
   const size_t count = playlist_.size();
   if (nextTrack >= count) return;
-  DS_AudioFile* track = playlist_[nextTrack].Get();
-  trackVolume = track ? track->volume.Scaled() : 1.0f;
-  nextTrack = (nextTrack + 1) % count;
-  // A track that cannot be played is silent: the graph stays stopped and announces no end, so the
-  // playlist stops there.
-  if ((track == nullptr || !PlayTrack(*track)) && graph_) graph_->Stop();
+  // Each track at most once: when none plays, the music stays silent.
+  for (size_t tried = 0; tried < count; ++tried) {
+    const size_t at = nextTrack;
+    DS_AudioFile* track = playlist_[at].Get();
+    trackVolume = track ? track->volume.Scaled() : 1.0f;
+    nextTrack = (nextTrack + 1) % count;
+    if (!graph_) return;
+    if (track == nullptr || skipped_[at]) continue;
+    const audio::LoadResult result = PlayTrack(*track);
+    if (result == audio::LoadResult::Loaded) return;
+    if (result == audio::LoadResult::NoDevice) break;
+    skipped_[at] = true;
+    ReportError("the music track " + track->PlayPath().string() +
+                " cannot be played and is skipped");
+  }
+  graph_->Stop();
 }
 
-bool BackgroundMusic::PlayTrack(DS_AudioFile& track) {
-  if (!graph_) return false;
+audio::LoadResult BackgroundMusic::PlayTrack(DS_AudioFile& track) {
   // Loading replaces (and so releases) the track before.
-  if (!graph_->RenderFile(track.PlayPath())) return false;
+  const audio::LoadResult result = graph_->RenderFile(track.PlayPath());
+  if (result != audio::LoadResult::Loaded) return result;
   ApplyVolume();
   graph_->SeekToStart();
   graph_->Run();
-  return true;
+  return result;
 }
 
 void BackgroundMusic::OnMediaEvent(long code) {

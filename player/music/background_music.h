@@ -13,7 +13,8 @@ class DS_AudioFile;
 // of the scene's playlist one after another and starts again with the first after the last,
 // with a master volume and each track's own volume. The graph announces the end of a track to
 // the window it was made for (the music message); the window hands the event back through
-// OnMediaEvent. Main thread only.
+// OnMediaEvent. Tracks are streamed from their files: a long track costs what a short one does.
+// Main thread only.
 class BackgroundMusic {
  public:
   BackgroundMusic() = default;
@@ -31,8 +32,10 @@ class BackgroundMusic {
   // Start or Release.
   void Start(std::vector<DS_SafePtr<DS_AudioFile>> playlist);
   // Starts the track at nextTrack and moves on (after the last, back to the first). A track that
-  // cannot be played leaves the music silent with no end to announce: the playlist stops there.
-  // Nothing happens for an empty playlist.
+  // cannot be played (missing, not decodable) is skipped for the rest of the playlist, with one
+  // line on stderr the first time, and the one after it starts; when no track can be played, or
+  // there is no audio device, the music is silent with no end to announce. Nothing happens for an
+  // empty playlist.
   void StartNextTrack();
   // One graph event: the end of a track starts the next; every other code does nothing.
   void OnMediaEvent(long code);
@@ -51,11 +54,12 @@ class BackgroundMusic {
   size_t nextTrack = 0;
 
  private:
-  // Loads and runs one track; false when it cannot be played.
-  bool PlayTrack(DS_AudioFile& track);
+  // Loads and runs one track.
+  audio::LoadResult PlayTrack(DS_AudioFile& track);
   void ApplyVolume();
 
   std::unique_ptr<audio::MusicGraph> graph_;
   std::vector<DS_SafePtr<DS_AudioFile>> playlist_;
+  std::vector<bool> skipped_;  // by playlist position: tracks found unplayable
   bool heldSilent_ = false;
 };

@@ -15,7 +15,7 @@ class DS_AudioFile : public DS_IOF_Item {
   static constexpr uint32_t kVersion = 2;
 
   DS_AudioFile() = default;
-  // Deletes the copy SpillToTemp wrote (the music graph holds the decoded sound by then).
+  // Deletes the copy SpillToTemp wrote (a music graph that streams it keeps its file open).
   ~DS_AudioFile() override;
   DS_AudioFile(const DS_AudioFile&) = delete;
   DS_AudioFile& operator=(const DS_AudioFile&) = delete;

@@ -5,6 +5,8 @@
 #include "core/timing/random_timeline.h"
 #include "core/timing/smart_timing.h"
 #include "core/timing/timing_registry.h"
+#include "platform/audio/playback.h"
+#include "player/shell/error_report.h"
 
 namespace {
 
@@ -92,6 +94,11 @@ void DS_Sound_Ctrl::SetTimingDefaultsFromLength() {
   timing.defaultFadeIn = 0.0f;
   timing.defaultShown = float(soundLength) * 0.01f;
   timing.defaultFadeOut = 0.0f;
+}
+
+void DS_Sound_Ctrl::ReportTooLarge(const std::string& name) {
+  ReportError("the sound " + name + " is not played: decoded it would take more than " +
+              std::to_string(audio::kMaxDecodedBytes >> 20) + " MiB");
 }
 
 DS_Sound::DS_Sound(std::unique_ptr<DS_Sound_Ctrl> description) : DS_ABObj(std::move(description)) {}

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/param/media_param_t.h"
 #include "core/scene/ds_abobj.h"
@@ -58,6 +59,9 @@ class DS_Sound_Ctrl : public DS_ABObj_Constructor {
   TimingState CurrentTimingState() const;
   // A new random timeline shows the sound once, without fades.
   void SetTimingDefaultsFromLength();
+  // The line on stderr for a sound that is not loaded because decoded it would take more memory
+  // than a sound may (audio::kMaxDecodedBytes).
+  static void ReportTooLarge(const std::string& name);
 
  private:
   void ConvertLegacyTiming(int32_t kind, uint32_t first, uint32_t second);

@@ -45,6 +45,10 @@ bool DS_WAV_Constructor::CreateBuffer() {
   soundLength = WaveLengthHundredths(wave->samples.size(), wave->format.avgBytesPerSec);
   SetTimingDefaultsFromLength();
   buffer_.reset();
+  if (audio::DecodedSize(*wave) > audio::kMaxDecodedBytes) {
+    ReportTooLarge(ToUtf8(link.name));
+    return false;
+  }
   buffer_ = DeviceSoundBuffer::Create(*wave);
   return buffer_ != nullptr;
 }

@@ -186,10 +186,10 @@ TEST_F(WindowTest, MusicCompletionArrivesThroughThePump) {
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   auto window = app::Window::Create("t", {64, 32}, RecordingProc);
   ASSERT_TRUE(window);
-  audio::MusicGraph graph;
+  audio::MusicGraph graph(audio::MusicGraph::Loading::Stream);
   rec_.graph = &graph;
   graph.SetNotify(window.get());
-  ASSERT_TRUE(graph.RenderFile(file));
+  ASSERT_EQ(graph.RenderFile(file), audio::LoadResult::Loaded);
   graph.Run();
   const auto until = std::chrono::steady_clock::now() + 5s;
   app::LoopHooks hooks;

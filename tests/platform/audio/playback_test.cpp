@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/audio/audio_device.h"
+#include "platform/audio/audio_fixture.h"
 #include "platform/audio/music_graph.h"
 #include "platform/audio/playback.h"
 #include "platform/audio/sound_buffer.h"
@@ -22,13 +23,7 @@ using namespace std::chrono_literals;
 
 using audio_test::WaitFor;
 
-class AudioTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    UseHeadlessSdl();
-    if (!audio::EnsureAudioDevice()) GTEST_SKIP() << "no SDL audio device: " << SDL_GetError();
-  }
-};
+using audio_test::AudioTest;
 
 TEST_F(AudioTest, SoundBufferPlaysOnceLoopsAndStops) {
   const auto bytes = wave_bytes::Tone(0.1);
@@ -84,6 +79,13 @@ TEST_F(AudioTest, SoundBufferFormats) {
         << c.tag << "/" << c.channels << "/" << c.bits << "/" << c.rate;
   }
 
+  // Twenty minutes at 100 samples a second: 120,000 stored bytes that the device's form makes
+  // 211 MB, more than a sound held in memory may take.
+  const auto twentyMinutes = Riff(
+      {Chunk("fmt ", Format(1, 1, 100, 8)), Chunk("data", std::vector<uint8_t>(120'000, 0x80))});
+  EXPECT_GT(audio::DecodedSize(*audio::ReadWave(twentyMinutes)), audio::kMaxDecodedBytes);
+  EXPECT_FALSE(audio::SoundBuffer::Create(*audio::ReadWave(twentyMinutes)));
+
   // 24-bit PCM, as editors write it: one second of mono at 22050 samples per second.
   const auto deep = Riff({Chunk("fmt ", Format(1, 1, 22050, 24)),
                           Chunk("data", std::vector<uint8_t>(3 * 22050, 0x10))});
@@ -125,7 +127,9 @@ TEST(SdlSampleFormat, PlainAndExtensibleBlocks) {
   }
 }
 
-class MusicGraphTest : public AudioTest {
+// Both ways a graph loads its file: decoded whole, or streamed.
+class MusicGraphTest : public AudioTest,
+                       public ::testing::WithParamInterface<audio::MusicGraph::Loading> {
  protected:
   void SetUp() override {
     AudioTest::SetUp();
@@ -138,10 +142,10 @@ class MusicGraphTest : public AudioTest {
   fs::path file_;
 };
 
-TEST_F(MusicGraphTest, RunsToTheEndAndQueuesCompletion) {
-  audio::MusicGraph graph;
+TEST_P(MusicGraphTest, RunsToTheEndAndQueuesCompletion) {
+  audio::MusicGraph graph(GetParam());
   long code = 0;
-  ASSERT_TRUE(graph.RenderFile(file_));
+  ASSERT_EQ(graph.RenderFile(file_), audio::LoadResult::Loaded);
   EXPECT_NEAR(graph.Duration(), 0.15, 0.01);
   EXPECT_EQ(graph.GetState(), audio::MusicGraph::State::Stopped);
   graph.Run();
@@ -163,11 +167,12 @@ TEST_F(MusicGraphTest, RunsToTheEndAndQueuesCompletion) {
   EXPECT_FALSE(graph.GetEvent(code));
 }
 
-TEST_F(MusicGraphTest, MissingOrUndecodableFileGivesNoStream) {
-  audio::MusicGraph graph;
-  EXPECT_FALSE(graph.RenderFile(file_.string() + ".missing"));
+TEST_P(MusicGraphTest, MissingOrUndecodableFileGivesNoStream) {
+  using audio::LoadResult;
+  audio::MusicGraph graph(GetParam());
+  EXPECT_EQ(graph.RenderFile(file_.string() + ".missing"), LoadResult::Unreadable);
   std::ofstream(file_, std::ios::binary | std::ios::trunc) << "not a sound";
-  EXPECT_FALSE(graph.RenderFile(file_));
+  EXPECT_EQ(graph.RenderFile(file_), LoadResult::Unreadable);
   EXPECT_FALSE(graph.HasStream());
   graph.Run();
   EXPECT_EQ(graph.Duration(), 0.0);
@@ -179,9 +184,17 @@ TEST_F(MusicGraphTest, MissingOrUndecodableFileGivesNoStream) {
                                       wave_bytes::Chunk("data", std::vector<uint8_t>(3000, 0x80))});
   std::ofstream(file_, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(slow.data()), std::streamsize(slow.size()));
-  EXPECT_FALSE(graph.RenderFile(file_));
+  EXPECT_EQ(graph.RenderFile(file_), LoadResult::Unreadable);
   EXPECT_FALSE(graph.HasStream());
 }
+
+INSTANTIATE_TEST_SUITE_P(Loading, MusicGraphTest,
+                         ::testing::Values(audio::MusicGraph::Loading::Whole,
+                                           audio::MusicGraph::Loading::Stream),
+                         [](const auto& info) {
+                           return info.param == audio::MusicGraph::Loading::Whole ? "Whole"
+                                                                                  : "Stream";
+                         });
 
 // A voice whose order of events the test sets, where the mixer's depends on its thread: the sound
 // plays until the test finishes it, which leaves the voice silent, and the finished hook runs only

@@ -1,6 +1,10 @@
 #include "platform/audio/riff_reader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "platform/audio/wave_bytes.h"
 
@@ -59,6 +63,45 @@ TEST(RiffReader, ChunkLayouts) {
     const auto wave = audio::ReadWave(c.bytes);
     EXPECT_EQ(wave ? int(wave->samples.size()) : -1, c.dataSize) << c.what;
   }
+}
+
+// A file's format block is found by walking the chunk headers, however long the chunks before it.
+TEST(RiffReader, FormatOfAFile) {
+  using namespace wave_bytes;
+  const auto fmt = Chunk("fmt ", Format(1, 1, 1, 8));  // one sample a second
+  const std::vector<uint8_t> odd = {9, 8, 7};
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    uint32_t rate;  // 0: no format
+  } cases[] = {
+      {"after a long chunk and an odd one",
+       Riff({Chunk("LIST", std::vector<uint8_t>(1 << 20, 1)), Chunk("data", odd), fmt}), 1},
+      {"behind a chunk whose size runs past the end", Riff({Chunk("data", odd, 1u << 30), fmt}), 0},
+      {"another top-level chunk first",
+       [&] {
+         auto b = Chunk("JUNK", {1, 2});
+         auto r = Riff({fmt});
+         b.insert(b.end(), r.begin(), r.end());
+         return b;
+       }(),
+       0},
+      {"fmt shorter than 16 bytes", Riff({Chunk("fmt ", {1, 0, 1, 0})}), 0},
+      {"other RIFF form", Riff({fmt}, "AVI "), 0},
+      {"empty", {}, 0},
+  };
+  const auto file =
+      std::filesystem::temp_directory_path() / ("riff-reader-" + std::to_string(getpid()) + ".wav");
+  for (const auto& c : cases) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+    const auto format = audio::ReadWaveFormat(file);
+    EXPECT_EQ(format ? format->samplesPerSec : 0u, c.rate) << c.what;
+    EXPECT_EQ(audio::HasPlayableRate(file), c.rate == 0) << c.what;
+  }
+  std::filesystem::remove(file);
+  EXPECT_FALSE(audio::ReadWaveFormat(file));
+  EXPECT_TRUE(audio::HasPlayableRate(file)) << "a missing file is not a WAVE file";
 }
 
 }  // namespace

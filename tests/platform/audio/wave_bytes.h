@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,22 @@ inline std::vector<uint8_t> Tone(double seconds, uint32_t rate = 22050) {
   for (size_t i = 0; i < n; ++i)
     U16(samples, uint16_t(int16_t(8000 * std::sin(i * 0.1))));
   return Riff({Chunk("fmt ", Format(1, 1, rate, 16)), Chunk("data", samples)});
+}
+
+// Writes a WAVE file of `seconds` of 8-bit mono samples at `rate`, all of one level: hours of
+// sound in a few bytes of disk, since the samples are left a hole of the file, which reads as
+// zeros.
+inline void WriteLongWave(const std::filesystem::path& file, uint32_t rate, double seconds) {
+  const auto samples = uint32_t(seconds * rate);
+  std::vector<uint8_t> head = Riff({Chunk("fmt ", Format(1, 1, rate, 8))});
+  Append(head, "data", 4);
+  U32(head, samples);
+  // The RIFF chunk holds the data chunk too.
+  const uint32_t riff = uint32_t(head.size() - 8 + samples);
+  std::memcpy(&head[4], &riff, 4);
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(head.data()), std::streamsize(head.size()));
+  std::filesystem::resize_file(file, head.size() + samples);
 }
 
 }  // namespace wave_bytes

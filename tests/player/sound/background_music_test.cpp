@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "platform/stderr_capture.h"
 #include "platform/sys/temp_directory.h"
 #include "player/music/ds_audio_file.h"
 #include "player/sound/sound_fixture.h"
@@ -92,28 +95,57 @@ TEST_F(BackgroundMusicTest, Volumes) {
   EXPECT_TRUE(music_.muted);
 }
 
-// A track that cannot be played is silent and announces no end: the playlist stops there.
-TEST_F(BackgroundMusicTest, AnUnplayableTrackStopsThePlaylist) {
-  const zkw_string missing = Stored(folder_ / "missing.mp3");
-  const zkw_string broken = Stored(Write("broken.mp3", {1, 2, 3, 4}));
-  for (const zkw_string& unplayable : {missing, broken}) {
-    music_.Start({Track(Stored(tracks_[0])), Track(unplayable), Track(Stored(tracks_[2]))});
+// The lines a capture of stderr took.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0, next; at < text.size(); at = next + 1) {
+    next = text.find('\n', at);
+    if (next == std::string::npos) next = text.size();
+    lines.push_back(text.substr(at, next - at));
+  }
+  return lines;
+}
+
+// A track that cannot be played is skipped, with one line the first time: the next one plays, and
+// the playlist goes on in its order without it.
+TEST_F(BackgroundMusicTest, AnUnplayableTrackIsSkippedWithOneLine) {
+  const fs::path missing = folder_ / "missing.mp3";
+  const fs::path broken = Write("broken.mp3", {1, 2, 3, 4});
+  for (const fs::path& unplayable : {missing, broken}) {
+    StderrCapture capture;
+    music_.Start({Track(Stored(tracks_[0])), Track(Stored(unplayable)), Track(Stored(tracks_[2]))});
     music_.SetVolume(100, false);
     EXPECT_EQ(Playing(), 1);
     long code = -1;
     ASSERT_TRUE(WaitFor([&] { return (code = music_.TakeEvent()) != -1; }));
     music_.OnMediaEvent(code);
-    EXPECT_EQ(Playing(), 0) << "the track after it is not tried";
-    EXPECT_EQ(music_.Graph()->GetState(), audio::MusicGraph::State::Stopped);
-    EXPECT_EQ(music_.nextTrack, 2u);
-    EXPECT_EQ(music_.TakeEvent(), -1) << "no end comes";
+    EXPECT_EQ(Playing(), 3) << "the track after it plays";
+    EXPECT_EQ(music_.Graph()->GetState(), audio::MusicGraph::State::Running);
+    EXPECT_EQ(music_.nextTrack, 0u);
+    for (int expected : {1, 3, 1}) {
+      music_.OnMediaEvent(audio::kEventComplete);
+      EXPECT_EQ(Playing(), expected);
+    }
+    const auto lines = Lines(capture.Take());
+    ASSERT_EQ(lines.size(), 1u) << "one line, the first time only";
+    EXPECT_NE(lines[0].find(unplayable.string()), std::string::npos) << lines[0];
   }
 
-  // The first track: nothing plays from the start.
-  music_.Start({Track(missing), Track(Stored(tracks_[1]))});
+  // The first track: the second plays from the start.
+  StderrCapture capture;
+  music_.Start({Track(Stored(missing)), Track(Stored(tracks_[1]))});
+  EXPECT_EQ(Playing(), 2);
+  EXPECT_EQ(Lines(capture.Take()).size(), 1u);
+
+  // None can be played: silence, no end to announce, one line each.
+  StderrCapture none;
+  music_.Start({Track(Stored(missing)), Track(Stored(broken))});
   EXPECT_EQ(Playing(), 0);
   EXPECT_EQ(music_.Graph()->GetState(), audio::MusicGraph::State::Stopped);
   EXPECT_EQ(music_.TakeEvent(), -1);
+  music_.OnMediaEvent(audio::kEventComplete);
+  EXPECT_EQ(Playing(), 0);
+  EXPECT_EQ(Lines(none.Take()).size(), 2u);
 
   music_.Start({});
   music_.OnMediaEvent(audio::kEventComplete);

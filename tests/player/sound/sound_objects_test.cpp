@@ -8,6 +8,7 @@
 #include "core/timing/continues_timeline.h"
 #include "core/timing/random_timeline.h"
 #include "core/timing/timing_test_support.h"
+#include "platform/stderr_capture.h"
 #include "platform/sys/temp_directory.h"
 #include "player/document/doc_res_manager.h"
 #include "player/sound/ds_mp3_constructor.h"
@@ -314,6 +315,28 @@ TEST_F(SoundObjectTest, Mp3WithoutAFileIsSilent) {
   object->AdvanceTime(0.1f);
   EXPECT_FALSE(d.Graph()->HasStream());
   EXPECT_EQ(d.Graph()->GetState(), State::Stopped);
+}
+
+// A sound that decoded would take more than a sound may is not loaded, with one line each.
+TEST_F(SoundObjectTest, SoundsTooLargeDecodedAreRefusedWithOneLine) {
+  using namespace wave_bytes;
+  // Twenty minutes each: 120,000 bytes at 100 samples a second, and a file of 8,000 a second.
+  auto wav = Wav(Riff(
+      {Chunk("fmt ", Format(1, 1, 100, 8)), Chunk("data", std::vector<uint8_t>(120'000, 0x80))}));
+  const fs::path file = folder_ / "twenty-minutes.wav";
+  WriteLongWave(file, 8000, 20 * 60);
+  auto mp3 = Mp3(file);
+
+  StderrCapture capture;
+  auto wavObject = Play(*wav);
+  auto mp3Object = Play(*mp3);
+  const std::string text = capture.Take();
+  EXPECT_FALSE(static_cast<DS_WAV_Constructor&>(wavObject->Sound()).Buffer());
+  EXPECT_FALSE(static_cast<DS_MP3_Constructor&>(mp3Object->Sound()).Graph()->HasStream());
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
+  EXPECT_NE(text.find("ding.wav"), std::string::npos) << text;
+  EXPECT_NE(text.find(file.string()), std::string::npos) << text;
+  EXPECT_NE(text.find("128 MiB"), std::string::npos) << text;
 }
 
 TEST_F(SoundObjectTest, WavBufferLengthAndLevels) {

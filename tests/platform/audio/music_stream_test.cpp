@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "bench/resident_size.h"
+#include "platform/audio/audio_fixture.h"
+#include "platform/audio/music_graph.h"
+#include "platform/audio/wait_for.h"
+#include "platform/audio/wave_bytes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using audio::LoadResult;
+using audio_test::WaitFor;
+using Loading = audio::MusicGraph::Loading;
+
+// What a playing stream may add to the process, however long its track.
+constexpr long kFewMiB = 32;
+
+class MusicStreamTest : public audio_test::AudioTest {
+ protected:
+  void SetUp() override {
+    AudioTest::SetUp();
+    if (IsSkipped()) return;
+    folder_ = fs::temp_directory_path() / ("music-stream-" + std::to_string(getpid()));
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!folder_.empty()) fs::remove_all(folder_, ec);
+  }
+  fs::path folder_;
+};
+
+// Three hours of music cost what a few seconds do: the track is decoded as it plays, and loading
+// decodes nothing. Decoded whole it would take 1.9 GB, and a graph that decodes whole refuses it
+// before decoding.
+TEST_F(MusicStreamTest, AThreeHourTrackStreamsInAFewMegabytes) {
+  const fs::path file = folder_ / "three-hours.wav";
+  constexpr double kSeconds = 3 * 3600;
+  wave_bytes::WriteLongWave(file, 8000, kSeconds);
+  ASSERT_GT(audio::DecodedBytes(kSeconds), uint64_t(1) << 30);
+
+  const long before = StatusMiB("VmRSS");
+  audio::MusicGraph graph(Loading::Stream);
+  ASSERT_EQ(graph.RenderFile(file), LoadResult::Loaded);
+  EXPECT_NEAR(graph.Duration(), kSeconds, 1.0);
+  graph.Run();
+  ASSERT_TRUE(WaitFor([&] { return graph.Position() > 0.5; }));
+  EXPECT_LT(StatusMiB("VmRSS") - before, kFewMiB);
+  graph.Stop();
+
+  audio::MusicGraph whole(Loading::Whole);
+  EXPECT_EQ(whole.RenderFile(file), LoadResult::TooLarge);
+  EXPECT_FALSE(whole.HasStream());
+  EXPECT_LT(StatusMiB("VmRSS") - before, kFewMiB);
+}
+
+// The process has one music player: a stream that starts stops the one before, which keeps its
+// place and reports no end.
+TEST_F(MusicStreamTest, AStreamThatStartsStopsTheOneBefore) {
+  const fs::path shortFile = folder_ / "short.wav", longFile = folder_ / "long.wav";
+  const auto tone = wave_bytes::Tone(0.3);
+  std::ofstream(shortFile, std::ios::binary)
+      .write(reinterpret_cast<const char*>(tone.data()), std::streamsize(tone.size()));
+  wave_bytes::WriteLongWave(longFile, 8000, 60);
+
+  audio::MusicGraph first(Loading::Stream), second(Loading::Stream);
+  ASSERT_EQ(first.RenderFile(shortFile), LoadResult::Loaded);
+  ASSERT_EQ(second.RenderFile(longFile), LoadResult::Loaded);
+  first.Run();
+  std::this_thread::sleep_for(100ms);
+  second.Run();
+  const double kept = first.Position();
+  EXPECT_GT(kept, 0.05);
+  EXPECT_LT(kept, first.Duration());
+  std::this_thread::sleep_for(400ms);  // longer than what was left of the first track
+  long code = 0;
+  EXPECT_FALSE(first.GetEvent(code)) << "stopped by the other, it did not end";
+  EXPECT_EQ(first.Position(), kept);
+  EXPECT_GT(second.Position(), 0.4);
+  EXPECT_FALSE(second.GetEvent(code));
+}
+
+}  // namespace
