@@ -354,6 +354,36 @@ TEST_F(ColourLayerPixelsTest, BlurRampsAHardEdgeOverAboutItsRadiusInsideTheMask)
   }
 }
 
+// A hard mask edge leaves no seam: under a mask that covers the band x = 44 to 55 of the white
+// half, 12 pixels and more from the picture's edge, every tap of a reach up to 10 pixels reads
+// white, inside the mask and across its edges, so no pixel between the flat white on the left
+// of the band and that on its right may come out darker than both.
+TEST_F(ColourLayerPixelsTest, TheBlurLeavesNoDarkSeamAlongAHardMaskEdge) {
+  StartOn(EdgeDownTheMiddle());
+  std::vector<uint32_t> band(64 * 64);
+  for (uint32_t i = 0; i < band.size(); ++i)
+    band[i] = i % 64 >= 44 && i % 64 < 56 ? kWhite : kBlack;
+  leftHalf_ = MakeTexture(64, 64, band);
+  // Half the radius in pixels with pulse mode 0.
+  for (unsigned radius : {2u, 8u, 14u, 20u}) {
+    for (int mode : {0, 1, 2}) {
+      SCOPED_TRACE(::testing::Message() << "radius " << radius << ", mode " << mode);
+      DS_BlureFX blur;
+      blur.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2115);
+      blur.mode.SetValue(mode);
+      blur.radius.SetValue(radius);
+      const auto frame = Shown(blur);
+      for (uint32_t y : {0u, 21u, 42u, 63u}) {
+        const int flat =
+            std::min(Channel(At(frame, 40, y), kGreen), Channel(At(frame, 63, y), kGreen));
+        EXPECT_GE(flat, 253) << "row " << y << ": white on both sides";
+        for (uint32_t x = 40; x < 64; ++x)
+          EXPECT_GE(int(Channel(At(frame, x, y), kGreen)), flat - 2) << x << ", " << y;
+      }
+    }
+  }
+}
+
 // The blur's look held to what it was when every pixel took 33 reads, within 2 levels: a hard
 // edge under a mask that grows from nothing at the top to whole at the bottom, so that the
 // reach runs from under a texel to 48 texels of the blur's targets (16 pixels). Each row gives
