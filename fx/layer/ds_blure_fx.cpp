@@ -88,10 +88,12 @@ void DS_BlureFX::Draw(DS_2D_Light& canvas) {
   effect->SetTechnique(mode.Value() == 0 ? "BlurPassBG" : "BlurPass");
   canvas.DrawTexWithEffect(quad, effect.Get());
 
-  // Across it, into the other target.
+  // Across it, into the other target: the first pass wrote the picture premultiplied (whole)
+  // or the colour alone with the mask's weight (over the picture as it is).
   const int first = blurTargets.currentIndex;
   blurTargets.Select(blurTargets.OtherIndex());
   ClearToTransparent(*device);
+  effect->SetFloat("layer_alpha", static_cast<float>(DS_2D_Light::BelowAlpha::kPremultiplied));
   effect->SetTexture("Background", blurTargets.textures[size_t(first)].Get());
   const float across[2] = {RatioOr0(1.0f, static_cast<float>(canvas.GetPictureWidth())), 0.0f};
   effect->SetFloatArray("PixelSize", across, 2);
@@ -99,7 +101,10 @@ void DS_BlureFX::Draw(DS_2D_Light& canvas) {
   ComRef<gfx::Texture> blurred = *blurTargets.End(false);
   canvas.PopView();
 
-  // Back onto the canvas.
+  // Back onto the canvas: laid on by its coverage, or over the picture by the mask's weight.
+  effect->SetFloat("layer_alpha",
+                   static_cast<float>(mode.Value() == 0 ? DS_2D_Light::BelowAlpha::kLayer
+                                                        : DS_2D_Light::BelowAlpha::kPremultiplied));
   effect->SetTechnique("FinalPass");
   effect->SetTexture("Background", blurred.Get());
   effect->SetMatrix("WorldViewProj",
