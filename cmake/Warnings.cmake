@@ -15,9 +15,16 @@ foreach(_flag sequence-point unsequenced uninitialized sometimes-uninitialized
 endforeach()
 
 # Every other warning an error too, in every target, when SCENE_WARNINGS_AS_ERRORS is on: the
-# test command (tools/test.sh, which CI runs) turns it on in both of its builds, so that a change
-# that adds a warning fails there. tools/play.sh turns it off, so that a newer compiler with
-# warnings of its own still builds the player a user runs. The plug-in's Windows builds get it
-# through their configure arguments.
+# test command (tools/test.sh, which CI runs) turns it on in its sanitizer build, so that a change
+# that adds a warning fails there. The Release build, which tools/play.sh and tools/test.sh share,
+# leaves it off, so that a newer compiler with warnings of its own still builds the player a user
+# runs; there each object keeps what its compiler said (SCENE_KEEP_WARNINGS), and tools/test.sh
+# fails on any warning kept. The plug-in's Windows builds get it through their configure
+# arguments.
 option(SCENE_WARNINGS_AS_ERRORS "Fail the build on every compiler warning" OFF)
 set(CMAKE_COMPILE_WARNING_AS_ERROR ${SCENE_WARNINGS_AS_ERRORS})
+option(SCENE_KEEP_WARNINGS "Keep what the compiler said of each object in <object>.said" OFF)
+if(SCENE_KEEP_WARNINGS)
+  set(CMAKE_C_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/tools/keep_warnings.sh)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/tools/keep_warnings.sh)
+endif()

@@ -23,10 +23,11 @@ fi
 cd "$(dirname "$0")/.."
 tools/setup.sh
 build=build/release
-# The same options as the Release build that tools/test.sh tests, but a warning stays a warning:
-# a compiler newer than the one the tests keep free of warnings must not stop the player.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DUNREAL_WINDOWS=OFF \
-  -DSCENE_WARNINGS_AS_ERRORS=OFF > /dev/null
+# The Release build that tools/test.sh tests, with its very options, so that one after the other
+# rebuilds nothing. A warning stays a warning here: a compiler newer than the one the tests keep
+# free of warnings must not stop the player.
+source tools/release_options.sh
+cmake -S . -B "$build" "${release_options[@]}" > /dev/null
 cmake --build "$build" --target scene_player
 status=0
 "$build/scene_player" "${project[@]}" || status=$?

@@ -25,8 +25,9 @@ trap print_phases EXIT
 
 tools/setup.sh
 end_phase "set-up"
+source tools/release_options.sh
 
-# Both builds treat every compiler warning as an error, so that no change adds one.
+# The sanitizer build treats every compiler warning as an error, so that no change adds one.
 build=build/test
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
@@ -35,12 +36,25 @@ cmake -S . -B "$build" -G Ninja \
 cmake --build "$build"
 end_phase "sanitizer build"
 
-# The Release build in the folder tools/play.sh uses. The Windows plug-in is cross-built and
-# checked under wine by the first run only.
+# The Release build, configured as tools/play.sh configures it (tools/release_options.sh), so
+# that one after the other rebuilds nothing. The Windows plug-in is cross-built and checked under
+# wine by the first run only. A compiler warning does not stop this build, so that a newer
+# compiler still builds the player; each object keeps what its compiler said, and any warning
+# kept fails the test command here, also one of an object that an earlier build compiled.
 release=build/release
-cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DUNREAL_WINDOWS=OFF \
-  -DSCENE_WARNINGS_AS_ERRORS=ON > /dev/null
+cmake -S . -B "$release" "${release_options[@]}" > /dev/null
 cmake --build "$release"
+warned=0
+while IFS= read -r -d '' said; do
+  # What a compiler said of an object the build no longer makes does not count.
+  [ -e "${said%.said}" ] && grep -q 'warning:' "$said" || continue
+  cat -- "$said" >&2
+  warned=1
+done < <(find "$release" -name '*.said' -size +0 -print0)
+if [ "$warned" -ne 0 ]; then
+  echo "test.sh: the Release build has compiler warnings (above)" >&2
+  exit 1
+fi
 end_phase "Release build"
 
 # The tests a run skipped, with the reason each gave: each test program runs as a few shards, and
