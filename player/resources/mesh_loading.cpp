@@ -2,19 +2,43 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
 
 #include "platform/gfx/device.h"
 #include "platform/sys/file_paths.h"
 #include "player/device/device_values.h"
+#include "player/shell/error_report.h"
 
 namespace {
 
 // Far more than any vertex layout of the player needs; keeps the buffer size in 32 bits.
 constexpr uint32_t kMaxStride = 256;
 
-void FinishMesh(gfx::HResult loaded, gfx::Mesh& mesh, uint32_t stride, MeshBuffers& out) {
-  out = MeshBuffers();
-  if (gfx::Failed(loaded) || !mesh.Fits16BitIndices()) return;
+// One line on stderr for .x data that cannot be loaded (other data is no mesh to report), once
+// for each line: a mesh that many objects link is tried for each of them.
+void ReportRefusal(std::span<const uint8_t> bytes, const std::string& name,
+                   const std::string& error) {
+  static std::mutex mutex;
+  static std::set<std::string> reported;
+  if (bytes.size() < 4 || std::memcmp(bytes.data(), "xof ", 4) != 0) return;
+  const std::string line = name + " cannot be loaded: " + error;
+  const std::lock_guard lock(mutex);
+  if (reported.insert(line).second) ReportError(line);
+}
+
+// The mesh of .x data into `out`; `name` names it in the line of a refusal.
+void LoadMesh(std::span<const uint8_t> bytes, const std::string& name, uint32_t stride,
+              MeshBuffers& out) {
+  gfx::Mesh mesh;
+  std::string error;
+  if (gfx::Failed(gfx::LoadMeshFromXInMemory(bytes, &mesh, &error))) {
+    ReportRefusal(bytes, name, error);
+    return;
+  }
+  if (!mesh.Fits16BitIndices()) return;
   gfx::ComputeNormals(mesh);
   gfx::OptimizeInplace(mesh, gfx::MeshOptimize::Compact | gfx::MeshOptimize::AttrSort |
                                  gfx::MeshOptimize::VertexCache);
@@ -33,15 +57,15 @@ void LoadMeshFromMemory(std::span<const uint8_t> bytes, uint32_t stride, MeshBuf
   out = MeshBuffers();
   // Without a device there are no buffers to fill: the reader is not run for nothing.
   if (CurrentDevice() == nullptr) return;
-  gfx::Mesh mesh;
-  FinishMesh(gfx::LoadMeshFromXInMemory(bytes, &mesh), mesh, stride, out);
+  LoadMesh(bytes, "a .x mesh", stride, out);
 }
 
 void LoadMeshFromFile(const zkw_string& path, uint32_t stride, MeshBuffers& out) {
   out = MeshBuffers();
   if (CurrentDevice() == nullptr) return;
-  gfx::Mesh mesh;
-  FinishMesh(gfx::LoadMeshFromXFile(sys::ToPath(path), &mesh), mesh, stride, out);
+  const std::filesystem::path file = sys::ToPath(path);
+  if (const auto bytes = sys::ReadWholeFile(file))
+    LoadMesh(*bytes, "the .x mesh " + file.string(), stride, out);
 }
 
 bool CopyMeshIndices(const gfx::Mesh& mesh, MeshBuffers& out) {
