@@ -166,23 +166,22 @@ TEST(XCheck, CountsTheBytesCannotHoldAreRefusedBeforeAnythingIsReserved) {
 }
 
 TEST(XCheck, DataThatHoldsWhatItClaimsLoadsAsBefore) {
-  // Each count exactly met, then a compressed text file against its plain form.
-  std::string error;
-  Mesh mesh;
+  // Each count exactly met; then compressed, which must load as the plain text does (the first
+  // of them starts its body on the header's next line, the second with a comment).
   const std::string weighted = kText + kTriangle +
                                "MeshTextureCoords {\n3;\n0;0;,\n1;0;,\n0;1;;\n}\n" +
                                "SkinWeights {\n\"bone\";\n1;\n2;\n1.0;\n" + k16Floats + "}\n}\n";
-  ASSERT_EQ(LoadMeshFromXInMemory(TextBytes(weighted), &mesh, &error), kOk) << error;
-  EXPECT_EQ(mesh.FaceCount(), 1u);
-
-  const auto text = sys::ReadWholeFile(std::filesystem::path(SCENE_SOURCE_DIR) /
+  const auto file = sys::ReadWholeFile(std::filesystem::path(SCENE_SOURCE_DIR) /
                                        "tests/platform/gfx_mesh/data/two_frames.x");
-  ASSERT_TRUE(text);
-  Mesh plain, inflated;
-  ASSERT_EQ(LoadMeshFromXInMemory(*text, &plain, &error), kOk) << error;
-  const std::string compressed = Compressed(std::string(text->begin(), text->end()));
-  ASSERT_EQ(LoadMeshFromXInMemory(TextBytes(compressed), &inflated, &error), kOk) << error;
-  EXPECT_EQ(xfile::EncodeMesh(inflated), xfile::EncodeMesh(plain));
+  ASSERT_TRUE(file);
+  for (const std::string& text : {weighted, std::string(file->begin(), file->end())}) {
+    std::string error;
+    Mesh plain, inflated;
+    ASSERT_EQ(LoadMeshFromXInMemory(TextBytes(text), &plain, &error), kOk) << error;
+    EXPECT_GT(plain.FaceCount(), 0u);
+    ASSERT_EQ(LoadMeshFromXInMemory(TextBytes(Compressed(text)), &inflated, &error), kOk) << error;
+    EXPECT_EQ(xfile::EncodeMesh(inflated), xfile::EncodeMesh(plain));
+  }
 }
 
 }  // namespace
