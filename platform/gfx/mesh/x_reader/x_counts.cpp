@@ -56,11 +56,17 @@ class Walk {
     return name;
   }
 
+  // The objects inside one up to its closing brace, each by its name.
+  template <class Each>
+  void Contents(std::string_view what, Each each) {
+    for (std::string_view name = Inside(what); name != "}"; name = Inside(what))
+      each(name);
+  }
+
   void Template() {
     t_.Head();
     t_.Next();  // its GUID
-    while (Inside("a template") != "}") {
-    }
+    Contents("a template", [](std::string_view) {});
   }
 
   void Unknown() {
@@ -77,7 +83,7 @@ class Walk {
     t_.Head();
     if (depth > kMaxFrameDepth)
       t_.Fail("frames nest deeper than " + std::to_string(kMaxFrameDepth));
-    for (std::string_view name = Inside("a frame"); name != "}"; name = Inside("a frame")) {
+    Contents("a frame", [&](std::string_view name) {
       if (name == "Frame") {
         Frame(depth + 1);
       } else if (name == "FrameTransformMatrix") {
@@ -90,7 +96,7 @@ class Walk {
       } else {
         Unknown();
       }
-    }
+    });
   }
 
   // Indices in `faces` faces, each face a count and then its indices.
@@ -104,17 +110,23 @@ class Walk {
     }
   }
 
+  // A count of vectors (positions, normals) and the vectors.
+  uint32_t Vectors(std::string_view what) {
+    const uint32_t count = t_.Int();
+    Fits(count, 3 * t_.FloatBytes(), what);
+    for (uint32_t v = 0; v < count; ++v)
+      t_.Vector(3);
+    return count;
+  }
+
   void Mesh() {
     t_.Head();
-    const uint32_t vertices = t_.Int();
-    Fits(vertices, 3 * t_.FloatBytes(), "vertices");
-    for (uint32_t v = 0; v < vertices; ++v)
-      t_.Vector(3);
+    const uint32_t vertices = Vectors("vertices");
     const uint32_t faces = t_.Int();
     Fits(faces, t_.IntBytes(), "faces");
     Faces(faces, "indices in a face");
     uint32_t coordinateSets = 0, colourSets = 0;
-    for (std::string_view name = Inside("a mesh"); name != "}"; name = Inside("a mesh")) {
+    Contents("a mesh", [&](std::string_view name) {
       if (name == "MeshNormals") {
         Normals(faces);
       } else if (name == "MeshTextureCoords") {
@@ -133,15 +145,12 @@ class Walk {
       } else {
         Unknown();
       }
-    }
+    });
   }
 
   void Normals(uint32_t meshFaces) {
     t_.Head();
-    const uint32_t normals = t_.Int();
-    Fits(normals, 3 * t_.FloatBytes(), "normals");
-    for (uint32_t n = 0; n < normals; ++n)
-      t_.Vector(3);
+    Vectors("normals");
     const uint32_t faces = t_.Int();
     if (faces != meshFaces) t_.Fail("the normals' face count differs from the mesh's");
     Fits(faces, t_.IntBytes(), "faces of normals");
@@ -149,11 +158,17 @@ class Walk {
     t_.ClosingBrace();
   }
 
-  void Coordinates(uint32_t vertices, uint32_t& sets) {
+  // The head of a set of values for each vertex: its count, which must be the vertices'.
+  uint32_t VertexSet(uint32_t vertices, uint32_t& sets, const std::string& what) {
     t_.Head();
-    if (++sets > kMaxSets) t_.Fail("too many sets of texture coordinates");
+    if (++sets > kMaxSets) t_.Fail("too many sets of " + what);
     const uint32_t count = t_.Int();
-    if (count != vertices) t_.Fail("the texture coordinates do not match the vertices");
+    if (count != vertices) t_.Fail("the " + what + " do not match the vertices");
+    return count;
+  }
+
+  void Coordinates(uint32_t vertices, uint32_t& sets) {
+    const uint32_t count = VertexSet(vertices, sets, "texture coordinates");
     Fits(count, 2 * t_.FloatBytes(), "texture coordinates");
     for (uint32_t i = 0; i < count; ++i)
       t_.Vector(2);
@@ -161,10 +176,7 @@ class Walk {
   }
 
   void Colours(uint32_t vertices, uint32_t& sets) {
-    t_.Head();
-    if (++sets > kMaxSets) t_.Fail("too many sets of vertex colours");
-    const uint32_t count = t_.Int();
-    if (count != vertices) t_.Fail("the vertex colours do not match the vertices");
+    const uint32_t count = VertexSet(vertices, sets, "vertex colours");
     Fits(count, t_.IntBytes() + 4 * t_.FloatBytes(), "vertex colours");
     for (uint32_t i = 0; i < count; ++i) {
       if (t_.Int() >= vertices) t_.Fail("a vertex colour is for a vertex the mesh lacks");
@@ -184,8 +196,7 @@ class Walk {
     for (uint32_t i = 0; i < indices; ++i)
       t_.Int();
     t_.SkipSemicolonChar();
-    for (std::string_view name = Inside("a material list"); name != "}";
-         name = Inside("a material list")) {
+    Contents("a material list", [&](std::string_view name) {
       if (name == "{") {
         t_.Next();
         t_.ClosingBrace();
@@ -194,7 +205,7 @@ class Walk {
       } else if (name != ";") {
         Unknown();
       }
-    }
+    });
   }
 
   void Material() {
@@ -203,7 +214,7 @@ class Walk {
     t_.Float();
     t_.Vector(3);
     t_.Vector(3);
-    for (std::string_view name = Inside("a material"); name != "}"; name = Inside("a material")) {
+    Contents("a material", [&](std::string_view name) {
       if (name == "TextureFilename" || name == "TextureFileName" || name == "NormalmapFilename" ||
           name == "NormalmapFileName") {
         t_.Head();
@@ -212,7 +223,7 @@ class Walk {
       } else {
         Unknown();
       }
-    }
+    });
   }
 
   void SkinWeights(uint32_t vertices) {
@@ -231,20 +242,18 @@ class Walk {
 
   void AnimationSet() {
     t_.Head();
-    for (std::string_view name = Inside("an animation set"); name != "}";
-         name = Inside("an animation set")) {
+    Contents("an animation set", [&](std::string_view name) {
       if (name == "Animation") {
         Animation();
       } else {
         Unknown();
       }
-    }
+    });
   }
 
   void Animation() {
     t_.Head();
-    for (std::string_view name = Inside("an animation"); name != "}";
-         name = Inside("an animation")) {
+    Contents("an animation", [&](std::string_view name) {
       if (name == "AnimationKey") {
         AnimationKey();
       } else if (name == "{") {
@@ -253,7 +262,7 @@ class Walk {
       } else {
         Unknown();
       }
-    }
+    });
   }
 
   void AnimationKey() {
