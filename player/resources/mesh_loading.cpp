@@ -6,8 +6,10 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <system_error>
 
 #include "platform/gfx/device.h"
+#include "platform/gfx/mesh/x_reply.h"
 #include "platform/sys/file_paths.h"
 #include "player/device/device_values.h"
 #include "player/shell/error_report.h"
@@ -17,13 +19,11 @@ namespace {
 // Far more than any vertex layout of the player needs; keeps the buffer size in 32 bits.
 constexpr uint32_t kMaxStride = 256;
 
-// One line on stderr for .x data that cannot be loaded (other data is no mesh to report), once
-// for each line: a mesh that many objects link is tried for each of them.
-void ReportRefusal(std::span<const uint8_t> bytes, const std::string& name,
-                   const std::string& error) {
+// One line on stderr for a mesh that cannot be loaded, once for each line: a mesh that many
+// objects link is tried for each of them.
+void ReportRefusal(const std::string& name, const std::string& error) {
   static std::mutex mutex;
   static std::set<std::string> reported;
-  if (bytes.size() < 4 || std::memcmp(bytes.data(), "xof ", 4) != 0) return;
   const std::string line = name + " cannot be loaded: " + error;
   const std::lock_guard lock(mutex);
   if (reported.insert(line).second) ReportError(line);
@@ -35,7 +35,8 @@ void LoadMesh(std::span<const uint8_t> bytes, const std::string& name, uint32_t 
   gfx::Mesh mesh;
   std::string error;
   if (gfx::Failed(gfx::LoadMeshFromXInMemory(bytes, &mesh, &error))) {
-    ReportRefusal(bytes, name, error);
+    // Data that is not .x at all is no mesh to report.
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "xof ", 4) == 0) ReportRefusal(name, error);
     return;
   }
   if (!mesh.Fits16BitIndices()) return;
@@ -64,8 +65,14 @@ void LoadMeshFromFile(const zkw_string& path, uint32_t stride, MeshBuffers& out)
   out = MeshBuffers();
   if (CurrentDevice() == nullptr) return;
   const std::filesystem::path file = sys::ToPath(path);
-  if (const auto bytes = sys::ReadWholeFile(file))
-    LoadMesh(*bytes, "the .x mesh " + file.string(), stride, out);
+  const std::string name = "the .x mesh " + file.string();
+  // A file the reader could not hold is not read.
+  std::error_code error;
+  if (std::filesystem::file_size(file, error) > gfx::xfile::kReaderAddressSpace && !error) {
+    ReportRefusal(name, "it is larger than the .x reader's 1 GiB");
+    return;
+  }
+  if (const auto bytes = sys::ReadWholeFile(file)) LoadMesh(*bytes, name, stride, out);
 }
 
 bool CopyMeshIndices(const gfx::Mesh& mesh, MeshBuffers& out) {

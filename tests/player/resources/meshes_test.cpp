@@ -4,8 +4,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
+#include "platform/gfx/mesh/x_reply.h"
 #include "platform/stderr_capture.h"
 #include "player/resources/mesh_loading.h"
 #include "player/resources/texture_cache.h"
@@ -152,6 +154,23 @@ TEST_F(Meshes, AHugeCountIsRefusedCheaplyWithOneLine) {
       << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   EXPECT_LT(took, std::chrono::seconds(2));
+}
+
+// A mesh file larger than the reader may hold (sparse: it takes no disk) is refused before the
+// player reads it.
+TEST_F(Meshes, AFileLargerThanTheReaderCanHoldIsNotRead) {
+  const zkw_string path = WriteFile("big.x", {'x', 'o', 'f', ' '});
+  const std::filesystem::path file = folder_ / "big.x";
+  std::filesystem::resize_file(file, gfx::xfile::kReaderAddressSpace + 1);
+  StderrCapture capture;
+  const auto start = std::chrono::steady_clock::now();
+  MeshBuffers mesh;
+  LoadMeshFromFile(path, 32, mesh);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_FALSE(mesh.vertexBuffer);
+  EXPECT_EQ(capture.Take(), "Vornview: the .x mesh " + file.string() +
+                                " cannot be loaded: it is larger than the .x reader's 1 GiB\n");
+  EXPECT_LT(took, std::chrono::seconds(1));
 }
 
 // Without a device there is nothing to fill, and nothing is read.
