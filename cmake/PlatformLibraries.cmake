@@ -44,15 +44,28 @@ target_link_libraries(scene_platform PUBLIC "$<${_links_own_resources}:scene_own
 # .x meshes are read with assimp in a program of their own, which the loader (platform/gfx/mesh)
 # starts for each mesh, so that damaged data can crash or hang only that program. It is built
 # with the platform layer, next to the player; the loader looks for it next to the running
-# program, then at its build path (for tests and fuzz targets).
+# program, then at its build path (for tests and fuzz targets). It caps its own address space,
+# which no reservation of AddressSanitizer fits in, so it is built without sanitizers in every
+# build, with the math it uses built into it: what they would report went nowhere (a crash is a
+# failed reading either way), and AddressSanitizer's allocator spread even a small process over
+# so many page tables that forking a child for each input of the .x fuzz target took most of an
+# input's time. zlib inflates compressed .x data for the check before assimp.
 find_package(assimp REQUIRED)
+find_package(ZLIB REQUIRED)
+# The check of .x data, which the .x fuzz target runs in its own process too.
+set(SCENE_X_CHECK_SOURCES ${PROJECT_SOURCE_DIR}/platform/gfx/mesh/x_reader/x_counts.cpp
+    ${PROJECT_SOURCE_DIR}/platform/gfx/mesh/x_reader/x_inflate.cpp
+    ${PROJECT_SOURCE_DIR}/platform/gfx/mesh/x_reader/x_tokens.cpp)
 file(GLOB SCENE_X_READER_SOURCES CONFIGURE_DEPENDS
-     "${PROJECT_SOURCE_DIR}/platform/gfx/mesh/x_reader/*.cpp")
+     "${PROJECT_SOURCE_DIR}/platform/gfx/mesh/x_reader/*.cpp"
+     "${PROJECT_SOURCE_DIR}/platform/math/*.cpp")
 list(APPEND SCENE_X_READER_SOURCES ${PROJECT_SOURCE_DIR}/platform/gfx/mesh/x_reply.cpp
      ${PROJECT_SOURCE_DIR}/platform/gfx/mesh/child_reply.cpp)
 add_executable(scene_x_reader ${SCENE_X_READER_SOURCES})
 target_include_directories(scene_x_reader PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(scene_x_reader PRIVATE scene_math assimp::assimp)
+target_compile_options(scene_x_reader PRIVATE -fno-sanitize=all)
+target_link_options(scene_x_reader PRIVATE -fno-sanitize=all)
+target_link_libraries(scene_x_reader PRIVATE assimp::assimp ZLIB::ZLIB)
 set_target_properties(scene_x_reader PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 add_dependencies(scene_platform scene_x_reader)
 target_compile_definitions(scene_platform

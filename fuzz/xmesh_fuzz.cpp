@@ -1,18 +1,27 @@
-// Reads arbitrary bytes as .x data and prepares the mesh as the texture cache does. The data goes
-// through the loader's own steps to the reader program in its serve mode (built without
-// sanitizers, fuzz/CMakeLists.txt), started once for this process instead of once for each
-// input: each input is still read in a process of its own, so that assimp may crash on it
-// without ending the fuzzer.
+// Reads arbitrary bytes as .x data. The check the reader program makes before assimp runs here
+// first, where the campaign sees which of its paths an input reaches (assimp, a system library
+// built without coverage, shows none); data it passes goes through the loader's own steps to the
+// reader program in its serve mode, started once for this process: each input is still read in
+// a process of its own, so that assimp may crash on it without ending the fuzzer. The mesh is
+// then prepared as the texture cache does.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/gfx/mesh/mesh.h"
+#include "platform/gfx/mesh/reader_process.h"
 #include "platform/gfx/mesh/reader_server.h"
 #include "platform/gfx/mesh/x_load.h"
+#include "platform/gfx/mesh/x_reader/x_counts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Each reading may take as much memory as the fuzzer itself (-rss_limit_mb=2048).
-  static gfx::xfile::ReaderServer server(SCENE_X_READER_FUZZ_PATH, size_t(2) << 30);
+  // The reader refuses what the check refuses, before assimp reads anything.
+  const gfx::xfile::CheckedX checked = gfx::xfile::CheckX({data, size});
+  if (!checked.ok) return 0;
+  // Inflated data passes as its compressed form did.
+  if (!checked.inflated.empty() && !gfx::xfile::CheckX(checked.inflated).ok) std::abort();
+
+  static gfx::xfile::ReaderServer server(gfx::xfile::ReaderProgram());
   const auto ask = [](std::span<const uint8_t> input, std::string* error) {
     return server.Ask(input, {}, error);
   };

@@ -2,19 +2,44 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
+#include <system_error>
 
 #include "platform/gfx/device.h"
+#include "platform/gfx/mesh/x_reply.h"
 #include "platform/sys/file_paths.h"
 #include "player/device/device_values.h"
+#include "player/shell/error_report.h"
 
 namespace {
 
 // Far more than any vertex layout of the player needs; keeps the buffer size in 32 bits.
 constexpr uint32_t kMaxStride = 256;
 
-void FinishMesh(gfx::HResult loaded, gfx::Mesh& mesh, uint32_t stride, MeshBuffers& out) {
-  out = MeshBuffers();
-  if (gfx::Failed(loaded) || !mesh.Fits16BitIndices()) return;
+// One line on stderr for a mesh that cannot be loaded, once for each line: a mesh that many
+// objects link is tried for each of them.
+void ReportRefusal(const std::string& name, const std::string& error) {
+  static std::mutex mutex;
+  static std::set<std::string> reported;
+  const std::string line = name + " cannot be loaded: " + error;
+  const std::lock_guard lock(mutex);
+  if (reported.insert(line).second) ReportError(line);
+}
+
+// The mesh of .x data into `out`; `name` names it in the line of a refusal.
+void LoadMesh(std::span<const uint8_t> bytes, const std::string& name, uint32_t stride,
+              MeshBuffers& out) {
+  gfx::Mesh mesh;
+  std::string error;
+  if (gfx::Failed(gfx::LoadMeshFromXInMemory(bytes, &mesh, &error))) {
+    // Data that is not .x at all is no mesh to report.
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "xof ", 4) == 0) ReportRefusal(name, error);
+    return;
+  }
+  if (!mesh.Fits16BitIndices()) return;
   gfx::ComputeNormals(mesh);
   gfx::OptimizeInplace(mesh, gfx::MeshOptimize::Compact | gfx::MeshOptimize::AttrSort |
                                  gfx::MeshOptimize::VertexCache);
@@ -33,15 +58,21 @@ void LoadMeshFromMemory(std::span<const uint8_t> bytes, uint32_t stride, MeshBuf
   out = MeshBuffers();
   // Without a device there are no buffers to fill: the reader is not run for nothing.
   if (CurrentDevice() == nullptr) return;
-  gfx::Mesh mesh;
-  FinishMesh(gfx::LoadMeshFromXInMemory(bytes, &mesh), mesh, stride, out);
+  LoadMesh(bytes, "a .x mesh", stride, out);
 }
 
 void LoadMeshFromFile(const zkw_string& path, uint32_t stride, MeshBuffers& out) {
   out = MeshBuffers();
   if (CurrentDevice() == nullptr) return;
-  gfx::Mesh mesh;
-  FinishMesh(gfx::LoadMeshFromXFile(sys::ToPath(path), &mesh), mesh, stride, out);
+  const std::filesystem::path file = sys::ToPath(path);
+  const std::string name = "the .x mesh " + file.string();
+  // A file the reader could not hold is not read.
+  std::error_code error;
+  if (std::filesystem::file_size(file, error) > gfx::xfile::kReaderAddressSpace && !error) {
+    ReportRefusal(name, "it is larger than the .x reader's 1 GiB");
+    return;
+  }
+  if (const auto bytes = sys::ReadWholeFile(file)) LoadMesh(*bytes, name, stride, out);
 }
 
 bool CopyMeshIndices(const gfx::Mesh& mesh, MeshBuffers& out) {

@@ -12,9 +12,12 @@
 // 16-bit indices and the bounding sphere. The buffers are managed and write-only; the vertex
 // buffer holds `stride` bytes per vertex (every caller passes 32). A mesh that cannot be loaded,
 // or whose vertices 16-bit indices cannot reach, leaves `out` empty, as does the lack of a
-// device (then nothing is read).
+// device (then nothing is read). .x data that cannot be loaded (damaged, or refused for a count
+// its bytes cannot hold or for needing more than the reader's memory) is reported in one line on
+// stderr, once for the same line.
 void LoadMeshFromMemory(std::span<const uint8_t> bytes, uint32_t stride, MeshBuffers& out);
-// The same for a file named by a stored path.
+// The same for a file named by a stored path; a file larger than the reader's memory is refused
+// (with its line) before it is read.
 void LoadMeshFromFile(const zkw_string& path, uint32_t stride, MeshBuffers& out);
 
 // Steps of the loaders: the mesh's 16-bit indices into a new index buffer of out, and its

@@ -40,8 +40,10 @@ struct Mesh {
 // damaged data cannot harm the player: the frames' meshes are flattened into one with their
 // transforms applied; polygons become triangle fans; a mesh's faces keep their order within
 // each material; corners that agree in position, normal and texture coordinates (within one
-// frame) share a vertex. Data that does not start with "xof " is refused. On failure kFail
-// with the reason in `error`; `out` is left empty.
+// frame) share a vertex. Data that does not start with "xof " is refused, and so is data with
+// a count its bytes cannot hold, before assimp reserves anything (x_reader/x_counts.h); the
+// reader takes at most 1 GiB (kReaderAddressSpace). On failure kFail with the reason in `error`;
+// `out` is left empty.
 [[nodiscard]] HResult LoadMeshFromXInMemory(std::span<const uint8_t> data, Mesh* out,
                                             std::string* error = nullptr);
 [[nodiscard]] HResult LoadMeshFromXFile(const std::filesystem::path& path, Mesh* out,

@@ -1,7 +1,6 @@
 #include "platform/gfx/mesh/reader_server.h"
 
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 
@@ -44,13 +43,6 @@ bool ReaderServer::Start(std::string* error) {
     return false;
   }
   socket_ = std::move(mine);
-  // It forks its first child only once it has a request.
-  const rlimit cap{addressSpace_, addressSpace_};
-  if (addressSpace_ != 0 && prlimit(server_, RLIMIT_AS, &cap, nullptr) != 0) {
-    Stop();
-    NoReply(error, "cannot limit the .x reader's memory");
-    return false;
-  }
   return true;
 }
 

@@ -19,12 +19,8 @@ namespace gfx::xfile {
 
 class ReaderServer {
  public:
-  // `addressSpace`, when not 0, caps the address space of the server and so of every child it
-  // forks: data that declares a billion vertices then fails at once instead of filling the
-  // machine's memory until the time limit. Only for a reader built without AddressSanitizer,
-  // whose reservations no such cap admits.
-  explicit ReaderServer(std::filesystem::path program, size_t addressSpace = 0)
-      : program_(std::move(program)), addressSpace_(addressSpace) {}
+  // The server caps its address space, and so its children's, as the one-shot reader does.
+  explicit ReaderServer(std::filesystem::path program) : program_(std::move(program)) {}
   // Ends the server.
   ~ReaderServer();
   ReaderServer(const ReaderServer&) = delete;
@@ -45,7 +41,6 @@ class ReaderServer {
   bool Send(std::span<const uint8_t> input, const ReaderLimits& limits);
 
   std::filesystem::path program_;
-  size_t addressSpace_;
   UniqueFd socket_;
   pid_t server_ = -1;
 };

@@ -1,7 +1,8 @@
 // .x loading in a program of its own: assimp's .x reader is not safe against damaged data, so it
 // runs in the reader program (platform/gfx/mesh/x_reader), which sends the flattened mesh back
-// through a pipe. A missing reader, a crash, a hang (cut off after the time limit), a reply past
-// the size limit or a mesh that does not check out is a failure.
+// through a pipe; the reader checks the data's counts before assimp reads it and caps its own
+// memory. A missing reader, a crash, a hang (cut off after the time limit), a reply past the size
+// limit, data the reader refuses or a mesh that does not check out is a failure.
 #include <cstring>
 
 #include "platform/gfx/mesh/mesh.h"

@@ -15,6 +15,11 @@ namespace gfx::xfile {
 // How long the loader waits for the reader, and the largest reply it takes.
 inline constexpr std::chrono::milliseconds kReaderTimeLimit = std::chrono::seconds(8);
 inline constexpr size_t kMaxReply = size_t(1) << 30;
+// The address space the reader program allows itself, in either mode: whatever .x data makes
+// assimp reserve, the reader takes no more, and data that would need more fails at once.
+inline constexpr size_t kReaderAddressSpace = size_t(1) << 30;
+// The reason the reader gives when its address space does not suffice.
+inline constexpr char kReaderOutOfMemory[] = "the mesh needs more than the .x reader's 1 GiB";
 
 struct ReaderLimits {
   std::chrono::milliseconds time = kReaderTimeLimit;

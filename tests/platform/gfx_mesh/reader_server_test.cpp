@@ -30,6 +30,21 @@ std::string FileText(const std::filesystem::path& path) {
   return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
+// One face of `corners` corners on a triangle's vertices, with eight sets of texture coordinates
+// and eight of vertex colours: assimp gives each corner a vertex of all of them (256 bytes).
+std::string WideFace(int corners) {
+  std::string text = "xof 0303txt 0032\nMesh wide {\n3;\n0;0;0;,\n1;0;0;,\n0;1;0;;\n1;\n" +
+                     std::to_string(corners) + ";";
+  for (int i = 1; i < corners; ++i)
+    text += "0,";
+  text += "1;;\n";
+  for (int set = 0; set < 8; ++set)
+    text += "MeshTextureCoords {\n3;\n0;0;,\n1;0;,\n0;1;;\n}\n";
+  for (int set = 0; set < 8; ++set)
+    text += "MeshVertexColors {\n3;\n0;1;1;1;1;;,\n1;1;1;1;1;;,\n2;1;1;1;1;;;\n}\n";
+  return text + "}\n";
+}
+
 struct Loaded {
   HResult result;
   std::string error;
@@ -61,12 +76,19 @@ TEST(ReaderServer, AnswersEveryRequestAsTheOneShotReaderInOneServer) {
        FileText(kServedData / "breaks_assimp.x"),
        {},
        "the .x reader failed on damaged data"},
-      {"refused by assimp", "xof 0303txt 0032\nMesh { 3; 0.0;0.0;", {}, "Cannot parse"},
-      // assimp fills ten million vertices before it reads any.
-      {"runs past the time limit",
-       "xof 0303txt 0032\nMesh slow {\n10000000;\n",
-       {.time = 1ms},
-       "the .x reader took too long"},
+      {"refused by the check",
+       "xof 0303txt 0032\nMesh { 3; 0.0;0.0;",
+       {},
+       "line 2: the data claims 3 vertices"},
+      {"refused by assimp",
+       "xof 0303txt 0032\nMaterial { 1;1;1;1;; 1; 0;0;0;; 0;0;0;; }\n",
+       {},
+       "No root node"},
+      // What the player's one-shot reader and the fuzz target's server take is capped alike:
+      // assimp's vertices for each corner of a face of 4 million corners need more.
+      {"needs more than the reader's address space", WideFace(4000000), {}, kReaderOutOfMemory},
+      // A face of 100,000 corners takes assimp tens of milliseconds.
+      {"runs past the time limit", WideFace(100000), {.time = 1ms}, "the .x reader took too long"},
       {"sends too much", mesh, {.replyBytes = 64}, "the .x reader sent too much"},
       {"a mesh after all that", mesh, {}, ""},
   };
@@ -109,23 +131,6 @@ TEST(ReaderServer, AServerThatHasEndedIsStartedAgain) {
   Mesh decoded;
   EXPECT_TRUE(DecodeMesh(*reply, &decoded));
   EXPECT_NE(server.ServerId(), first);
-}
-
-TEST(ReaderServer, AnAddressSpaceCapRefusesAHugeMeshAtOnce) {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "the reader of a sanitizer build reserves more address space than any cap";
-#endif
-#endif
-  // 200 million vertices: 2.4 GB, which the reader would fill before it fails to parse them.
-  const std::string huge = "xof 0303txt 0032\nMesh huge {\n200000000;\n";
-  ReaderServer server(ReaderProgram(), size_t(1) << 30);
-  std::string error;
-  const auto reply = server.Ask(TextBytes(huge), {}, &error);
-  ASSERT_TRUE(reply) << error;
-  std::string reason;
-  ASSERT_TRUE(DecodeFailure(*reply, &reason));
-  EXPECT_NE(reason.find("bad_alloc"), std::string::npos) << reason;
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
+#include "platform/gfx/mesh/x_reply.h"
+#include "platform/stderr_capture.h"
 #include "player/resources/mesh_loading.h"
 #include "player/resources/texture_cache.h"
 #include "player/support/body_writer.h"
@@ -125,6 +130,47 @@ TEST_F(Meshes, TheLibraryMeshesHaveStandIns) {
   EXPECT_FALSE(cache.LoadModelForLink(Record(71, u"glimres.dll"), 32).vertexBuffer);
   // Bytes stored for the library's mesh come first.
   EXPECT_EQ(cache.LoadModelForLink(Record(68, u"glimres.dll", ScaledSquareX()), 32).faceCount, 2u);
+}
+
+// 3 KB whose face count claims a billion: refused before the reader reserves anything, at once
+// (it took the reader's whole time limit), with one line however many objects link it.
+TEST_F(Meshes, AHugeCountIsRefusedCheaplyWithOneLine) {
+  std::string text = "xof 0303txt 0032\nMesh huge {\n3;\n0;0;0;,\n1;0;0;,\n0;1;0;;\n1000000000;\n";
+  while (text.size() < 3000)
+    text += "3;0,1,2;,\n";
+  const std::vector<uint8_t> bytes(text.begin(), text.end());
+  StderrCapture capture;
+  const auto start = std::chrono::steady_clock::now();
+  MeshBuffers first, second;
+  LoadMeshFromMemory(bytes, 32, first);
+  LoadMeshFromMemory(bytes, 32, second);
+  const auto took = std::chrono::steady_clock::now() - start;
+  const std::string said = capture.Take();
+  EXPECT_FALSE(first.vertexBuffer || second.vertexBuffer);
+  EXPECT_EQ(said.rfind("Vornview: a .x mesh cannot be loaded: line 7: the data claims "
+                       "1000000000 faces",
+                       0),
+            0u)
+      << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_LT(took, std::chrono::seconds(2));
+}
+
+// A mesh file larger than the reader may hold (sparse: it takes no disk) is refused before the
+// player reads it.
+TEST_F(Meshes, AFileLargerThanTheReaderCanHoldIsNotRead) {
+  const zkw_string path = WriteFile("big.x", {'x', 'o', 'f', ' '});
+  const std::filesystem::path file = folder_ / "big.x";
+  std::filesystem::resize_file(file, gfx::xfile::kReaderAddressSpace + 1);
+  StderrCapture capture;
+  const auto start = std::chrono::steady_clock::now();
+  MeshBuffers mesh;
+  LoadMeshFromFile(path, 32, mesh);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_FALSE(mesh.vertexBuffer);
+  EXPECT_EQ(capture.Take(), "Vornview: the .x mesh " + file.string() +
+                                " cannot be loaded: it is larger than the .x reader's 1 GiB\n");
+  EXPECT_LT(took, std::chrono::seconds(1));
 }
 
 // Without a device there is nothing to fill, and nothing is read.

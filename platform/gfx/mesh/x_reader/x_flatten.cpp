@@ -5,8 +5,10 @@
 
 #include <assimp/Importer.hpp>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 
+#include "platform/gfx/mesh/x_reader/x_counts.h"
 #include "platform/gfx/mesh/x_reply.h"
 #include "platform/math/d3dx_math.h"
 
@@ -125,9 +127,17 @@ bool ImportFlattened(std::span<const uint8_t> data, Mesh* out, std::string* erro
 }
 
 std::vector<uint8_t> ReplyTo(std::span<const uint8_t> data) {
-  Mesh mesh;
-  std::string error;
-  return ImportFlattened(data, &mesh, &error) ? EncodeMesh(mesh) : EncodeFailure(error);
+  try {
+    const CheckedX checked = CheckX(data);
+    if (!checked.ok) return EncodeFailure(checked.reason);
+    Mesh mesh;
+    std::string error;
+    if (ImportFlattened(checked.ForLibrary(data), &mesh, &error)) return EncodeMesh(mesh);
+    // The library reports what its allocator threw as its error.
+    return EncodeFailure(error == std::bad_alloc().what() ? kReaderOutOfMemory : error);
+  } catch (const std::bad_alloc&) {
+    return EncodeFailure(kReaderOutOfMemory);
+  }
 }
 
 }  // namespace gfx::xfile

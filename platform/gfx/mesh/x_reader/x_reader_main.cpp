@@ -1,9 +1,13 @@
 // The .x reader program: reads .x data from its standard input, loads it with assimp and writes
 // the flattened mesh, or a failure with its reason, to its standard output (see x_reply.h). The
-// loader starts it for each mesh, so that damaged data can crash or hang only this process.
+// loader starts it for each mesh, so that damaged data can crash or hang only this process, and
+// it caps its own address space before it reads anything (kReaderAddressSpace).
 // With --serve it reads many meshes, each in a process of its own (x_serve.h).
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <string_view>
 #include <vector>
@@ -16,9 +20,23 @@
 using namespace gfx;
 using namespace gfx::xfile;
 
+namespace {
+
+// Lowers this process's address space to the reader's cap (a serve mode's children inherit it).
+bool CapAddressSpace() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) != 0) return false;
+  limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, kReaderAddressSpace);
+  limit.rlim_max = std::min<rlim_t>(limit.rlim_max, kReaderAddressSpace);
+  return setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const bool serve = argc == 2 && std::string_view(argv[1]) == "--serve";
   if (argc > 1 && !serve) return 2;
+  if (!CapAddressSpace()) return 1;
   // Should the loader be gone, a hang still ends.
   if (!serve) EndHangsAfter(kReaderTimeLimit);
   // The reply gets a descriptor of its own; whatever the library prints goes nowhere.

@@ -1,0 +1,188 @@
+// The reader's check of .x data before assimp reads it, through the real reader program: a count
+// that the bytes left cannot hold is refused, in text, binary and compressed data, before the
+// library reserves anything for it, as is what the library would read or write out of bounds
+// for; data that holds what it claims loads as before.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/mesh/mesh.h"
+#include "platform/gfx/mesh/x_reply.h"
+#include "platform/sys/file_paths.h"
+#include "platform/text_bytes.h"
+
+namespace gfx {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kText = "xof 0303txt 0032\n";
+// A triangle, and what a mesh object holds after its faces.
+const std::string kTriangle = "Mesh m {\n3;\n0;0;0;,\n1;0;0;,\n0;1;0;;\n1;\n3;0,1,2;;\n";
+const std::string k16Floats = "1;0;0;0;0;1;0;0;0;0;1;0;0;0;0;1;;\n";
+
+// `count` vertices, all there, then what follows them.
+std::string Vertices(int count, const std::string& after) {
+  std::string text = kText + "Mesh m {\n" + std::to_string(count) + ";\n";
+  for (int i = 0; i < count; ++i)
+    text += "0.5;0.5;0.5;" + std::string(i + 1 < count ? "," : ";") + "\n";
+  return text + "1;\n3;0,1,2;;\n" + after;
+}
+
+// Binary tokens.
+struct Binary {
+  std::string bytes = "xof 0303bin 0032";
+  Binary& Word(uint32_t v) {
+    bytes += char(v & 0xFF);
+    bytes += char(v >> 8);
+    return *this;
+  }
+  Binary& DoubleWord(uint32_t v) { return Word(v & 0xFFFF).Word(v >> 16); }
+  Binary& Name(const std::string& name) {
+    Word(1).DoubleWord(uint32_t(name.size()));
+    bytes += name;
+    return *this;
+  }
+  Binary& Open() { return Word(0x0a); }
+  Binary& Close() { return Word(0x0b); }
+  Binary& Ints(std::initializer_list<uint32_t> ints) {
+    Word(6).DoubleWord(uint32_t(ints.size()));
+    for (uint32_t i : ints)
+      DoubleWord(i);
+    return *this;
+  }
+  Binary& Floats(std::initializer_list<float> floats) {
+    Word(7).DoubleWord(uint32_t(floats.size()));
+    for (float f : floats) {
+      uint32_t bits = 0;
+      std::memcpy(&bits, &f, 4);
+      DoubleWord(bits);
+    }
+    return *this;
+  }
+};
+
+// Text .x data compressed as the "tzip" format: one MSZIP block of raw deflate data.
+std::string Compressed(const std::string& text) {
+  const std::string body = text.substr(text.find('\n') + 1);
+  std::vector<uint8_t> deflated(compressBound(uLong(body.size())) + 64);
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
+  z.avail_in = uInt(body.size());
+  z.next_out = deflated.data();
+  z.avail_out = uInt(deflated.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  deflated.resize(z.total_out);
+  deflateEnd(&z);
+  std::string out = "xof 0303tzip0032";
+  const auto put16 = [&](size_t v) {
+    out += char(v & 0xFF);
+    out += char(v >> 8);
+  };
+  put16(body.size() + 16);  // the whole size, in 4 bytes
+  put16(0);
+  put16(body.size());          // the block's inflated size
+  put16(deflated.size() + 2);  // its deflated size with the magic
+  out += "CK";
+  return out + std::string(deflated.begin(), deflated.end());
+}
+
+std::string Reason(const std::string& data) {
+  Mesh mesh;
+  std::string error;
+  EXPECT_EQ(LoadMeshFromXInMemory(TextBytes(data), &mesh, &error), kFail);
+  return error;
+}
+
+TEST(XCheck, CountsTheBytesCannotHoldAreRefusedBeforeAnythingIsReserved) {
+  std::string nested = kText;
+  for (int i = 0; i < 300; ++i)
+    nested += "Frame f {\n";
+  nested += std::string(300, '}');
+  const std::string billionFaces =
+      kText + "Mesh m {\n3;\n0;0;0;,\n1;0;0;,\n0;1;0;;\n1000000000;\n3;0,1,2;;\n}\n";
+  struct Case {
+    const char* what;
+    std::string data;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"faces", billionFaces, "line 7: the data claims 1000000000 faces, more than its 13 bytes"},
+      {"vertices", kText + "Mesh m {\n4000000000;\n0;0;0;;\n}\n", "claims 4000000000 vertices"},
+      {"a negative vertex count", kText + "Mesh m {\n-1;\n0;0;0;;\n}\n", "claims 4294967295 vert"},
+      {"a face's indices", kText + "Mesh m {\n3;\n0;0;0;,\n1;0;0;,\n0;1;0;;\n1;\n2000000000;0;;\n}",
+       "claims 2000000000 indices in a face"},
+      {"normals", kText + kTriangle + "MeshNormals {\n1000000000;\n0;0;1;;\n1;\n3;0,0,0;;\n}\n}",
+       "claims 1000000000 normals"},
+      {"a face's normals",
+       kText + kTriangle + "MeshNormals {\n1;\n0;0;1;;\n1;\n900000000;0;;\n}\n}",
+       "claims 900000000 normals in a face"},
+      {"texture coordinates", Vertices(1000, "MeshTextureCoords {\n1000;\n0;0;;\n}\n}"),
+       "claims 1000 texture coordinates"},
+      {"vertex colours", Vertices(1000, "MeshVertexColors {\n1000;\n0;1;1;1;1;;;\n}\n}"),
+       "claims 1000 vertex colours"},
+      {"materials", kText + kTriangle + "MeshMaterialList {\n1000000000;\n1;\n0;;\n}\n}",
+       "claims 1000000000 materials"},
+      {"skin weights", kText + kTriangle + "SkinWeights {\n\"bone\";\n1000000000;\n0;\n}\n}",
+       "claims 1000000000 skin weights"},
+      {"animation keys",
+       kText +
+           "AnimationSet {\nAnimation {\nAnimationKey {\n0;\n1000000000;\n0;4;1;0;0;0;;;\n}\n}\n}",
+       "claims 1000000000 animation keys"},
+      {"faces in binary data",
+       Binary()
+           .Name("Mesh")
+           .Open()
+           .Ints({3})
+           .Floats({0, 0, 0, 1, 0, 0, 0, 1, 0})
+           .Ints({1000000000, 3, 0, 1, 2})
+           .Close()
+           .bytes,
+       "the data claims 1000000000 faces, more than its 18 bytes left can hold"},
+      {"a list of numbers in binary data",
+       Binary().Name("Unknown").Open().Word(6).DoubleWord(0x40000001).DoubleWord(0).Close().bytes,
+       "a list of numbers runs past the end of the data"},
+      {"a string in binary data", Binary().Word(2).DoubleWord(0xFFFFFFF0).DoubleWord(0).bytes,
+       "a string runs past the end of the data"},
+      {"faces in compressed data", Compressed(billionFaces), "claims 1000000000 faces"},
+      // Out of bounds in the library.
+      {"a skin weight for a vertex the mesh lacks",
+       kText + kTriangle + "SkinWeights {\n\"bone\";\n1;\n3;\n1.0;\n" + k16Floats + "}\n}",
+       "a skin weight is for a vertex the mesh lacks"},
+      {"frames nested too deep", nested, "frames nest deeper than 256"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_NE(Reason(c.data).find(c.reason), std::string::npos) << Reason(c.data);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  }
+}
+
+TEST(XCheck, DataThatHoldsWhatItClaimsLoadsAsBefore) {
+  // Each count exactly met; then compressed, which must load as the plain text does (the first
+  // of them starts its body on the header's next line, the second with a comment).
+  const std::string weighted = kText + kTriangle +
+                               "MeshTextureCoords {\n3;\n0;0;,\n1;0;,\n0;1;;\n}\n" +
+                               "SkinWeights {\n\"bone\";\n1;\n2;\n1.0;\n" + k16Floats + "}\n}\n";
+  const auto file = sys::ReadWholeFile(std::filesystem::path(SCENE_SOURCE_DIR) /
+                                       "tests/platform/gfx_mesh/data/two_frames.x");
+  ASSERT_TRUE(file);
+  for (const std::string& text : {weighted, std::string(file->begin(), file->end())}) {
+    std::string error;
+    Mesh plain, inflated;
+    ASSERT_EQ(LoadMeshFromXInMemory(TextBytes(text), &plain, &error), kOk) << error;
+    EXPECT_GT(plain.FaceCount(), 0u);
+    ASSERT_EQ(LoadMeshFromXInMemory(TextBytes(Compressed(text)), &inflated, &error), kOk) << error;
+    EXPECT_EQ(xfile::EncodeMesh(inflated), xfile::EncodeMesh(plain));
+  }
+}
+
+}  // namespace
+}  // namespace gfx
