@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "platform/gfx/device.h"
 #include "platform/gfx/fixed_function.h"
@@ -85,6 +87,13 @@ GLenum BlendFactor(uint32_t blend) {
   }
 }
 
+// The GL factors of a source and destination blend; the BOTH values set the pair.
+std::pair<GLenum, GLenum> Factors(uint32_t src, uint32_t dst) {
+  if (src == Blend::BothSrcAlpha) src = Blend::SrcAlpha, dst = Blend::InvSrcAlpha;
+  if (src == Blend::BothInvSrcAlpha) src = Blend::InvSrcAlpha, dst = Blend::SrcAlpha;
+  return {BlendFactor(src), BlendFactor(dst)};
+}
+
 GLenum Equation(uint32_t op) {
   switch (op) {
     case BlendOp::Subtract:
@@ -134,12 +143,15 @@ PipelineState Pipeline(const DeviceState& s, const TargetTraits& target) {
   const bool hasDepth = target.hasDepth;
   PipelineState p;
   p.blend = s.Get(RenderState::AlphaBlendEnable) != 0;
-  uint32_t src = s.Get(RenderState::SrcBlend), dst = s.Get(RenderState::DestBlend);
-  if (src == Blend::BothSrcAlpha) src = Blend::SrcAlpha, dst = Blend::InvSrcAlpha;
-  if (src == Blend::BothInvSrcAlpha) src = Blend::InvSrcAlpha, dst = Blend::SrcAlpha;
-  p.srcColor = p.srcAlpha = BlendFactor(src);
-  p.dstColor = p.dstAlpha = BlendFactor(dst);
-  p.equation = Equation(s.Get(RenderState::BlendOp));
+  const auto [src, dst] = Factors(s.Get(RenderState::SrcBlend), s.Get(RenderState::DestBlend));
+  p.srcColor = p.srcAlpha = src;
+  p.dstColor = p.dstAlpha = dst;
+  p.equation = p.equationAlpha = Equation(s.Get(RenderState::BlendOp));
+  if (s.Get(RenderState::SeparateAlphaBlendEnable) != 0) {
+    std::tie(p.srcAlpha, p.dstAlpha) =
+        Factors(s.Get(RenderState::SrcBlendAlpha), s.Get(RenderState::DestBlendAlpha));
+    p.equationAlpha = Equation(s.Get(RenderState::BlendOpAlpha));
+  }
   p.blendColor = s.Get(RenderState::BlendFactor);
   p.depthTest = hasDepth && s.Get(RenderState::ZEnable) != ZBuffer::False;
   p.depthWrite = s.Get(RenderState::ZWriteEnable) != 0;

@@ -18,6 +18,9 @@ DeviceState DeviceState::Defaults() {
   rs(RenderState::ColorWriteEnable, ColorWrite::All);
   rs(RenderState::BlendOp, BlendOp::Add);
   rs(RenderState::BlendFactor, 0xFFFFFFFF);
+  rs(RenderState::SrcBlendAlpha, Blend::One);
+  rs(RenderState::DestBlendAlpha, Blend::Zero);
+  rs(RenderState::BlendOpAlpha, BlendOp::Add);
 
   for (int i = 0; i < kMaxTextureStages; ++i) {
     auto ts = [&](TextureStageState state, uint32_t v) { s.stageStates[i][uint32_t(state)] = v; };

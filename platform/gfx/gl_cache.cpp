@@ -119,7 +119,8 @@ void GlCache::Apply(const PipelineState& s) {
   if (all || s.srcColor != a.srcColor || s.dstColor != a.dstColor || s.srcAlpha != a.srcAlpha ||
       s.dstAlpha != a.dstAlpha)
     gl_.BlendFuncSeparate(s.srcColor, s.dstColor, s.srcAlpha, s.dstAlpha);
-  if (all || s.equation != a.equation) gl_.BlendEquationSeparate(s.equation, s.equation);
+  if (all || s.equation != a.equation || s.equationAlpha != a.equationAlpha)
+    gl_.BlendEquationSeparate(s.equation, s.equationAlpha);
   if (all || s.blendColor != a.blendColor) {
     const uint32_t c = s.blendColor;
     gl_.BlendColor(((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f,

@@ -16,7 +16,7 @@ namespace gfx {
 struct PipelineState {
   bool blend = false;
   GLenum srcColor = GL_ONE, dstColor = GL_ZERO, srcAlpha = GL_ONE, dstAlpha = GL_ZERO;
-  GLenum equation = GL_FUNC_ADD;
+  GLenum equation = GL_FUNC_ADD, equationAlpha = GL_FUNC_ADD;
   uint32_t blendColor = 0xFFFFFFFF;
   bool depthTest = false;
   bool depthWrite = true;

@@ -40,6 +40,10 @@ const Named<EffectRenderStateName> kRenderStates[] = {
     {"ColorWriteEnable", {RenderState::ColorWriteEnable, K::ColorWrite}},
     {"BlendOp", {RenderState::BlendOp, K::BlendOp}},
     {"BlendFactor", {RenderState::BlendFactor, K::Number}},
+    {"SeparateAlphaBlendEnable", {RenderState::SeparateAlphaBlendEnable, K::Bool}},
+    {"SrcBlendAlpha", {RenderState::SrcBlendAlpha, K::Blend}},
+    {"DestBlendAlpha", {RenderState::DestBlendAlpha, K::Blend}},
+    {"BlendOpAlpha", {RenderState::BlendOpAlpha, K::BlendOp}},
 };
 
 const Named<EffectSamplerStateName> kSamplerStates[] = {

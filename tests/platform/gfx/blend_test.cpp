@@ -129,6 +129,31 @@ TEST_F(BlendTest, OperationsIncludingMinAndMax) {
         << "op " << op;
 }
 
+// With separate alpha blending enabled alpha takes its own factors and operation while colour
+// keeps the colour's; disabled, alpha follows the colour's again.
+TEST_F(BlendTest, SeparateAlphaBlendingGivesAlphaItsOwnFactors) {
+  const struct {
+    uint32_t enable, src, dst, op;
+  } cases[] = {{1, Blend::One, Blend::InvSrcAlpha, BlendOp::Add},
+               {1, Blend::Zero, Blend::One, BlendOp::Add},
+               {1, Blend::DestAlpha, Blend::SrcAlpha, BlendOp::RevSubtract},
+               {1, Blend::One, Blend::One, BlendOp::Max},
+               {0, Blend::One, Blend::InvSrcAlpha, BlendOp::Add}};
+  const uint32_t colour =
+      Expected(Blend::SrcAlpha, Blend::One, BlendOp::Add, kSource, kDest, kConstant);
+  for (const auto& c : cases) {
+    device_->SetRenderState(RenderState::SeparateAlphaBlendEnable, c.enable);
+    device_->SetRenderState(RenderState::SrcBlendAlpha, c.src);
+    device_->SetRenderState(RenderState::DestBlendAlpha, c.dst);
+    device_->SetRenderState(RenderState::BlendOpAlpha, c.op);
+    const uint32_t alpha =
+        c.enable != 0 ? Expected(c.src, c.dst, c.op, kSource, kDest, kConstant) : colour;
+    EXPECT_TRUE(ColorNear(Blended(Blend::SrcAlpha, Blend::One, BlendOp::Add),
+                          (alpha & 0xFF000000) | (colour & 0xFFFFFF)))
+        << "enable " << c.enable << " src " << c.src << " dst " << c.dst << " op " << c.op;
+  }
+}
+
 TEST_F(BlendTest, DisabledBlendingWritesTheSource) {
   device_->SetRenderState(RenderState::AlphaBlendEnable, 0);
   EXPECT_EQ(Blended(Blend::Zero, Blend::One, BlendOp::Add), kSource);
