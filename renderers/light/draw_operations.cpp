@@ -66,6 +66,7 @@ void DS_2D_Light::ApplyBlendOverrides() {
     d->SetRenderState(RenderState::SrcBlend, gfx::Blend::One);
   }
   if (renderFlags & kSourceOne) d->SetRenderState(RenderState::SrcBlend, gfx::Blend::One);
+  KeepAloneAlphaUnderAddedLight();
 }
 
 void DS_2D_Light::DrawIndexedTex(const IndexedMesh& mesh, gfx::Effect* effect) {
@@ -88,6 +89,7 @@ void DS_2D_Light::DrawTexWithEffect(const SimpleMesh& mesh, gfx::Effect* effect)
     ApplyBlendOverrides();
     d->DrawPrimitive(mesh.primitiveType, 0, mesh.primitiveCount);
   });
+  ApplyAloneAlphaBlend();
 }
 
 void DS_2D_Light::DrawWithEffect(const SimpleMesh& mesh, gfx::Effect* effect) {
@@ -115,6 +117,7 @@ void DS_2D_Light::DrawIndexedColorTexBlend(const IndexedMesh& mesh, gfx::Effect*
     BindIndexed(d, mesh, kColorTexFvf, 24);
     DrawQuads(d, mesh, 0, primitiveCount);
   });
+  ApplyAloneAlphaBlend();
 }
 
 void DS_2D_Light::DrawIndexedMesh(const IndexedMesh& mesh, gfx::Effect* effect, uint32_t firstQuad,
@@ -212,11 +215,13 @@ void DS_2D_Light::DrawSpriteLayer(const SpriteLayer& layer) {
       d->SetTextureStageState(0, TextureStageState::ColorOp, TextureOp::SelectArg1);
       d->SetTexture(0, second);
       if (blendMode == 1) d->SetRenderState(RenderState::DestBlend, gfx::Blend::One);
+      KeepAloneAlphaUnderAddedLight();
       DrawQuads(d, mesh, 0, primitives);
     }
   }
   d->SetRenderState(RenderState::AlphaBlendEnable, 0);
   d->SetRenderState(RenderState::DestBlend, gfx::Blend::InvSrcAlpha);
+  ApplyAloneAlphaBlend();
 }
 
 void DS_2D_Light::DrawCustom(CustomDrawable& drawable, void* argument) {

@@ -191,7 +191,8 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
 
  protected:
   // The blend factors of the object pass's overrides: ONE/ZERO on a fresh target or a split
-  // layer, then source ONE when asked.
+  // layer, then source ONE when asked; an object drawn alone that adds its light keeps the
+  // alpha below it.
   void ApplyBlendOverrides();
   // Sets view and projection of the render context.
   void SetViewProjection();
@@ -212,6 +213,11 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
   // Coverage alpha in the view of the set an object is drawn alone into, the device's own in
   // views pushed inside it; nothing while no object is drawn alone.
   void ApplyAloneAlphaBlend();
+  // In that view, a draw of the renderer's that adds its light (destination ONE) keeps the alpha
+  // below it: added light hides nothing of the picture the copy is laid over. Until the next
+  // ApplyAloneAlphaBlend, which each such draw calls when it ends.
+  void KeepAloneAlphaUnderAddedLight();
+  bool InAloneView() const;
 
   // The set an object is drawn alone into, and the depth of the saved views at its view.
   RenderTargetSet* aloneTargets_ = nullptr;

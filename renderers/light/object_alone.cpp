@@ -80,14 +80,27 @@ void DS_2D_Light::SwitchAlone() {
   ClearToTransparent(*device);
 }
 
+bool DS_2D_Light::InAloneView() const {
+  return aloneTargets_ != nullptr && savedViews.size() == aloneViewDepth_;
+}
+
 void DS_2D_Light::ApplyAloneAlphaBlend() {
   gfx::Device* device = CurrentDevice();
   if (aloneTargets_ == nullptr || device == nullptr) return;
   // Blended by its alpha over transparent black, colour comes out premultiplied; alpha blended
   // as coverage (a + d (1 - a)) says how much of the picture it hides.
-  const bool inAloneView = savedViews.size() == aloneViewDepth_;
-  device->SetRenderState(gfx::RenderState::SeparateAlphaBlendEnable, inAloneView ? 1 : 0);
+  device->SetRenderState(gfx::RenderState::SeparateAlphaBlendEnable, InAloneView() ? 1 : 0);
   device->SetRenderState(gfx::RenderState::SrcBlendAlpha, gfx::Blend::One);
   device->SetRenderState(gfx::RenderState::DestBlendAlpha, gfx::Blend::InvSrcAlpha);
   device->SetRenderState(gfx::RenderState::BlendOpAlpha, gfx::BlendOp::Add);
+}
+
+void DS_2D_Light::KeepAloneAlphaUnderAddedLight() {
+  gfx::Device* device = CurrentDevice();
+  if (!InAloneView() || device == nullptr) return;
+  uint32_t destination = 0;
+  (void)device->GetRenderState(gfx::RenderState::DestBlend, &destination);
+  if (destination != gfx::Blend::One) return;
+  device->SetRenderState(gfx::RenderState::SrcBlendAlpha, gfx::Blend::Zero);
+  device->SetRenderState(gfx::RenderState::DestBlendAlpha, gfx::Blend::One);
 }
