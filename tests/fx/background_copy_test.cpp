@@ -11,6 +11,7 @@
 #include "fx/direction/ds_move_fx.h"
 #include "fx/fx_fixture.h"
 #include "fx/record_layout.h"
+#include "objects/sprites/sprite_fixture.h"
 #include "objects/text3d/ds_static_text.h"
 #include "particles/behaviour/physics/point_groups.h"
 #include "particles/classic/kinds/burst_ptcl_sys.h"
@@ -207,7 +208,10 @@ class LinkedCopyTest : public BackgroundCopyPixelsTest {
     BackgroundCopyPixelsTest::SetUp();
     // Targets of the back buffer's size: the copy is sampled texel for texel.
     GetDeviceValues().targetScaleLimit = 1;
-    ProvideFrames(kPicture, 16, 16, 2, 2, {0xFFFFFFFF, 0xC0C0C0C0, 0x80808080, 0x40404040});
+    // As particle frames and as a picture (the sprites take theirs from the pictures).
+    const std::vector<uint32_t> texels = {0xFFFFFFFF, 0xC0C0C0C0, 0x80808080, 0x40404040};
+    ProvideFrames(kPicture, 16, 16, 2, 2, texels);
+    ProvidePicture(kPicture, 16, 16, 2, 2, texels);
     std::vector<uint32_t> mask(64 * 64);
     for (uint32_t i = 0; i < mask.size(); ++i)
       mask[i] = i % 64 < 32 ? kWhite : kBlack;
@@ -275,6 +279,17 @@ std::unique_ptr<DS_ABObj_Constructor> Sparkle(const DS_ImageFileLink& picture, D
   return burst;
 }
 
+// A sprite array of one sprite of the picture, 16 units wide, at `at`, half opaque, added to
+// what lies below.
+std::unique_ptr<DS_ABObj_Constructor> AddedSprite(const DS_ImageFileLink& picture, D3DXVECTOR3 at) {
+  auto sprites = std::make_unique<sprite_test::PlacedSprites>();
+  sprites->picture = picture;
+  sprites->blendMode.SetValue(1);
+  sprites->places = {{0, {at.x, at.y, 0x80FFFFFF}}};
+  sprites->halfSize = 8.0f;
+  return sprites;
+}
+
 // A node tree of one picture particle at `at`, 16 units wide, half translucent, with a yellow
 // glow of `glowMode` (0 laid on, 1 screened over the picture below).
 std::unique_ptr<DS_ABObj_Constructor> NodeTree(const DS_ImageFileLink& picture, D3DXVECTOR3 at,
@@ -299,10 +314,10 @@ std::unique_ptr<DS_ABObj_Constructor> NodeTree(const DS_ImageFileLink& picture, 
 
 // The copy, masked to the left half and shifted 24 pixels, shows the object standing on the
 // right half as the object drawn 24 pixels further left looks there: over the picture by what it
-// covers, at its brightness, its glows drawn; the right half stays as the slide is. Objects that
-// read the picture below (screened glows) or add their light read and add to nothing of the
-// slide's when drawn alone: they stand over a black band of the picture, where that looks the
-// same, and must leave the slide's begun targets alone.
+// covers, its glows drawn, additive sprites adding their light to it; the right half stays as
+// the slide is. Objects that screen a glow over the picture below read nothing of the slide's
+// when drawn alone: they stand over a black band of the picture, where that looks the same, and
+// must leave the slide's begun targets alone.
 TEST_F(LinkedCopyTest, ACopyShowsItsObjectAsDrawnWhereTheOffsetTakesIt) {
   using Make = std::function<std::unique_ptr<DS_ABObj_Constructor>(D3DXVECTOR3)>;
   const std::vector<uint32_t> ramp = renderer_test::Ramp(64);
@@ -322,8 +337,9 @@ TEST_F(LinkedCopyTest, ACopyShowsItsObjectAsDrawnWhereTheOffsetTakesIt) {
       {"classic particles screening a glow", banded,
        [&](D3DXVECTOR3 at) { return Sparkle(p, at, 0, Appearance::kScreenGlow); }},
       {"node tree screening a glow", banded, [&](D3DXVECTOR3 at) { return NodeTree(p, at, 1); }},
-      {"additive classic particles", banded,
+      {"additive classic particles", ramp,
        [&](D3DXVECTOR3 at) { return Sparkle(p, at, 1, Appearance::kNoGlow); }},
+      {"additive sprites", ramp, [&](D3DXVECTOR3 at) { return AddedSprite(p, at); }},
   };
   auto inside = [](uint32_t x, uint32_t) { return x < 32; };
   for (const auto& c : cases) {
