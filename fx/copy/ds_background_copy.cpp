@@ -3,17 +3,7 @@
 #include "core/math/ratio.h"
 #include "core/scene/ds_abobj.h"
 #include "core/scene/runtime_object_map.h"
-#include "platform/gfx/device.h"
-#include "player/device/device_values.h"
-#include "player/device/drawing_state.h"
 #include "renderers/light/ds_2d_light.h"
-
-namespace {
-
-// The fit mode of a pushed view that stretches the picture over the view.
-constexpr int kStretch = 3;
-
-}  // namespace
 
 DS_BackgroundCopy::DS_BackgroundCopy() {
   effectLink = DS_HLSLEffectFile(u"glimres.dll", 75);
@@ -64,22 +54,9 @@ gfx::Texture* DS_BackgroundCopy::DrawLinkedObject(DS_2D_Light& canvas) {
     remakeTargets_ = false;
     CreateTargets();
   }
-  gfx::Device* device = CurrentDevice();
-  if (!targets.current || device == nullptr) return nullptr;
-  DS_ABObj* object = FindRuntimeObject(source.Value());
+  if (!targets.current) return nullptr;
   drawing_ = true;
-  targets.Begin();
-  canvas.PushView(targets.width, targets.height, kStretch);
-  device->Clear(0, nullptr, gfx::ClearFlags::Target, 0x00000000, 1.0f, 0);
-  // Its drawing alone: a switch of the slide's targets would belong to the slide's own pass.
-  // The copy is laid on by what the object covers, so its alpha is written too, into the
-  // brush's own target.
-  if (object != nullptr) {
-    const AlphaWritten coverage(device);
-    object->Draw(canvas);
-  }
-  gfx::Texture* drawn = targets.End(false)->Get();
-  canvas.PopView();
+  gfx::Texture* drawn = canvas.RenderAlone(FindRuntimeObject(source.Value()), targets)->Get();
   drawing_ = false;
   return drawn;
 }

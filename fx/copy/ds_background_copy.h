@@ -16,10 +16,10 @@
 //
 // A linked copy shows only its object, not the picture below: drawn over a target cleared for it
 // (modes 1 and 2) it would lose the slide. It reads no picture below and, in every mode, lays its
-// copy over the picture by what the object covers (technique "Linked"): the object is drawn with
-// its alpha written into the brush's own target, cleared to transparent black. A copy that is
-// already drawing its linked object (linked to itself, or to a copy that links back) draws
-// nothing when it is reached again.
+// copy over the picture by what the object covers (technique "Linked"): the object is rendered
+// alone into the brush's own target (DS_2D_Light::RenderAlone), premultiplied, with its coverage
+// in alpha. A copy that is already drawing its linked object (linked to itself, or to a copy that
+// links back) draws nothing when it is reached again.
 class DS_BackgroundCopy : public DS_FX_Constructor {
  public:
   static constexpr uint32_t kVersion = 2;
@@ -63,8 +63,8 @@ class DS_BackgroundCopy : public DS_FX_Constructor {
 
  private:
   void CreateTargets();
-  // The linked object drawn alone into the render targets, cleared to transparent black first
-  // (which is all it shows when no live object has the GUID); null without targets.
+  // The linked object rendered alone into the render targets, cleared to transparent black
+  // first (which is all it shows when no live object has the GUID); null without targets.
   gfx::Texture* DrawLinkedObject(DS_2D_Light& canvas);
 
   bool drawing_ = false;

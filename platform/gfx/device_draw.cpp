@@ -87,6 +87,13 @@ GLenum BlendFactor(uint32_t blend) {
   }
 }
 
+// The GL factors of a source and destination blend; the BOTH values set the pair.
+std::pair<GLenum, GLenum> Factors(uint32_t src, uint32_t dst) {
+  if (src == Blend::BothSrcAlpha) src = Blend::SrcAlpha, dst = Blend::InvSrcAlpha;
+  if (src == Blend::BothInvSrcAlpha) src = Blend::InvSrcAlpha, dst = Blend::SrcAlpha;
+  return {BlendFactor(src), BlendFactor(dst)};
+}
+
 GLenum Equation(uint32_t op) {
   switch (op) {
     case BlendOp::Subtract:
@@ -136,22 +143,14 @@ PipelineState Pipeline(const DeviceState& s, const TargetTraits& target) {
   const bool hasDepth = target.hasDepth;
   PipelineState p;
   p.blend = s.Get(RenderState::AlphaBlendEnable) != 0;
-  const auto factors = [&](RenderState srcState, RenderState dstState) {
-    uint32_t src = s.Get(srcState), dst = s.Get(dstState);
-    if (src == Blend::BothSrcAlpha) src = Blend::SrcAlpha, dst = Blend::InvSrcAlpha;
-    if (src == Blend::BothInvSrcAlpha) src = Blend::InvSrcAlpha, dst = Blend::SrcAlpha;
-    return std::pair{BlendFactor(src), BlendFactor(dst)};
-  };
-  std::tie(p.srcColor, p.dstColor) = factors(RenderState::SrcBlend, RenderState::DestBlend);
-  p.equation = Equation(s.Get(RenderState::BlendOp));
+  const auto [src, dst] = Factors(s.Get(RenderState::SrcBlend), s.Get(RenderState::DestBlend));
+  p.srcColor = p.srcAlpha = src;
+  p.dstColor = p.dstAlpha = dst;
+  p.equation = p.equationAlpha = Equation(s.Get(RenderState::BlendOp));
   if (s.Get(RenderState::SeparateAlphaBlendEnable) != 0) {
     std::tie(p.srcAlpha, p.dstAlpha) =
-        factors(RenderState::SrcBlendAlpha, RenderState::DestBlendAlpha);
+        Factors(s.Get(RenderState::SrcBlendAlpha), s.Get(RenderState::DestBlendAlpha));
     p.equationAlpha = Equation(s.Get(RenderState::BlendOpAlpha));
-  } else {
-    p.srcAlpha = p.srcColor;
-    p.dstAlpha = p.dstColor;
-    p.equationAlpha = p.equation;
   }
   p.blendColor = s.Get(RenderState::BlendFactor);
   p.depthTest = hasDepth && s.Get(RenderState::ZEnable) != ZBuffer::False;

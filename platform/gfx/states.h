@@ -25,7 +25,7 @@ enum class RenderState : uint32_t {
   ColorWriteEnable = 168,
   BlendOp = 171,
   BlendFactor = 193,  // the constant colour of Blend::BlendFactor, 0xAARRGGBB
-  // Alpha blended by factors and an operation of its own while enabled; else as the colour.
+  // Alpha blended by factors and an operation of its own while enabled; by the colour's when not.
   SeparateAlphaBlendEnable = 206,
   SrcBlendAlpha = 207,
   DestBlendAlpha = 208,

@@ -16,7 +16,10 @@ void DS_BrushObj::Draw(DS_2D_Light& canvas) {
 }
 
 void DS_BrushObj::Render(DS_2D_Light& canvas, int* readerCount) {
-  if (brush_->ReadyToDraw() && brush_->HasMode() != 0 && brush_->IsMode1())
+  // Without a reader count (drawn alone into another object's targets) it is no reader of the
+  // slide's: it redraws the picture drawn so far as it stands.
+  if (readerCount != nullptr && brush_->ReadyToDraw() && brush_->HasMode() != 0 &&
+      brush_->IsMode1())
     canvas.SwitchTarget(readerCount, brush_->ClearsTargetOnSwitch());
   Draw(canvas);
 }

@@ -21,7 +21,7 @@ class DS_BrushObj : public DS_ABObj {
   // The brush's Draw (which draws nothing while the brush is not ready).
   void Draw(DS_2D_Light& canvas) override;
   // A mode-1 brush that is ready first switches the canvas to its other target (cleared as the
-  // brush asks), counting `readerCount` down; then Draw.
+  // brush asks), counting `readerCount` down; then Draw. Without a reader count it only draws.
   void Render(DS_2D_Light& canvas, int* readerCount) override;
   // 1 for an active brush that reads the picture below (see the class comment), else 0.
   int NeedsPictureBelow() const override;

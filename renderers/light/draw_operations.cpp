@@ -70,6 +70,7 @@ void DS_2D_Light::ApplyBlendOverrides() {
     ++replacingDraws;
   }
   if (renderFlags & kSourceOne) d->SetRenderState(RenderState::SrcBlend, gfx::Blend::One);
+  KeepAloneAlphaUnderAddedLight();
 }
 
 void DS_2D_Light::DrawIndexedTex(const IndexedMesh& mesh, gfx::Effect* effect) {
@@ -92,6 +93,7 @@ void DS_2D_Light::DrawTexWithEffect(const SimpleMesh& mesh, gfx::Effect* effect)
     ApplyBlendOverrides();
     d->DrawPrimitive(mesh.primitiveType, 0, mesh.primitiveCount);
   });
+  ApplyAloneAlphaBlend();
 }
 
 void DS_2D_Light::DrawWithEffect(const SimpleMesh& mesh, gfx::Effect* effect) {
@@ -119,6 +121,7 @@ void DS_2D_Light::DrawIndexedColorTexBlend(const IndexedMesh& mesh, gfx::Effect*
     BindIndexed(d, mesh, kColorTexFvf, 24);
     DrawQuads(d, mesh, 0, primitiveCount);
   });
+  ApplyAloneAlphaBlend();
 }
 
 void DS_2D_Light::DrawIndexedMesh(const IndexedMesh& mesh, gfx::Effect* effect, uint32_t firstQuad,
@@ -216,11 +219,13 @@ void DS_2D_Light::DrawSpriteLayer(const SpriteLayer& layer) {
       d->SetTextureStageState(0, TextureStageState::ColorOp, TextureOp::SelectArg1);
       d->SetTexture(0, second);
       if (blendMode == 1) d->SetRenderState(RenderState::DestBlend, gfx::Blend::One);
+      KeepAloneAlphaUnderAddedLight();
       DrawQuads(d, mesh, 0, primitives);
     }
   }
   d->SetRenderState(RenderState::AlphaBlendEnable, 0);
   d->SetRenderState(RenderState::DestBlend, gfx::Blend::InvSrcAlpha);
+  ApplyAloneAlphaBlend();
 }
 
 void DS_2D_Light::DrawCustom(CustomDrawable& drawable, void* argument) {

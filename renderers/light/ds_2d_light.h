@@ -80,7 +80,8 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
   virtual void DrawFrameTree(const MeshGeometry& mesh);
   virtual void DrawCustom(CustomDrawable& drawable, void* argument);
   // Switches to the next ping-pong target so that the picture drawn so far can be read; the
-  // last reader (the count reaching 0) ends the targets instead.
+  // last reader (the count reaching 0) ends the targets instead. Without a count (an object
+  // drawn alone, RenderAlone) it switches between the targets it is drawn into.
   virtual void SwitchTarget(int* readerCount, bool clear);
   virtual void DrawIndexedColorTexBlend(const IndexedMesh& mesh, gfx::Effect* effect,
                                         gfx::EffectHandle technique, uint32_t primitiveCount);
@@ -130,6 +131,15 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
   // The object pass: the objects from the last to the first with `readerCount` readers. Debug
   // builds check each object's picture-below contract (picture_below_check.h).
   virtual void RenderObjects(const RuntimeObjectList& objects, int readerCount);
+  // Draws `object` (none: nothing) alone into `into`, a set of the caller's, cleared to
+  // transparent black and viewed whole with fit mode 3; answers the slot of the texture drawn.
+  // Nothing without targets. The texture holds colour premultiplied by what covers it and that
+  // coverage as alpha (alpha blends by source ONE, destination INVSRCALPHA), so that it can be
+  // laid over a picture premultiplied. The object's Render gets no reader count: the slide's
+  // targets, its picture below and its render flags are left as they are, and an object that
+  // switches reads what it drew so far into `into` (views it pushes draw off screen by the
+  // device's own alpha blend).
+  ComRef<gfx::Texture>* RenderAlone(ZKW_RenderObj* object, RenderTargetSet& into);
   // The plain renderer covers no rectangle of its own.
   virtual bool AppendScreenRects(std::vector<ScreenRect>& rects) {
     (void)rects;
@@ -190,7 +200,8 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
 
  protected:
   // The blend factors of the object pass's overrides: ONE/ZERO on a fresh target or a split
-  // layer, then source ONE when asked.
+  // layer, then source ONE when asked; an object drawn alone that adds its light keeps the
+  // alpha below it.
   void ApplyBlendOverrides();
   // Sets view and projection of the render context.
   void SetViewProjection();
@@ -202,6 +213,24 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
   // Takes the first frame of the background picture from the document and places the
   // background quad on it.
   void LoadPicture();
+
+ private:
+  // A switch while an object is drawn alone: what it drew so far becomes the picture below and
+  // it draws on in the set's other target, cleared whatever the reader asked; a reader draws
+  // back what it reads, as one that is not the last must in the slide's pass.
+  void SwitchAlone();
+  // Coverage alpha in the view of the set an object is drawn alone into, the device's own in
+  // views pushed inside it; nothing while no object is drawn alone.
+  void ApplyAloneAlphaBlend();
+  // In that view, a draw of the renderer's that adds its light (destination ONE) keeps the alpha
+  // below it: added light hides nothing of the picture the copy is laid over. Until the next
+  // ApplyAloneAlphaBlend, which each such draw calls when it ends.
+  void KeepAloneAlphaUnderAddedLight();
+  bool InAloneView() const;
+
+  // The set an object is drawn alone into, and the depth of the saved views at its view.
+  RenderTargetSet* aloneTargets_ = nullptr;
+  size_t aloneViewDepth_ = 0;
 };
 
 // Installs the renderer's entries of the scene services (SwitchTarget).

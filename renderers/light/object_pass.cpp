@@ -43,6 +43,7 @@ void DS_2D_Light::PushView(uint32_t width, uint32_t height, int mode) {
   pushedView = 1;
   viewQuad.SetRect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
   camera.ApplyView(viewQuad, PictureSize(), mode, true);
+  ApplyAloneAlphaBlend();
 }
 
 void DS_2D_Light::PopView() {
@@ -54,6 +55,7 @@ void DS_2D_Light::PopView() {
   savedFits.pop_back();
   savedFlags.pop_back();
   camera.ApplyView(viewQuad, PictureSize(), mode, pushedView != 0);
+  ApplyAloneAlphaBlend();
 }
 
 void DS_2D_Light::BeginTargets() {
@@ -112,10 +114,16 @@ void DS_2D_Light::DrawWithBackgroundQuad(gfx::Texture* texture) {
 }
 
 void DS_2D_Light::SwitchTarget(int* readerCount, bool clear) {
-  if (readerCount != nullptr) --*readerCount;
+  // Without a reader count the object is drawn outside the slide's pass: the slide's targets
+  // are not its to switch.
+  if (readerCount == nullptr) {
+    SwitchAlone();
+    return;
+  }
+  --*readerCount;
   if (!targets.Begun()) {
     // Nothing was redirected: the reader draws on the frame and reads what it has.
-  } else if (readerCount != nullptr && *readerCount > 0) {
+  } else if (*readerCount > 0) {
     targets.Select(targets.OtherIndex());
     if (clear) ClearTarget(0x00000000);
     targetTexture = targets.textures[targets.OtherIndex()];

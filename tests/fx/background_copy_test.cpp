@@ -1,13 +1,23 @@
 // The background copy brush: its record, what it sets on its effect, the render targets of a
-// linked copy, and its pixels, linked copies among them.
+// linked copy, and its pixels, linked copies of objects of every kind among them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
+#include "core/crt_rand.h"
 #include "fx/copy/ds_background_copy.h"
 #include "fx/direction/ds_move_fx.h"
 #include "fx/fx_fixture.h"
 #include "fx/record_layout.h"
+#include "objects/sprites/sprite_fixture.h"
+#include "objects/text3d/ds_static_text.h"
+#include "particles/behaviour/physics/point_groups.h"
+#include "particles/classic/kinds/burst_ptcl_sys.h"
+#include "particles/tree/picture_node.h"
+#include "particles/tree/ptclsys_constructor.h"
+#include "player/resources/zkw_texture_src.h"
 
 namespace fx_test {
 namespace {
@@ -147,16 +157,21 @@ TEST_F(BackgroundCopyPixelsTest, ALinkedObjectShowsInTheCopy) {
   const auto plain = StartBarSlide(renderer_);
   const float bar = BarCentre(plain);
   // The linked object: a move brush that draws the picture with the bar a quarter to the right.
-  // It is live but not on the slide, so only the copy shows it.
-  DS_MoveFX move;
-  move.baseStrength.SetValue(1250);
-  auto moved = MakeObject(move);
-  Play(*moved, 0.0f, 0.2f);
+  // It is live but not on the slide, so only the copy shows it. Drawn alone it is none of the
+  // slide's readers: in mode 1 too it redraws the picture drawn so far as it stands.
   DS_BackgroundCopy copy;
-  copy.source.SetValue(Brushed(moved).Brush().guid);
-  for (int mode : {0, 1}) {
-    copy.mode.SetValue(mode);
-    EXPECT_NEAR(BarCentre(FrameWith({MakeObject(copy)})), bar + 16, 0.6f) << mode;
+  for (int moveMode : {0, 1}) {
+    DS_MoveFX move;
+    move.baseStrength.SetValue(1250);
+    move.mode.SetValue(moveMode);
+    auto moved = MakeObject(move);
+    Play(*moved, 0.0f, 0.2f);
+    copy.source.SetValue(Brushed(moved).Brush().guid);
+    for (int mode : {0, 1}) {
+      copy.mode.SetValue(mode);
+      EXPECT_NEAR(BarCentre(FrameWith({MakeObject(copy)})), bar + 16, 0.6f)
+          << "move mode " << moveMode << ", copy mode " << mode;
+    }
   }
 
   // A GUID of no live object copies a clear picture: the slide stays as it is.
@@ -182,6 +197,195 @@ TEST_F(BackgroundCopyPixelsTest, CopiesLinkedInACircleDrawWithoutEnd) {
   b.source.SetValue(a.guid);
   a.mode.SetValue(1);
   EXPECT_LE(MaxDifference(FrameWith({MakeObject(a), MakeObject(b)}), plain), 2);
+}
+
+// Copies linked to a quad text, a classic particle system and a node-tree system, on a slide
+// whose targets are begun (a reader of the picture lies above the copy). The objects are drawn
+// from a picture of four texels of falling alpha, so that what they cover varies.
+class LinkedCopyTest : public BackgroundCopyPixelsTest {
+ protected:
+  void SetUp() override {
+    BackgroundCopyPixelsTest::SetUp();
+    // Targets of the back buffer's size: the copy is sampled texel for texel.
+    GetDeviceValues().targetScaleLimit = 1;
+    // As particle frames and as a picture (the sprites take theirs from the pictures).
+    const std::vector<uint32_t> texels = {0xFFFFFFFF, 0xC0C0C0C0, 0x80808080, 0x40404040};
+    ProvideFrames(kPicture, 16, 16, 2, 2, texels);
+    ProvidePicture(kPicture, 16, 16, 2, 2, texels);
+    std::vector<uint32_t> mask(64 * 64);
+    for (uint32_t i = 0; i < mask.size(); ++i)
+      mask[i] = i % 64 < 32 ? kWhite : kBlack;
+    leftHalf_ = MakeTexture(64, 64, mask);
+    readerEffect_ = MakeEffect();
+    reader_ = DS_SafePtr<ZKW_RenderObj>(
+        std::make_unique<renderer_test::PictureReader>(readerEffect_.Get()));
+  }
+
+  // The slide started on a 64 x 64 picture of those texels.
+  void StartOn(const std::vector<uint32_t>& texels) {
+    ProvidePicture(DS_ImageFileLink(u"glimres.dll", 5), 64, 64, 64, 64, texels);
+    StartSlide(renderer_);
+  }
+
+  // The run-time object of `description`, its clock run for half a second from the same
+  // random numbers every time.
+  static DS_SafePtr<ZKW_RenderObj> Started(DS_ABObj_Constructor& description) {
+    crt_srand(1);
+    DS_SafePtr<ZKW_RenderObj> object(description.CreateRuntimeObject());
+    Play(*object, 0.0f, 0.5f);
+    return object;
+  }
+
+  static GUID GuidOf(const DS_SafePtr<ZKW_RenderObj>& object) {
+    return dynamic_cast<DS_ABObj&>(*object).Description()->guid;
+  }
+
+  // The frame with `object` below the reader.
+  std::vector<uint32_t> UnderTheReader(const DS_SafePtr<ZKW_RenderObj>& object) {
+    return FrameWith(object ? RuntimeObjectList{reader_, object} : RuntimeObjectList{reader_});
+  }
+
+  const DS_ImageFileLink kPicture{u"linked.png", 1};
+  ComRef<gfx::Texture> leftHalf_;
+  ComRef<gfx::Effect> readerEffect_;
+  DS_SafePtr<ZKW_RenderObj> reader_;
+};
+
+// A quad text of the picture, 16 units square about `at`.
+std::unique_ptr<DS_ABObj_Constructor> QuadText(const DS_ImageFileLink& picture, D3DXVECTOR3 at) {
+  auto text = std::make_unique<DS_StaticText>();
+  text->appearance.picture.SetValue(DS_NamedFileLinkData({picture}));
+  text->appearance.colorSet.colors.RawValue() = {0xFFFFFF};
+  text->corners.SetRect(16, 16, at);
+  text->spinSpeed.SetValue(0);
+  return text;
+}
+
+// A burst of one particle of the picture, 16 units wide, that stays at `at`, half opaque, laid
+// on or added (`blend` 1), with a green glow of `glowMode`.
+std::unique_ptr<DS_ABObj_Constructor> Sparkle(const DS_ImageFileLink& picture, D3DXVECTOR3 at,
+                                              int blend, int glowMode) {
+  auto burst = std::make_unique<ZKW_BurstPtclSys>();
+  burst->appearance.picture.SetValue(DS_NamedFileLinkData({picture}));
+  burst->appearance.effectLink = DS_HLSLEffectFile(u"glimres.dll", 202);
+  burst->appearance.size.SetValue(16);
+  burst->appearance.colorSet.opacity.SetValue(50);
+  burst->appearance.blend.SetValue(blend);
+  burst->appearance.glowMode.SetValue(glowMode);
+  burst->appearance.glowColour.SetValue(0x00FF00);
+  burst->count.SetValue(1);
+  burst->distance.SetValue(1);  // at speed 0: forever
+  burst->emitter.point.RawValue() = at;
+  return burst;
+}
+
+// A sprite array of one sprite of the picture, 16 units wide, at `at`, half opaque, added to
+// what lies below.
+std::unique_ptr<DS_ABObj_Constructor> AddedSprite(const DS_ImageFileLink& picture, D3DXVECTOR3 at) {
+  auto sprites = std::make_unique<sprite_test::PlacedSprites>();
+  sprites->picture = picture;
+  sprites->blendMode.SetValue(1);
+  sprites->places = {{0, {at.x, at.y, 0x80FFFFFF}}};
+  sprites->halfSize = 8.0f;
+  return sprites;
+}
+
+// A node tree of one picture particle at `at`, 16 units wide, half translucent, with a yellow
+// glow of `glowMode` (0 laid on, 1 screened over the picture below).
+std::unique_ptr<DS_ABObj_Constructor> NodeTree(const DS_ImageFileLink& picture, D3DXVECTOR3 at,
+                                               int glowMode) {
+  auto system = std::make_unique<ZKW_PtclSys_Constructor>();
+  system->Root().Physics().position.SetValue(at);
+  system->Root().Physics().translucency.modulated = 0.5f;
+  auto node = std::make_unique<ZKW_PtclSysNode_Picture>();
+  auto group = std::make_unique<ZKW_PtclSysPhys_ConstPntGroup>();
+  group->count.RawValue() = 1;
+  node->SetPhysics(std::move(group));
+  node->size.SetValue(16);
+  auto source = std::make_unique<ZKW_ImgFileTex>();
+  source->links = {picture};
+  source->premultiplied = true;
+  node->texture.SetValueSilently(DS_SafePtr<ZKW_TextureSRC>(std::move(source)));
+  node->options.glow.enabled.SetValue(1);
+  node->options.glow.mode.SetValue(glowMode);
+  system->Root().AddChild(DS_SafePtr<ZKW_PtclSys_Node>(std::move(node)));
+  return system;
+}
+
+// The copy, masked to the left half and shifted 24 pixels, shows the object standing on the
+// right half as the object drawn 24 pixels further left looks there: over the picture by what it
+// covers, its glows drawn, additive sprites adding their light to it; the right half stays as
+// the slide is. Objects that screen a glow over the picture below read nothing of the slide's
+// when drawn alone: they stand over a black band of the picture, where that looks the same, and
+// must leave the slide's begun targets alone.
+TEST_F(LinkedCopyTest, ACopyShowsItsObjectAsDrawnWhereTheOffsetTakesIt) {
+  using Make = std::function<std::unique_ptr<DS_ABObj_Constructor>(D3DXVECTOR3)>;
+  const std::vector<uint32_t> ramp = renderer_test::Ramp(64);
+  std::vector<uint32_t> banded = ramp;
+  std::fill(banded.begin() + 4 * 64, banded.begin() + 60 * 64, kBlack);
+  const DS_ImageFileLink& p = kPicture;
+  using Appearance = ParticleAppearance;
+  const struct {
+    const char* kind;
+    const std::vector<uint32_t>& picture;
+    Make make;
+  } cases[] = {
+      {"quad text", ramp, [&](D3DXVECTOR3 at) { return QuadText(p, at); }},
+      {"classic particles with a glow", ramp,
+       [&](D3DXVECTOR3 at) { return Sparkle(p, at, 0, Appearance::kGlow); }},
+      {"node tree with a glow", ramp, [&](D3DXVECTOR3 at) { return NodeTree(p, at, 0); }},
+      {"classic particles screening a glow", banded,
+       [&](D3DXVECTOR3 at) { return Sparkle(p, at, 0, Appearance::kScreenGlow); }},
+      {"node tree screening a glow", banded, [&](D3DXVECTOR3 at) { return NodeTree(p, at, 1); }},
+      {"additive classic particles", ramp,
+       [&](D3DXVECTOR3 at) { return Sparkle(p, at, 1, Appearance::kNoGlow); }},
+      {"additive sprites", ramp, [&](D3DXVECTOR3 at) { return AddedSprite(p, at); }},
+  };
+  auto inside = [](uint32_t x, uint32_t) { return x < 32; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    StartOn(c.picture);
+    const std::vector<uint32_t> slide = UnderTheReader({});
+    auto shifted = c.make(D3DXVECTOR3(20, 32, 0));
+    const std::vector<uint32_t> drawn = UnderTheReader(Started(*shifted));
+    ASSERT_GT(RegionDifferences(drawn, slide, inside).first, 60) << "the object shows";
+
+    // The linked object is live but not on the slide: only the copy shows it.
+    auto linked = c.make(D3DXVECTOR3(44, 32, 0));
+    const DS_SafePtr<ZKW_RenderObj> object = Started(*linked);
+    DS_BackgroundCopy copy;
+    copy.source.SetValue(GuidOf(object));
+    copy.rectangle.extra1.SetValue(24);
+    GiveMask(copy, leftHalf_);
+    const std::vector<uint32_t> copied = UnderTheReader(MakeObject(copy));
+    EXPECT_LE(RegionDifferences(copied, drawn, inside).first, 2) << "inside the mask";
+    EXPECT_LE(RegionDifferences(copied, slide, inside).second, 2) << "outside the mask";
+  }
+}
+
+// The blend overrides the pass has in force where the copy is drawn (a layer split off, a fresh
+// target, source ONE) reach neither the linked object's drawing into the copy's own target nor
+// outlive it.
+TEST_F(LinkedCopyTest, ThePassesBlendOverridesStayOutOfTheLinkedObjectsDrawing) {
+  StartOn(renderer_test::Ramp(64));
+  auto linked = Sparkle(kPicture, D3DXVECTOR3(44, 32, 0), 0, ParticleAppearance::kGlow);
+  const DS_SafePtr<ZKW_RenderObj> object = Started(*linked);
+  DS_BackgroundCopy copy;
+  copy.source.SetValue(GuidOf(object));
+  const DS_SafePtr<ZKW_RenderObj> brush = MakeObject(copy);
+  const auto& prepared = static_cast<DS_BackgroundCopy&>(Brushed(brush).Brush());
+  auto drawnWith = [&](uint32_t flags) {
+    renderer_.renderFlags = flags;
+    brush->Draw(renderer_);
+    EXPECT_EQ(renderer_.renderFlags, flags);
+    return Pixels(prepared.targets.current.Get());
+  };
+  const std::vector<uint32_t> plain = drawnWith(0);
+  EXPECT_GT(MaxDifference(plain, std::vector<uint32_t>(plain.size(), 0)), 60) << "drawn";
+  EXPECT_EQ(MaxDifference(drawnWith(DS_2D_Light::kLayerSplit | DS_2D_Light::kFreshTarget |
+                                    DS_2D_Light::kSourceOne),
+                          plain),
+            0);
 }
 
 }  // namespace

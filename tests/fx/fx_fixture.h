@@ -9,7 +9,7 @@
 
 #include "core/registry/read_by_name.h"
 #include "core/timing/zkw_timing.h"
-#include "fx/fx_class_list.h"
+#include "player/entry/program_class_lists.h"
 #include "renderers/brush/ds_brush_obj.h"
 #include "renderers/renderer_fixture.h"
 
@@ -51,15 +51,15 @@ class FixedTimeline : public ZKW_Timing {
   explicit FixedTimeline(float value) { value_ = value; }
 };
 
-// The renderer fixture with the brush kinds registered, on a 64 x 64 back buffer.
+// The renderer fixture with every class of the program registered (linked copies draw objects of
+// every kind), on a 64 x 64 back buffer.
 class FxTest : public renderer_test::RendererTest {
  protected:
   FxTest() : RendererTest(64, 64) {}
 
   static void SetUpTestSuite() {
     UseHeadlessSdl();
-    RegisterClasses(
-        {RegisterCoreClasses, RegisterPlayerClasses, RegisterRendererClasses, RegisterFxClasses});
+    RegisterProgramClasses();
   }
 
   // The brush's run-time object, made as a slide start makes it, in the handle a slide keeps.

@@ -218,6 +218,11 @@ class RendererTest : public ::testing::Test {
     text +=
         "code fragment Copy\nout vec4 color;\nvoid main() { color = texture(S, "
         "gfx_TexCoord0.xy); }\nendcode\n";
+    return EffectFromText(text);
+  }
+
+  // The effect of that text, which must compile.
+  ComRef<gfx::Effect> EffectFromText(const std::string& text) {
     gfx::Effect* effect = nullptr;
     std::string errors;
     EXPECT_EQ(gfx::Effect::Create(device_.Get(), "test", text, &effect, &errors), gfx::kOk)

@@ -129,33 +129,34 @@ TEST_F(BlendTest, OperationsIncludingMinAndMax) {
         << "op " << op;
 }
 
+// With separate alpha blending enabled alpha takes its own factors and operation while colour
+// keeps the colour's; disabled, alpha follows the colour's again.
+TEST_F(BlendTest, SeparateAlphaBlendingGivesAlphaItsOwnFactors) {
+  const struct {
+    uint32_t enable, src, dst, op;
+  } cases[] = {{1, Blend::One, Blend::InvSrcAlpha, BlendOp::Add},
+               {1, Blend::Zero, Blend::One, BlendOp::Add},
+               {1, Blend::DestAlpha, Blend::SrcAlpha, BlendOp::RevSubtract},
+               {1, Blend::One, Blend::One, BlendOp::Max},
+               {0, Blend::One, Blend::InvSrcAlpha, BlendOp::Add}};
+  const uint32_t colour =
+      Expected(Blend::SrcAlpha, Blend::One, BlendOp::Add, kSource, kDest, kConstant);
+  for (const auto& c : cases) {
+    device_->SetRenderState(RenderState::SeparateAlphaBlendEnable, c.enable);
+    device_->SetRenderState(RenderState::SrcBlendAlpha, c.src);
+    device_->SetRenderState(RenderState::DestBlendAlpha, c.dst);
+    device_->SetRenderState(RenderState::BlendOpAlpha, c.op);
+    const uint32_t alpha =
+        c.enable != 0 ? Expected(c.src, c.dst, c.op, kSource, kDest, kConstant) : colour;
+    EXPECT_TRUE(ColorNear(Blended(Blend::SrcAlpha, Blend::One, BlendOp::Add),
+                          (alpha & 0xFF000000) | (colour & 0xFFFFFF)))
+        << "enable " << c.enable << " src " << c.src << " dst " << c.dst << " op " << c.op;
+  }
+}
+
 TEST_F(BlendTest, DisabledBlendingWritesTheSource) {
   device_->SetRenderState(RenderState::AlphaBlendEnable, 0);
   EXPECT_EQ(Blended(Blend::Zero, Blend::One, BlendOp::Add), kSource);
-}
-
-// With separate alpha blending on, alpha takes its own factors and operation, colour keeps its
-// own; off, alpha follows the colour's again.
-TEST_F(BlendTest, SeparateAlphaBlendsAlphaByItsOwnFactors) {
-  const auto colourOf = [](uint32_t c) { return c & 0x00FFFFFF; };
-  const auto alphaOf = [](uint32_t c) { return c & 0xFF000000; };
-  device_->SetRenderState(RenderState::SeparateAlphaBlendEnable, 1);
-  device_->SetRenderState(RenderState::SrcBlendAlpha, Blend::One);
-  device_->SetRenderState(RenderState::DestBlendAlpha, Blend::InvSrcAlpha);
-  device_->SetRenderState(RenderState::BlendOpAlpha, BlendOp::Add);
-  const uint32_t over = Blended(Blend::SrcAlpha, Blend::One, BlendOp::Add);
-  EXPECT_TRUE(ColorNear(colourOf(over), colourOf(Expected(Blend::SrcAlpha, Blend::One, BlendOp::Add,
-                                                          kSource, kDest, kConstant))));
-  EXPECT_TRUE(ColorNear(alphaOf(over), alphaOf(Expected(Blend::One, Blend::InvSrcAlpha,
-                                                        BlendOp::Add, kSource, kDest, kConstant))));
-  device_->SetRenderState(RenderState::BlendOpAlpha, BlendOp::Max);
-  EXPECT_TRUE(ColorNear(
-      alphaOf(Blended(Blend::Zero, Blend::Zero, BlendOp::Add)),
-      alphaOf(Expected(Blend::One, Blend::One, BlendOp::Max, kSource, kDest, kConstant))));
-  device_->SetRenderState(RenderState::SeparateAlphaBlendEnable, 0);
-  EXPECT_TRUE(
-      ColorNear(Blended(Blend::SrcAlpha, Blend::One, BlendOp::Add),
-                Expected(Blend::SrcAlpha, Blend::One, BlendOp::Add, kSource, kDest, kConstant)));
 }
 
 TEST_F(GfxTest, ColourWriteMaskKeepsMaskedChannels) {

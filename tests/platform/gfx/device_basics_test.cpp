@@ -226,12 +226,15 @@ TEST_F(GfxTest, StateStartsAtTheDirect3DDefaultsAndReadsBack) {
   const struct {
     RenderState state;
     uint32_t value;
-  } defaults[] = {{RenderState::ZEnable, ZBuffer::True},       {RenderState::ZWriteEnable, 1},
-                  {RenderState::ZFunc, Cmp::LessEqual},        {RenderState::Lighting, 1},
-                  {RenderState::CullMode, Cull::CCW},          {RenderState::SrcBlend, Blend::One},
-                  {RenderState::DestBlend, Blend::Zero},       {RenderState::BlendOp, BlendOp::Add},
-                  {RenderState::ColorWriteEnable, 15},         {RenderState::AlphaBlendEnable, 0},
-                  {RenderState::ShadeMode, ShadeMode::Gouraud}};
+  } defaults[] = {
+      {RenderState::ZEnable, ZBuffer::True},        {RenderState::ZWriteEnable, 1},
+      {RenderState::ZFunc, Cmp::LessEqual},         {RenderState::Lighting, 1},
+      {RenderState::CullMode, Cull::CCW},           {RenderState::SrcBlend, Blend::One},
+      {RenderState::DestBlend, Blend::Zero},        {RenderState::BlendOp, BlendOp::Add},
+      {RenderState::ColorWriteEnable, 15},          {RenderState::AlphaBlendEnable, 0},
+      {RenderState::ShadeMode, ShadeMode::Gouraud}, {RenderState::SeparateAlphaBlendEnable, 0},
+      {RenderState::SrcBlendAlpha, Blend::One},     {RenderState::DestBlendAlpha, Blend::Zero},
+      {RenderState::BlendOpAlpha, BlendOp::Add}};
   for (const auto& d : defaults) {
     uint32_t v = 0xDEAD;
     ASSERT_EQ(fresh->GetRenderState(d.state, &v), kOk);

@@ -49,7 +49,11 @@ float4x4 Transform = identity;
 float4x4 Zero;
 texture Picture;
 technique T {
-  pass First { colorwriteenable = Red | Alpha; CullMode = 1; BlendFactor = 0xFF00FF00; }
+  pass First {
+    colorwriteenable = Red | Alpha; CullMode = 1; BlendFactor = 0xFF00FF00;
+    SeparateAlphaBlendEnable = True; SrcBlendAlpha = One; DestBlendAlpha = InvSrcAlpha;
+    BlendOpAlpha = Max;
+  }
   pass { }
 }
 )";
@@ -72,7 +76,11 @@ technique T {
   const std::pair<RenderState, uint32_t> states[] = {
       {RenderState::ColorWriteEnable, ColorWrite::Red | ColorWrite::Alpha},
       {RenderState::CullMode, 1},
-      {RenderState::BlendFactor, 0xFF00FF00}};
+      {RenderState::BlendFactor, 0xFF00FF00},
+      {RenderState::SeparateAlphaBlendEnable, 1},
+      {RenderState::SrcBlendAlpha, Blend::One},
+      {RenderState::DestBlendAlpha, Blend::InvSrcAlpha},
+      {RenderState::BlendOpAlpha, BlendOp::Max}};
   EXPECT_EQ(first.states, std::vector(std::begin(states), std::end(states)));
   EXPECT_TRUE(desc->techniques[0].passes[1].fragment.empty());  // fixed function
 }
