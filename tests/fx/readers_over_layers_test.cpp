@@ -1,0 +1,137 @@
+// Every brush kind that reads the picture below, in modes 0, 1 and 2, on the stacks a slide
+// makes of it: over the whole picture; right above a text or sprites, which the renderer then
+// draws on a layer of its own for a brush in copy mode (blended, or with its overrides that
+// replace what the layer holds); second after a copy reader of the text; and on a renderer with
+// an offscreen pass of its own. Outside the brush's mask the frame is the frame
+// without the brush; inside it the brush changes something.
+#include "fx/reader_kinds.h"
+#include "objects/text3d/ds_static_text.h"
+#include "player/render/sprite_array.h"
+#include "renderers/underwater/fake_undervater.h"
+
+namespace fx_test {
+namespace {
+
+const DS_ImageFileLink kLetters(u"letters.png", 1);
+
+// Sprites over (8, 16)-(56, 48) as a sprite preset draws them, with the renderer's overrides:
+// one quad of bars of orange 4 texels wide between gaps of nothing, whose colour (white) only
+// their alpha of 0 hides.
+class Sprites : public ZKW_RenderObj {
+ public:
+  explicit Sprites(ComRef<gfx::Texture> picture)
+      : ZKW_RenderObj(nullptr), picture_(std::move(picture)) {
+    batch_.InitQuads(1);
+    if (DX_V::PCT* v = batch_.LockVertices()) {
+      const float corners[4][2] = {{8, 48}, {8, 16}, {56, 48}, {56, 16}};
+      for (int i = 0; i < 4; ++i) {
+        v[i].x = corners[i][0];
+        v[i].y = corners[i][1];
+        v[i].diffuse = 0xFFFFFFFF;
+      }
+      batch_.UnlockVertices();
+    }
+    layer_.mesh = batch_;
+    layer_.quads = 1;
+    layer_.frame = picture_.Get();
+  }
+  void Update(float) override {}
+  void Draw(DS_2D_Light& renderer) override { renderer.DrawSpriteLayer(layer_); }
+
+ private:
+  ComRef<gfx::Texture> picture_;
+  PCTSpriteArray batch_;
+  renderer_test::TestLayer layer_;
+};
+
+class ReadersOverLayersTest : public ReadersTest {
+ protected:
+  void SetUp() override {
+    ReadersTest::SetUp();
+    // Letters as a text's picture holds them: bars of blue 4 texels wide between gaps of
+    // nothing, whose colour (white) only their alpha of 0 hides.
+    LinkTextureSet& letters = Doc().linkTextureSets[kLetters.Key()];
+    std::vector<uint32_t> texels(16 * 16);
+    for (uint32_t i = 0; i < texels.size(); ++i)
+      texels[i] = i % 16 / 4 % 2 == 0 ? 0xFF3070E0 : 0x00FFFFFF;
+    letters.textures = {MakeTexture(16, 16, texels)};
+    letters.delays = {0.0f};
+    letters.textureWidth = letters.textureHeight = 16;
+    letters.sourceWidth = letters.sourceHeight = 16;
+    letters.usedU = letters.usedV = 1.0f;
+    for (uint32_t& texel : texels)
+      if (texel >> 24 != 0) texel = 0xFFE07030;
+    sprites_ = MakeTexture(16, 16, texels);
+    underwater_.effect.amplitude.SetValue(0);
+    StartSlide(underwater_);
+  }
+
+  // A text over (8, 16)-(56, 48): across the mask's edge at x = 40.
+  static DS_SafePtr<ZKW_RenderObj> Text() {
+    DS_StaticText text;
+    text.appearance.picture.SetValue(DS_NamedFileLinkData({kLetters}));
+    text.appearance.colorSet.colors.RawValue() = {0xFFFFFF};
+    text.corners.SetRect(48, 32, kMiddle);
+    text.spinSpeed.SetValue(0);
+    DS_SafePtr<ZKW_RenderObj> object(text.CreateRuntimeObject());
+    object->SetActive(true);
+    object->Update(0.1f);
+    return object;
+  }
+
+  std::vector<uint32_t> Shown(DS_2D_Light& renderer, const RuntimeObjectList& objects) {
+    Frame(renderer, objects);
+    return BackBufferPixels();
+  }
+
+  DS_SafePtr<ZKW_RenderObj> SpritesObject() const {
+    return DS_SafePtr<ZKW_RenderObj>(std::make_unique<Sprites>(sprites_));
+  }
+
+  FakeUndervater underwater_;
+  ComRef<gfx::Texture> sprites_;
+};
+
+// What lies below the brush on a stack, and the renderer it is drawn on.
+struct Stack {
+  const char* name;
+  bool underwater;
+  // The objects below the brush, from the nearest.
+  std::function<RuntimeObjectList()> below;
+};
+
+TEST_F(ReadersOverLayersTest, OutsideItsMaskABrushLeavesTheFrameAndInsideItWorks) {
+  const std::vector<Stack> stacks = {
+      {"over the whole picture", false, [] { return RuntimeObjectList{}; }},
+      {"right above a text", false, [] { return RuntimeObjectList{Text()}; }},
+      {"right above sprites", false, [this] { return RuntimeObjectList{SpritesObject()}; }},
+      {"after a copy reader of a text", false,
+       [this] {
+         return RuntimeObjectList{Rotation(0, 2), Text()};
+       }},
+      {"above a text on an underwater renderer", true, [] { return RuntimeObjectList{Text()}; }},
+  };
+  for (const Stack& stack : stacks) {
+    for (const Reader& reader : Readers()) {
+      for (int mode : reader.modes) {
+        SCOPED_TRACE(std::string(reader.name) + " in mode " + std::to_string(mode) + ", " +
+                     stack.name);
+        DS_2D_Light& renderer = stack.underwater ? underwater_ : renderer_;
+        RuntimeObjectList objects = stack.below();
+        const auto without = Shown(renderer, objects);
+        objects.insert(objects.begin(), Made(reader, mode));
+        const auto with = Shown(renderer, objects);
+        // The mask is white left of x = 40.
+        const auto [inside, outside] =
+            RegionDifferences(with, without, [](uint32_t x, uint32_t) { return x < 40; });
+        EXPECT_LE(outside, 2) << "outside the mask";
+        if (reader.changesOver(mode, objects.size() == 1)) {
+          EXPECT_GT(inside, 20) << "inside the mask";
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace fx_test
