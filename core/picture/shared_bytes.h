@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 
+#include "core/archive/data_records.h"
 #include "core/zkw_string.h"
 
 // A byte block shared by reference: copies share the block, and the last holder frees it. The
@@ -11,9 +12,9 @@
 // without copying pictures. It holds no device object, so any library may keep a picture.
 class SharedBytes {
  public:
-  // The largest block: frame pictures and containers are far smaller, and a size from a file
-  // must not make the player allocate without bound.
-  static constexpr uint64_t kMaxBytes = uint64_t{256} << 20;
+  // The largest block: the largest picture, so that a size from a file cannot make the player
+  // allocate without bound.
+  static constexpr uint64_t kMaxBytes = kMaxPictureBytes;
 
   SharedBytes() = default;
 

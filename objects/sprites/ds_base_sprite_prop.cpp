@@ -64,8 +64,8 @@ bool DS_BaseSpriteProp::ReadBody(DS_IOF_Archive& archive, uint32_t version) {
   for (float* value : {&pulseRate, &pulseMin, &pulseMax, &sizeFactorMin, &sizeFactorMax})
     io.ReadFloat(*value);
   if (version == 1) {
-    archive.ReadResourceRecordList(embeddedFrames);
-    io.ReadResourceRecord(embeddedSecondPicture);
+    archive.ReadResourceRecordList(embeddedFrames, kPictureFile);
+    io.ReadResourceRecord(embeddedSecondPicture, kPictureFile);
   } else {
     ReadFileLink(archive, picture);
     ReadFileLink(archive, secondPicture);

@@ -30,7 +30,7 @@ bool DS_3D_in_2D_array_Constructor::ReadBody(DS_IOF_Archive& archive, uint32_t /
   io.ReadWideString(name);
   io.ReadUInt32(count.RawValue());
   io.ReadResourceRecord(mesh);
-  io.ReadResourceRecord(picture);
+  io.ReadResourceRecord(picture, kPictureFile);
   for (MediaParamT<unsigned>* value :
        {&drift.size, &drift.speed, &drift.sway, &drift.swayFrequency, &drift.spin})
     io.ReadUInt32(value->RawValue());

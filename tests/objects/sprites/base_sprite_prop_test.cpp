@@ -2,6 +2,7 @@
 // steps and its pictures.
 #include "objects/sprites/ds_base_sprite_prop.h"
 
+#include "core/archive/archive_fixture.h"
 #include "core/param/param_reads.h"
 #include "objects/sprites/ds_sparkle_constructor.h"
 #include "objects/sprites/media_float.h"
@@ -17,10 +18,11 @@ class BaseSpriteProp : public SpriteTest {};
 std::vector<uint8_t> SparkleRecord(uint32_t version, const DS_SparkleConstructor& view,
                                    const std::vector<ResourceDataRecord>& frames = {},
                                    const std::vector<float>& delays = {},
-                                   uint32_t rateAfterCount = 30) {
+                                   uint32_t rateAfterCount = 30,
+                                   const ResourceDataRecord& second = {}) {
   return Written([&](DS_IOF_Archive& archive) {
     WriteRecordHeader(archive, u"DS_SparkleConstructor", 1);
-    WriteBaseSpriteRecord(archive, version, view, frames, delays, rateAfterCount);
+    WriteBaseSpriteRecord(archive, version, view, frames, delays, rateAfterCount, second);
   });
 }
 
@@ -116,6 +118,26 @@ TEST_F(BaseSpriteProp, VersionOneRegistersItsEmbeddedFramesOnce) {
   auto& obj = dynamic_cast<DS_SpriteArrayObj&>(*second);
   EXPECT_EQ(obj.pictureSet.textures.size(), 2u);
   EXPECT_NE(obj.FrameTexture(), nullptr);
+}
+
+// An embedded picture that claims more than the largest picture fails the read at its size.
+TEST_F(BaseSpriteProp, VersionOnePicturesLargerThanTheLargestFailAtTheirSize) {
+  ResourceDataRecord picture;
+  picture.bytes = {0xB1, 0x6B, 0x1C, 0x7E};
+  DS_SparkleConstructor view;
+  for (bool asFrame : {true, false}) {
+    SCOPED_TRACE(asFrame ? "a frame" : "the second picture");
+    std::vector<uint8_t> bytes = asFrame ? SparkleRecord(1, view, {picture}, {0.1f})
+                                         : SparkleRecord(1, view, {}, {}, 30, picture);
+    const size_t size = ClaimSize(bytes, picture.bytes, kMaxPictureBytes + 1);
+    const ReadResult read = ReadDescription(bytes);
+    EXPECT_TRUE(read.failed);
+    EXPECT_EQ(read.reason.rfind("a picture of " + std::to_string(kMaxPictureBytes + 1) +
+                                    " bytes at byte " + std::to_string(size),
+                                0),
+              0u)
+        << read.reason;
+  }
 }
 
 // Whatever prefix of a record arrives, the read ends failed, with defaults where data was
