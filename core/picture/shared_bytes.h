@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "core/archive/data_records.h"
 #include "core/zkw_string.h"
@@ -23,6 +24,9 @@ class SharedBytes {
   bool Allocate(uint64_t count);
   // A new block holding a copy of `bytes`; an empty one when they pass kMaxBytes.
   static SharedBytes CopyOf(std::span<const uint8_t> bytes);
+  // A block made of `bytes` themselves, without copying them; an empty one when they pass
+  // kMaxBytes.
+  static SharedBytes Adopt(std::vector<uint8_t>&& bytes);
   // The whole file at a stored path, when it is a regular file of at most kMaxBytes;
   // otherwise nothing changes. Answers whether the file was read.
   [[nodiscard]] bool ReadFile(const zkw_string& path);

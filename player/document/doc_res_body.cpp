@@ -149,9 +149,8 @@ bool DS_DocResManager::Read(DS_IOF_Archive& archive, uint32_t version) {
       if (CurrentDevice() != nullptr && !record.path.empty() && !record.bytes.empty())
         stored.emplace_back(record.bytes);
   std::optional<PictureDecodeAhead> ahead(std::in_place, std::move(stored));
-  for (const auto& [key, records] : imageRecordTable) {
+  for (auto& [key, records] : imageRecordTable) {
     ImageTextureSet& set = imageTextureSets[key];
-    resourceRecords[key] = records;
     set.textures.resize(records.size());
     for (size_t i = 0; i < records.size(); ++i) {
       TextureRef made = Cache().GetLinkTexture(records[i]);
@@ -165,14 +164,16 @@ bool DS_DocResManager::Read(DS_IOF_Archive& archive, uint32_t version) {
       auto delays = frameDelayTable.find(key);
       set.delays = delays != frameDelayTable.end() ? delays->second : std::vector<float>();
     }
+    // Moved, not copied: the records' bytes stay where the pictures decoded ahead read them.
+    resourceRecords[key] = std::move(records);
   }
   ahead.reset();
   imageRecordTable.clear();
 
   if (sections >= 3) {
     ReadRecordSection(archive, linkRecordTable, kAnyFile);
-    for (const auto& [key, records] : linkRecordTable)
-      resourceRecords.emplace(key, records);
+    for (auto& [key, records] : linkRecordTable)
+      resourceRecords.try_emplace(key, std::move(records));
   }
 
   if (sections >= 4) {
@@ -188,10 +189,10 @@ bool DS_DocResManager::Read(DS_IOF_Archive& archive, uint32_t version) {
       key.flag = flag ? 1 : 0;
       if (!io.Failed()) guidPictureTable.emplace(std::move(key), std::move(picture));
     }
-    for (const auto& [key, picture] : guidPictureTable) {
+    for (auto& [key, picture] : guidPictureTable) {
       guidTextures[key] = CreateTextureFromBytes(picture.bytes).texture;
       framesByLink[GuidLinkKey(key.guid)] = {
-          PictureFrame{SharedBytes::CopyOf(picture.bytes), 0.0f, {}}};
+          PictureFrame{SharedBytes::Adopt(std::move(picture.bytes)), 0.0f, {}}};
     }
   }
 

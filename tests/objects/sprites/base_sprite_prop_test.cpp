@@ -85,25 +85,34 @@ TEST_F(BaseSpriteProp, VersionTwoOverridesTheRateAndLeavesLaterFieldsAtDefaults)
   EXPECT_FLOAT_EQ(back.speed.Scaled(), 1.0f);
 }
 
-// Version 1 embeds its frames; the first run-time object registers them with the document and
-// names the picture, a second finds it named and registers nothing more.
+// Version 1 embeds its frames and second picture; the first run-time object registers them
+// with the document, which takes their records, and names the pictures; a second finds them
+// named and registers nothing more.
 TEST_F(BaseSpriteProp, VersionOneRegistersItsEmbeddedFramesOnce) {
   ResourceDataRecord frame;
   frame.path = u"spark.png";
   frame.bytes = gfx_image_test::EncodePicture(gfx_image_test::FileKind::Png, 4, 2, 4,
                                               gfx_image_test::Words(8, 0xFFFF0000));
+  ResourceDataRecord secondFrame = frame;
+  secondFrame.resourceId = 5;
+  secondFrame.module = u"pics.dll";
   DS_SparkleConstructor view;
-  ReadResult read = ReadDescription(SparkleRecord(1, view, {frame, frame}, {0.1f, 0.2f}));
+  ReadResult read =
+      ReadDescription(SparkleRecord(1, view, {frame, frame}, {0.1f, 0.2f}, 30, secondFrame));
   ASSERT_TRUE(ReadWhole(read));
   auto& preset = dynamic_cast<DS_SparkleConstructor&>(*read.object);
   EXPECT_EQ(preset.embeddedFrames.size(), 2u);
+  EXPECT_EQ(preset.embeddedSecondPicture, secondFrame);
   EXPECT_EQ(preset.embeddedDelays, (std::vector<float>{0.1f, 0.2f}));
   EXPECT_TRUE(preset.picture.name.empty());
   EXPECT_EQ(preset.pictureSource, 0) << "version 1 ends after the delays";
 
   auto first = preset.CreateRuntimeObject();
   EXPECT_EQ(preset.picture.name, u"spark.png");
+  EXPECT_EQ(preset.secondPicture.Key(), (LinkKey{u"pics.dll", 5}));
+  EXPECT_EQ(Doc().resourceRecords[preset.secondPicture.Key()].at(0).bytes, frame.bytes);
   EXPECT_TRUE(preset.embeddedFrames.empty());
+  EXPECT_TRUE(preset.embeddedSecondPicture.bytes.empty()) << "held by the document alone";
   EXPECT_TRUE(preset.embeddedDelays.empty());
   const ImageTextureSet& set = Doc().imageTextureSets[preset.picture.Key()];
   EXPECT_EQ(set.textures.size(), 2u);
