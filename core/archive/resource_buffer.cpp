@@ -156,7 +156,7 @@ void ResourceBuffer::ReadFileData(FileDataRecord& out, FileBound bound) {
     return;
   }
   if (size == 0) {
-    out.bytes.clear();
+    out.DropBytes();
   } else if (Require(size)) {
     std::vector<uint8_t> bytes(size);
     ReadRaw(bytes.data(), size);
