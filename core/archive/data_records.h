@@ -1,9 +1,27 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "core/zkw_string.h"
+
+// The largest picture a record may carry: 256 MiB. The player shows no picture larger than the
+// device's largest texture, 4096 x 4096, and scales larger ones down to it; the widest plain
+// encoding of such a picture, a PNG of 16 bits a channel with alpha stored uncompressed, takes
+// just over 128 MiB. Twice 128 MiB leaves room for larger photos in ordinary compressed
+// encodings, which are scaled down. A larger picture record would make the player hold more than
+// it shows: it is refused at its size, before its bytes are read.
+inline constexpr uint32_t kMaxPictureBytes = uint32_t{256} << 20;
+
+// How many bytes a record's file part may hold, and what it holds, for the reason that a larger
+// one gives.
+struct FileBound {
+  uint32_t maxBytes = UINT32_MAX;
+  std::string_view what = "file";
+};
+inline constexpr FileBound kAnyFile{};
+inline constexpr FileBound kPictureFile{kMaxPictureBytes, "picture"};
 
 // A file stored inside an archive: the path it had when it was stored and its bytes.
 struct FileDataRecord {
@@ -11,10 +29,12 @@ struct FileDataRecord {
   std::vector<uint8_t> bytes;
 
   uint32_t Size() const { return static_cast<uint32_t>(bytes.size()); }
+  // Frees the bytes (clearing alone would keep their memory).
+  void DropBytes() { bytes = std::vector<uint8_t>(); }
   // A different path replaces the path and drops the bytes; an equal one changes nothing.
   void SetPath(const zkw_string& newPath) {
     if (newPath == path) return;
-    bytes.clear();
+    DropBytes();
     path = newPath;
   }
   friend bool operator==(const FileDataRecord&, const FileDataRecord&) = default;

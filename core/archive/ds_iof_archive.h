@@ -29,8 +29,9 @@ class DS_IOF_Archive {
   void WriteGuid(const GUID& guid) { io_->WriteWideString(guid.ToString()); }
   // Text that is not a GUID gives the all-zero GUID.
   void ReadGuid(GUID& guid);
-  // A Dword count, then that many resource records appended to `out`.
-  void ReadResourceRecordList(std::vector<ResourceDataRecord>& out);
+  // A Dword count, then that many resource records, each bounded as ReadResourceRecord, appended
+  // to `out`.
+  void ReadResourceRecordList(std::vector<ResourceDataRecord>& out, FileBound bound = kAnyFile);
 
  private:
   std::unique_ptr<DS_IOF_Virtual> io_;

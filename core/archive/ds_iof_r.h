@@ -9,8 +9,14 @@ class DS_IOF_R : public DS_IOF_Virtual {
  public:
   explicit DS_IOF_R(Source* source) : source_(source) {}
 
-  void ReadResourceRecord(ResourceDataRecord& out) override { source_->ReadResourceRecord(out); }
-  void ReadFileData(FileDataRecord& out) override { source_->ReadFileData(out); }
+  using DS_IOF_Virtual::ReadFileData;
+  using DS_IOF_Virtual::ReadResourceRecord;
+  void ReadResourceRecord(ResourceDataRecord& out, FileBound bound) override {
+    source_->ReadResourceRecord(out, bound);
+  }
+  void ReadFileData(FileDataRecord& out, FileBound bound) override {
+    source_->ReadFileData(out, bound);
+  }
   void ReadNarrowString(std::string& out) override { source_->ReadNarrowString(out); }
   void ReadWideString(zkw_string& out) override { source_->ReadWideString(out); }
   void ReadUInt64(uint64_t& out) override { source_->ReadRaw(&out, sizeof out); }

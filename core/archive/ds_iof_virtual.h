@@ -34,8 +34,12 @@ class DS_IOF_Virtual {
     (void)data;
   }
 
-  virtual void ReadResourceRecord(ResourceDataRecord& out) = 0;
-  virtual void ReadFileData(FileDataRecord& out) = 0;
+  // A record whose file part claims more bytes than the bound fails the stream at its size,
+  // before the bytes are read.
+  virtual void ReadResourceRecord(ResourceDataRecord& out, FileBound bound) = 0;
+  virtual void ReadFileData(FileDataRecord& out, FileBound bound) = 0;
+  void ReadResourceRecord(ResourceDataRecord& out) { ReadResourceRecord(out, kAnyFile); }
+  void ReadFileData(FileDataRecord& out) { ReadFileData(out, kAnyFile); }
   virtual void ReadNarrowString(std::string& out) = 0;
   virtual void ReadWideString(zkw_string& out) = 0;
   virtual void ReadUInt64(uint64_t& out) = 0;

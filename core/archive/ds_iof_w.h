@@ -23,8 +23,10 @@ class DS_IOF_W : public DS_IOF_Virtual {
   void WriteBytes(uint32_t count, const void* data) override { Put(data, count); }
 
   // A writing stream has nothing to read: every read delivers nothing.
-  void ReadResourceRecord(ResourceDataRecord&) override {}
-  void ReadFileData(FileDataRecord&) override {}
+  using DS_IOF_Virtual::ReadFileData;
+  using DS_IOF_Virtual::ReadResourceRecord;
+  void ReadResourceRecord(ResourceDataRecord&, FileBound) override {}
+  void ReadFileData(FileDataRecord&, FileBound) override {}
   void ReadNarrowString(std::string&) override {}
   void ReadWideString(zkw_string&) override {}
   void ReadUInt64(uint64_t&) override {}

@@ -145,11 +145,18 @@ void ResourceBuffer::ReadNarrowString(std::string& out) {
   out = std::move(text);
 }
 
-void ResourceBuffer::ReadFileData(FileDataRecord& out) {
+void ResourceBuffer::ReadFileData(FileDataRecord& out, FileBound bound) {
+  const uint64_t at = Position();
   uint32_t size = 0;
   if (ReadRaw(&size, 4) != 4) return;
+  if (size > bound.maxBytes) {
+    FailWith("a " + std::string(bound.what) + " of " + std::to_string(size) + " bytes at byte " +
+             std::to_string(at) + " is larger than the largest one taken, " +
+             std::to_string(bound.maxBytes) + " bytes");
+    return;
+  }
   if (size == 0) {
-    out.bytes.clear();
+    out.DropBytes();
   } else if (Require(size)) {
     std::vector<uint8_t> bytes(size);
     ReadRaw(bytes.data(), size);
@@ -158,10 +165,10 @@ void ResourceBuffer::ReadFileData(FileDataRecord& out) {
   ReadWideString(out.path);
 }
 
-void ResourceBuffer::ReadResourceRecord(ResourceDataRecord& out) {
+void ResourceBuffer::ReadResourceRecord(ResourceDataRecord& out, FileBound bound) {
   ReadRaw(&out.resourceId, 4);
   ReadWideString(out.module);
-  ReadFileData(out);
+  ReadFileData(out, bound);
 }
 
 void ResourceBuffer::ReadDwordVector(std::vector<uint32_t>& out) {

@@ -49,8 +49,11 @@ class ResourceBuffer {
   void ReadWideString(zkw_string& out);
   void ReadNarrowString(std::string& out);
   void ReadDword(uint32_t& out) { ReadRaw(&out, sizeof out); }
-  void ReadFileData(FileDataRecord& out);
-  void ReadResourceRecord(ResourceDataRecord& out);
+  // A file record: its size, that many bytes and its path. A size above the bound fails the
+  // source there, before anything is allocated or read.
+  void ReadFileData(FileDataRecord& out, FileBound bound = kAnyFile);
+  // A resource record: its id, its module and its file part, bounded as ReadFileData.
+  void ReadResourceRecord(ResourceDataRecord& out, FileBound bound = kAnyFile);
   // A uint32 count, then that many uint32 values.
   void ReadDwordVector(std::vector<uint32_t>& out);
 

@@ -20,6 +20,15 @@ SharedBytes SharedBytes::CopyOf(std::span<const uint8_t> bytes) {
   return copy;
 }
 
+SharedBytes SharedBytes::Adopt(std::vector<uint8_t>&& bytes) {
+  SharedBytes adopted;
+  if (bytes.size() > kMaxBytes) return adopted;
+  auto owner = std::make_shared<std::vector<uint8_t>>(std::move(bytes));
+  adopted.count_ = static_cast<uint32_t>(owner->size());
+  adopted.block_ = std::shared_ptr<uint8_t[]>(owner, owner->data());
+  return adopted;
+}
+
 bool SharedBytes::ReadFile(const zkw_string& path) {
   const std::filesystem::path file = ToFsPath(path);
   std::error_code ec;

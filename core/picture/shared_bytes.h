@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
+#include "core/archive/data_records.h"
 #include "core/zkw_string.h"
 
 // A byte block shared by reference: copies share the block, and the last holder frees it. The
@@ -11,9 +13,9 @@
 // without copying pictures. It holds no device object, so any library may keep a picture.
 class SharedBytes {
  public:
-  // The largest block: frame pictures and containers are far smaller, and a size from a file
-  // must not make the player allocate without bound.
-  static constexpr uint64_t kMaxBytes = uint64_t{256} << 20;
+  // The largest block: the largest picture, so that a size from a file cannot make the player
+  // allocate without bound.
+  static constexpr uint64_t kMaxBytes = kMaxPictureBytes;
 
   SharedBytes() = default;
 
@@ -22,6 +24,9 @@ class SharedBytes {
   bool Allocate(uint64_t count);
   // A new block holding a copy of `bytes`; an empty one when they pass kMaxBytes.
   static SharedBytes CopyOf(std::span<const uint8_t> bytes);
+  // A block made of `bytes` themselves, without copying them; an empty one when they pass
+  // kMaxBytes.
+  static SharedBytes Adopt(std::vector<uint8_t>&& bytes);
   // The whole file at a stored path, when it is a regular file of at most kMaxBytes;
   // otherwise nothing changes. Answers whether the file was read.
   [[nodiscard]] bool ReadFile(const zkw_string& path);

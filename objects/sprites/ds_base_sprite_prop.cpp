@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "core/float_to_int.h"
 #include "core/param/param_reads.h"
@@ -64,8 +65,8 @@ bool DS_BaseSpriteProp::ReadBody(DS_IOF_Archive& archive, uint32_t version) {
   for (float* value : {&pulseRate, &pulseMin, &pulseMax, &sizeFactorMin, &sizeFactorMax})
     io.ReadFloat(*value);
   if (version == 1) {
-    archive.ReadResourceRecordList(embeddedFrames);
-    io.ReadResourceRecord(embeddedSecondPicture);
+    archive.ReadResourceRecordList(embeddedFrames, kPictureFile);
+    io.ReadResourceRecord(embeddedSecondPicture, kPictureFile);
   } else {
     ReadFileLink(archive, picture);
     ReadFileLink(archive, secondPicture);
@@ -156,16 +157,20 @@ void DS_BaseSpriteProp::ResolveEmbeddedPictures() {
   if (!picture.name.empty()) return;
   DS_DocResManager* document = CurrentDocument();
   if (document != nullptr) {
-    const DS_ImageFileLink frames = document->RegisterFramePictures(embeddedFrames, embeddedDelays);
+    const DS_ImageFileLink frames =
+        document->RegisterFramePictures(std::move(embeddedFrames), embeddedDelays);
     picture.name = frames.name;
     picture.id = frames.id;
     if (embeddedSecondPicture.resourceId != 0) {
-      const DS_ImageFileLink second = document->RegisterModulePicture(embeddedSecondPicture);
+      const DS_ImageFileLink second =
+          document->RegisterModulePicture(std::move(embeddedSecondPicture));
       secondPicture.name = second.name;
       secondPicture.id = second.id;
     }
   }
+  // Moved from or not, they are of no more use.
   embeddedFrames.clear();
+  embeddedSecondPicture = ResourceDataRecord();
   embeddedDelays.clear();
 }
 

@@ -64,8 +64,8 @@ class DS_BaseSpriteProp : public DS_ViewObjCtrl {
 
   // Before a kind clones itself for its run-time object: a picture link without a name takes
   // the link under which the document registers the embedded frames (and the second picture
-  // that of the embedded second picture, when it has a resource id); the embedded frames are
-  // then dropped. Nothing when the picture is named.
+  // that of the embedded second picture, when it has a resource id); the embedded records move
+  // to the document, or are dropped without one. Nothing when the picture is named.
   void ResolveEmbeddedPictures();
 
   // The sprite colour word 0xAARRGGBB: the colour's red, green and blue and the alpha byte x

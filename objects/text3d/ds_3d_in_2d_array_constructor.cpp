@@ -1,5 +1,7 @@
 #include "objects/text3d/ds_3d_in_2d_array_constructor.h"
 
+#include <utility>
+
 #include "objects/text3d/ds_3d_in_2d_array.h"
 
 DS_3D_in_2D_array_Constructor::DS_3D_in_2D_array_Constructor(
@@ -30,7 +32,7 @@ bool DS_3D_in_2D_array_Constructor::ReadBody(DS_IOF_Archive& archive, uint32_t /
   io.ReadWideString(name);
   io.ReadUInt32(count.RawValue());
   io.ReadResourceRecord(mesh);
-  io.ReadResourceRecord(picture);
+  io.ReadResourceRecord(picture, kPictureFile);
   for (MediaParamT<unsigned>* value :
        {&drift.size, &drift.speed, &drift.sway, &drift.swayFrequency, &drift.spin})
     io.ReadUInt32(value->RawValue());
@@ -41,6 +43,11 @@ bool DS_3D_in_2D_array_Constructor::ReadBody(DS_IOF_Archive& archive, uint32_t /
 }
 
 std::unique_ptr<ZKW_RenderObj> DS_3D_in_2D_array_Constructor::CreateRuntimeObject() {
-  return std::make_unique<DS_3D_in_2D_array>(
-      std::make_unique<DS_3D_in_2D_array_Constructor>(*this));
+  // The records move to the clone rather than being copied, so that their bytes are held once.
+  ResourceDataRecord storedMesh = std::exchange(mesh, {});
+  ResourceDataRecord storedPicture = std::exchange(picture, {});
+  auto clone = std::make_unique<DS_3D_in_2D_array_Constructor>(*this);
+  clone->mesh = std::move(storedMesh);
+  clone->picture = std::move(storedPicture);
+  return std::make_unique<DS_3D_in_2D_array>(std::move(clone));
 }

@@ -37,14 +37,16 @@ void WriteKey(DS_IOF_Virtual& io, const LinkKey& key) {
   io.WriteInt64(key.id);
 }
 
-// Sections 1 and 3: per entry the key and a list of resource records.
-void ReadRecordSection(DS_IOF_Archive& archive, LinkTable<std::vector<ResourceDataRecord>>& table) {
+// Sections 1 and 3: per entry the key and a list of resource records, each file part within
+// the bound.
+void ReadRecordSection(DS_IOF_Archive& archive, LinkTable<std::vector<ResourceDataRecord>>& table,
+                       FileBound bound) {
   DS_IOF_Virtual& io = archive.io();
   const uint32_t count = ReadSectionCount(io, kMinLinkEntry);
   for (uint32_t i = 0; i < count && !io.Failed(); ++i) {
     LinkKey key = ReadKey(io);
     std::vector<ResourceDataRecord> records;
-    archive.ReadResourceRecordList(records);
+    archive.ReadResourceRecordList(records, bound);
     if (!io.Failed()) table.emplace(std::move(key), std::move(records));
   }
 }
@@ -136,7 +138,8 @@ bool DS_DocResManager::Read(DS_IOF_Archive& archive, uint32_t version) {
   DS_IOF_Virtual& io = archive.io();
   const int sections = version == 1 ? 2 : version == 2 ? 3 : version == 3 ? 4 : 5;
 
-  ReadRecordSection(archive, imageRecordTable);
+  // Section 1 holds pictures; section 3 the files of other links (meshes, effects, sounds).
+  ReadRecordSection(archive, imageRecordTable, kPictureFile);
   ReadDelaySection(io, frameDelayTable);
   // The stored pictures the loop below makes textures of, decoded ahead on worker threads
   // until the loop ends (without a device it makes none).
@@ -146,9 +149,8 @@ bool DS_DocResManager::Read(DS_IOF_Archive& archive, uint32_t version) {
       if (CurrentDevice() != nullptr && !record.path.empty() && !record.bytes.empty())
         stored.emplace_back(record.bytes);
   std::optional<PictureDecodeAhead> ahead(std::in_place, std::move(stored));
-  for (const auto& [key, records] : imageRecordTable) {
+  for (auto& [key, records] : imageRecordTable) {
     ImageTextureSet& set = imageTextureSets[key];
-    resourceRecords[key] = records;
     set.textures.resize(records.size());
     for (size_t i = 0; i < records.size(); ++i) {
       TextureRef made = Cache().GetLinkTexture(records[i]);
@@ -162,14 +164,16 @@ bool DS_DocResManager::Read(DS_IOF_Archive& archive, uint32_t version) {
       auto delays = frameDelayTable.find(key);
       set.delays = delays != frameDelayTable.end() ? delays->second : std::vector<float>();
     }
+    // Moved, not copied: the records' bytes stay where the pictures decoded ahead read them.
+    resourceRecords[key] = std::move(records);
   }
   ahead.reset();
   imageRecordTable.clear();
 
   if (sections >= 3) {
-    ReadRecordSection(archive, linkRecordTable);
-    for (const auto& [key, records] : linkRecordTable)
-      resourceRecords.emplace(key, records);
+    ReadRecordSection(archive, linkRecordTable, kAnyFile);
+    for (auto& [key, records] : linkRecordTable)
+      resourceRecords.try_emplace(key, std::move(records));
   }
 
   if (sections >= 4) {
@@ -181,14 +185,14 @@ bool DS_DocResManager::Read(DS_IOF_Archive& archive, uint32_t version) {
       archive.ReadGuid(key.guid);
       io.ReadWideString(key.name);
       io.ReadBool(flag);
-      io.ReadFileData(picture);
+      io.ReadFileData(picture, kPictureFile);
       key.flag = flag ? 1 : 0;
       if (!io.Failed()) guidPictureTable.emplace(std::move(key), std::move(picture));
     }
-    for (const auto& [key, picture] : guidPictureTable) {
+    for (auto& [key, picture] : guidPictureTable) {
       guidTextures[key] = CreateTextureFromBytes(picture.bytes).texture;
       framesByLink[GuidLinkKey(key.guid)] = {
-          PictureFrame{SharedBytes::CopyOf(picture.bytes), 0.0f, {}}};
+          PictureFrame{SharedBytes::Adopt(std::move(picture.bytes)), 0.0f, {}}};
     }
   }
 

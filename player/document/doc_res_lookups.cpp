@@ -69,8 +69,7 @@ ImageTextureSet& DS_DocResManager::LoadModulePictures(const DS_FileLink3& link) 
   uint32_t count = 0;
   buffer.ReadDword(count);
   if (buffer.Failed() || uint64_t{count} * kMinResourceRecord > buffer.Remaining()) return set;
-  std::vector<ResourceDataRecord> records = resourceRecords[key];
-  records.resize(count);
+  std::vector<ResourceDataRecord> records(count);
   for (ResourceDataRecord& record : records)
     buffer.ReadResourceRecord(record);
   if (buffer.Failed()) return set;
@@ -89,13 +88,13 @@ ImageTextureSet& DS_DocResManager::LoadModulePictures(const DS_FileLink3& link) 
   return set;
 }
 
-DS_ImageFileLink DS_DocResManager::RegisterModulePicture(const ResourceDataRecord& record) {
+DS_ImageFileLink DS_DocResManager::RegisterModulePicture(ResourceDataRecord record) {
   DS_FileLink3 link;
   link.ConstructFromRecord(record);
   const LinkKey key = link.Key();
-  std::vector<ResourceDataRecord>& records = resourceRecords[key];
-  if (records.empty()) records.push_back(record);
   const TextureRef made = Cache().GetLinkTexture(record);
+  std::vector<ResourceDataRecord>& records = resourceRecords[key];
+  if (records.empty()) records.push_back(std::move(record));
   ImageTextureSet& set = imageTextureSets[key];
   set.textures = {made.texture};
   TakeSize(set, made);
@@ -103,8 +102,8 @@ DS_ImageFileLink DS_DocResManager::RegisterModulePicture(const ResourceDataRecor
   return DS_ImageFileLink(link.name, link.id);
 }
 
-DS_ImageFileLink DS_DocResManager::RegisterFramePictures(
-    const std::vector<ResourceDataRecord>& records, const std::vector<float>& delays) {
+DS_ImageFileLink DS_DocResManager::RegisterFramePictures(std::vector<ResourceDataRecord> records,
+                                                         const std::vector<float>& delays) {
   if (records.empty()) return DS_ImageFileLink();
   DS_FileLink3 link;
   link.ConstructFromRecord(records.front());
@@ -112,11 +111,11 @@ DS_ImageFileLink DS_DocResManager::RegisterFramePictures(
   ImageTextureSet& set = imageTextureSets[key];
   if (set.textures.empty()) {
     std::vector<ResourceDataRecord>& stored = resourceRecords[key];
-    for (const ResourceDataRecord& record : records) {
+    for (ResourceDataRecord& record : records) {
       const TextureRef made = Cache().GetLinkTexture(record);
       set.textures.push_back(made.texture);
       TakeSize(set, made);
-      stored.push_back(record);
+      stored.push_back(std::move(record));
     }
     set.delays = delays;
   }

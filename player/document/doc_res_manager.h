@@ -116,12 +116,13 @@ class DS_DocResManager : public DS_IOF_Item, public ZKW_DocResManagerTmp {
   // The textures of a picture pack: the module's "DDS" resource with the link's id holding
   // frame delays and resource records. Empty when there is no such pack.
   ImageTextureSet& LoadModulePictures(const DS_FileLink3& link);
-  // Makes one picture available under a link made from the record, and answers that link.
-  DS_ImageFileLink RegisterModulePicture(const ResourceDataRecord& record);
+  // Makes one picture available under a link made from the record, and answers that link. The
+  // document keeps the record: a caller that has no more use for it moves it in.
+  DS_ImageFileLink RegisterModulePicture(ResourceDataRecord record);
   // The same for a picture of several frames, the link made from the first record; a link
   // whose textures exist is left as it is. An empty list registers nothing and answers an
   // empty link.
-  DS_ImageFileLink RegisterFramePictures(const std::vector<ResourceDataRecord>& records,
+  DS_ImageFileLink RegisterFramePictures(std::vector<ResourceDataRecord> records,
                                          const std::vector<float>& delays);
   // The compiled effect of an effect link, made once per document (every user shares it, with
   // its parameter values and technique); null when there is no effect to compile or it does not

@@ -29,13 +29,13 @@ void DS_AudioFile::SpillToTemp() {
   // Only a file counts: a folder at the stored path cannot be played.
   std::error_code error;
   if (std::filesystem::is_regular_file(PlayPath(), error)) {
-    file.bytes.clear();
+    file.DropBytes();
     return;
   }
   const sys::TempFile copy = sys::TempDirectory::Player().Write(file.path, file.bytes);
   if (copy.written) spilled_ = copy.path;
   file.path = FromUtf8(copy.path.string());
-  file.bytes.clear();
+  file.DropBytes();
 }
 
 std::filesystem::path DS_AudioFile::PlayPath() const {

@@ -24,7 +24,7 @@ uint32_t Dword(std::span<const uint8_t> b, size_t at) {
          uint32_t(b[at + 3]) << 24;
 }
 
-std::optional<DdsImage> Fail(std::string* error, const char* reason) {
+std::optional<DdsView> Fail(std::string* error, const char* reason) {
   if (error) *error = reason;
   return std::nullopt;
 }
@@ -69,13 +69,13 @@ bool LooksLikeDds(std::span<const uint8_t> bytes) {
   return bytes.size() >= 4 && std::memcmp(bytes.data(), "DDS ", 4) == 0;
 }
 
-std::optional<DdsImage> ReadDds(std::span<const uint8_t> bytes, std::string* error) {
+std::optional<DdsView> ViewDds(std::span<const uint8_t> bytes, std::string* error) {
   if (!LooksLikeDds(bytes)) return Fail(error, "not a DDS file");
   if (bytes.size() < kHeaderEnd || Dword(bytes, kHeaderSize) != 124)
     return Fail(error, "truncated DDS header");
   if (Dword(bytes, kCaps2) & (kCubeMap | kVolume))
     return Fail(error, "cube and volume maps are not supported");
-  DdsImage image;
+  DdsView image;
   image.format = FormatOfPixelBlock(bytes);
   if (image.format == Format::Unknown) return Fail(error, "unsupported DDS pixel format");
   image.width = Dword(bytes, kWidth);
@@ -97,9 +97,18 @@ std::optional<DdsImage> ReadDds(std::span<const uint8_t> bytes, std::string* err
     const uint32_t w = std::max(1u, image.width >> i), h = std::max(1u, image.height >> i);
     const size_t size = size_t(info.Pitch(w)) * info.Rows(h);
     if (bytes.size() - at < size) return Fail(error, "DDS levels are truncated");
-    image.levels.emplace_back(bytes.begin() + long(at), bytes.begin() + long(at + size));
+    image.levels.push_back(bytes.subspan(at, size));
     at += size;
   }
+  return image;
+}
+
+std::optional<DdsImage> ReadDds(std::span<const uint8_t> bytes, std::string* error) {
+  const std::optional<DdsView> view = ViewDds(bytes, error);
+  if (!view) return std::nullopt;
+  DdsImage image{view->format, view->width, view->height, {}};
+  for (std::span<const uint8_t> level : view->levels)
+    image.levels.emplace_back(level.begin(), level.end());
   return image;
 }
 

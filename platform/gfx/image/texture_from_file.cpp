@@ -22,14 +22,14 @@ namespace {
 // What a file gave: a DDS picture in its own format, or a picture being decoded.
 struct Source {
   D3DXIMAGE_INFO info;
-  std::optional<DdsImage> dds;
+  std::optional<DdsView> dds;
   std::unique_ptr<PictureRows> picture;
 };
 
 std::optional<Source> ReadSource(std::span<const uint8_t> bytes) {
   Source s;
   if (LooksLikeDds(bytes)) {
-    s.dds = ReadDds(bytes);
+    s.dds = ViewDds(bytes);
     if (!s.dds) return std::nullopt;
     s.info.Width = s.dds->width;
     s.info.Height = s.dds->height;
@@ -90,7 +90,7 @@ std::vector<uint8_t> TransparentLevel(Format format, uint32_t width, uint32_t he
 
 // A DDS level in the texture's own format placed in the top-left corner of a larger or
 // smaller level, the rest transparent black: filter NONE without a format change.
-std::vector<uint8_t> PlaceInCorner(Format format, const std::vector<uint8_t>& source,
+std::vector<uint8_t> PlaceInCorner(Format format, std::span<const uint8_t> source,
                                    uint32_t sourceWidth, uint32_t sourceHeight, uint32_t width,
                                    uint32_t height) {
   const TextureFormatInfo info = TextureFormatInfo::Of(format);
@@ -143,14 +143,14 @@ PreparedPicture D3DXPreparePictureInMemory(std::span<const uint8_t> bytes, uint3
   for (uint32_t level = 0; level < levels; ++level) {
     const uint32_t lw = std::max(1u, w >> level), lh = std::max(1u, h >> level);
     std::optional<std::vector<uint8_t>> bytes;
-    const DdsImage* dds = source->dds ? &*source->dds : nullptr;
+    const DdsView* dds = source->dds ? &*source->dds : nullptr;
     if (dds && level < dds->levels.size()) {
       // The file's own level: copied when nothing changes, else converted and filtered.
       const uint32_t sw = std::max(1u, dds->width >> level),
                      sh = std::max(1u, dds->height >> level);
       const bool sameFormat = dds->format == format && colorKey == 0;
       if (sameFormat && sw == lw && sh == lh) {
-        bytes = dds->levels[level];
+        bytes.emplace(dds->levels[level].begin(), dds->levels[level].end());
       } else if (sameFormat && (filter & 0xFF) == D3DX_FILTER_NONE) {
         bytes = PlaceInCorner(format, dds->levels[level], sw, sh, lw, lh);
       } else {

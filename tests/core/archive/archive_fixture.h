@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -78,4 +79,16 @@ inline void AppendUnits(std::vector<uint8_t>& out, std::u16string_view units) {
     out.push_back(static_cast<uint8_t>(u & 0xFF));
     out.push_back(static_cast<uint8_t>(u >> 8));
   }
+}
+
+// Replaces the Dword stored right before the first occurrence of `marker` (the bytes of a file
+// record) by `size`, so that the record claims that many bytes; answers the Dword's offset.
+inline size_t ClaimSize(std::vector<uint8_t>& bytes, const std::vector<uint8_t>& marker,
+                        uint32_t size) {
+  const auto at = std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end());
+  EXPECT_NE(at, bytes.end());
+  const size_t offset = size_t(at - bytes.begin()) - 4;
+  for (size_t i = 0; i < 4; ++i)
+    bytes[offset + i] = uint8_t(size >> (8 * i));
+  return offset;
 }

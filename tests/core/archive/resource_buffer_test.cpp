@@ -162,6 +162,68 @@ TEST_P(ReadingTest, OversizedLengthsFailWithoutAllocating) {
   }
 }
 
+// A bounded record's size is checked before anything is allocated or read: a file part at the
+// bound reads, a larger one fails the stream at its size and names it; so does a record list.
+TEST_P(ReadingTest, FilePartsAboveTheirBoundFailAtTheSize) {
+  const FileBound bound{3, "picture"};
+  for (uint32_t size : {3u, 4u}) {
+    SCOPED_TRACE(size);
+    auto bytes = Bytes({int(size), 0, 0, 0, 1, 2, 3});
+    if (size == 4) bytes.push_back(4);
+    Append(bytes, Bytes({0xFF, 0xFE, 0xFF, 1}));
+    AppendUnits(bytes, u"p");
+    ArchiveSource src(GetParam(), bytes);
+    FileDataRecord r;
+    src.io().ReadFileData(r, bound);
+    EXPECT_EQ(src.io().Failed(), size > bound.maxBytes);
+    if (size > bound.maxBytes) {
+      EXPECT_EQ(src.buffer().Position(), 4u) << "nothing after the size";
+      EXPECT_TRUE(r.bytes.empty());
+      EXPECT_EQ(src.io().FailureReason(),
+                "a picture of 4 bytes at byte 0 is larger than the largest one taken, 3 bytes");
+    } else {
+      EXPECT_EQ(r.bytes, Bytes({1, 2, 3}));
+      EXPECT_EQ(r.path, u"p");
+    }
+  }
+  auto list = Bytes({2, 0, 0, 0});
+  for (int size : {3, 4}) {
+    Append(list, Bytes({0, 0, 0, 0, 0xFF, 0xFE, 0xFF, 0, size, 0, 0, 0, 1, 2, 3}));
+    if (size == 4) list.push_back(4);
+    Append(list, Bytes({0xFF, 0xFE, 0xFF, 0}));
+  }
+  ArchiveSource src(GetParam(), list);
+  std::vector<ResourceDataRecord> records;
+  src.archive().ReadResourceRecordList(records, bound);
+  EXPECT_TRUE(src.io().Failed());
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].bytes, Bytes({1, 2, 3}));
+  EXPECT_TRUE(records[1].bytes.empty());
+  EXPECT_NE(src.io().FailureReason().find("a picture of 4 bytes at byte 31"), std::string::npos)
+      << src.io().FailureReason();
+}
+
+// A picture record of a sparse 4 GB file that claims 0xF0000000 bytes is refused at its size:
+// nothing of those bytes is read or allocated.
+TEST(ReadingModes, AHugePictureRecordIsRefusedUnread) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("huge_record_" + std::to_string(getpid()));
+  const uint32_t claim = 0xF0000000;
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(&claim), 4);
+  std::filesystem::resize_file(path, uint64_t{4} + claim + 4);
+  ResourceBuffer buffer;
+  ASSERT_TRUE(buffer.Open(path));
+  FileDataRecord r;
+  buffer.ReadFileData(r, kPictureFile);
+  EXPECT_TRUE(buffer.Failed());
+  EXPECT_EQ(buffer.Position(), 4u);
+  EXPECT_EQ(r.bytes.capacity(), 0u);
+  EXPECT_EQ(buffer.FailureReason(),
+            "a picture of 4026531840 bytes at byte 0 is larger than the largest one taken, "
+            "268435456 bytes");
+  std::filesystem::remove(path);
+}
+
 TEST_P(ReadingTest, DwordVectorReadsCountThenValues) {
   ArchiveSource src(GetParam(), Bytes({2, 0, 0, 0, 1, 0, 0, 0, 0xFF, 0, 0, 0}));
   std::vector<uint32_t> v;

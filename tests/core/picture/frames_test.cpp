@@ -67,4 +67,17 @@ TEST(SharedBytes, ReadWholeRegularFilesShareTheirBlockAndRefuseOversizedBlocks) 
   std::filesystem::remove_all(folder);
 }
 
+// Adopted bytes are the block itself, not a copy of them: a record's bytes become a frame's
+// without being held twice.
+TEST(SharedBytes, AdoptedBytesAreTheBlock) {
+  std::vector<uint8_t> bytes = {4, 5, 6};
+  const uint8_t* data = bytes.data();
+  const SharedBytes adopted = SharedBytes::Adopt(std::move(bytes));
+  EXPECT_EQ(adopted.Data(), data);
+  EXPECT_EQ(adopted.Count(), 3u);
+  EXPECT_EQ(adopted.Holders(), 1);
+  const SharedBytes shared = adopted;
+  EXPECT_EQ(adopted.Holders(), 2);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // steps and its pictures.
 #include "objects/sprites/ds_base_sprite_prop.h"
 
+#include "core/archive/archive_fixture.h"
 #include "core/param/param_reads.h"
 #include "objects/sprites/ds_sparkle_constructor.h"
 #include "objects/sprites/media_float.h"
@@ -17,10 +18,11 @@ class BaseSpriteProp : public SpriteTest {};
 std::vector<uint8_t> SparkleRecord(uint32_t version, const DS_SparkleConstructor& view,
                                    const std::vector<ResourceDataRecord>& frames = {},
                                    const std::vector<float>& delays = {},
-                                   uint32_t rateAfterCount = 30) {
+                                   uint32_t rateAfterCount = 30,
+                                   const ResourceDataRecord& second = {}) {
   return Written([&](DS_IOF_Archive& archive) {
     WriteRecordHeader(archive, u"DS_SparkleConstructor", 1);
-    WriteBaseSpriteRecord(archive, version, view, frames, delays, rateAfterCount);
+    WriteBaseSpriteRecord(archive, version, view, frames, delays, rateAfterCount, second);
   });
 }
 
@@ -83,25 +85,34 @@ TEST_F(BaseSpriteProp, VersionTwoOverridesTheRateAndLeavesLaterFieldsAtDefaults)
   EXPECT_FLOAT_EQ(back.speed.Scaled(), 1.0f);
 }
 
-// Version 1 embeds its frames; the first run-time object registers them with the document and
-// names the picture, a second finds it named and registers nothing more.
+// Version 1 embeds its frames and second picture; the first run-time object registers them
+// with the document, which takes their records, and names the pictures; a second finds them
+// named and registers nothing more.
 TEST_F(BaseSpriteProp, VersionOneRegistersItsEmbeddedFramesOnce) {
   ResourceDataRecord frame;
   frame.path = u"spark.png";
   frame.bytes = gfx_image_test::EncodePicture(gfx_image_test::FileKind::Png, 4, 2, 4,
                                               gfx_image_test::Words(8, 0xFFFF0000));
+  ResourceDataRecord secondFrame = frame;
+  secondFrame.resourceId = 5;
+  secondFrame.module = u"pics.dll";
   DS_SparkleConstructor view;
-  ReadResult read = ReadDescription(SparkleRecord(1, view, {frame, frame}, {0.1f, 0.2f}));
+  ReadResult read =
+      ReadDescription(SparkleRecord(1, view, {frame, frame}, {0.1f, 0.2f}, 30, secondFrame));
   ASSERT_TRUE(ReadWhole(read));
   auto& preset = dynamic_cast<DS_SparkleConstructor&>(*read.object);
   EXPECT_EQ(preset.embeddedFrames.size(), 2u);
+  EXPECT_EQ(preset.embeddedSecondPicture, secondFrame);
   EXPECT_EQ(preset.embeddedDelays, (std::vector<float>{0.1f, 0.2f}));
   EXPECT_TRUE(preset.picture.name.empty());
   EXPECT_EQ(preset.pictureSource, 0) << "version 1 ends after the delays";
 
   auto first = preset.CreateRuntimeObject();
   EXPECT_EQ(preset.picture.name, u"spark.png");
+  EXPECT_EQ(preset.secondPicture.Key(), (LinkKey{u"pics.dll", 5}));
+  EXPECT_EQ(Doc().resourceRecords[preset.secondPicture.Key()].at(0).bytes, frame.bytes);
   EXPECT_TRUE(preset.embeddedFrames.empty());
+  EXPECT_TRUE(preset.embeddedSecondPicture.bytes.empty()) << "held by the document alone";
   EXPECT_TRUE(preset.embeddedDelays.empty());
   const ImageTextureSet& set = Doc().imageTextureSets[preset.picture.Key()];
   EXPECT_EQ(set.textures.size(), 2u);
@@ -116,6 +127,26 @@ TEST_F(BaseSpriteProp, VersionOneRegistersItsEmbeddedFramesOnce) {
   auto& obj = dynamic_cast<DS_SpriteArrayObj&>(*second);
   EXPECT_EQ(obj.pictureSet.textures.size(), 2u);
   EXPECT_NE(obj.FrameTexture(), nullptr);
+}
+
+// An embedded picture that claims more than the largest picture fails the read at its size.
+TEST_F(BaseSpriteProp, VersionOnePicturesLargerThanTheLargestFailAtTheirSize) {
+  ResourceDataRecord picture;
+  picture.bytes = {0xB1, 0x6B, 0x1C, 0x7E};
+  DS_SparkleConstructor view;
+  for (bool asFrame : {true, false}) {
+    SCOPED_TRACE(asFrame ? "a frame" : "the second picture");
+    std::vector<uint8_t> bytes = asFrame ? SparkleRecord(1, view, {picture}, {0.1f})
+                                         : SparkleRecord(1, view, {}, {}, 30, picture);
+    const size_t size = ClaimSize(bytes, picture.bytes, kMaxPictureBytes + 1);
+    const ReadResult read = ReadDescription(bytes);
+    EXPECT_TRUE(read.failed);
+    EXPECT_EQ(read.reason.rfind("a picture of " + std::to_string(kMaxPictureBytes + 1) +
+                                    " bytes at byte " + std::to_string(size),
+                                0),
+              0u)
+        << read.reason;
+  }
 }
 
 // Whatever prefix of a record arrives, the read ends failed, with defaults where data was

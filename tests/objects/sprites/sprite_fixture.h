@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/archive/ds_iof_w.h"
@@ -111,6 +112,7 @@ class PlacedSprites : public DS_ParticleSystemCtrl {
 struct ReadResult {
   std::unique_ptr<DS_ABObj_Constructor> object;
   bool failed = false;
+  std::string reason;  // why the stream failed
   uint64_t remaining = 0;
 };
 inline ReadResult ReadDescription(std::vector<uint8_t> bytes) {
@@ -118,6 +120,7 @@ inline ReadResult ReadDescription(std::vector<uint8_t> bytes) {
   ReadResult result;
   result.object = ReadByName(source.archive(), GetObjectRegistry());
   result.failed = source.archive().Failed();
+  result.reason = source.archive().io().FailureReason();
   result.remaining = source.Remaining();
   return result;
 }
@@ -158,7 +161,8 @@ inline int Channel(uint32_t pixel, int shift) {
 // A "DS_BaseSpriteProp" record of `version`, written field by field as that version stores it,
 // on the view part of `view`: count 7, size 24, transparency 40, blend mode 1, red, pulse 0.5
 // (0.1 to 0.9), size factors 0.5 to 2, picture 79 of the resource library (or, in version 1,
-// the embedded `frames` and, after the strip fields, their `delays`), spare count 3 and rate
+// the embedded `frames` and `second` picture and, after the strip fields, the frames' `delays`),
+// spare count 3 and rate
 // 0.25, a strip of 4 frames at 10 per second; `rateAfterCount` goes where versions below 3 keep
 // the motion rate. The fields of later versions keep their defaults: picture source 0, no
 // flips, no lock, speed 100 %.
@@ -166,7 +170,8 @@ inline void WriteBaseSpriteRecord(DS_IOF_Archive& archive, uint32_t version,
                                   const DS_ViewObjCtrl& view,
                                   const std::vector<ResourceDataRecord>& frames = {},
                                   const std::vector<float>& delays = {},
-                                  uint32_t rateAfterCount = 30) {
+                                  uint32_t rateAfterCount = 30,
+                                  const ResourceDataRecord& second = {}) {
   DS_IOF_Virtual& io = archive.io();
   WriteRecordHeader(archive, u"DS_BaseSpriteProp", version);
   view.DS_ViewObjCtrl::Save(archive);
@@ -182,7 +187,7 @@ inline void WriteBaseSpriteRecord(DS_IOF_Archive& archive, uint32_t version,
     io.WriteDword(static_cast<uint32_t>(frames.size()));
     for (const ResourceDataRecord& record : frames)
       io.WriteResourceRecord(record);
-    io.WriteResourceRecord(ResourceDataRecord{});
+    io.WriteResourceRecord(second);
   } else {
     for (int i = 0; i < 2; ++i) {
       io.WriteWideString(i == 0 ? u"glimres.dll" : u"");

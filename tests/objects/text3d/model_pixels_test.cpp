@@ -97,9 +97,13 @@ TEST_F(ModelPixels, DriftingCopiesShow) {
   leaves.picture.bytes = document_test::Png(4, 4, 0xFFFFFFFF);
   leaves.count.SetValue(20);
   leaves.drift.size.SetValue(30);
-  DS_3D_in_2D_array made(std::make_unique<DS_3D_in_2D_array_Constructor>(leaves));
-  ASSERT_TRUE(made.Mesh().vertices.buffer);
-  ASSERT_TRUE(made.Mesh().picture);
+  // The run-time object takes the records from the description played: no second copy stays.
+  DS_3D_in_2D_array_Constructor played = leaves;
+  const std::unique_ptr<ZKW_RenderObj> made = played.CreateRuntimeObject();
+  const MeshGeometry& mesh = dynamic_cast<const DS_3D_in_2D_array&>(*made).Mesh();
+  ASSERT_TRUE(mesh.vertices.buffer);
+  ASSERT_TRUE(mesh.picture);
+  EXPECT_TRUE(played.mesh.bytes.empty() && played.picture.bytes.empty());
   auto object =
       std::make_unique<DS_3D_in_2D_array>(std::make_unique<DS_3D_in_2D_array_Constructor>(leaves));
   object->Update(0.1f);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <typeinfo>
 
+#include "core/archive/archive_fixture.h"
 #include "model_fixture.h"
 #include "objects/text3d/ds_3d_in_2d_array_constructor.h"
 #include "objects/text3d/ds_butterfly_constructor.h"
@@ -89,6 +90,22 @@ TEST_F(ModelRecords, DriftingInstancesRoundTripWithTheNameWrittenTwice) {
   // A record cut short reads what it holds and fails the stream.
   const ReadResult cut = ReadDescription({bytes.begin(), bytes.begin() + 80});
   EXPECT_TRUE(cut.failed);
+
+  // A picture that claims more than the largest picture fails the read at its size; the mesh is
+  // no picture, and fails only where its bytes pass the end.
+  for (const ResourceDataRecord* record : {&leaves.picture, &leaves.mesh}) {
+    std::vector<uint8_t> claimed = bytes;
+    const size_t size = ClaimSize(claimed, record->bytes, kMaxPictureBytes + 1);
+    const ReadResult huge = ReadDescription(claimed);
+    EXPECT_TRUE(huge.failed);
+    const bool picture = record == &leaves.picture;
+    EXPECT_EQ(huge.reason.rfind((picture ? "a picture of " : "a length of ") +
+                                    std::to_string(kMaxPictureBytes + 1) + " bytes at byte " +
+                                    std::to_string(picture ? size : size + 4),
+                                0),
+              0u)
+        << huge.reason;
+  }
 }
 
 // A description of each model kind with every field of the model and view parts away from its

@@ -150,6 +150,44 @@ TEST_F(DocumentBody, DamagedCountsFailTheStreamWithoutAllocating) {
   EXPECT_EQ(Doc().framesByLink.count(K(u"x.png", 1)), 0u);
 }
 
+// A picture that claims more than the largest picture fails the stream at its size, before its
+// bytes are read. The files of other links are not pictures: theirs fail only past the end.
+TEST_F(DocumentBody, PicturesLargerThanTheLargestFailAtTheirSize) {
+  const std::vector<uint8_t> marker = {0xB1, 0x6B, 0x1C, 0x7E};
+  const std::string picture = "a picture of " + std::to_string(kMaxPictureBytes + 1) + " bytes";
+  const std::string other = "a length of " + std::to_string(kMaxPictureBytes + 1) + " bytes";
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> body;
+    std::string reason;
+    size_t past;  // where the reason says it was met, after the size's offset
+  };
+  Case cases[] = {
+      {"an image record",
+       BodyWriter().Records({{u"a.png", 1, {Record(0, u"", marker, u"a")}}}).Bytes(), picture, 0},
+      {"a link record",
+       BodyWriter()
+           .Records({})
+           .Delays({})
+           .Records({{u"m.x", 2, {Record(0, u"", marker, u"m")}}})
+           .Bytes(),
+       other, 4},
+      {"a GUID picture",
+       BodyWriter().Records({}).Delays({}).Records({}).Guids({{kGuid, u"", false, marker}}).Bytes(),
+       picture, 0},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DocumentTlsSlot::Install(std::make_unique<DS_DocResManager>());
+    const size_t size = ClaimSize(c.body, marker, kMaxPictureBytes + 1);
+    ArchiveSource src(SourceMode::Memory, c.body);
+    Doc().Read(src.archive(), 4);
+    EXPECT_TRUE(src.io().Failed());
+    const std::string at = " at byte " + std::to_string(size + c.past);
+    EXPECT_EQ(src.io().FailureReason().rfind(c.reason + at, 0), 0u) << src.io().FailureReason();
+  }
+}
+
 TEST_F(DocumentBody, RoundTripThroughTheWriter) {
   const std::vector<DS_ImageFileLink> images = {DS_ImageFileLink(u"pics.dll", 5),
                                                 DS_ImageFileLink(u"", 0)};

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 
+#include "core/archive/archive_fixture.h"
 #include "core/archive/ds_iof_w.h"
 #include "core/ds_error.h"
 #include "platform/gfx/surface_pixels.h"
@@ -193,6 +195,43 @@ TEST_F(LoadProjectTest, RefusedFilesThrowAndLeaveNoDocument) {
         }
       },
       DS_Error);
+}
+
+// A picture record that claims 0xF0000000 bytes, the rest of a sparse 4 GB file, makes the
+// project damaged at the record's size: neither its bytes nor anything after them are read.
+TEST_F(LoadProjectTest, APictureLargerThanTheLargestIsRefusedUnread) {
+  const std::vector<uint8_t> picture = SolidPng(0xFFFF0000);
+  std::vector<uint8_t> bytes;
+  {
+    ProjectBuilder project;
+    DS_SlideContainer& slide = project.AddSlide(0.5f, 4.0f, 2.0f);
+    ProjectBuilder::RendererOf(slide)->backgroundLink = project.StorePicture(u"red.png", picture);
+    bytes = project.Write();
+  }
+  const uint32_t claim = 0xF0000000;
+  const size_t size = ClaimSize(bytes, picture, claim);
+  const std::filesystem::path path = folder_ / "huge.bin";
+  {
+    // Through the size, a hole where the claimed bytes would be, then the rest of the project.
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(size + 4));
+    out.seekp(std::streamoff(size + 4 + claim));
+    const size_t rest = size + 4 + picture.size();
+    out.write(reinterpret_cast<const char*>(bytes.data() + rest),
+              std::streamsize(bytes.size() - rest));
+  }
+  ASSERT_GT(std::filesystem::file_size(path), claim);
+  try {
+    (void)LoadProject(path);
+    ADD_FAILURE() << "loaded";
+  } catch (const DS_Error& e) {
+    EXPECT_EQ(e.Code(), DS_ErrorCode::DamagedFile);
+    EXPECT_NE(
+        std::string(e.what()).find("a picture of 4026531840 bytes at byte " + std::to_string(size) +
+                                   " is larger than the largest one taken, 268435456 bytes"),
+        std::string::npos)
+        << e.what();
+  }
 }
 
 TEST_F(LoadProjectTest, ThePathWithoutExtensionGoesOnToTheSignature) {

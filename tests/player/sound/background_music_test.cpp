@@ -184,7 +184,8 @@ TEST_F(BackgroundMusicTest, CarriedFilesAreSpilledToPrivateCopies) {
   EXPECT_EQ(pa.filename().string().find_first_of("\\?"), std::string::npos) << pa;
   EXPECT_EQ(ReadBytes(pa), bytes);
   EXPECT_EQ(ReadBytes(pb), (std::vector<uint8_t>{9, 9}));
-  EXPECT_TRUE(a->file.bytes.empty());
+  for (auto* t : {&kept, &a, &b, &c})
+    EXPECT_EQ((*t)->file.bytes.capacity(), 0u) << "the bytes are freed, not held beside the file";
 
   // The copy plays, and goes with its track; the other track's copy stays.
   music_.Start({a});
