@@ -53,10 +53,8 @@ bool ServerHungUp(int waitMs) {
 
 extern "C" void EndOnFaultOfLostDisplay(int signal, siginfo_t* info, void*) {
   if (getpid() == programProcess && ServerHungUp(kFaultWaitMs)) EndForLostDisplay();
-  // A fault of its own: the handler from before (a sanitizer's, or the default) takes it when
-  // the instruction runs again. A signal sent by someone would not come again.
-  sigaction(signal, &previousAction[signal], nullptr);
-  if (info == nullptr || info->si_code <= 0) raise(signal);
+  // A fault of its own: the handler from before takes it.
+  sys::PassOnFault(signal, info, previousAction[signal]);
 }
 
 extern "C" void FailBrokenPipes(int) {}

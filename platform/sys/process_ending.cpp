@@ -17,10 +17,14 @@ namespace sys {
 namespace {
 
 constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGTERM, SIGQUIT};
+constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
-// By signal number: the process was started with the signal ignored. Written once, before any
-// handler is installed.
+// Written once, before any handler is installed: by signal number, the process was started with
+// the signal ignored; by fault, what took it before (a sanitizer's handler, or the default); and
+// the player's own process, for a forked one to leave the player's files alone.
 bool startedIgnoring[NSIG] = {};
+struct sigaction faultBefore[NSIG];
+pid_t playerProcess = 0;
 
 // What SIGHUP, SIGINT and SIGTERM do: OnEndingSignal::kAskToEnd, or end with this exit code.
 // Atomics that need no lock are safe in a signal handler.
@@ -59,6 +63,8 @@ bool TakeEnding(int exitCode, uint64_t& first) {
     for (int waited = 0; waited < kSecondCallerWaitMs; waited += 10)
       nanosleep(&step, nullptr);
   }
+  // The first may have been stopped before it removed them.
+  TempDirectory::RemovePlayerFilesNow();
   _exit(CodeOf(first));
 }
 
@@ -100,6 +106,11 @@ extern "C" void OnEndSignal(int) {
   EndProcessNow(mode);
 }
 
+extern "C" void RemoveFilesThenFault(int signal, siginfo_t* info, void*) {
+  if (getpid() == playerProcess) TempDirectory::RemovePlayerFilesNow();
+  PassOnFault(signal, info, faultBefore[signal]);
+}
+
 // Installed with SA_RESETHAND: the signal raised again is held back while the handler runs, then
 // meets the default action.
 extern "C" void RemoveFilesThenQuit(int) {
@@ -136,6 +147,7 @@ extern "C" void LeaveThePlayersEndings() {
 void InstallEndingSignals() {
   static std::once_flag installed;
   std::call_once(installed, [] {
+    playerProcess = getpid();
     for (const int signal : kEndingSignals) {
       struct sigaction now {};
       sigaction(signal, nullptr, &now);
@@ -144,6 +156,13 @@ void InstallEndingSignals() {
     for (const int signal : {SIGHUP, SIGINT, SIGTERM})
       if (!startedIgnoring[signal]) Install(signal, OnEndSignal, SA_RESTART);
     if (!startedIgnoring[SIGQUIT]) Install(SIGQUIT, RemoveFilesThenQuit, SA_RESETHAND);
+    for (const int signal : kFaults) {
+      struct sigaction action {};
+      action.sa_sigaction = RemoveFilesThenFault;
+      action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+      sigemptyset(&action.sa_mask);
+      sigaction(signal, &action, &faultBefore[signal]);
+    }
     pthread_atfork(RememberForkingProcess, nullptr, LeaveThePlayersEndings);
   });
 }
@@ -157,6 +176,11 @@ OnEndingSignal::~OnEndingSignal() {
 
 bool TakeEndRequest() {
   return endRequested.exchange(false, std::memory_order_acq_rel);
+}
+
+void PassOnFault(int signal, const siginfo_t* info, const struct sigaction& before) noexcept {
+  sigaction(signal, &before, nullptr);
+  if (info == nullptr || info->si_code <= 0) raise(signal);
 }
 
 void EndProcessNow(int exitCode, std::string_view line) noexcept {

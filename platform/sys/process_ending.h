@@ -1,5 +1,7 @@
 #pragma once
 
+#include <signal.h>
+
 #include <string_view>
 
 namespace sys {
@@ -13,10 +15,13 @@ namespace sys {
 //    time.
 //  - SIGQUIT (Ctrl-\) removes the player's temporary files, then ends the process by the signal as
 //    its default does.
+//  - A fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) removes them too, then takes its course as
+//    it would have without: the handler from before (a sanitizer's) or the default ends the
+//    process, with the status it gives.
 // A process forked from this one (SDL shows a message box from a forked process) gets back the
-// dispositions the player was started with, so that it is never ended as the player is, and is
-// killed when the thread that forked it ends, so that no box is left on the display, waiting for a
-// click, after the player has gone.
+// dispositions of the ending signals the player was started with, so that it is never ended as the
+// player is, never removes the player's files, and is killed when the thread that forked it ends,
+// so that no box is left on the display, waiting for a click, after the player has gone.
 void InstallEndingSignals();
 
 // What SIGHUP, SIGINT and SIGTERM do while one lives: end the process at once with `exitCode`
@@ -44,5 +49,9 @@ bool TakeEndRequest();
 // the process; a later one waits for that a few seconds at most, then ends the process itself with
 // the first one's exit code. Nothing in it waits for ever.
 [[noreturn]] void EndProcessNow(int exitCode, std::string_view line = {}) noexcept;
+
+// For a fault handler that lets a fault take its course: `before` takes it when the faulting
+// instruction runs again, or at once for a signal that someone sent, which would not come again.
+void PassOnFault(int signal, const siginfo_t* info, const struct sigaction& before) noexcept;
 
 }  // namespace sys

@@ -10,12 +10,16 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -146,13 +150,22 @@ class Child {
   std::optional<int> status_;
 };
 
-// This process's environment without the variables that pick a display, then `extra`.
+// This process's environment without the variables that pick a display and those that `extra`
+// sets, then `extra`.
 std::vector<std::string> Environment(const std::vector<std::string>& extra) {
+  const auto setByExtra = [&](std::string_view entry) {
+    for (const std::string& set : extra) {
+      const size_t equals = set.find('=');
+      if (equals != std::string::npos && entry.starts_with(set.substr(0, equals + 1))) return true;
+    }
+    return false;
+  };
   std::vector<std::string> env;
   for (char** v = environ; *v != nullptr; ++v) {
     const std::string_view entry(*v);
     if (entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=") ||
-        entry.starts_with("SDL_VIDEODRIVER=") || entry.starts_with("SDL_AUDIODRIVER=")) {
+        entry.starts_with("SDL_VIDEODRIVER=") || entry.starts_with("SDL_AUDIODRIVER=") ||
+        setByExtra(entry)) {
       continue;
     }
     env.emplace_back(entry);
@@ -210,6 +223,43 @@ bool WaitForBytesRead(pid_t pid, uintmax_t bytes, std::chrono::seconds limit) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }
+
+// Makes the process's main thread jump to address 0, as a call through a null function pointer
+// does: a real fault, which the kernel reports as the faulting thread's own. Answers what failed
+// when the process cannot be traced here, empty when it jumped.
+std::string MakeMainThreadJumpToZero(pid_t pid) {
+  if (ptrace(PTRACE_SEIZE, pid, nullptr, nullptr) != 0)
+    return std::string("PTRACE_SEIZE: ") + std::strerror(errno);
+  int status = 0;
+  user_regs_struct registers{};
+  if (ptrace(PTRACE_INTERRUPT, pid, nullptr, nullptr) != 0 || waitpid(pid, &status, 0) != pid ||
+      ptrace(PTRACE_GETREGS, pid, nullptr, &registers) != 0) {
+    ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
+    return std::string("stopping it: ") + std::strerror(errno);
+  }
+  registers.rip = 0;
+  // A system call it was stopped in is not restarted, which would move the address back.
+  registers.orig_rax = ~0ull;
+  ptrace(PTRACE_SETREGS, pid, nullptr, &registers);
+  ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
+  return "";
+}
+
+// No core files from the processes started while it lives.
+class NoCoreFiles {
+ public:
+  NoCoreFiles() {
+    getrlimit(RLIMIT_CORE, &before_);
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+  }
+  ~NoCoreFiles() { setrlimit(RLIMIT_CORE, &before_); }
+  NoCoreFiles(const NoCoreFiles&) = delete;
+  NoCoreFiles& operator=(const NoCoreFiles&) = delete;
+
+ private:
+  rlimit before_{};
+};
 
 // An Xvfb of the test's own; the server chooses a free display and writes its number when it
 // takes connections. Without -noreset the server resets whenever its last client leaves, and
@@ -398,23 +448,22 @@ class PlayerEnding : public ::testing::Test {
     std::filesystem::remove_all(folder_, error);
   }
 
-  // The player on the display named `display` with its temporary folder below the test's folder;
-  // with `ignoring`, started with SIGHUP, SIGINT, SIGQUIT and SIGTERM ignored, as nohup and a
-  // shell's background job start it.
+  // The player on the display named `display` with its temporary folder below the test's folder
+  // and the environment variables `extra`; with `ignoring`, started with SIGHUP, SIGINT, SIGQUIT
+  // and SIGTERM ignored, as nohup and a shell's background job start it.
   Child StartPlayer(const std::string& display, const std::vector<std::string>& arguments,
-                    bool ignoring = false) {
+                    bool ignoring = false, std::vector<std::string> extra = {}) {
     std::vector<std::string> argv;
     if (ignoring) argv = {"/bin/sh", "-c", "trap '' HUP INT QUIT TERM; exec \"$0\" \"$@\""};
     argv.push_back(SCENE_PLAYER_PATH);
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return Child(argv,
-                 Environment({"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "LP_NUM_THREADS=0",
-                              "TMPDIR=" + folder_.string()}),
-                 STDERR_FILENO);
+    extra.insert(extra.end(), {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "LP_NUM_THREADS=0",
+                               "TMPDIR=" + folder_.string()});
+    return Child(argv, Environment(extra), STDERR_FILENO);
   }
   Child StartPlayer(const OwnDisplay& display, const std::vector<std::string>& arguments,
-                    bool ignoring = false) {
-    return StartPlayer(display.Name(), arguments, ignoring);
+                    bool ignoring = false, std::vector<std::string> extra = {}) {
+    return StartPlayer(display.Name(), arguments, ignoring, std::move(extra));
   }
 
   std::string Save(const std::vector<uint8_t>& bytes, const std::string& name) const {
@@ -542,10 +591,7 @@ TEST_F(PlayerEnding, HangupAndQuitRemoveTheTemporaryFolder) {
   OwnDisplay display(xvfb_);
   ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
   // SIGQUIT would write a core file.
-  rlimit noCore{0, 0};
-  rlimit core{};
-  getrlimit(RLIMIT_CORE, &core);
-  setrlimit(RLIMIT_CORE, &noCore);
+  const NoCoreFiles noCoreFiles;
 
   struct Case {
     int signal;
@@ -569,7 +615,6 @@ TEST_F(PlayerEnding, HangupAndQuitRemoveTheTemporaryFolder) {
     }
     EXPECT_TRUE(PlayerFolders().empty()) << "the temporary folder stays";
   }
-  setrlimit(RLIMIT_CORE, &core);
 }
 
 // A signal while the player loads ends it within half a second, with what the same signal gives
@@ -595,6 +640,32 @@ TEST_F(PlayerEnding, ASignalWhileLoadingEndsThePlayerAtOnce) {
     EXPECT_TRUE(ExitedWith(*status, 0)) << "status " << *status << "\n" << player.AllOutput();
     EXPECT_TRUE(PlayerFolders().empty()) << "the temporary folder stays";
   }
+}
+
+// A real fault of the playing player, its display well (its main thread jumps to address 0), stays
+// what it is: the player dies of SIGSEGV and says nothing of its display, and its temporary folder
+// goes first. The sanitizer build's own handler of the fault is off, which would turn it into its
+// report and an abort.
+TEST_F(PlayerEnding, AFaultStaysAFaultAndRemovesTheTemporaryFolder) {
+  OwnDisplay display(xvfb_);
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  const NoCoreFiles noCoreFiles;
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  Child player = StartPlayer(
+      display, {}, false,
+      {std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") + ":handle_segv=0"});
+  ASSERT_TRUE(player.Started());
+  ASSERT_TRUE(WaitForTemporaryFile(kStartLimit)) << player.Output();
+  ASSERT_TRUE(display.WaitForWindow(kStartLimit, player)) << "no window\n" << player.Output();
+  const std::string failed = MakeMainThreadJumpToZero(player.Pid());
+  if (!failed.empty()) GTEST_SKIP() << "the player cannot be traced here: " << failed;
+  const std::optional<int> status = player.WaitForEnd(kEndLimit);
+  ASSERT_TRUE(status.has_value()) << "the player goes on";
+  const std::string& output = player.AllOutput();
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGSEGV) << "status " << *status << "\n"
+                                                                    << output;
+  EXPECT_EQ(Count(output, "the display is gone"), 0u) << output;
+  EXPECT_TRUE(PlayerFolders().empty()) << "the temporary folder stays";
 }
 
 // Started with SIGHUP, SIGINT, SIGQUIT and SIGTERM ignored (nohup, a background job), the player
