@@ -32,6 +32,13 @@ std::atomic<int> onSignal = 0;
 std::atomic<bool> endRequested = false;
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
+// From the first request to end, a timer counts down the time the main thread has to carry it out;
+// its signal ends the process. Made with the handlers.
+constexpr long kAskedEndingLimitNs = 500'000'000;
+timer_t askedEndingTimer{};
+bool hasAskedEndingTimer = false;
+std::atomic<bool> askedEndingCounts = false;
+
 // The ending under way: 0 before; then the id of the thread that ends the process and the exit
 // code, as (thread << 8) | code.
 std::atomic<uint64_t> ending = 0;
@@ -97,10 +104,34 @@ void WriteLine(std::string_view line) {
   }
 }
 
+// What an ending signal ends the process with now: a closed window's 0 while one asks to end.
+int ExitCodeOnSignal() {
+  const int mode = onSignal.load(std::memory_order_acquire);
+  return mode == OnEndingSignal::kAskToEnd ? 0 : mode;
+}
+
+extern "C" void EndAsAsked(int) {
+  EndProcessNow(ExitCodeOnSignal());
+}
+
+// The timer's: a real-time signal that nothing else in the player uses.
+int AskedEndingSignal() {
+  return SIGRTMIN;
+}
+
+// Without a timer to count the time, the request is carried out at once.
+void CountAskedEnding() {
+  if (askedEndingCounts.exchange(true, std::memory_order_acq_rel)) return;
+  if (!hasAskedEndingTimer) EndProcessNow(ExitCodeOnSignal());
+  const itimerspec limit{{0, 0}, {0, kAskedEndingLimitNs}};
+  timer_settime(askedEndingTimer, 0, &limit, nullptr);
+}
+
 extern "C" void OnEndSignal(int) {
   const int mode = onSignal.load(std::memory_order_acquire);
   if (mode == OnEndingSignal::kAskToEnd) {
     endRequested.store(true, std::memory_order_release);
+    CountAskedEnding();
     return;
   }
   EndProcessNow(mode);
@@ -128,6 +159,14 @@ void Install(int signal, void (*handler)(int), int flags) {
   sigaction(signal, &action, nullptr);
 }
 
+void MakeAskedEndingTimer() {
+  Install(AskedEndingSignal(), EndAsAsked, 0);
+  sigevent event{};
+  event.sigev_notify = SIGEV_SIGNAL;
+  event.sigev_signo = AskedEndingSignal();
+  hasAskedEndingTimer = timer_create(CLOCK_MONOTONIC, &event, &askedEndingTimer) == 0;
+}
+
 pid_t forkingProcess = 0;
 
 extern "C" void RememberForkingProcess() {
@@ -137,6 +176,7 @@ extern "C" void RememberForkingProcess() {
 extern "C" void LeaveThePlayersEndings() {
   for (const int signal : kEndingSignals)
     Install(signal, startedIgnoring[signal] ? SIG_IGN : SIG_DFL, 0);
+  Install(AskedEndingSignal(), SIG_DFL, 0);
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   // The parent may have ended before the line above took effect.
   if (getppid() != forkingProcess) _exit(1);
@@ -163,6 +203,7 @@ void InstallEndingSignals() {
       sigemptyset(&action.sa_mask);
       sigaction(signal, &action, &faultBefore[signal]);
     }
+    MakeAskedEndingTimer();
     pthread_atfork(RememberForkingProcess, nullptr, LeaveThePlayersEndings);
   });
 }

@@ -26,8 +26,11 @@ void InstallEndingSignals();
 
 // What SIGHUP, SIGINT and SIGTERM do while one lives: end the process at once with `exitCode`
 // (EndProcessNow), or, with kAskToEnd, leave a request that TakeEndRequest answers, for a message
-// loop that closes the window on it. Before any lives, they end the process at once with exit code
-// 0, as a closed window ends it. The previous way comes back when it goes; main thread only.
+// loop that closes the window on it. A request that has not ended the process half a second later
+// ends it at once as an ending signal would then, with exit code 0 while one asks to end: the main
+// thread may wait inside a frame for a display that does not answer. Before any lives, they end the
+// process at once with exit code 0, as a closed window ends it. The previous way comes back when it
+// goes; main thread only.
 class OnEndingSignal {
  public:
   static constexpr int kAskToEnd = -1;

@@ -189,6 +189,8 @@ constexpr std::chrono::milliseconds kSignalEndLimit{500};
 // From a lost display to the player's line while it loads, well inside what is left of the
 // loading (ProjectWithMusic(kSlowLoadingPictures)).
 constexpr std::chrono::seconds kLoadingReactionLimit{2};
+// From a signal to the end of a player whose display does not answer: the player promises a second.
+constexpr std::chrono::seconds kFrozenDisplayEndLimit{1};
 // Long enough for a signal that would end the player to have done so.
 constexpr std::chrono::milliseconds kIgnoredSignalWait{500};
 
@@ -222,6 +224,43 @@ bool WaitForBytesRead(pid_t pid, uintmax_t bytes, std::chrono::seconds limit) {
     if (Clock::now() >= end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+}
+
+// The processor time the process's main thread has used, in clock ticks (utime + stime of
+// /proc/PID/task/PID/stat); nullopt once it is gone.
+std::optional<unsigned long> MainThreadTicks(pid_t pid) {
+  const std::string id = std::to_string(pid);
+  std::ifstream file("/proc/" + id + "/task/" + id + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const size_t name = stat.rfind(')');
+  if (name == std::string::npos) return std::nullopt;
+  std::istringstream fields(stat.substr(name + 1));
+  std::string field;
+  for (int skip = 3; skip <= 13; ++skip)  // from the state to cmajflt
+    fields >> field;
+  unsigned long user = 0, system = 0;
+  if (!(fields >> user >> system)) return std::nullopt;
+  return user + system;
+}
+
+// Waits until the process's main thread has used no processor time for `quiet`: it waits for
+// something. False when the limit passes or the process is gone first.
+bool WaitUntilMainThreadWaits(pid_t pid, std::chrono::milliseconds quiet,
+                              std::chrono::seconds limit) {
+  const auto end = Clock::now() + limit;
+  std::optional<unsigned long> before = MainThreadTicks(pid);
+  auto since = Clock::now();
+  while (before && Clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::optional<unsigned long> now = MainThreadTicks(pid);
+    if (now != before) {
+      before = now;
+      since = Clock::now();
+    } else if (Clock::now() - since >= quiet) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // Makes the process's main thread jump to address 0, as a call through a null function pointer
@@ -280,6 +319,9 @@ class OwnDisplay {
     server_.Signal(SIGTERM);
     server_.WaitForEnd(kPromptEndLimit);
   }
+  // Stops the server and lets it go on, as a remote display stalls and comes back.
+  void Freeze() const { server_.Signal(SIGSTOP); }
+  void Thaw() const { server_.Signal(SIGCONT); }
 
   // The top-level windows that are on the display; with `viewableOnly` false also those that
   // are made but not shown.
@@ -635,6 +677,37 @@ TEST_F(PlayerEnding, ASignalWhileLoadingEndsThePlayerAtOnce) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
     EXPECT_LE(took, kSignalEndLimit) << "the player ended only after " << took.count() << " ms";
+    const std::optional<int> status = player.WaitForEnd(kEndLimit);
+    ASSERT_TRUE(status.has_value()) << "the player goes on";
+    EXPECT_TRUE(ExitedWith(*status, 0)) << "status " << *status << "\n" << player.AllOutput();
+    EXPECT_TRUE(PlayerFolders().empty()) << "the temporary folder stays";
+  }
+}
+
+// A display that stops answering (its server stopped, as a stalled remote display is) keeps the
+// playing player's main thread waiting inside a frame; SIGTERM, SIGINT and SIGHUP still end the
+// player within a second with exit code 0, and its temporary folder goes.
+TEST_F(PlayerEnding, ASignalEndsThePlayerOnAFrozenDisplay) {
+  OwnDisplay display(xvfb_);
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    Child player = StartPlayer(display, {});
+    ASSERT_TRUE(player.Started());
+    ASSERT_TRUE(WaitForTemporaryFile(kStartLimit)) << player.Output();
+    ASSERT_TRUE(display.WaitForWindow(kStartLimit, player)) << "no window\n" << player.Output();
+    display.Freeze();
+    const bool waits =
+        WaitUntilMainThreadWaits(player.Pid(), std::chrono::milliseconds(300), kPromptEndLimit);
+    const auto sent = Clock::now();
+    player.Signal(signal);
+    while (!Ending(player.Pid()) && Clock::now() - sent < kPromptEndLimit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
+    display.Thaw();
+    ASSERT_TRUE(waits) << "the player does not wait for its stopped display";
+    EXPECT_LE(took, kFrozenDisplayEndLimit)
+        << "the player ended only after " << took.count() << " ms";
     const std::optional<int> status = player.WaitForEnd(kEndLimit);
     ASSERT_TRUE(status.has_value()) << "the player goes on";
     EXPECT_TRUE(ExitedWith(*status, 0)) << "status " << *status << "\n" << player.AllOutput();
