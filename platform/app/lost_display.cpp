@@ -29,9 +29,9 @@ struct sigaction previousAction[NSIG];
 std::atomic<int> watchedConnection = -1;
 static_assert(std::atomic<int>::is_always_lock_free);
 
-// How long a fault waits for the server's hang-up to show on the watching connection: the
-// connection that broke under the fault may be closed a moment before it.
-constexpr int kFaultWaitMs = 500;
+// How long a failure waits for the server's hang-up to show on the watching connection: the
+// connection that broke under it may be closed a moment before (a server closes them one by one).
+constexpr int kHangUpWaitMs = 500;
 
 constexpr int kFaults[] = {SIGSEGV, SIGBUS};
 
@@ -52,7 +52,7 @@ bool ServerHungUp(int waitMs) {
 }
 
 extern "C" void EndOnFaultOfLostDisplay(int signal, siginfo_t* info, void*) {
-  if (getpid() == programProcess && ServerHungUp(kFaultWaitMs)) EndForLostDisplay();
+  EndIfDisplayWent();
   // A fault of its own: the handler from before takes it.
   sys::PassOnFault(signal, info, previousAction[signal]);
 }
@@ -110,6 +110,10 @@ void WatchTheServer() {
 }
 
 }  // namespace
+
+void EndIfDisplayWent() {
+  if (getpid() == programProcess && ServerHungUp(kHangUpWaitMs)) EndForLostDisplay();
+}
 
 void EndOnLostDisplay(std::string_view line) {
   static std::once_flag installed;

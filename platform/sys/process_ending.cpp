@@ -39,6 +39,9 @@ timer_t askedEndingTimer{};
 bool hasAskedEndingTimer = false;
 std::atomic<bool> askedEndingCounts = false;
 
+// An ending's one line is told: by EndProcessNow or TellEnding, whichever comes first.
+std::atomic<bool> lineTold = false;
+
 // The ending under way: 0 before; then the id of the thread that ends the process and the exit
 // code, as (thread << 8) | code.
 std::atomic<uint64_t> ending = 0;
@@ -97,7 +100,7 @@ void BoundTheEnding() {
 
 // One write, once there is room: a pipe that nobody reads must not keep the process.
 void WriteLine(std::string_view line) {
-  if (line.empty()) return;
+  if (line.empty() || lineTold.exchange(true, std::memory_order_acq_rel)) return;
   pollfd out{STDERR_FILENO, POLLOUT, 0};
   if (poll(&out, 1, kLineWaitMs) == 1 && (out.revents & POLLOUT) != 0) {
     if (write(STDERR_FILENO, line.data(), line.size()) < 0) return;
@@ -217,6 +220,10 @@ OnEndingSignal::~OnEndingSignal() {
 
 bool TakeEndRequest() {
   return endRequested.exchange(false, std::memory_order_acq_rel);
+}
+
+void TellEnding(std::string_view line) noexcept {
+  WriteLine(line);
 }
 
 void PassOnFault(int signal, const siginfo_t* info, const struct sigaction& before) noexcept {

@@ -48,10 +48,16 @@ bool TakeEndRequest();
 
 // Ends the process at once with `exitCode`: the player's temporary files are removed, `line`
 // (whole, with its newline) goes to stderr in one write that waits at most half a second for room,
-// and nothing else is torn down. Safe in a signal handler and on any thread. The first caller ends
-// the process; a later one waits for that a few seconds at most, then ends the process itself with
-// the first one's exit code. Nothing in it waits for ever.
+// unless TellEnding told the ending already, and nothing else is torn down. Safe in a signal
+// handler and on any thread. The first caller ends the process; a later one waits for that a few
+// seconds at most, then ends the process itself with the first one's exit code. Nothing in it waits
+// for ever.
 [[noreturn]] void EndProcessNow(int exitCode, std::string_view line = {}) noexcept;
+
+// Writes `line` (whole, with its newline) as EndProcessNow does, for an ending that the program
+// carries out itself (returning from main): an ending has one line, so the first of the two to
+// tell one is the only one that does.
+void TellEnding(std::string_view line) noexcept;
 
 // For a fault handler that lets a fault take its course: `before` takes it when the faulting
 // instruction runs again, or at once for a signal that someone sent, which would not come again.

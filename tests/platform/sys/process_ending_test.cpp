@@ -116,6 +116,31 @@ TEST(EndProcessNow, AFullStderrPipeDoesNotKeepTheProcess) {
   EXPECT_TRUE(WIFEXITED(two->status) && WEXITSTATUS(two->status) == 6) << two->status;
 }
 
+// The program tells its own ending (a start that failed) while another thread ends the process
+// (its display went): the ending has one line, whichever comes first.
+TEST(EndProcessNow, AnEndingTheProgramTellsItselfHasOneLineToo) {
+  for (int round = 0; round < 20; ++round) {
+    const std::optional<Ended> ended = RunInChild(
+        [] {
+          std::atomic<bool> go = false;
+          std::thread other([&] {
+            while (!go.load()) {
+            }
+            sys::EndProcessNow(1, "the display is gone\n");
+          });
+          go.store(true);
+          sys::TellEnding("there is no display\n");
+          other.join();
+        },
+        false);
+    ASSERT_TRUE(ended) << "round " << round << ": the ending hangs";
+    EXPECT_TRUE(WIFEXITED(ended->status) && WEXITSTATUS(ended->status) == 1) << ended->status;
+    EXPECT_TRUE(ended->stderrText == "the display is gone\n" ||
+                ended->stderrText == "there is no display\n")
+        << "round " << round << ": " << ended->stderrText;
+  }
+}
+
 namespace fs = std::filesystem;
 
 // Faults that end a process, each made for real where it can be: a write to a page that may not be

@@ -848,26 +848,31 @@ TEST_F(PlayerEnding, ALostDisplayEndsThePlayer) {
 }
 
 // The display going away at start-up, at the same points of it on every run (a relay display cuts
-// it off when the player asks for an extension): while SDL's video system starts, and while the
-// window's GL visual is chosen, where the GL library crashes on the broken connection. The
-// connection that asked goes first, the others a moment later, as a server closes them one by one.
+// it off when the player asks for an extension, or makes its second connection): while SDL's video
+// system connects, where the connection fails without a word from Xlib, after the player's first
+// connection watches the display; while the video system starts; and while the window's GL visual
+// is chosen, where the GL library crashes on the broken connection. The connection that asked goes
+// first, the others a moment later, as a server closes them one by one.
 TEST_F(PlayerEnding, ADisplayLostAtStartUpEndsThePlayer) {
   OwnDisplay display(xvfb_);
   ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
   struct Case {
     const char* what;
     const char* extension;
+    int connection = 0;
   };
-  for (const Case& c : {Case{"while the video system starts", "RANDR"},
+  for (const Case& c : {Case{"while the video system connects", "", 2},
+                        Case{"while the video system starts", "RANDR"},
                         Case{"while the window's GL visual is chosen", "MIT-SHM"}}) {
     SCOPED_TRACE(c.what);
-    DisplayRelay relay(display.Name(), c.extension, std::chrono::milliseconds(100));
+    constexpr std::chrono::milliseconds kLater{100};
+    DisplayRelay relay = c.connection > 0 ? DisplayRelay(display.Name(), c.connection, kLater)
+                                          : DisplayRelay(display.Name(), c.extension, kLater);
     ASSERT_FALSE(relay.Name().empty()) << "no display number free for the relay";
     Child player = StartPlayer(relay.Name(), {});
     ASSERT_TRUE(player.Started());
     ExpectEndedForLostDisplay(player);
-    EXPECT_TRUE(relay.HasCut()) << "the player never asked for " << c.extension
-                                << "; the display did not go at start-up";
+    EXPECT_TRUE(relay.HasCut()) << "the display did not go at start-up";
   }
 }
 
