@@ -106,7 +106,7 @@ class Child {
 
   // Reads the pipe until what came holds `text`; false when the limit passes or the pipe ends
   // first.
-  bool WaitForOutput(std::string_view text, std::chrono::seconds limit) {
+  bool WaitForOutput(std::string_view text, std::chrono::milliseconds limit) {
     const auto end = Clock::now() + limit;
     while (output_.find(text) == std::string::npos) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
@@ -187,8 +187,9 @@ constexpr std::chrono::seconds kPromptEndLimit{10};
 // memory.
 constexpr std::chrono::milliseconds kSignalEndLimit{500};
 // From a lost display to the player's line while it loads, well inside what is left of the
-// loading (ProjectWithMusic(kSlowLoadingPictures)).
-constexpr std::chrono::seconds kLoadingReactionLimit{2};
+// loading (ProjectWithMusic(kSlowLoadingPictures)), so that only a thread that watches the display
+// can tell it in time.
+constexpr std::chrono::milliseconds kLoadingReactionLimit{500};
 // From a signal to the end of a player whose display does not answer: the player promises a second.
 constexpr std::chrono::seconds kFrozenDisplayEndLimit{1};
 // Long enough for a signal that would end the player to have done so.
@@ -462,8 +463,10 @@ std::vector<uint8_t> ProjectWithMusic(int pictures = 0) {
   return project.Write();
 }
 
-// Enough pictures that the Release player here loads for 3 s after it has read them.
-constexpr int kSlowLoadingPictures = 30;
+// Enough pictures that the Release player here makes their textures for 1.9 s after it has read
+// them (30 took 0.55 s), four times kLoadingReactionLimit. Loaded, they would take 1.7 GB; the
+// tests end the player long before.
+constexpr int kSlowLoadingPictures = 90;
 
 // Waits until the player loads the pictures of ProjectWithMusic(pictures): it has read three
 // quarters of their bytes (what else it reads before is far less). It reads them before it makes
@@ -743,11 +746,15 @@ TEST_F(PlayerEnding, AFaultStaysAFaultAndRemovesTheTemporaryFolder) {
 
 // Started with SIGHUP, SIGINT, SIGQUIT and SIGTERM ignored (nohup, a background job), the player
 // keeps them ignored while it loads, while it plays and while the message box of a refused project
-// shows; its window and its box still close as they do.
+// shows, and so does the box's own process, which a terminal's signals reach as well; its window
+// and its box still close as they do.
 TEST_F(PlayerEnding, SignalsIgnoredAtStartStayIgnored) {
-  const auto sendAll = [](Child& player) {
-    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM})
+  const auto sendAll = [](Child& player, const std::set<pid_t>& others = {}) {
+    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
       player.Signal(signal);
+      for (const pid_t other : others)
+        kill(other, signal);
+    }
     std::this_thread::sleep_for(kIgnoredSignalWait);
   };
   OwnDisplay display(xvfb_);
@@ -777,7 +784,10 @@ TEST_F(PlayerEnding, SignalsIgnoredAtStartStayIgnored) {
     ASSERT_TRUE(player.Started());
     ASSERT_TRUE(display.WaitForWindow(kStartLimit, player)) << "no message box\n"
                                                             << player.AllOutput();
-    sendAll(player);
+    const std::optional<std::set<pid_t>> boxProcesses = ChildrenOf(player.Pid());
+    ASSERT_TRUE(boxProcesses) << "the kernel lists no child processes (/proc/PID/task/*/children)";
+    ASSERT_FALSE(boxProcesses->empty()) << "the box is no process of the player's";
+    sendAll(player, *boxProcesses);
     ASSERT_FALSE(player.WaitForEnd(std::chrono::seconds(0))) << player.AllOutput();
     const std::vector<::Window> boxes = display.TopLevelWindows();
     ASSERT_FALSE(boxes.empty()) << "the box went";
