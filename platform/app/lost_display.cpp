@@ -65,13 +65,8 @@ extern "C" void LeaveTheProgramsHandlers() {
 }
 
 void InstallHandlers() {
-  for (const int signal : kFaults) {
-    struct sigaction action {};
-    action.sa_sigaction = EndOnFaultOfLostDisplay;
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, &previousAction[signal]);
-  }
+  for (const int signal : kFaults)
+    sys::TakeFault(signal, EndOnFaultOfLostDisplay, previousAction[signal]);
   sigaction(SIGPIPE, nullptr, &previousAction[SIGPIPE]);
   // A pipe ignored since the start stays so.
   if (previousAction[SIGPIPE].sa_handler != SIG_IGN) {

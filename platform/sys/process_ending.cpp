@@ -199,13 +199,8 @@ void InstallEndingSignals() {
     for (const int signal : {SIGHUP, SIGINT, SIGTERM})
       if (!startedIgnoring[signal]) Install(signal, OnEndSignal, SA_RESTART);
     if (!startedIgnoring[SIGQUIT]) Install(SIGQUIT, RemoveFilesThenQuit, SA_RESETHAND);
-    for (const int signal : kFaults) {
-      struct sigaction action {};
-      action.sa_sigaction = RemoveFilesThenFault;
-      action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-      sigemptyset(&action.sa_mask);
-      sigaction(signal, &action, &faultBefore[signal]);
-    }
+    for (const int signal : kFaults)
+      TakeFault(signal, RemoveFilesThenFault, faultBefore[signal]);
     MakeAskedEndingTimer();
     pthread_atfork(RememberForkingProcess, nullptr, LeaveThePlayersEndings);
   });
@@ -224,6 +219,14 @@ bool TakeEndRequest() {
 
 void TellEnding(std::string_view line) noexcept {
   WriteLine(line);
+}
+
+void TakeFault(int signal, void (*handler)(int, siginfo_t*, void*), struct sigaction& before) {
+  struct sigaction action {};
+  action.sa_sigaction = handler;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, &before);
 }
 
 void PassOnFault(int signal, const siginfo_t* info, const struct sigaction& before) noexcept {

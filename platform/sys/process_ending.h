@@ -59,6 +59,9 @@ bool TakeEndRequest();
 // tell one is the only one that does.
 void TellEnding(std::string_view line) noexcept;
 
+// Installs a fault handler (on the alternate stack, where a thread has one) and keeps what took
+// the fault before in `before`, for PassOnFault.
+void TakeFault(int signal, void (*handler)(int, siginfo_t*, void*), struct sigaction& before);
 // For a fault handler that lets a fault take its course: `before` takes it when the faulting
 // instruction runs again, or at once for a signal that someone sent, which would not come again.
 void PassOnFault(int signal, const siginfo_t* info, const struct sigaction& before) noexcept;

@@ -74,22 +74,29 @@ std::optional<Ended> RunInChild(const std::function<void()>& body, bool fullPipe
   return ended;
 }
 
+// Runs `mine` on a child's main thread and `other` on a second thread of it at the same moment.
+std::optional<Ended> RunTwoAtOnce(void (*mine)(), void (*other)()) {
+  return RunInChild(
+      [&] {
+        std::atomic<bool> go = false;
+        std::thread second([&] {
+          while (!go.load()) {
+          }
+          other();
+        });
+        go.store(true);
+        mine();
+        second.join();
+      },
+      false);
+}
+
 // Two threads end the process at the same moment, say a lost display and a signal: it ends once,
 // with one line, and the exit code of the ending that wrote it.
 TEST(EndProcessNow, TwoAtOnceGiveOneLineAndItsExitCode) {
   for (int round = 0; round < 20; ++round) {
-    const std::optional<Ended> ended = RunInChild(
-        [] {
-          std::atomic<bool> go = false;
-          std::thread other([&] {
-            while (!go.load()) {
-            }
-            sys::EndProcessNow(3, "three\n");
-          });
-          go.store(true);
-          sys::EndProcessNow(4, "four\n");
-        },
-        false);
+    const std::optional<Ended> ended = RunTwoAtOnce([] { sys::EndProcessNow(4, "four\n"); },
+                                                    [] { sys::EndProcessNow(3, "three\n"); });
     ASSERT_TRUE(ended) << "round " << round << ": the ending hangs";
     ASSERT_TRUE(WIFEXITED(ended->status)) << "status " << ended->status;
     const int code = WEXITSTATUS(ended->status);
@@ -120,19 +127,9 @@ TEST(EndProcessNow, AFullStderrPipeDoesNotKeepTheProcess) {
 // (its display went): the ending has one line, whichever comes first.
 TEST(EndProcessNow, AnEndingTheProgramTellsItselfHasOneLineToo) {
   for (int round = 0; round < 20; ++round) {
-    const std::optional<Ended> ended = RunInChild(
-        [] {
-          std::atomic<bool> go = false;
-          std::thread other([&] {
-            while (!go.load()) {
-            }
-            sys::EndProcessNow(1, "the display is gone\n");
-          });
-          go.store(true);
-          sys::TellEnding("there is no display\n");
-          other.join();
-        },
-        false);
+    const std::optional<Ended> ended =
+        RunTwoAtOnce([] { sys::TellEnding("there is no display\n"); },
+                     [] { sys::EndProcessNow(1, "the display is gone\n"); });
     ASSERT_TRUE(ended) << "round " << round << ": the ending hangs";
     EXPECT_TRUE(WIFEXITED(ended->status) && WEXITSTATUS(ended->status) == 1) << ended->status;
     EXPECT_TRUE(ended->stderrText == "the display is gone\n" ||

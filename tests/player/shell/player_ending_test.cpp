@@ -212,6 +212,15 @@ bool Ending(pid_t pid) {
   return state == "Z" || state == "X" || (flags & kExiting) != 0;
 }
 
+// Sends the player `signal` and answers how long it took to begin to end, `limit` at the most.
+std::chrono::milliseconds TimeTheEnding(pid_t pid, int signal, std::chrono::seconds limit) {
+  const auto sent = Clock::now();
+  kill(pid, signal);
+  while (!Ending(pid) && Clock::now() - sent < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
+}
+
 // Waits until the process has read `bytes` in all (rchar, the first line of /proc/PID/io); false
 // when the limit passes or the process is gone first.
 bool WaitForBytesRead(pid_t pid, uintmax_t bytes, std::chrono::seconds limit) {
@@ -476,6 +485,11 @@ bool WaitForLoading(const Child& player, int pictures) {
                           kStartLimit);
 }
 
+// Whether the process ended by exiting with `code`.
+bool ExitedWith(int status, int code) {
+  return WIFEXITED(status) && WEXITSTATUS(status) == code;
+}
+
 class PlayerEnding : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -527,6 +541,14 @@ class PlayerEnding : public ::testing::Test {
     return found;
   }
 
+  // The player ends by itself with exit code `code`, and its temporary folder is gone.
+  void ExpectEndedWith(Child& player, int code) const {
+    const std::optional<int> status = player.WaitForEnd(kEndLimit);
+    ASSERT_TRUE(status.has_value()) << "the player goes on";
+    EXPECT_TRUE(ExitedWith(*status, code)) << "status " << *status << "\n" << player.AllOutput();
+    EXPECT_TRUE(PlayerFolders().empty()) << "the temporary folder stays";
+  }
+
   // Waits until the player has copied a file into its temporary folder.
   bool WaitForTemporaryFile(std::chrono::seconds limit) const {
     const auto end = Clock::now() + limit;
@@ -549,11 +571,6 @@ size_t Count(const std::string& in, std::string_view text) {
   for (size_t at = in.find(text); at != std::string::npos; at = in.find(text, at + 1))
     ++count;
   return count;
-}
-
-// Whether the process ended by exiting with `code`.
-bool ExitedWith(int status, int code) {
-  return WIFEXITED(status) && WEXITSTATUS(status) == code;
 }
 
 // What Xlib's own handler of a broken connection prints.
@@ -674,16 +691,9 @@ TEST_F(PlayerEnding, ASignalWhileLoadingEndsThePlayerAtOnce) {
     ASSERT_TRUE(player.Started());
     ASSERT_TRUE(WaitForLoading(player, kSlowLoadingPictures)) << player.Output();
     ASSERT_TRUE(display.TopLevelWindows().empty()) << "loaded before the signal could come";
-    const auto sent = Clock::now();
-    player.Signal(signal);
-    while (!Ending(player.Pid()) && Clock::now() - sent < kStartLimit)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
+    const std::chrono::milliseconds took = TimeTheEnding(player.Pid(), signal, kStartLimit);
     EXPECT_LE(took, kSignalEndLimit) << "the player ended only after " << took.count() << " ms";
-    const std::optional<int> status = player.WaitForEnd(kEndLimit);
-    ASSERT_TRUE(status.has_value()) << "the player goes on";
-    EXPECT_TRUE(ExitedWith(*status, 0)) << "status " << *status << "\n" << player.AllOutput();
-    EXPECT_TRUE(PlayerFolders().empty()) << "the temporary folder stays";
+    ExpectEndedWith(player, 0);
   }
 }
 
@@ -702,19 +712,12 @@ TEST_F(PlayerEnding, ASignalEndsThePlayerOnAFrozenDisplay) {
     display.Freeze();
     const bool waits =
         WaitUntilMainThreadWaits(player.Pid(), std::chrono::milliseconds(300), kPromptEndLimit);
-    const auto sent = Clock::now();
-    player.Signal(signal);
-    while (!Ending(player.Pid()) && Clock::now() - sent < kPromptEndLimit)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
+    const std::chrono::milliseconds took = TimeTheEnding(player.Pid(), signal, kPromptEndLimit);
     display.Thaw();
     ASSERT_TRUE(waits) << "the player does not wait for its stopped display";
     EXPECT_LE(took, kFrozenDisplayEndLimit)
         << "the player ended only after " << took.count() << " ms";
-    const std::optional<int> status = player.WaitForEnd(kEndLimit);
-    ASSERT_TRUE(status.has_value()) << "the player goes on";
-    EXPECT_TRUE(ExitedWith(*status, 0)) << "status " << *status << "\n" << player.AllOutput();
-    EXPECT_TRUE(PlayerFolders().empty()) << "the temporary folder stays";
+    ExpectEndedWith(player, 0);
   }
 }
 
