@@ -17,7 +17,7 @@ namespace sys {
 namespace {
 
 constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGTERM, SIGQUIT};
-constexpr int kFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 // Written once, before any handler is installed: by signal number, the process was started with
 // the signal ignored; by fault, what took it before (a sanitizer's handler, or the default); and
@@ -199,7 +199,7 @@ void InstallEndingSignals() {
     for (const int signal : {SIGHUP, SIGINT, SIGTERM})
       if (!startedIgnoring[signal]) Install(signal, OnEndSignal, SA_RESTART);
     if (!startedIgnoring[SIGQUIT]) Install(SIGQUIT, RemoveFilesThenQuit, SA_RESETHAND);
-    for (const int signal : kFaults)
+    for (const int signal : kFaultSignals)
       TakeFault(signal, RemoveFilesThenFault, faultBefore[signal]);
     MakeAskedEndingTimer();
     pthread_atfork(RememberForkingProcess, nullptr, LeaveThePlayersEndings);

@@ -143,7 +143,7 @@ namespace fs = std::filesystem;
 // Faults that end a process, each made for real where it can be: a write to a page that may not be
 // written, a read of a mapped file's page that the file no longer has, a trap instruction, a
 // signal sent to it, and abort().
-struct Fault {
+struct FaultCase {
   const char* what;
   void (*make)();
 };
@@ -165,7 +165,7 @@ void ReadPastAShrunkFile() {
   faultSink = static_cast<volatile uint8_t*>(page)[0];
 }
 
-void Trap() {
+void RunATrapInstruction() {
   __builtin_trap();
 }
 
@@ -173,15 +173,15 @@ void SendSegv() {
   kill(getpid(), SIGSEGV);
 }
 
-void Abort() {
+void CallAbort() {
   abort();
 }
 
-const Fault kFaults[] = {{"SIGSEGV: a write to a read-only page", WriteToAReadOnlyPage},
-                         {"SIGBUS: a read past a mapped file's end", ReadPastAShrunkFile},
-                         {"SIGILL: a trap instruction", Trap},
-                         {"SIGSEGV sent to it", SendSegv},
-                         {"SIGABRT: abort()", Abort}};
+const FaultCase kFaultCases[] = {{"SIGSEGV: a write to a read-only page", WriteToAReadOnlyPage},
+                                 {"SIGBUS: a read past a mapped file's end", ReadPastAShrunkFile},
+                                 {"SIGILL: a trap instruction", RunATrapInstruction},
+                                 {"SIGSEGV sent to it", SendSegv},
+                                 {"SIGABRT: abort()", CallAbort}};
 
 class ProcessEndingFault : public ::testing::Test {
  protected:
@@ -228,7 +228,7 @@ class ProcessEndingFault : public ::testing::Test {
 // (a sanitizer build's report and abort, or the fault's own signal), and the player's temporary
 // files are gone first.
 TEST_F(ProcessEndingFault, AFaultRemovesTheFilesAndEndsAsItWould) {
-  for (const Fault& fault : kFaults) {
+  for (const FaultCase& fault : kFaultCases) {
     SCOPED_TRACE(fault.what);
     const std::optional<Ended> without = RunWithAFile(false, fault.make);
     ASSERT_TRUE(without) << "the fault hangs";
