@@ -29,9 +29,9 @@ struct sigaction previousAction[NSIG];
 std::atomic<int> watchedConnection = -1;
 static_assert(std::atomic<int>::is_always_lock_free);
 
-// How long a fault waits for the server's hang-up to show on the watching connection: the
-// connection that broke under the fault may be closed a moment before it.
-constexpr int kFaultWaitMs = 500;
+// How long a failure waits for the server's hang-up to show on the watching connection: the
+// connection that broke under it may be closed a moment before (a server closes them one by one).
+constexpr int kHangUpWaitMs = 500;
 
 constexpr int kFaults[] = {SIGSEGV, SIGBUS};
 
@@ -52,11 +52,9 @@ bool ServerHungUp(int waitMs) {
 }
 
 extern "C" void EndOnFaultOfLostDisplay(int signal, siginfo_t* info, void*) {
-  if (getpid() == programProcess && ServerHungUp(kFaultWaitMs)) EndForLostDisplay();
-  // A fault of its own: the handler from before (a sanitizer's, or the default) takes it when
-  // the instruction runs again. A signal sent by someone would not come again.
-  sigaction(signal, &previousAction[signal], nullptr);
-  if (info == nullptr || info->si_code <= 0) raise(signal);
+  EndIfDisplayWent();
+  // A fault of its own: the handler from before takes it.
+  sys::PassOnFault(signal, info, previousAction[signal]);
 }
 
 extern "C" void FailBrokenPipes(int) {}
@@ -67,13 +65,8 @@ extern "C" void LeaveTheProgramsHandlers() {
 }
 
 void InstallHandlers() {
-  for (const int signal : kFaults) {
-    struct sigaction action {};
-    action.sa_sigaction = EndOnFaultOfLostDisplay;
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, &previousAction[signal]);
-  }
+  for (const int signal : kFaults)
+    sys::TakeFault(signal, EndOnFaultOfLostDisplay, previousAction[signal]);
   sigaction(SIGPIPE, nullptr, &previousAction[SIGPIPE]);
   // A pipe ignored since the start stays so.
   if (previousAction[SIGPIPE].sa_handler != SIG_IGN) {
@@ -112,6 +105,10 @@ void WatchTheServer() {
 }
 
 }  // namespace
+
+void EndIfDisplayWent() {
+  if (getpid() == programProcess && ServerHungUp(kHangUpWaitMs)) EndForLostDisplay();
+}
 
 void EndOnLostDisplay(std::string_view line) {
   static std::once_flag installed;

@@ -21,4 +21,9 @@ namespace app {
 // nothing when SDL is told to use a video driver other than x11.
 void EndOnLostDisplay(std::string_view line);
 
+// For a failure that the display's going away may have caused (a fault, a start that fails): when
+// the server hung up, or hangs up within half a second, this ends the process as above; else it
+// returns. At once when no display is watched, and in a forked process. Safe in a signal handler.
+void EndIfDisplayWent();
+
 }  // namespace app

@@ -17,16 +17,30 @@ namespace sys {
 namespace {
 
 constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGTERM, SIGQUIT};
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
-// By signal number: the process was started with the signal ignored. Written once, before any
-// handler is installed.
+// Written once, before any handler is installed: by signal number, the process was started with
+// the signal ignored; by fault, what took it before (a sanitizer's handler, or the default); and
+// the player's own process, for a forked one to leave the player's files alone.
 bool startedIgnoring[NSIG] = {};
+struct sigaction faultBefore[NSIG];
+pid_t playerProcess = 0;
 
 // What SIGHUP, SIGINT and SIGTERM do: OnEndingSignal::kAskToEnd, or end with this exit code.
 // Atomics that need no lock are safe in a signal handler.
 std::atomic<int> onSignal = 0;
 std::atomic<bool> endRequested = false;
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+// From the first request to end, a timer counts down the time the main thread has to carry it out;
+// its signal ends the process. Made with the handlers.
+constexpr long kAskedEndingLimitNs = 500'000'000;
+timer_t askedEndingTimer{};
+bool hasAskedEndingTimer = false;
+std::atomic<bool> askedEndingCounts = false;
+
+// An ending's one line is told: by EndProcessNow or TellEnding, whichever comes first.
+std::atomic<bool> lineTold = false;
 
 // The ending under way: 0 before; then the id of the thread that ends the process and the exit
 // code, as (thread << 8) | code.
@@ -59,6 +73,8 @@ bool TakeEnding(int exitCode, uint64_t& first) {
     for (int waited = 0; waited < kSecondCallerWaitMs; waited += 10)
       nanosleep(&step, nullptr);
   }
+  // The first may have been stopped before it removed them.
+  TempDirectory::RemovePlayerFilesNow();
   _exit(CodeOf(first));
 }
 
@@ -84,20 +100,49 @@ void BoundTheEnding() {
 
 // One write, once there is room: a pipe that nobody reads must not keep the process.
 void WriteLine(std::string_view line) {
-  if (line.empty()) return;
+  if (line.empty() || lineTold.exchange(true, std::memory_order_acq_rel)) return;
   pollfd out{STDERR_FILENO, POLLOUT, 0};
   if (poll(&out, 1, kLineWaitMs) == 1 && (out.revents & POLLOUT) != 0) {
     if (write(STDERR_FILENO, line.data(), line.size()) < 0) return;
   }
 }
 
+// What an ending signal ends the process with now: a closed window's 0 while one asks to end.
+int ExitCodeOnSignal() {
+  const int mode = onSignal.load(std::memory_order_acquire);
+  return mode == OnEndingSignal::kAskToEnd ? 0 : mode;
+}
+
+extern "C" void EndAsAsked(int) {
+  EndProcessNow(ExitCodeOnSignal());
+}
+
+// The timer's: a real-time signal that nothing else in the player uses.
+int AskedEndingSignal() {
+  return SIGRTMIN;
+}
+
+// Without a timer to count the time, the request is carried out at once.
+void CountAskedEnding() {
+  if (askedEndingCounts.exchange(true, std::memory_order_acq_rel)) return;
+  if (!hasAskedEndingTimer) EndProcessNow(ExitCodeOnSignal());
+  const itimerspec limit{{0, 0}, {0, kAskedEndingLimitNs}};
+  timer_settime(askedEndingTimer, 0, &limit, nullptr);
+}
+
 extern "C" void OnEndSignal(int) {
   const int mode = onSignal.load(std::memory_order_acquire);
   if (mode == OnEndingSignal::kAskToEnd) {
     endRequested.store(true, std::memory_order_release);
+    CountAskedEnding();
     return;
   }
   EndProcessNow(mode);
+}
+
+extern "C" void RemoveFilesThenFault(int signal, siginfo_t* info, void*) {
+  if (getpid() == playerProcess) TempDirectory::RemovePlayerFilesNow();
+  PassOnFault(signal, info, faultBefore[signal]);
 }
 
 // Installed with SA_RESETHAND: the signal raised again is held back while the handler runs, then
@@ -117,6 +162,14 @@ void Install(int signal, void (*handler)(int), int flags) {
   sigaction(signal, &action, nullptr);
 }
 
+void MakeAskedEndingTimer() {
+  Install(AskedEndingSignal(), EndAsAsked, 0);
+  sigevent event{};
+  event.sigev_notify = SIGEV_SIGNAL;
+  event.sigev_signo = AskedEndingSignal();
+  hasAskedEndingTimer = timer_create(CLOCK_MONOTONIC, &event, &askedEndingTimer) == 0;
+}
+
 pid_t forkingProcess = 0;
 
 extern "C" void RememberForkingProcess() {
@@ -126,6 +179,7 @@ extern "C" void RememberForkingProcess() {
 extern "C" void LeaveThePlayersEndings() {
   for (const int signal : kEndingSignals)
     Install(signal, startedIgnoring[signal] ? SIG_IGN : SIG_DFL, 0);
+  Install(AskedEndingSignal(), SIG_DFL, 0);
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   // The parent may have ended before the line above took effect.
   if (getppid() != forkingProcess) _exit(1);
@@ -136,6 +190,7 @@ extern "C" void LeaveThePlayersEndings() {
 void InstallEndingSignals() {
   static std::once_flag installed;
   std::call_once(installed, [] {
+    playerProcess = getpid();
     for (const int signal : kEndingSignals) {
       struct sigaction now {};
       sigaction(signal, nullptr, &now);
@@ -144,6 +199,9 @@ void InstallEndingSignals() {
     for (const int signal : {SIGHUP, SIGINT, SIGTERM})
       if (!startedIgnoring[signal]) Install(signal, OnEndSignal, SA_RESTART);
     if (!startedIgnoring[SIGQUIT]) Install(SIGQUIT, RemoveFilesThenQuit, SA_RESETHAND);
+    for (const int signal : kFaultSignals)
+      TakeFault(signal, RemoveFilesThenFault, faultBefore[signal]);
+    MakeAskedEndingTimer();
     pthread_atfork(RememberForkingProcess, nullptr, LeaveThePlayersEndings);
   });
 }
@@ -157,6 +215,23 @@ OnEndingSignal::~OnEndingSignal() {
 
 bool TakeEndRequest() {
   return endRequested.exchange(false, std::memory_order_acq_rel);
+}
+
+void TellEnding(std::string_view line) noexcept {
+  WriteLine(line);
+}
+
+void TakeFault(int signal, void (*handler)(int, siginfo_t*, void*), struct sigaction& before) {
+  struct sigaction action {};
+  action.sa_sigaction = handler;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, &before);
+}
+
+void PassOnFault(int signal, const siginfo_t* info, const struct sigaction& before) noexcept {
+  sigaction(signal, &before, nullptr);
+  if (info == nullptr || info->si_code <= 0) raise(signal);
 }
 
 void EndProcessNow(int exitCode, std::string_view line) noexcept {

@@ -169,9 +169,10 @@ void TempDirectory::RemoveAllNow() noexcept {
 TempDirectory::TempDirectory(std::filesystem::path parent) : parent_(std::move(parent)) {}
 
 TempDirectory::~TempDirectory() {
+  // Known to an ending until its files are gone: one that interrupts the removal finishes it.
+  Clear();
   TempDirectory* self = this;
   playerDirectory.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
-  Clear();
 }
 
 void TempDirectory::Clear() {

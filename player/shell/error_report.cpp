@@ -3,12 +3,19 @@
 #include <cstdio>
 #include <new>
 
+#include "platform/app/lost_display.h"
+#include "platform/sys/process_ending.h"
 #include "player/shell/player_window.h"
 
 void ReportError(std::string_view line) {
   const std::string text = ErrorLine(line);
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
+}
+
+void ReportEnding(std::string_view line) {
+  app::EndIfDisplayWent();
+  sys::TellEnding(ErrorLine(line));
 }
 
 std::string ErrorLine(std::string_view text) {

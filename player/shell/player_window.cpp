@@ -107,18 +107,18 @@ bool CreatePlayerWindow(const std::optional<std::filesystem::path>& projectPath)
   // From the first connection to the display on.
   app::EndOnLostDisplay(ErrorLine("the display is gone"));
   if (!app::InitVideo()) {
-    ReportError(std::string("there is no display to show the player on: ") + SDL_GetError());
+    ReportEnding(std::string("there is no display to show the player on: ") + SDL_GetError());
     return false;
   }
   if (!HasDisplay()) {
-    ReportError("there is no display to show the player on");
+    ReportEnding("there is no display to show the player on");
     return false;
   }
   const app::WindowSize size = PlayerWindowSize(
       res::LoadString(nullptr, 7), res::LoadString(nullptr, 8), app::UsableDisplayArea());
   OwnedWindow() = app::Window::Create(ToUtf8(res::LoadString(nullptr, 6)), size, PlayerWndProc);
   if (!OwnedWindow()) {
-    ReportError(std::string("the player window cannot be created: ") + SDL_GetError());
+    ReportEnding(std::string("the player window cannot be created: ") + SDL_GetError());
     return false;
   }
   return InitPlayer(OwnedWindow().get(), projectPath);
@@ -128,7 +128,7 @@ bool InitPlayer(app::Window* window, const std::optional<std::filesystem::path>&
   playerWindow = window;
   try {
     if (OpenProjectAndStart(window, projectPath)) return true;
-    ReportError("the drawing device cannot be set up");
+    ReportEnding("the drawing device cannot be set up");
     return false;
   } catch (...) {
     // Refused: nothing of the project is in use any more, its copies go now. While the box is
@@ -213,7 +213,7 @@ int RunPlayer(int argc, const char* const* argv) {
       code = app::RunMessageLoop(hooks);
     }
   } catch (...) {
-    ReportError("stopped: " + DescribeException(std::current_exception()));
+    ReportEnding("stopped: " + DescribeException(std::current_exception()));
     code = 1;
   }
   // A signal while it tears down ends it at once, as it was going to end.

@@ -19,8 +19,10 @@ inline constexpr char kOpenErrorText[] = "Cannot open file: Wrong file format.";
 // ends normally; 1 when the window or the player cannot be set up or anything escapes, and at
 // once, with one line on stderr and the temporary files removed, when the display goes away.
 // With the program's ending signals installed (sys::InstallEndingSignals), SIGHUP, SIGINT and
-// SIGTERM close the window while the loop runs and end the player at once before it (with exit
-// code 0, temporary files removed) and while the message box shows (exit code 1).
+// SIGTERM close the window while the loop runs (and end the player half a second later when it
+// has not ended by then, a frame waiting for a display that does not answer) and end the player
+// at once before it (with exit code 0, temporary files removed) and while the message box shows
+// (exit code 1).
 int RunPlayer(int argc, const char* const* argv);
 
 // The window's size from the texts of string-table entries 7 and 8, 460 x 215 when either is

@@ -10,12 +10,16 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -102,7 +106,7 @@ class Child {
 
   // Reads the pipe until what came holds `text`; false when the limit passes or the pipe ends
   // first.
-  bool WaitForOutput(std::string_view text, std::chrono::seconds limit) {
+  bool WaitForOutput(std::string_view text, std::chrono::milliseconds limit) {
     const auto end = Clock::now() + limit;
     while (output_.find(text) == std::string::npos) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
@@ -146,13 +150,22 @@ class Child {
   std::optional<int> status_;
 };
 
-// This process's environment without the variables that pick a display, then `extra`.
+// This process's environment without the variables that pick a display and those that `extra`
+// sets, then `extra`.
 std::vector<std::string> Environment(const std::vector<std::string>& extra) {
+  const auto setByExtra = [&](std::string_view entry) {
+    for (const std::string& set : extra) {
+      const size_t equals = set.find('=');
+      if (equals != std::string::npos && entry.starts_with(set.substr(0, equals + 1))) return true;
+    }
+    return false;
+  };
   std::vector<std::string> env;
   for (char** v = environ; *v != nullptr; ++v) {
     const std::string_view entry(*v);
     if (entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=") ||
-        entry.starts_with("SDL_VIDEODRIVER=") || entry.starts_with("SDL_AUDIODRIVER=")) {
+        entry.starts_with("SDL_VIDEODRIVER=") || entry.starts_with("SDL_AUDIODRIVER=") ||
+        setByExtra(entry)) {
       continue;
     }
     env.emplace_back(entry);
@@ -174,8 +187,11 @@ constexpr std::chrono::seconds kPromptEndLimit{10};
 // memory.
 constexpr std::chrono::milliseconds kSignalEndLimit{500};
 // From a lost display to the player's line while it loads, well inside what is left of the
-// loading (ProjectWithMusic(kSlowLoadingPictures)).
-constexpr std::chrono::seconds kLoadingReactionLimit{2};
+// loading (ProjectWithMusic(kSlowLoadingPictures)), so that only a thread that watches the display
+// can tell it in time.
+constexpr std::chrono::milliseconds kLoadingReactionLimit{500};
+// From a signal to the end of a player whose display does not answer: the player promises a second.
+constexpr std::chrono::seconds kFrozenDisplayEndLimit{1};
 // Long enough for a signal that would end the player to have done so.
 constexpr std::chrono::milliseconds kIgnoredSignalWait{500};
 
@@ -196,6 +212,15 @@ bool Ending(pid_t pid) {
   return state == "Z" || state == "X" || (flags & kExiting) != 0;
 }
 
+// Sends the player `signal` and answers how long it took to begin to end, `limit` at the most.
+std::chrono::milliseconds TimeTheEnding(pid_t pid, int signal, std::chrono::seconds limit) {
+  const auto sent = Clock::now();
+  kill(pid, signal);
+  while (!Ending(pid) && Clock::now() - sent < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
+}
+
 // Waits until the process has read `bytes` in all (rchar, the first line of /proc/PID/io); false
 // when the limit passes or the process is gone first.
 bool WaitForBytesRead(pid_t pid, uintmax_t bytes, std::chrono::seconds limit) {
@@ -210,6 +235,80 @@ bool WaitForBytesRead(pid_t pid, uintmax_t bytes, std::chrono::seconds limit) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }
+
+// The processor time the process's main thread has used, in clock ticks (utime + stime of
+// /proc/PID/task/PID/stat); nullopt once it is gone.
+std::optional<unsigned long> MainThreadTicks(pid_t pid) {
+  const std::string id = std::to_string(pid);
+  std::ifstream file("/proc/" + id + "/task/" + id + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const size_t name = stat.rfind(')');
+  if (name == std::string::npos) return std::nullopt;
+  std::istringstream fields(stat.substr(name + 1));
+  std::string field;
+  for (int skip = 3; skip <= 13; ++skip)  // from the state to cmajflt
+    fields >> field;
+  unsigned long user = 0, system = 0;
+  if (!(fields >> user >> system)) return std::nullopt;
+  return user + system;
+}
+
+// Waits until the process's main thread has used no processor time for `quiet`: it waits for
+// something. False when the limit passes or the process is gone first.
+bool WaitUntilMainThreadWaits(pid_t pid, std::chrono::milliseconds quiet,
+                              std::chrono::seconds limit) {
+  const auto end = Clock::now() + limit;
+  std::optional<unsigned long> before = MainThreadTicks(pid);
+  auto since = Clock::now();
+  while (before && Clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::optional<unsigned long> now = MainThreadTicks(pid);
+    if (now != before) {
+      before = now;
+      since = Clock::now();
+    } else if (Clock::now() - since >= quiet) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Makes the process's main thread jump to address 0, as a call through a null function pointer
+// does: a real fault, which the kernel reports as the faulting thread's own. Answers what failed
+// when the process cannot be traced here, empty when it jumped.
+std::string MakeMainThreadJumpToZero(pid_t pid) {
+  if (ptrace(PTRACE_SEIZE, pid, nullptr, nullptr) != 0)
+    return std::string("PTRACE_SEIZE: ") + std::strerror(errno);
+  int status = 0;
+  user_regs_struct registers{};
+  if (ptrace(PTRACE_INTERRUPT, pid, nullptr, nullptr) != 0 || waitpid(pid, &status, 0) != pid ||
+      ptrace(PTRACE_GETREGS, pid, nullptr, &registers) != 0) {
+    ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
+    return std::string("stopping it: ") + std::strerror(errno);
+  }
+  registers.rip = 0;
+  // A system call it was stopped in is not restarted, which would move the address back.
+  registers.orig_rax = ~0ull;
+  ptrace(PTRACE_SETREGS, pid, nullptr, &registers);
+  ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
+  return "";
+}
+
+// No core files from the processes started while it lives.
+class NoCoreFiles {
+ public:
+  NoCoreFiles() {
+    getrlimit(RLIMIT_CORE, &before_);
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+  }
+  ~NoCoreFiles() { setrlimit(RLIMIT_CORE, &before_); }
+  NoCoreFiles(const NoCoreFiles&) = delete;
+  NoCoreFiles& operator=(const NoCoreFiles&) = delete;
+
+ private:
+  rlimit before_{};
+};
 
 // An Xvfb of the test's own; the server chooses a free display and writes its number when it
 // takes connections. Without -noreset the server resets whenever its last client leaves, and
@@ -230,6 +329,9 @@ class OwnDisplay {
     server_.Signal(SIGTERM);
     server_.WaitForEnd(kPromptEndLimit);
   }
+  // Stops the server and lets it go on, as a remote display stalls and comes back.
+  void Freeze() const { server_.Signal(SIGSTOP); }
+  void Thaw() const { server_.Signal(SIGCONT); }
 
   // The top-level windows that are on the display; with `viewableOnly` false also those that
   // are made but not shown.
@@ -370,8 +472,10 @@ std::vector<uint8_t> ProjectWithMusic(int pictures = 0) {
   return project.Write();
 }
 
-// Enough pictures that the Release player here loads for 3 s after it has read them.
-constexpr int kSlowLoadingPictures = 30;
+// Enough pictures that the Release player here makes their textures for 1.9 s after it has read
+// them (30 took 0.55 s), four times kLoadingReactionLimit. Loaded, they would take 1.7 GB; the
+// tests end the player long before.
+constexpr int kSlowLoadingPictures = 90;
 
 // Waits until the player loads the pictures of ProjectWithMusic(pictures): it has read three
 // quarters of their bytes (what else it reads before is far less). It reads them before it makes
@@ -379,6 +483,11 @@ constexpr int kSlowLoadingPictures = 30;
 bool WaitForLoading(const Child& player, int pictures) {
   return WaitForBytesRead(player.Pid(), uintmax_t(pictures) * FullHdPicture().size() * 3 / 4,
                           kStartLimit);
+}
+
+// Whether the process ended by exiting with `code`.
+bool ExitedWith(int status, int code) {
+  return WIFEXITED(status) && WEXITSTATUS(status) == code;
 }
 
 class PlayerEnding : public ::testing::Test {
@@ -398,23 +507,22 @@ class PlayerEnding : public ::testing::Test {
     std::filesystem::remove_all(folder_, error);
   }
 
-  // The player on the display named `display` with its temporary folder below the test's folder;
-  // with `ignoring`, started with SIGHUP, SIGINT, SIGQUIT and SIGTERM ignored, as nohup and a
-  // shell's background job start it.
+  // The player on the display named `display` with its temporary folder below the test's folder
+  // and the environment variables `extra`; with `ignoring`, started with SIGHUP, SIGINT, SIGQUIT
+  // and SIGTERM ignored, as nohup and a shell's background job start it.
   Child StartPlayer(const std::string& display, const std::vector<std::string>& arguments,
-                    bool ignoring = false) {
+                    bool ignoring = false, std::vector<std::string> extra = {}) {
     std::vector<std::string> argv;
     if (ignoring) argv = {"/bin/sh", "-c", "trap '' HUP INT QUIT TERM; exec \"$0\" \"$@\""};
     argv.push_back(SCENE_PLAYER_PATH);
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return Child(argv,
-                 Environment({"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "LP_NUM_THREADS=0",
-                              "TMPDIR=" + folder_.string()}),
-                 STDERR_FILENO);
+    extra.insert(extra.end(), {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy", "LP_NUM_THREADS=0",
+                               "TMPDIR=" + folder_.string()});
+    return Child(argv, Environment(extra), STDERR_FILENO);
   }
   Child StartPlayer(const OwnDisplay& display, const std::vector<std::string>& arguments,
-                    bool ignoring = false) {
-    return StartPlayer(display.Name(), arguments, ignoring);
+                    bool ignoring = false, std::vector<std::string> extra = {}) {
+    return StartPlayer(display.Name(), arguments, ignoring, std::move(extra));
   }
 
   std::string Save(const std::vector<uint8_t>& bytes, const std::string& name) const {
@@ -431,6 +539,14 @@ class PlayerEnding : public ::testing::Test {
     for (const auto& entry : std::filesystem::directory_iterator(folder_, error))
       if (entry.path().filename().string().starts_with("vornview-")) found.push_back(entry.path());
     return found;
+  }
+
+  // The player ends by itself with exit code `code`, and its temporary folder is gone.
+  void ExpectEndedWith(Child& player, int code) const {
+    const std::optional<int> status = player.WaitForEnd(kEndLimit);
+    ASSERT_TRUE(status.has_value()) << "the player goes on";
+    EXPECT_TRUE(ExitedWith(*status, code)) << "status " << *status << "\n" << player.AllOutput();
+    EXPECT_TRUE(PlayerFolders().empty()) << "the temporary folder stays";
   }
 
   // Waits until the player has copied a file into its temporary folder.
@@ -455,11 +571,6 @@ size_t Count(const std::string& in, std::string_view text) {
   for (size_t at = in.find(text); at != std::string::npos; at = in.find(text, at + 1))
     ++count;
   return count;
-}
-
-// Whether the process ended by exiting with `code`.
-bool ExitedWith(int status, int code) {
-  return WIFEXITED(status) && WEXITSTATUS(status) == code;
 }
 
 // What Xlib's own handler of a broken connection prints.
@@ -542,10 +653,7 @@ TEST_F(PlayerEnding, HangupAndQuitRemoveTheTemporaryFolder) {
   OwnDisplay display(xvfb_);
   ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
   // SIGQUIT would write a core file.
-  rlimit noCore{0, 0};
-  rlimit core{};
-  getrlimit(RLIMIT_CORE, &core);
-  setrlimit(RLIMIT_CORE, &noCore);
+  const NoCoreFiles noCoreFiles;
 
   struct Case {
     int signal;
@@ -569,7 +677,6 @@ TEST_F(PlayerEnding, HangupAndQuitRemoveTheTemporaryFolder) {
     }
     EXPECT_TRUE(PlayerFolders().empty()) << "the temporary folder stays";
   }
-  setrlimit(RLIMIT_CORE, &core);
 }
 
 // A signal while the player loads ends it within half a second, with what the same signal gives
@@ -584,26 +691,73 @@ TEST_F(PlayerEnding, ASignalWhileLoadingEndsThePlayerAtOnce) {
     ASSERT_TRUE(player.Started());
     ASSERT_TRUE(WaitForLoading(player, kSlowLoadingPictures)) << player.Output();
     ASSERT_TRUE(display.TopLevelWindows().empty()) << "loaded before the signal could come";
-    const auto sent = Clock::now();
-    player.Signal(signal);
-    while (!Ending(player.Pid()) && Clock::now() - sent < kStartLimit)
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
+    const std::chrono::milliseconds took = TimeTheEnding(player.Pid(), signal, kStartLimit);
     EXPECT_LE(took, kSignalEndLimit) << "the player ended only after " << took.count() << " ms";
-    const std::optional<int> status = player.WaitForEnd(kEndLimit);
-    ASSERT_TRUE(status.has_value()) << "the player goes on";
-    EXPECT_TRUE(ExitedWith(*status, 0)) << "status " << *status << "\n" << player.AllOutput();
-    EXPECT_TRUE(PlayerFolders().empty()) << "the temporary folder stays";
+    ExpectEndedWith(player, 0);
   }
+}
+
+// A display that stops answering (its server stopped, as a stalled remote display is) keeps the
+// playing player's main thread waiting inside a frame; SIGTERM, SIGINT and SIGHUP still end the
+// player within a second with exit code 0, and its temporary folder goes.
+TEST_F(PlayerEnding, ASignalEndsThePlayerOnAFrozenDisplay) {
+  OwnDisplay display(xvfb_);
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    Child player = StartPlayer(display, {});
+    ASSERT_TRUE(player.Started());
+    ASSERT_TRUE(WaitForTemporaryFile(kStartLimit)) << player.Output();
+    ASSERT_TRUE(display.WaitForWindow(kStartLimit, player)) << "no window\n" << player.Output();
+    display.Freeze();
+    const bool waits =
+        WaitUntilMainThreadWaits(player.Pid(), std::chrono::milliseconds(300), kPromptEndLimit);
+    const std::chrono::milliseconds took = TimeTheEnding(player.Pid(), signal, kPromptEndLimit);
+    display.Thaw();
+    ASSERT_TRUE(waits) << "the player does not wait for its stopped display";
+    EXPECT_LE(took, kFrozenDisplayEndLimit)
+        << "the player ended only after " << took.count() << " ms";
+    ExpectEndedWith(player, 0);
+  }
+}
+
+// A real fault of the playing player, its display well (its main thread jumps to address 0), stays
+// what it is: the player dies of SIGSEGV and says nothing of its display, and its temporary folder
+// goes first. The sanitizer build's own handler of the fault is off, which would turn it into its
+// report and an abort.
+TEST_F(PlayerEnding, AFaultStaysAFaultAndRemovesTheTemporaryFolder) {
+  OwnDisplay display(xvfb_);
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  const NoCoreFiles noCoreFiles;
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  Child player = StartPlayer(
+      display, {}, false,
+      {std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") + ":handle_segv=0"});
+  ASSERT_TRUE(player.Started());
+  ASSERT_TRUE(WaitForTemporaryFile(kStartLimit)) << player.Output();
+  ASSERT_TRUE(display.WaitForWindow(kStartLimit, player)) << "no window\n" << player.Output();
+  const std::string failed = MakeMainThreadJumpToZero(player.Pid());
+  if (!failed.empty()) GTEST_SKIP() << "the player cannot be traced here: " << failed;
+  const std::optional<int> status = player.WaitForEnd(kEndLimit);
+  ASSERT_TRUE(status.has_value()) << "the player goes on";
+  const std::string& output = player.AllOutput();
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGSEGV) << "status " << *status << "\n"
+                                                                    << output;
+  EXPECT_EQ(Count(output, "the display is gone"), 0u) << output;
+  EXPECT_TRUE(PlayerFolders().empty()) << "the temporary folder stays";
 }
 
 // Started with SIGHUP, SIGINT, SIGQUIT and SIGTERM ignored (nohup, a background job), the player
 // keeps them ignored while it loads, while it plays and while the message box of a refused project
-// shows; its window and its box still close as they do.
+// shows, and so does the box's own process, which a terminal's signals reach as well; its window
+// and its box still close as they do.
 TEST_F(PlayerEnding, SignalsIgnoredAtStartStayIgnored) {
-  const auto sendAll = [](Child& player) {
-    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM})
+  const auto sendAll = [](Child& player, const std::set<pid_t>& others = {}) {
+    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
       player.Signal(signal);
+      for (const pid_t other : others)
+        kill(other, signal);
+    }
     std::this_thread::sleep_for(kIgnoredSignalWait);
   };
   OwnDisplay display(xvfb_);
@@ -633,7 +787,10 @@ TEST_F(PlayerEnding, SignalsIgnoredAtStartStayIgnored) {
     ASSERT_TRUE(player.Started());
     ASSERT_TRUE(display.WaitForWindow(kStartLimit, player)) << "no message box\n"
                                                             << player.AllOutput();
-    sendAll(player);
+    const std::optional<std::set<pid_t>> boxProcesses = ChildrenOf(player.Pid());
+    ASSERT_TRUE(boxProcesses) << "the kernel lists no child processes (/proc/PID/task/*/children)";
+    ASSERT_FALSE(boxProcesses->empty()) << "the box is no process of the player's";
+    sendAll(player, *boxProcesses);
     ASSERT_FALSE(player.WaitForEnd(std::chrono::seconds(0))) << player.AllOutput();
     const std::vector<::Window> boxes = display.TopLevelWindows();
     ASSERT_FALSE(boxes.empty()) << "the box went";
@@ -704,26 +861,31 @@ TEST_F(PlayerEnding, ALostDisplayEndsThePlayer) {
 }
 
 // The display going away at start-up, at the same points of it on every run (a relay display cuts
-// it off when the player asks for an extension): while SDL's video system starts, and while the
-// window's GL visual is chosen, where the GL library crashes on the broken connection. The
-// connection that asked goes first, the others a moment later, as a server closes them one by one.
+// it off when the player asks for an extension, or makes its second connection): while SDL's video
+// system connects, where the connection fails without a word from Xlib, after the player's first
+// connection watches the display; while the video system starts; and while the window's GL visual
+// is chosen, where the GL library crashes on the broken connection. The connection that asked goes
+// first, the others a moment later, as a server closes them one by one.
 TEST_F(PlayerEnding, ADisplayLostAtStartUpEndsThePlayer) {
   OwnDisplay display(xvfb_);
   ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
   struct Case {
     const char* what;
     const char* extension;
+    int connection = 0;
   };
-  for (const Case& c : {Case{"while the video system starts", "RANDR"},
+  for (const Case& c : {Case{"while the video system connects", "", 2},
+                        Case{"while the video system starts", "RANDR"},
                         Case{"while the window's GL visual is chosen", "MIT-SHM"}}) {
     SCOPED_TRACE(c.what);
-    DisplayRelay relay(display.Name(), c.extension, std::chrono::milliseconds(100));
+    constexpr std::chrono::milliseconds kLater{100};
+    DisplayRelay relay = c.connection > 0 ? DisplayRelay(display.Name(), c.connection, kLater)
+                                          : DisplayRelay(display.Name(), c.extension, kLater);
     ASSERT_FALSE(relay.Name().empty()) << "no display number free for the relay";
     Child player = StartPlayer(relay.Name(), {});
     ASSERT_TRUE(player.Started());
     ExpectEndedForLostDisplay(player);
-    EXPECT_TRUE(relay.HasCut()) << "the player never asked for " << c.extension
-                                << "; the display did not go at start-up";
+    EXPECT_TRUE(relay.HasCut()) << "the display did not go at start-up";
   }
 }
 

@@ -73,28 +73,17 @@ class XRequestReader {
 };
 
 // A display that stands between its clients and a real X server (":N" on this machine) and passes
-// everything on, until a client asks the server for the extension `cutAt`. Then it ends as a
-// server that goes away: the connection that asked is closed at once, before the question reaches
-// the server, and every other one `later`, when nothing more is accepted either. The point of a
-// client's start-up at which its display goes is so the same on every run.
+// everything on, until a client asks the server for the extension `cutAt`, or its connection
+// `cutAtConnection` (counted from 1) comes. Then it ends as a server that goes away: that
+// connection is closed at once, before the question or the connection reaches the server, and
+// every other one `later`, when nothing more is accepted either. The point of a client's start-up
+// at which its display goes is so the same on every run.
 class DisplayRelay {
  public:
   DisplayRelay(std::string_view serverDisplay, std::string cutAt, std::chrono::milliseconds later)
-      : server_(SocketName(serverDisplay.substr(1))), cutAt_(std::move(cutAt)), later_(later) {
-    // Xlib looks for display :M's socket under this name in the abstract namespace first.
-    for (int number = 1000 + getpid() % 1000; number < 3000 && listener_ < 0; ++number) {
-      const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      const std::string name = SocketName(std::to_string(number));
-      if (Bind(fd, name) && listen(fd, 16) == 0) {
-        listener_ = fd;
-        name_ = ':' + std::to_string(number);
-      } else {
-        close(fd);
-      }
-    }
-    if (listener_ < 0 || pipe2(wake_, O_CLOEXEC) != 0) return;
-    thread_ = std::thread([this] { Run(); });
-  }
+      : DisplayRelay(serverDisplay, std::move(cutAt), 0, later) {}
+  DisplayRelay(std::string_view serverDisplay, int cutAtConnection, std::chrono::milliseconds later)
+      : DisplayRelay(serverDisplay, "", cutAtConnection, later) {}
   ~DisplayRelay() {
     if (thread_.joinable()) {
       const char stop = 0;
@@ -114,6 +103,27 @@ class DisplayRelay {
   bool HasCut() const { return cut_.load(); }
 
  private:
+  DisplayRelay(std::string_view serverDisplay, std::string cutAt, int cutAtConnection,
+               std::chrono::milliseconds later)
+      : server_(SocketName(serverDisplay.substr(1))),
+        cutAt_(std::move(cutAt)),
+        cutAtConnection_(cutAtConnection),
+        later_(later) {
+    // Xlib looks for display :M's socket under this name in the abstract namespace first.
+    for (int number = 1000 + getpid() % 1000; number < 3000 && listener_ < 0; ++number) {
+      const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      const std::string name = SocketName(std::to_string(number));
+      if (Bind(fd, name) && listen(fd, 16) == 0) {
+        listener_ = fd;
+        name_ = ':' + std::to_string(number);
+      } else {
+        close(fd);
+      }
+    }
+    if (listener_ < 0 || pipe2(wake_, O_CLOEXEC) != 0) return;
+    thread_ = std::thread([this] { Run(); });
+  }
+
   struct Link {
     int client = -1;
     int server = -1;
@@ -149,6 +159,11 @@ class DisplayRelay {
   void Accept() {
     Link link;
     link.client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (link.client >= 0 && ++accepted_ == cutAtConnection_) {
+      close(link.client);
+      cut_.store(true);
+      return;
+    }
     link.server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     socklen_t size = 0;
     const sockaddr_un address = Address(server_, size);
@@ -216,6 +231,8 @@ class DisplayRelay {
 
   std::string server_;
   std::string cutAt_;
+  int cutAtConnection_ = 0;
+  int accepted_ = 0;
   std::chrono::milliseconds later_;
   std::string name_;
   int listener_ = -1;
