@@ -6,43 +6,12 @@
 // without the brush; inside it the brush changes something.
 #include "fx/reader_kinds.h"
 #include "objects/text3d/ds_static_text.h"
-#include "player/render/sprite_array.h"
 #include "renderers/underwater/fake_undervater.h"
 
 namespace fx_test {
 namespace {
 
 const DS_ImageFileLink kLetters(u"letters.png", 1);
-
-// Sprites over (8, 16)-(56, 48) as a sprite preset draws them, with the renderer's overrides:
-// one quad of bars of orange 4 texels wide between gaps of nothing, whose colour (white) only
-// their alpha of 0 hides.
-class Sprites : public ZKW_RenderObj {
- public:
-  explicit Sprites(ComRef<gfx::Texture> picture)
-      : ZKW_RenderObj(nullptr), picture_(std::move(picture)) {
-    batch_.InitQuads(1);
-    if (DX_V::PCT* v = batch_.LockVertices()) {
-      const float corners[4][2] = {{8, 48}, {8, 16}, {56, 48}, {56, 16}};
-      for (int i = 0; i < 4; ++i) {
-        v[i].x = corners[i][0];
-        v[i].y = corners[i][1];
-        v[i].diffuse = 0xFFFFFFFF;
-      }
-      batch_.UnlockVertices();
-    }
-    layer_.mesh = batch_;
-    layer_.quads = 1;
-    layer_.frame = picture_.Get();
-  }
-  void Update(float) override {}
-  void Draw(DS_2D_Light& renderer) override { renderer.DrawSpriteLayer(layer_); }
-
- private:
-  ComRef<gfx::Texture> picture_;
-  PCTSpriteArray batch_;
-  renderer_test::TestLayer layer_;
-};
 
 class ReadersOverLayersTest : public ReadersTest {
  protected:
@@ -84,8 +53,12 @@ class ReadersOverLayersTest : public ReadersTest {
     return BackBufferPixels();
   }
 
-  DS_SafePtr<ZKW_RenderObj> SpritesObject() const {
-    return DS_SafePtr<ZKW_RenderObj>(std::make_unique<Sprites>(sprites_));
+  // Sprites over (8, 16)-(56, 48) as a sprite preset draws them, with the renderer's overrides:
+  // one quad of bars of orange 4 texels wide between gaps of nothing, whose colour (white) only
+  // their alpha of 0 hides.
+  DS_SafePtr<ZKW_RenderObj> Sprites() const {
+    return DS_SafePtr<ZKW_RenderObj>(
+        std::make_unique<renderer_test::SpriteQuad>(8, 16, 56, 48, 0xFFFFFFFF, sprites_));
   }
 
   FakeUndervater underwater_;
@@ -104,7 +77,7 @@ TEST_F(ReadersOverLayersTest, OutsideItsMaskABrushLeavesTheFrameAndInsideItWorks
   const std::vector<Stack> stacks = {
       {"over the whole picture", false, [] { return RuntimeObjectList{}; }},
       {"right above a text", false, [] { return RuntimeObjectList{Text()}; }},
-      {"right above sprites", false, [this] { return RuntimeObjectList{SpritesObject()}; }},
+      {"right above sprites", false, [this] { return RuntimeObjectList{Sprites()}; }},
       {"after a copy reader of a text", false,
        [this] {
          return RuntimeObjectList{Rotation(0, 2), Text()};

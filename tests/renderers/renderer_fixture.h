@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/archive/ds_iof_r.h"
@@ -282,29 +283,39 @@ class TestLayer : public SpriteLayer {
   gfx::Texture* second = nullptr;
 };
 
-// An object that draws one opaque red quad over (16, 16)-(48, 48) of the picture as a sprite
-// layer.
-class RedSquare : public ZKW_RenderObj {
+// An object that draws one quad over (left, top)-(right, bottom) of the picture as a sprite
+// layer, in `diffuse`, textured by `frame` when given.
+class SpriteQuad : public ZKW_RenderObj {
  public:
-  RedSquare() : ZKW_RenderObj(nullptr) {
+  SpriteQuad(float left, float top, float right, float bottom, uint32_t diffuse,
+             ComRef<gfx::Texture> frame = {})
+      : ZKW_RenderObj(nullptr), picture(std::move(frame)) {
     batch.InitQuads(1);
     if (DX_V::PCT* v = batch.LockVertices()) {
-      const float corners[4][2] = {{16, 48}, {16, 16}, {48, 48}, {48, 16}};
+      const float corners[4][2] = {{left, bottom}, {left, top}, {right, bottom}, {right, top}};
       for (int i = 0; i < 4; ++i) {
         v[i].x = corners[i][0];
         v[i].y = corners[i][1];
-        v[i].diffuse = 0xFFFF0000;
+        v[i].diffuse = diffuse;
       }
       batch.UnlockVertices();
     }
     layer.mesh = batch;
     layer.quads = 1;
+    layer.frame = picture.Get();
   }
   void Update(float) override {}
   void Draw(DS_2D_Light& renderer) override { renderer.DrawSpriteLayer(layer); }
 
+  ComRef<gfx::Texture> picture;
   PCTSpriteArray batch;
   TestLayer layer;
+};
+
+// One opaque red quad over (16, 16)-(48, 48) of the picture.
+class RedSquare : public SpriteQuad {
+ public:
+  RedSquare() : SpriteQuad(16, 16, 48, 48, 0xFFFF0000) {}
 };
 
 // Texels whose colour tells where they lie: red grows to the right and green downwards by 4 a
