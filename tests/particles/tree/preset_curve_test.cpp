@@ -299,5 +299,48 @@ TEST_F(PresetCurvePixels, TheInnerGlowLightsTheRibbonInsideItsEdges) {
   }
 }
 
+// A ribbon laid at half alpha covers each pixel of it once, also where its curve bends: the bevel
+// of each turn lies outside it and the join inside, so that no part of the ribbon lies over
+// another. Curves lie within a unit, and the bevels of the turns towards the normals once lay
+// inside them, over both segments: slivers of twice the alpha at every other bend.
+TEST_F(PresetCurvePixels, ARibbonCoversEachPixelOnceAtItsBends) {
+  auto root = std::make_unique<ZKW_PSTree_Root>();
+  root->keepGuid = 1;
+  root->position.SetValue(D3DXVECTOR3(32, 28, 0));
+  auto node = std::make_unique<ZKW_PSTree_Curve>(
+      DS_SafePtr<ZKW_PtclSys_Geometry>(std::make_unique<ZKW_PSGeometry_Point>()));
+  ZKW_PSTree_Curve& curve = *node;
+  curve.SelectPhysics(2, StraightCurves(4));
+  curve.middleLength.SetValue(48);
+  curve.endLength.SetValue(0);
+  curve.startLength.SetValue(0);
+  curve.width.SetValue(12);
+  curve.opacityProfile.middle.SetGraph(StraightGraph(0.5f, 0.5f));
+  UsePicture(curve, DS_ImageFileLink(u"ribbon.png", 1), 2, 2, 2, 2,
+             std::vector<uint32_t>(4, 0xFFFFFFFF));
+  root->AddChild(DS_SafePtr<ZKW_PSTree_Node>(std::move(node)));
+
+  StartSlideOn(renderer_, 64, 64, 0xFF000000);
+  RuntimeObjectList objects{DS_SafePtr<ZKW_RenderObj>(root->CreateRuntimeObject())};
+  // A zigzag of two valleys and a peak between them, 12 units a step across and 9.6 up and down.
+  ASSERT_EQ(curve.Curves()->stripes.size(), 1u);
+  auto& points = curve.Curves()->stripes.front().points->particles;
+  ASSERT_EQ(points.size(), 5u);
+  for (size_t k = 0; k < points.size(); ++k)
+    points[k]->Position().y = k % 2 == 0 ? 0.0f : 0.2f;
+  objects.front()->Update(0.0f);
+  Frame(renderer_, objects);
+
+  // White at half alpha over black: 127 or 128 where one layer lies, 191 where two do.
+  size_t once = 0, more = 0;
+  for (const uint32_t pixel : BackBufferPixels()) {
+    const int red = int((pixel >> 16) & 0xFF);
+    once += red >= 120 && red <= 136 ? 1 : 0;
+    more += red > 136 ? 1 : 0;
+  }
+  EXPECT_GT(once, 400u) << "the ribbon, 12 units wide and some 60 long";
+  EXPECT_EQ(more, 0u) << "pixels under two layers of the ribbon";
+}
+
 }  // namespace
 }  // namespace tree_test
