@@ -30,6 +30,7 @@
 #include "platform/gfx/image/picture_decoder.h"
 #include "player/scene/ds_slide_container.h"
 #include "renderers/brush/ds_fire_fx.h"
+#include "tools/project_writer/dds_picture.h"
 #include "tools/project_writer/project_builder.h"
 
 namespace {
@@ -103,20 +104,6 @@ Brush& AddBrush(DS_SlideContainer& slide, const char16_t* name, int mode) {
   added.mode.SetValueSilently(mode);
   slide.savedObjects.push_back(std::move(brush));
   return added;
-}
-
-// A width x height A8R8G8B8 DDS picture of the colours `texel` gives for (x, y).
-template <class Texel>
-std::vector<uint8_t> DdsPicture(uint32_t width, uint32_t height, Texel texel) {
-  gfx::image::DdsImage image{gfx::Format::A8R8G8B8, width, height, {{}}};
-  for (uint32_t y = 0; y < height; ++y) {
-    for (uint32_t x = 0; x < width; ++x) {
-      const uint32_t argb = texel(x, y);
-      for (int shift : {0, 8, 16, 24})
-        image.levels[0].push_back(static_cast<uint8_t>(argb >> shift));
-    }
-  }
-  return gfx::image::WriteDds(image);
 }
 
 // A mask picture (a 128 x 64 A8R8G8B8 DDS, stretched over a width x height picture) white
