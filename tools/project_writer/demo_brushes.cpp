@@ -351,10 +351,16 @@ void AddSkyAndWater(ProjectBuilder& project, DS_SlideContainer& slide, float wid
   glitter.translucency.SetValue(40);
   glitter.noiseAmplitude.SetValue(80);
   glitter.layerCount.SetValue(4);
-  // Just below the horizon, so that its shimmer draws nothing of the sky.
-  const float top = horizon + height * 0.02f;
-  glitter.maskQuad.SetRect(width * 0.16f, height - top,
-                           D3DXVECTOR3(width * 0.30f, (top + height) * 0.5f, 0.0f));
+  // Its copies stream down from as far above as its strength reaches: its top lies below the
+  // horizon by more than that, so that it copies nothing of the sky. It fades in at its top and
+  // its sides under a soft mask, and runs on to the foot of the picture.
+  const float reach = glitter.baseStrength.Scaled() * height;
+  const float soft = width * 0.04f;
+  const D3DXVECTOR3 low(width * 0.19f, horizon + reach + height * 0.01f, 0.0f);
+  const D3DXVECTOR3 high(width * 0.41f, height, 0.0f);
+  glitter.maskQuad.SetRect(high.x - low.x, high.y - low.y, (low + high) * 0.5f);
+  project.StoreGuidPicture(glitter.maskId,
+                           SoftRectangle(width, height, low, high + D3DXVECTOR3(0, soft, 0), soft));
 
   // ... and the clouds mirrored into the sea, upside down about the horizon, faintly ...
   auto& reflection = AddBrush<DS_BackgroundCopy>(slide, u"Reflection", kOverPicture);
@@ -377,6 +383,13 @@ void AddSkyAndWater(ProjectBuilder& project, DS_SlideContainer& slide, float wid
   clouds.directionAngle.SetValue(kRightwards);
   clouds.speed.SetValue(25);
   clouds.maskQuad.SetRect(width, horizon, D3DXVECTOR3(width * 0.5f, horizon * 0.5f, 0.0f));
+  // They thin out to nothing just above the horizon: the picture's horizon is soft over a few
+  // rows, and clouds laid to its very edge would light the upper of them.
+  const float haze = height * 0.06f;
+  project.StoreGuidPicture(
+      clouds.maskId,
+      SoftRectangle(width, height, D3DXVECTOR3(-haze, -haze, 0.0f),
+                    D3DXVECTOR3(width + haze, horizon - height * 0.005f, 0.0f), haze));
 }
 
 void AddFireAlongTheFoot(ProjectBuilder& project, DS_SlideContainer& slide, float width,

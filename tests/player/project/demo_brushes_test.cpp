@@ -323,5 +323,85 @@ TEST_F(DemoLowViewTest, TheLayerSlidesStarsStayInTheSky) {
   EXPECT_EQ(belowSky, 0u) << "pixels of the hills and the ground lit by the stars";
 }
 
+// The sea slide's glitter streams copies of the sun's streaks on the water down its band, never
+// the sky: a row of the band is lit along the streaks, some half of the band's width at the
+// most here, not across the band. Its copies are read from as far above as its strength
+// reaches, and the band's top once lay nearer the horizon than that: a pale line of sky all
+// across the band's top, its rows lit along the band's whole width.
+TEST_F(DemoLowViewTest, TheSeaSlidesGlitterLightsNoRowAcrossItsBand) {
+  DS_SlideShow_Light& scene = Play(Demo());
+  const size_t index = ShowHeldLow(scene, "Glitter");
+  ASSERT_LT(index, scene.slides.size());
+  const std::vector<uint32_t> picture = FrameWithBrushesOn(scene, index, {});
+  const std::vector<double> light =
+      AddedLight(FrameWithBrushesOn(scene, index, {"Glitter"}), picture);
+  ASSERT_EQ(light.size(), size_t(width_) * height_);
+  constexpr double kLight = 8.0;
+  // The band: the columns in which the glitter lights anything.
+  uint32_t first = width_, last = 0;
+  for (uint32_t y = 0; y < height_; ++y)
+    for (uint32_t x = 0; x < width_; ++x)
+      if (light[size_t(y) * width_ + x] > kLight) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+  ASSERT_LT(first, last);
+  const uint32_t band = last - first + 1;
+  ASSERT_GT(band, width_ / 10) << "the glitter shines";
+  uint32_t most = 0, row = 0;
+  for (uint32_t y = 0; y < height_; ++y) {
+    uint32_t lit = 0;
+    for (uint32_t x = first; x <= last; ++x)
+      lit += light[size_t(y) * width_ + x] > kLight ? 1 : 0;
+    if (lit > most) {
+      most = lit;
+      row = y;
+    }
+  }
+  EXPECT_LT(most, band * 3 / 4) << "row " << row << " is lit along " << most << " of the band's "
+                                << band << " columns";
+}
+
+// The sea slide's clouds stay in the sky: they lay no light on the sea, nor on the rows of the
+// horizon, which the picture blurs from the sky's pale blue into the sea's. In each column the
+// sky ends at the lowest pixel of the sky's pale blue. The clouds once reached down to the
+// horizon and lit its upper row: a straight pale line.
+TEST_F(DemoLowViewTest, TheSeaSlidesCloudsLayNothingOnTheSea) {
+  DS_SlideShow_Light& scene = Play(Demo());
+  const size_t index = ShowHeldLow(scene, "Clouds");
+  ASSERT_LT(index, scene.slides.size());
+  // The view held above the horizon, zoomed in: a unit of the picture takes 2 pixels, near the
+  // 3.3 of full HD, and the picture's horizon is soft over a few rows.
+  DSM_Camera& camera = scene.slides[index]->renderer->camera;
+  camera.zoom.SetValue(300);
+  camera.from = camera.to =
+      D3DXVECTOR3(0.5f * float(camera.pictureWidth), 0.45f * float(camera.pictureHeight), 0.0f);
+  scene.slides[index]->renderer->RefreshView();
+  const std::vector<uint32_t> picture = FrameWithBrushesOn(scene, index, {});
+  const std::vector<double> light =
+      AddedLight(FrameWithBrushesOn(scene, index, {"Clouds"}), picture);
+  ASSERT_EQ(light.size(), size_t(width_) * height_);
+  constexpr double kLight = 8.0;
+  // The sky by the horizon: red 200 and more, blue 215 and more; the sea has red and blue of
+  // 201 at the most, the horizon's blurred rows red below 200.
+  const auto paleSky = [](uint32_t p) { return ((p >> 16) & 0xFF) >= 200 && (p & 0xFF) >= 215; };
+  size_t inSky = 0, onSea = 0;
+  uint32_t highest = height_;
+  for (uint32_t x = 0; x < width_; ++x) {
+    uint32_t sea = height_;
+    while (sea > 0 && !paleSky(picture[size_t(sea - 1) * width_ + x]))
+      --sea;
+    highest = std::min(highest, sea);
+    for (uint32_t y = 0; y < height_; ++y) {
+      if (light[size_t(y) * width_ + x] <= kLight) continue;
+      ++(y < sea ? inSky : onSea);
+    }
+  }
+  ASSERT_GT(highest, height_ / 4) << "sky in view";
+  ASSERT_LT(highest, height_ * 3 / 4) << "sea in view";
+  EXPECT_GT(inSky, size_t(width_)) << "the clouds drift over the sky";
+  EXPECT_EQ(onSea, 0u) << "pixels of the sea and the horizon lit by the clouds";
+}
+
 }  // namespace
 }  // namespace scene_test
