@@ -169,6 +169,15 @@ void ShowOver(DS_FX_Constructor& brush, float seconds, const TimeKey& key) {
 
 }  // namespace
 
+void AddTitleRipple(DS_SlideContainer& slide) {
+  auto& ripple = AddBrush<DS_WavesFX>(slide, u"Ripple", kOnCopy);
+  ripple.amplitude.SetValue(40);
+  ripple.wavelength.SetValue(80);
+  ripple.directionAngle.SetValue(90);
+  // First in the list, so drawn last: right above the title.
+  std::rotate(slide.savedObjects.begin(), slide.savedObjects.end() - 1, slide.savedObjects.end());
+}
+
 void AddSeaWaves(ProjectBuilder& project, DS_SlideContainer& slide, float width, float height,
                  const std::vector<uint8_t>& radialMask) {
   auto& rings = AddBrush<DS_RadialWaveFX>(slide, u"Rings", kOverBelow);

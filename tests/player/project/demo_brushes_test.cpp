@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -14,32 +15,32 @@
 #include "fx/relief/ds_bump_fx.h"
 #include "fx/relief/ds_heat_distortion.h"
 #include "fx/sky/ds_cloud_fx.h"
-#include "platform/sys/file_paths.h"
+#include "player/support/demo_files.h"
 #include "player/support/scene_fixture.h"
 #include "renderers/brush/ds_brush_obj.h"
 #include "renderers/brush/ds_fire_fx.h"
 #include "renderers/camera/dsm_camera.h"
 #include "tools/project_writer/demo_project.h"
+#include "tools/project_writer/demo_text.h"
 
 namespace scene_test {
 namespace {
 
 class DemoBrushesTest : public SceneTest {
  protected:
-  static NamedFile Asset(const std::string& path, const char16_t* name) {
-    auto bytes = sys::ReadWholeFile(std::string(SCENE_SOURCE_DIR) + "/assets/" + path);
-    EXPECT_TRUE(bytes) << path;
-    return NamedFile{name, bytes ? *bytes : std::vector<uint8_t>()};
-  }
-
   DemoBrushesTest() = default;
   DemoBrushesTest(uint32_t width, uint32_t height) : SceneTest(width, height) {}
 
+  // The demo with the pictures its brushes take and the text art of its title card, which the
+  // build draws.
   std::vector<uint8_t> Demo() {
-    return WriteDemoProject(
-        {Asset("demo/dawn.png", u"dawn.png"), Asset("demo/night.png", u"night.png"),
-         Asset("demo/sea.png", u"sea.png")},
-        nullptr, {Asset("pictures/66.png", u"66.png"), Asset("pictures/93.png", u"93.png")});
+    const std::filesystem::path pictures =
+        std::filesystem::path(SCENE_SOURCE_DIR) / "assets/pictures";
+    const std::filesystem::path art = SCENE_DEMO_TEXT_ART_DIR;
+    return WriteDemoProject(DemoBackgrounds(), nullptr,
+                            {FileNamed(pictures / "66.png"), FileNamed(pictures / "93.png"),
+                             FileNamed(art / kDemoTitleFile), FileNamed(art / kDemoTitleHaloFile),
+                             FileNamed(art / kDemoLineFile)});
   }
 
   // The index of the slide that has a brush named `name`; the slide count when none has.
@@ -68,7 +69,8 @@ TEST_F(DemoBrushesTest, EveryBrushedSlidePlaysItsBrushes) {
       {"Band", "Glow", "Hue", "Night"},
       {"Blur", "Erase", "Haze", "Relief", "Stars"},
       {"Clouds", "Glitter", "Reflection", "Sway", "Water"},
-      {"Fire"}};
+      {"Fire"},
+      {"Ripple"}};
   std::vector<size_t> found;
   for (const auto& names : kSlides) {
     SCOPED_TRACE(names.front());
@@ -232,6 +234,74 @@ class DemoLowViewTest : public DemoBrushesTest {
 
   double time_ = 0.0;
 };
+
+// The title card's ripple, a brush in copy mode right above the title, redraws the title alone,
+// rippled, over the picture: the title changes and the picture around it stays as it is. The
+// title's footprint is where it changes the picture; the ripple moves it by up to 0.01 of the
+// picture's height, 2 pixels here. Before copy mode laid a layer over the picture below it, the
+// ripple left the slide black but for the title.
+TEST_F(DemoLowViewTest, TheTitleRipplesAndThePictureAroundItStays) {
+  DS_SlideShow_Light& scene = Play(Demo());
+  const size_t index = SlideWith(scene, "Ripple");
+  ASSERT_LT(index, scene.slides.size());
+  DS_BrushObj* ripple = Brushes(scene, index).at("Ripple");
+  EXPECT_TRUE(ripple->NeedsTargetCopy()) << "copy mode";
+  const auto& objects = scene.slides[index]->objects;
+  ASSERT_GE(objects.size(), 2u);
+  ASSERT_EQ(objects[0].Get(), ripple) << "drawn last";
+  ZKW_RenderObj* title = objects[1].Get();
+  Frame(0.0);
+  scene.JumpTo(index);
+  for (double t = 0.0; t < 3.0; t += 0.1)
+    Frame(t);
+  EXPECT_EQ(CurrentIndex(), int(index));
+  // The title and the ripple alone over the picture.
+  for (const auto& object : objects)
+    object->SetActive(object.Get() == title || object.Get() == ripple);
+  Frame(3.0);
+  const std::vector<uint32_t> rippled = BackBufferPixels();
+  ripple->SetActive(false);
+  Frame(3.0);
+  const std::vector<uint32_t> plain = BackBufferPixels();
+  title->SetActive(false);
+  Frame(3.0);
+  const std::vector<uint32_t> picture = BackBufferPixels();
+
+  const auto apart = [](uint32_t a, uint32_t b) {
+    int most = 0;
+    for (int shift : {0, 8, 16})
+      most = std::max(most, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+    return most;
+  };
+  // The title's footprint, widened by the ripple's reach and a pixel.
+  constexpr int kReach = 3;
+  std::vector<bool> near(rippled.size(), false);
+  size_t footprint = 0;
+  for (int y = 0; y < int(height_); ++y)
+    for (int x = 0; x < int(width_); ++x) {
+      if (apart(plain[size_t(y) * width_ + x], picture[size_t(y) * width_ + x]) <= 2) continue;
+      ++footprint;
+      for (int dy = -kReach; dy <= kReach; ++dy)
+        for (int dx = -kReach; dx <= kReach; ++dx)
+          if (x + dx >= 0 && x + dx < int(width_) && y + dy >= 0 && y + dy < int(height_))
+            near[size_t(y + dy) * width_ + x + dx] = true;
+    }
+  ASSERT_GT(footprint, size_t(width_) * height_ / 20) << "the title shows";
+  // Away from the title the picture stays but for its stars, single pixels that the reader's
+  // off-screen targets, which hold the picture stretched over the whole target, move by a few
+  // levels: a few hundredths of the pixels.
+  size_t changedNear = 0, away = 0, changedAway = 0;
+  for (size_t i = 0; i < rippled.size(); ++i) {
+    if (near[i]) {
+      changedNear += apart(rippled[i], plain[i]) > 8 ? 1 : 0;
+    } else {
+      ++away;
+      changedAway += apart(rippled[i], picture[i]) > 2 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(changedNear, footprint / 10) << "the ripple moves the title";
+  EXPECT_LT(changedAway, away / 100) << "pixels of the picture away from the title that change";
+}
 
 // The fire's base fades into the ground below it as flames do: down from the lowest row where it
 // is near its brightest, the light it adds dies away over many rows, where a band of full heat
