@@ -356,10 +356,11 @@ TEST_F(DemoLowViewTest, NoColumnOfTheFiresBodyIsMuchDarkerThanTheRest) {
 }
 
 // The layer slide's stars, laid over the whole picture on a layer that the erase keeps over the
-// sky, stay in the sky: they add no light to any pixel of the hills or the ground. The picture's
-// sky meets the hills on a skyline of its own in each column, found in the picture alone from
-// below: its hills and ground are darker blue than the sky above them. The stars laid over the
-// whole picture added light to some 1,000 pixels under it here.
+// sky, stay in the sky: they add no light to any pixel of the hills or the ground, and in the sky
+// they light the stars' small points alone, the sky between them as the picture has it. The
+// picture's sky meets the hills on a skyline of its own in each column, found in the picture
+// alone from below: its hills and ground are darker blue than the sky above them. The stars laid
+// over the whole picture added light to some 1,000 pixels under it here.
 TEST_F(DemoLowViewTest, TheLayerSlidesStarsStayInTheSky) {
   DS_SlideShow_Light& scene = Play(Demo());
   const size_t index = ShowHeldLow(scene, "Stars");
@@ -374,13 +375,14 @@ TEST_F(DemoLowViewTest, TheLayerSlidesStarsStayInTheSky) {
   constexpr double kLight = 8.0;
   // Rows next to the skyline, which the picture's edge blurs.
   constexpr uint32_t kEdge = 2;
-  size_t inSky = 0, belowSky = 0;
+  size_t sky = 0, inSky = 0, belowSky = 0;
   uint32_t highest = height_;
   for (uint32_t x = 0; x < width_; ++x) {
     uint32_t skyline = height_;
     while (skyline > 0 && (picture[size_t(skyline - 1) * width_ + x] & 0xFF) < kSkyBlue)
       --skyline;
     highest = std::min(highest, skyline);
+    sky += skyline;
     for (uint32_t y = 0; y < height_; ++y) {
       if (light[size_t(y) * width_ + x] <= kLight) continue;
       if (y < skyline) ++inSky;
@@ -390,6 +392,8 @@ TEST_F(DemoLowViewTest, TheLayerSlidesStarsStayInTheSky) {
   ASSERT_LT(highest, height_ * 3 / 4) << "hills in view";
   ASSERT_GT(highest, height_ / 4) << "sky in view";
   EXPECT_GT(inSky, size_t(width_)) << "the stars shine in the sky";
+  // The stars light some 2 % of the sky here; a sky lit whole is no longer the picture's.
+  EXPECT_LT(inSky, sky / 10) << "pixels of the sky lit, of " << sky;
   EXPECT_EQ(belowSky, 0u) << "pixels of the hills and the ground lit by the stars";
 }
 
