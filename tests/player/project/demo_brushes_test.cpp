@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fx/copy/ds_background_copy.h"
@@ -212,13 +213,24 @@ class DemoLowViewTest : public DemoBrushesTest {
     return light;
   }
 
+  // Slide `index` at the time it was shown up to: its picture alone and the light that its
+  // brushes `on` add to each pixel (rows of width_).
+  struct Lit {
+    std::vector<uint32_t> picture;
+    std::vector<double> light;
+  };
+  Lit LitBy(DS_SlideShow_Light& scene, size_t index, const std::set<std::string>& on) {
+    std::vector<uint32_t> picture = FrameWithBrushesOn(scene, index, {});
+    std::vector<double> light = AddedLight(FrameWithBrushesOn(scene, index, on), picture);
+    return {std::move(picture), std::move(light)};
+  }
+
   // The light the fire adds to each pixel of the view held low (rows of width_).
   std::vector<double> FireLight() {
     DS_SlideShow_Light& scene = Play(Demo());
     const size_t index = ShowHeldLow(scene, "Fire");
     if (index >= scene.slides.size()) return {};
-    const std::vector<uint32_t> shown = FrameWithBrushesOn(scene, index, {"Fire"});
-    return AddedLight(shown, FrameWithBrushesOn(scene, index, {}));
+    return LitBy(scene, index, {"Fire"}).light;
   }
 
   // The mean of `light` over each row.
@@ -365,9 +377,7 @@ TEST_F(DemoLowViewTest, TheLayerSlidesStarsStayInTheSky) {
   DS_SlideShow_Light& scene = Play(Demo());
   const size_t index = ShowHeldLow(scene, "Stars");
   ASSERT_LT(index, scene.slides.size());
-  const std::vector<uint32_t> picture = FrameWithBrushesOn(scene, index, {});
-  const std::vector<double> light =
-      AddedLight(FrameWithBrushesOn(scene, index, {"Stars", "Erase"}), picture);
+  const auto [picture, light] = LitBy(scene, index, {"Stars", "Erase"});
   ASSERT_EQ(light.size(), size_t(width_) * height_);
   // Blue levels: the sky above the hills has 59 and more, the hills 23 and the ground 8.
   constexpr uint32_t kSkyBlue = 40;
@@ -406,9 +416,7 @@ TEST_F(DemoLowViewTest, TheSeaSlidesGlitterLightsNoRowAcrossItsBand) {
   DS_SlideShow_Light& scene = Play(Demo());
   const size_t index = ShowHeldLow(scene, "Glitter");
   ASSERT_LT(index, scene.slides.size());
-  const std::vector<uint32_t> picture = FrameWithBrushesOn(scene, index, {});
-  const std::vector<double> light =
-      AddedLight(FrameWithBrushesOn(scene, index, {"Glitter"}), picture);
+  const auto [picture, light] = LitBy(scene, index, {"Glitter"});
   ASSERT_EQ(light.size(), size_t(width_) * height_);
   constexpr double kLight = 8.0;
   // The band: the columns in which the glitter lights anything.
@@ -451,9 +459,7 @@ TEST_F(DemoLowViewTest, TheSeaSlidesCloudsLayNothingOnTheSea) {
   camera.from = camera.to =
       D3DXVECTOR3(0.5f * float(camera.pictureWidth), 0.45f * float(camera.pictureHeight), 0.0f);
   scene.slides[index]->renderer->RefreshView();
-  const std::vector<uint32_t> picture = FrameWithBrushesOn(scene, index, {});
-  const std::vector<double> light =
-      AddedLight(FrameWithBrushesOn(scene, index, {"Clouds"}), picture);
+  const auto [picture, light] = LitBy(scene, index, {"Clouds"});
   ASSERT_EQ(light.size(), size_t(width_) * height_);
   constexpr double kLight = 8.0;
   // The sky by the horizon: red 200 and more, blue 215 and more; the sea has red and blue of
