@@ -30,6 +30,7 @@
 #include "platform/gfx/image/picture_decoder.h"
 #include "player/scene/ds_slide_container.h"
 #include "renderers/brush/ds_fire_fx.h"
+#include "tools/project_writer/dds_picture.h"
 #include "tools/project_writer/project_builder.h"
 
 namespace {
@@ -105,20 +106,6 @@ Brush& AddBrush(DS_SlideContainer& slide, const char16_t* name, int mode) {
   return added;
 }
 
-// A width x height A8R8G8B8 DDS picture of the colours `texel` gives for (x, y).
-template <class Texel>
-std::vector<uint8_t> DdsPicture(uint32_t width, uint32_t height, Texel texel) {
-  gfx::image::DdsImage image{gfx::Format::A8R8G8B8, width, height, {{}}};
-  for (uint32_t y = 0; y < height; ++y) {
-    for (uint32_t x = 0; x < width; ++x) {
-      const uint32_t argb = texel(x, y);
-      for (int shift : {0, 8, 16, 24})
-        image.levels[0].push_back(static_cast<uint8_t>(argb >> shift));
-    }
-  }
-  return gfx::image::WriteDds(image);
-}
-
 // A mask picture (a 128 x 64 A8R8G8B8 DDS, stretched over a width x height picture) white
 // within the rectangle from `low` to `high` (picture units) and `soft` units away from its edges,
 // fading smoothly to nothing at them.
@@ -181,6 +168,15 @@ void ShowOver(DS_FX_Constructor& brush, float seconds, const TimeKey& key) {
 }
 
 }  // namespace
+
+void AddTitleRipple(DS_SlideContainer& slide) {
+  auto& ripple = AddBrush<DS_WavesFX>(slide, u"Ripple", kOnCopy);
+  ripple.amplitude.SetValue(40);
+  ripple.wavelength.SetValue(80);
+  ripple.directionAngle.SetValue(90);
+  // First in the list, so drawn last: right above the title.
+  std::rotate(slide.savedObjects.begin(), slide.savedObjects.end() - 1, slide.savedObjects.end());
+}
 
 void AddSeaWaves(ProjectBuilder& project, DS_SlideContainer& slide, float width, float height,
                  const std::vector<uint8_t>& radialMask) {
@@ -364,10 +360,16 @@ void AddSkyAndWater(ProjectBuilder& project, DS_SlideContainer& slide, float wid
   glitter.translucency.SetValue(40);
   glitter.noiseAmplitude.SetValue(80);
   glitter.layerCount.SetValue(4);
-  // Just below the horizon, so that its shimmer draws nothing of the sky.
-  const float top = horizon + height * 0.02f;
-  glitter.maskQuad.SetRect(width * 0.16f, height - top,
-                           D3DXVECTOR3(width * 0.30f, (top + height) * 0.5f, 0.0f));
+  // Its copies stream down from as far above as its strength reaches: its top lies below the
+  // horizon by more than that, so that it copies nothing of the sky. It fades in at its top and
+  // its sides under a soft mask, and runs on to the foot of the picture.
+  const float reach = glitter.baseStrength.Scaled() * height;
+  const float soft = width * 0.04f;
+  const D3DXVECTOR3 low(width * 0.19f, horizon + reach + height * 0.01f, 0.0f);
+  const D3DXVECTOR3 high(width * 0.41f, height, 0.0f);
+  glitter.maskQuad.SetRect(high.x - low.x, high.y - low.y, (low + high) * 0.5f);
+  project.StoreGuidPicture(glitter.maskId,
+                           SoftRectangle(width, height, low, high + D3DXVECTOR3(0, soft, 0), soft));
 
   // ... and the clouds mirrored into the sea, upside down about the horizon, faintly ...
   auto& reflection = AddBrush<DS_BackgroundCopy>(slide, u"Reflection", kOverPicture);
@@ -390,6 +392,13 @@ void AddSkyAndWater(ProjectBuilder& project, DS_SlideContainer& slide, float wid
   clouds.directionAngle.SetValue(kRightwards);
   clouds.speed.SetValue(25);
   clouds.maskQuad.SetRect(width, horizon, D3DXVECTOR3(width * 0.5f, horizon * 0.5f, 0.0f));
+  // They thin out to nothing just above the horizon: the picture's horizon is soft over a few
+  // rows, and clouds laid to its very edge would light the upper of them.
+  const float haze = height * 0.06f;
+  project.StoreGuidPicture(
+      clouds.maskId,
+      SoftRectangle(width, height, D3DXVECTOR3(-haze, -haze, 0.0f),
+                    D3DXVECTOR3(width + haze, horizon - height * 0.005f, 0.0f), haze));
 }
 
 void AddFireAlongTheFoot(ProjectBuilder& project, DS_SlideContainer& slide, float width,

@@ -9,6 +9,11 @@ class ProjectBuilder;
 // The brushes of the demo project, put on slides the demo has made; positions are in pixels of
 // the slide's picture, `width` x `height`.
 
+// A ripple running through the title of the title card, the first object of `slide`: a brush in
+// copy mode right above it redraws the title alone, drawn on a layer of its own, rippled, over
+// the picture, which stays still around it.
+void AddTitleRipple(DS_SlideContainer& slide);
+
 // Straight waves over the whole sea and rings spreading out of its middle, fading away from it
 // under the radial mask (the PNG `radialMask`; none when empty).
 void AddSeaWaves(ProjectBuilder& project, DS_SlideContainer& slide, float width, float height,

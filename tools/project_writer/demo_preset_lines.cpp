@@ -1,7 +1,11 @@
 #include "tools/project_writer/demo_preset_lines.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "geometry/graph/vgraph_line_kinds.h"
 #include "particles/behaviour/physics/fractal_curve.h"
@@ -10,6 +14,7 @@
 #include "particles/tree/preset/pstree_root.h"
 #include "particles/tree/preset/pstree_trace.h"
 #include "player/scene/ds_slide_container.h"
+#include "tools/project_writer/dds_picture.h"
 #include "tools/project_writer/demo_node_tree.h"
 #include "tools/project_writer/demo_preset_parts.h"
 #include "tools/project_writer/project_builder.h"
@@ -18,6 +23,17 @@ namespace {
 
 using demo_preset::Add;
 using demo_preset::Sized;
+
+// A 32 x 32 white band along the picture's height, opaque across its middle half and fading to
+// nothing towards its two long edges: a ribbon with edges that an inner glow lights inside.
+std::vector<uint8_t> SolidBand() {
+  constexpr uint32_t kSize = 32;
+  return DdsPicture(kSize, kSize, [](uint32_t x, uint32_t) {
+    const float across = std::abs((float(x) + 0.5f) / kSize * 2.0f - 1.0f);
+    const float s = std::clamp((1.0f - across) / 0.5f, 0.0f, 1.0f);
+    return static_cast<uint32_t>(std::lround(s * s * (3.0f - 2.0f * s) * 255.0f)) << 24 | 0xFFFFFF;
+  });
+}
 
 DS_SafePtr<ZKW_VGraph> Straight(float y0, float y1) {
   return DS_SafePtr<ZKW_VGraph>(std::make_unique<ZKW_VGraph_StraightLine>(y0, y1));
@@ -57,8 +73,8 @@ std::unique_ptr<ZKW_PSTree_Node> TrailedSwarm(const DemoPresetLinePictures& pict
 }
 
 // A fractal curve across the lower part (y grows downwards), tapering to both ends, with a blue
-// glow about it and a white rim of light inside its edges.
-std::unique_ptr<ZKW_PSTree_Node> GlowingCurve(const DemoPresetLinePictures& pictures) {
+// glow about it and a white rim of light inside its edges, drawn with `band`.
+std::unique_ptr<ZKW_PSTree_Node> GlowingCurve(const DS_ImageFileLink& band) {
   auto point = std::make_unique<ZKW_PSGeometry_Point>();
   point->position.SetValue(D3DXVECTOR3(0, 80, 0));
   auto stem = std::make_unique<ZKW_PSTree_Stem>(Sized(std::move(point)));
@@ -68,7 +84,7 @@ std::unique_ptr<ZKW_PSTree_Node> GlowingCurve(const DemoPresetLinePictures& pict
   fractal->roughness.SetValue(40);
   fractal->speed.SetValue(20);
   curve->SelectPhysics(1, std::move(fractal));
-  curve->texture.SetValueSilently(NodeTreeSource(pictures.softStreak, 1, 1));
+  curve->texture.SetValueSilently(NodeTreeSource(band, 1, 1));
   curve->startLength.SetValue(80);
   curve->middleLength.SetValue(320);
   curve->endLength.SetValue(80);
@@ -91,7 +107,7 @@ std::unique_ptr<ZKW_PSTree_Node> GlowingCurve(const DemoPresetLinePictures& pict
 
 }  // namespace
 
-void AddPresetLines(ProjectBuilder&, DS_SlideContainer& slide, float width, float height,
+void AddPresetLines(ProjectBuilder& project, DS_SlideContainer& slide, float width, float height,
                     const DemoPresetLinePictures& pictures) {
   auto root = std::make_unique<ZKW_PSTree_Root>();
   // Placed: a slide's objects are made before its picture is drawn, so the tree cannot take the
@@ -99,6 +115,7 @@ void AddPresetLines(ProjectBuilder&, DS_SlideContainer& slide, float width, floa
   root->keepGuid = 1;
   root->position.SetValue(D3DXVECTOR3(width * 0.5f, height * 0.5f, 0));
   root->AddChild(DS_SafePtr<ZKW_PSTree_Node>(TrailedSwarm(pictures)));
-  root->AddChild(DS_SafePtr<ZKW_PSTree_Node>(GlowingCurve(pictures)));
+  root->AddChild(DS_SafePtr<ZKW_PSTree_Node>(
+      GlowingCurve(project.StoreFramePicture(u"band.dds", SolidBand()))));
   slide.savedObjects.emplace_back(std::move(root));
 }

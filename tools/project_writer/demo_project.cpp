@@ -207,13 +207,15 @@ std::vector<uint8_t> WriteDemoProject(const std::vector<NamedFile>& backgrounds,
     }
     stored.emplace(picture.name, entry);
   }
-  // The title card: the night, still, under the text objects drawn from the build's text art.
+  // The title card: the night, still, under the text objects drawn from the build's text art, the
+  // title rippling.
   if (auto night = stored.find(u"night.png"); night != stored.end() && HasTextArt(pictures)) {
     DS_SlideContainer& slide =
         project.AddSlide(kDemoFadeSeconds, kPhotoHoldSeconds, kDemoFadeSeconds);
     if (DS_2D_Light* renderer = ProjectBuilder::RendererOf(slide))
       renderer->backgroundLink = night->second.link;
-    AddTextObjects(project, slide, night->second.width, night->second.height, pictures);
+    if (AddTextObjects(project, slide, night->second.width, night->second.height, pictures))
+      AddTitleRipple(slide);
   }
   for (const NamedFile& picture : backgrounds) {
     const StoredPicture& entry = stored.at(picture.name);

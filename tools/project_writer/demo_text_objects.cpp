@@ -11,27 +11,13 @@
 #include "objects/text3d/zkw_2d_tex.h"
 #include "objects/text3d/zkw_3d_tex.h"
 #include "platform/gfx/image/dds_reader.h"
-#include "platform/gfx/image/dds_writer.h"
 #include "player/scene/ds_slide_container.h"
+#include "tools/project_writer/dds_picture.h"
 #include "tools/project_writer/demo_project.h"
 #include "tools/project_writer/demo_text.h"
 #include "tools/project_writer/project_builder.h"
 
 namespace {
-
-// An A8R8G8B8 picture file of `width` x `height` pixels from a colour for each pixel.
-template <class Pixel>
-std::vector<uint8_t> PictureFile(uint32_t width, uint32_t height, Pixel pixel) {
-  gfx::image::DdsImage image{gfx::Format::A8R8G8B8, width, height, {{}}};
-  for (uint32_t y = 0; y < height; ++y) {
-    for (uint32_t x = 0; x < width; ++x) {
-      const uint32_t argb = pixel(float(x) + 0.5f, float(y) + 0.5f);
-      for (int shift : {0, 8, 16, 24})
-        image.levels[0].push_back(static_cast<uint8_t>(argb >> shift));
-    }
-  }
-  return gfx::image::WriteDds(image);
-}
 
 uint32_t Argb(float a, float r, float g, float b) {
   auto byte = [](float v) {
@@ -43,7 +29,8 @@ uint32_t Argb(float a, float r, float g, float b) {
 // The title's plate: a rounded panel of deep blue, lighter at its top, half see-through.
 std::vector<uint8_t> Plate(uint32_t width, uint32_t height) {
   const float radius = std::min(width, height) * 0.3f;
-  return PictureFile(width, height, [&](float x, float y) {
+  return DdsPicture(width, height, [&](uint32_t column, uint32_t row) {
+    const float x = float(column) + 0.5f, y = float(row) + 0.5f;
     const float dx = std::max({radius - x, x - (float(width) - radius), 0.0f});
     const float dy = std::max({radius - y, y - (float(height) - radius), 0.0f});
     const float edge = std::clamp(radius - std::hypot(dx, dy), 0.0f, 1.0f);
@@ -59,14 +46,15 @@ std::vector<std::pair<std::vector<uint8_t>, float>> FillFrames() {
   constexpr int kFrames = 8;
   std::vector<std::pair<std::vector<uint8_t>, float>> frames;
   for (int frame = 0; frame < kFrames; ++frame) {
-    frames.emplace_back(PictureFile(kTile, kTile,
-                                    [&](float x, float y) {
-                                      const float phase = (x + y) / kTile + float(frame) / kFrames;
-                                      const float band =
-                                          0.5f +
-                                          0.5f * std::sin(2 * std::numbers::pi_v<float> * phase);
-                                      return Argb(1, 1, 0.65f + 0.35f * band, 0.2f + 0.6f * band);
-                                    }),
+    frames.emplace_back(DdsPicture(kTile, kTile,
+                                   [&](uint32_t column, uint32_t row) {
+                                     const float x = float(column) + 0.5f, y = float(row) + 0.5f;
+                                     const float phase = (x + y) / kTile + float(frame) / kFrames;
+                                     const float band =
+                                         0.5f +
+                                         0.5f * std::sin(2 * std::numbers::pi_v<float> * phase);
+                                     return Argb(1, 1, 0.65f + 0.35f * band, 0.2f + 0.6f * band);
+                                   }),
                         0.1f);
   }
   return frames;

@@ -56,7 +56,11 @@ std::vector<CurvePoint> BuildCurvePoints(std::span<const D3DXVECTOR3> positions,
       continue;
     }
     p.join = positions[k] - meet;
-    if (Cross2D(meet - positions[k - 1], positions[k + 1] - positions[k - 1]) < 0.0f) {
+    // The normals are turned over when the curve turns their way, which the side of the chord
+    // (from the point before to the one after) that the point lies on tells. The meeting point
+    // lies on that side too while the edges run close beside the curve, but the node's curves
+    // lie within a unit: edges a unit away meet beyond the chord whichever way the curve turns.
+    if (Cross2D(positions[k] - positions[k - 1], positions[k + 1] - positions[k - 1]) < 0.0f) {
       p.normalIn = -p.normalIn;
       p.normalOut = -p.normalOut;
       p.join = -p.join;

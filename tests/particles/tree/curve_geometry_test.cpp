@@ -81,22 +81,27 @@ TEST(CurvePoints, ArcLengthsNormalsAndJoinsOfAStraightCurve) {
 }
 
 TEST(CurvePoints, EachTurnPutsItsBevelOutsideAndItsJoinInside) {
-  // Right, then up: the normals (right of the way) lie outside the turn as they are.
-  const auto left = Build({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
-  ExpectNear(left[1].normalIn, {0, -1, 0}, "in");
-  ExpectNear(left[1].normalOut, {1, 0, 0}, "out");
-  ExpectNear(left[1].join, {-1, 1, 0}, "join to the inner corner");
-  EXPECT_TRUE(left[1].sideFlag);
-  // Right, then down: they are turned over to the outside, and the flag says so.
-  const auto right = Build({{0, 0, 0}, {10, 0, 0}, {10, -10, 0}});
-  ExpectNear(right[1].normalIn, {0, 1, 0}, "in");
-  ExpectNear(right[1].normalOut, {1, 0, 0}, "out");
-  ExpectNear(right[1].join, {-1, -1, 0}, "join to the inner corner");
-  EXPECT_FALSE(right[1].sideFlag);
-  // The end points take their one segment's normal and the join opposite it.
-  ExpectNear(right[2].normalIn, {-1, 0, 0}, "last in");
-  ExpectNear(right[2].normalOut, {-1, 0, 0}, "last out");
-  ExpectNear(right[2].join, {1, 0, 0}, "last join");
+  // Segments long beside the unit the edges are offset by, and as short as those of the node's
+  // curves, which lie within a unit; the joins are the same at every scale.
+  for (const float scale : {10.0f, 0.03f}) {
+    SCOPED_TRACE(scale);
+    // Right, then up: the normals (right of the way) lie outside the turn as they are.
+    const auto left = Build({{0, 0, 0}, {scale, 0, 0}, {scale, scale, 0}});
+    ExpectNear(left[1].normalIn, {0, -1, 0}, "in");
+    ExpectNear(left[1].normalOut, {1, 0, 0}, "out");
+    ExpectNear(left[1].join, {-1, 1, 0}, "join to the inner corner");
+    EXPECT_TRUE(left[1].sideFlag);
+    // Right, then down: they are turned over to the outside, and the flag says so.
+    const auto right = Build({{0, 0, 0}, {scale, 0, 0}, {scale, -scale, 0}});
+    ExpectNear(right[1].normalIn, {0, 1, 0}, "in");
+    ExpectNear(right[1].normalOut, {1, 0, 0}, "out");
+    ExpectNear(right[1].join, {-1, -1, 0}, "join to the inner corner");
+    EXPECT_FALSE(right[1].sideFlag);
+    // The end points take their one segment's normal and the join opposite it.
+    ExpectNear(right[2].normalIn, {-1, 0, 0}, "last in");
+    ExpectNear(right[2].normalOut, {-1, 0, 0}, "last out");
+    ExpectNear(right[2].join, {1, 0, 0}, "last join");
+  }
 }
 
 TEST(CurvePoints, SegmentsOfLengthZeroDivideByNothing) {

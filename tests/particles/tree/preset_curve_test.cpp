@@ -256,7 +256,32 @@ TEST_F(PresetCurve, RestartRebuildsEveryCurveAndClearEmptiesThePhysics) {
   EXPECT_EQ(Fill().size(), 0u);
 }
 
-class PresetCurvePixels : public TreeRenderTest {};
+class PresetCurvePixels : public TreeRenderTest {
+ protected:
+  // A tree rooted at (32, `y`) of one curve node: straight curves of 4 segments, 48 units long
+  // (the middle section alone) and `width` wide, drawn with a white picture, from x = 8 to 56.
+  struct CurveTree {
+    std::unique_ptr<ZKW_PSTree_Root> root;
+    ZKW_PSTree_Curve& curve;
+  };
+  CurveTree MakeCurveTree(float y, unsigned width) {
+    auto root = std::make_unique<ZKW_PSTree_Root>();
+    root->keepGuid = 1;
+    root->position.SetValue(D3DXVECTOR3(32, y, 0));
+    auto node = std::make_unique<ZKW_PSTree_Curve>(
+        DS_SafePtr<ZKW_PtclSys_Geometry>(std::make_unique<ZKW_PSGeometry_Point>()));
+    ZKW_PSTree_Curve& curve = *node;
+    curve.SelectPhysics(2, StraightCurves(4));
+    curve.middleLength.SetValue(48);
+    curve.endLength.SetValue(0);
+    curve.startLength.SetValue(0);
+    curve.width.SetValue(width);
+    UsePicture(curve, DS_ImageFileLink(u"ribbon.png", 1), 2, 2, 2, 2,
+               std::vector<uint32_t>(4, 0xFFFFFFFF));
+    root->AddChild(DS_SafePtr<ZKW_PSTree_Node>(std::move(node)));
+    return {std::move(root), curve};
+  }
+};
 
 // The green of a pixel: white ribbons turn red where the inner glow lies on them.
 int Green(uint32_t pixel) {
@@ -266,23 +291,11 @@ int Green(uint32_t pixel) {
 TEST_F(PresetCurvePixels, TheInnerGlowLightsTheRibbonInsideItsEdges) {
   for (unsigned size : {50u, 0u}) {
     SCOPED_TRACE(size);
-    auto root = std::make_unique<ZKW_PSTree_Root>();
-    root->keepGuid = 1;
-    root->position.SetValue(D3DXVECTOR3(32, 32, 0));
-    auto node = std::make_unique<ZKW_PSTree_Curve>(
-        DS_SafePtr<ZKW_PtclSys_Geometry>(std::make_unique<ZKW_PSGeometry_Point>()));
-    node->SelectPhysics(2, StraightCurves(4));
-    node->middleLength.SetValue(48);
-    node->endLength.SetValue(0);
-    node->startLength.SetValue(0);
-    node->width.SetValue(40);  // a white band from y = 12 to 52, x = 8 to 56
-    node->innerGlowSize.SetValue(size);
-    node->innerGlow.glowColour.SetValue(0x0000FF);  // red
-    UsePicture(*node, DS_ImageFileLink(u"ribbon.png", 1), 2, 2, 2, 2,
-               std::vector<uint32_t>(4, 0xFFFFFFFF));
-    root->AddChild(DS_SafePtr<ZKW_PSTree_Node>(std::move(node)));
+    CurveTree tree = MakeCurveTree(32, 40);  // a white band from y = 12 to 52
+    tree.curve.innerGlowSize.SetValue(size);
+    tree.curve.innerGlow.glowColour.SetValue(0x0000FF);  // red
 
-    RuntimeObjectList objects = DrawOnce(*root, 0xFF000000);
+    RuntimeObjectList objects = DrawOnce(*tree.root, 0xFF000000);
     EXPECT_EQ(Drew("MaskedNormalEffect"), size > 0);
     EXPECT_EQ(Drew("InnerGlowFirstStep"), size > 0);
     const uint32_t edge = PixelAt(32, 14), centre = PixelAt(32, 32);
@@ -297,6 +310,37 @@ TEST_F(PresetCurvePixels, TheInnerGlowLightsTheRibbonInsideItsEdges) {
     for (const auto& [x, y] : {std::pair{32, 8}, std::pair{32, 57}, std::pair{4, 32}})
       EXPECT_EQ(PixelAt(x, y), 0xFF000000u) << "nothing outside, at " << x << ", " << y;
   }
+}
+
+// A ribbon laid at half alpha covers each pixel of it once, also where its curve bends: the bevel
+// of each turn lies outside it and the join inside, so that no part of the ribbon lies over
+// another. Curves lie within a unit, and the bevels of the turns towards the normals once lay
+// inside them, over both segments: slivers of twice the alpha at every other bend.
+TEST_F(PresetCurvePixels, ARibbonCoversEachPixelOnceAtItsBends) {
+  CurveTree tree = MakeCurveTree(28, 12);
+  ZKW_PSTree_Curve& curve = tree.curve;
+  curve.opacityProfile.middle.SetGraph(StraightGraph(0.5f, 0.5f));
+
+  StartSlideOn(renderer_, 64, 64, 0xFF000000);
+  RuntimeObjectList objects{DS_SafePtr<ZKW_RenderObj>(tree.root->CreateRuntimeObject())};
+  // A zigzag of two valleys and a peak between them, 12 units a step across and 9.6 up and down.
+  ASSERT_EQ(curve.Curves()->stripes.size(), 1u);
+  auto& points = curve.Curves()->stripes.front().points->particles;
+  ASSERT_EQ(points.size(), 5u);
+  for (size_t k = 0; k < points.size(); ++k)
+    points[k]->Position().y = k % 2 == 0 ? 0.0f : 0.2f;
+  objects.front()->Update(0.0f);
+  Frame(renderer_, objects);
+
+  // White at half alpha over black: 127 or 128 where one layer lies, 191 where two do.
+  size_t once = 0, more = 0;
+  for (const uint32_t pixel : BackBufferPixels()) {
+    const int red = int((pixel >> 16) & 0xFF);
+    once += red >= 120 && red <= 136 ? 1 : 0;
+    more += red > 136 ? 1 : 0;
+  }
+  EXPECT_GT(once, 400u) << "the ribbon, 12 units wide and some 60 long";
+  EXPECT_EQ(more, 0u) << "pixels under two layers of the ribbon";
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include "particles/tree/group_constructor.h"
@@ -9,6 +11,7 @@
 #include "particles/tree/preset/pstree_root.h"
 #include "particles/tree/preset/pstree_trace.h"
 #include "particles/tree/ptclsys_constructor.h"
+#include "player/support/demo_files.h"
 #include "player/support/scene_fixture.h"
 #include "tools/project_writer/demo_project.h"
 
@@ -146,6 +149,65 @@ TEST_F(TreeSceneTest, TheDemoDrawsPresetTrailsAndACurve) {
   EXPECT_EQ(mesh->Batches()[1].QuadCount(), 5u);
   EXPECT_GT(mesh->Batches()[2].QuadCount(), 5u) << "the swarm has left trails";
   EXPECT_GT(PixelsUnlikeTheFirst(), 500u) << "trails and the curve show over the picture";
+}
+
+// The demo's slides on a back buffer large enough to show a ribbon's edges.
+class TreeSceneViewTest : public SceneTest {
+ protected:
+  TreeSceneViewTest() : SceneTest(384, 216) {}
+};
+
+// The demo's curve is a ribbon with a body, lit inside its edges by its inner glow: down a column
+// that crosses it, the glow's light is brighter near the ribbon's two edges than in its middle.
+// Drawn with the lines' soft streak, soft across its whole width, the ribbon had no edges inside it
+// to light, and its inner glow lit its middle most.
+TEST_F(TreeSceneViewTest, TheDemosCurveIsLitInsideItsEdges) {
+  const std::filesystem::path assets = std::filesystem::path(SCENE_SOURCE_DIR) / "assets/demo";
+  const std::vector<NamedFile> backgrounds = {{u"night.png", SolidPng(0xFF101020, 575, 269)}};
+  DS_SlideShow_Light& scene = Play(WriteDemoProject(
+      backgrounds, nullptr,
+      {FileNamed(assets / "soft_spot.png"), FileNamed(assets / "soft_streak.png")}));
+  ZKW_PtclSys_Mesh* mesh = PlayDemoObject<ZKW_PtclSys_Mesh>(scene, u"Preset lines");
+  ASSERT_NE(mesh, nullptr);
+  ASSERT_EQ(mesh->Root().children.Value().size(), 2u);
+  ASSERT_FALSE(mesh->Root().children.Value()[1]->children.Value().empty());
+  auto* curve =
+      dynamic_cast<ZKW_PSTree_Curve*>(mesh->Root().children.Value()[1]->children.Value()[0].Get());
+  ASSERT_NE(curve, nullptr);
+  ASSERT_GT(curve->innerGlowSize.Value(), 0u);
+  // The light of the inner glow: the frame with it, less the frame without it.
+  Frame(scene, 3.5);
+  const std::vector<uint32_t> lit = BackBufferPixels();
+  const unsigned size = curve->innerGlowSize.Value();
+  curve->innerGlowSize.SetValue(0);
+  Frame(scene, 3.5);
+  const std::vector<uint32_t> unlit = BackBufferPixels();
+  curve->innerGlowSize.SetValue(size);
+  const auto light = [&](uint32_t x, uint32_t y) {
+    const uint32_t a = lit[size_t(y) * width_ + x], b = unlit[size_t(y) * width_ + x];
+    return std::max(0, Red(a) - Red(b));
+  };
+  // Each column that crosses the ribbon: the run of rows the glow lights, and its middle. The
+  // ribbon tapers to its ends, where it is too narrow for a rim: some three quarters of the
+  // columns cross its body.
+  constexpr int kLight = 8;
+  size_t crossed = 0, dimInTheMiddle = 0;
+  for (uint32_t x = 0; x < width_; ++x) {
+    uint32_t first = height_, last = 0;
+    int most = 0;
+    for (uint32_t y = 0; y < height_; ++y) {
+      const int l = light(x, y);
+      if (l <= kLight) continue;
+      first = std::min(first, y);
+      last = std::max(last, y);
+      most = std::max(most, l);
+    }
+    if (first >= last || last - first < 8) continue;
+    ++crossed;
+    dimInTheMiddle += light(x, (first + last) / 2) < most / 2 ? 1 : 0;
+  }
+  ASSERT_GT(crossed, size_t(width_) / 4) << "columns across the lit ribbon";
+  EXPECT_GT(dimInTheMiddle, crossed / 2) << "of " << crossed << " columns";
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fx/copy/ds_background_copy.h"
@@ -14,32 +16,32 @@
 #include "fx/relief/ds_bump_fx.h"
 #include "fx/relief/ds_heat_distortion.h"
 #include "fx/sky/ds_cloud_fx.h"
-#include "platform/sys/file_paths.h"
+#include "player/support/demo_files.h"
 #include "player/support/scene_fixture.h"
 #include "renderers/brush/ds_brush_obj.h"
 #include "renderers/brush/ds_fire_fx.h"
 #include "renderers/camera/dsm_camera.h"
 #include "tools/project_writer/demo_project.h"
+#include "tools/project_writer/demo_text.h"
 
 namespace scene_test {
 namespace {
 
 class DemoBrushesTest : public SceneTest {
  protected:
-  static NamedFile Asset(const std::string& path, const char16_t* name) {
-    auto bytes = sys::ReadWholeFile(std::string(SCENE_SOURCE_DIR) + "/assets/" + path);
-    EXPECT_TRUE(bytes) << path;
-    return NamedFile{name, bytes ? *bytes : std::vector<uint8_t>()};
-  }
-
   DemoBrushesTest() = default;
   DemoBrushesTest(uint32_t width, uint32_t height) : SceneTest(width, height) {}
 
+  // The demo with the pictures its brushes take and the text art of its title card, which the
+  // build draws.
   std::vector<uint8_t> Demo() {
-    return WriteDemoProject(
-        {Asset("demo/dawn.png", u"dawn.png"), Asset("demo/night.png", u"night.png"),
-         Asset("demo/sea.png", u"sea.png")},
-        nullptr, {Asset("pictures/66.png", u"66.png"), Asset("pictures/93.png", u"93.png")});
+    const std::filesystem::path pictures =
+        std::filesystem::path(SCENE_SOURCE_DIR) / "assets/pictures";
+    const std::filesystem::path art = SCENE_DEMO_TEXT_ART_DIR;
+    return WriteDemoProject(DemoBackgrounds(), nullptr,
+                            {FileNamed(pictures / "66.png"), FileNamed(pictures / "93.png"),
+                             FileNamed(art / kDemoTitleFile), FileNamed(art / kDemoTitleHaloFile),
+                             FileNamed(art / kDemoLineFile)});
   }
 
   // The index of the slide that has a brush named `name`; the slide count when none has.
@@ -68,7 +70,8 @@ TEST_F(DemoBrushesTest, EveryBrushedSlidePlaysItsBrushes) {
       {"Band", "Glow", "Hue", "Night"},
       {"Blur", "Erase", "Haze", "Relief", "Stars"},
       {"Clouds", "Glitter", "Reflection", "Sway", "Water"},
-      {"Fire"}};
+      {"Fire"},
+      {"Ripple"}};
   std::vector<size_t> found;
   for (const auto& names : kSlides) {
     SCOPED_TRACE(names.front());
@@ -210,13 +213,24 @@ class DemoLowViewTest : public DemoBrushesTest {
     return light;
   }
 
+  // Slide `index` at the time it was shown up to: its picture alone and the light that its
+  // brushes `on` add to each pixel (rows of width_).
+  struct Lit {
+    std::vector<uint32_t> picture;
+    std::vector<double> light;
+  };
+  Lit LitBy(DS_SlideShow_Light& scene, size_t index, const std::set<std::string>& on) {
+    std::vector<uint32_t> picture = FrameWithBrushesOn(scene, index, {});
+    std::vector<double> light = AddedLight(FrameWithBrushesOn(scene, index, on), picture);
+    return {std::move(picture), std::move(light)};
+  }
+
   // The light the fire adds to each pixel of the view held low (rows of width_).
   std::vector<double> FireLight() {
     DS_SlideShow_Light& scene = Play(Demo());
     const size_t index = ShowHeldLow(scene, "Fire");
     if (index >= scene.slides.size()) return {};
-    const std::vector<uint32_t> shown = FrameWithBrushesOn(scene, index, {"Fire"});
-    return AddedLight(shown, FrameWithBrushesOn(scene, index, {}));
+    return LitBy(scene, index, {"Fire"}).light;
   }
 
   // The mean of `light` over each row.
@@ -232,6 +246,74 @@ class DemoLowViewTest : public DemoBrushesTest {
 
   double time_ = 0.0;
 };
+
+// The title card's ripple, a brush in copy mode right above the title, redraws the title alone,
+// rippled, over the picture: the title changes and the picture around it stays as it is. The
+// title's footprint is where it changes the picture; the ripple moves it by up to 0.01 of the
+// picture's height, 2 pixels here. Before copy mode laid a layer over the picture below it, the
+// ripple left the slide black but for the title.
+TEST_F(DemoLowViewTest, TheTitleRipplesAndThePictureAroundItStays) {
+  DS_SlideShow_Light& scene = Play(Demo());
+  const size_t index = SlideWith(scene, "Ripple");
+  ASSERT_LT(index, scene.slides.size());
+  DS_BrushObj* ripple = Brushes(scene, index).at("Ripple");
+  EXPECT_TRUE(ripple->NeedsTargetCopy()) << "copy mode";
+  const auto& objects = scene.slides[index]->objects;
+  ASSERT_GE(objects.size(), 2u);
+  ASSERT_EQ(objects[0].Get(), ripple) << "drawn last";
+  ZKW_RenderObj* title = objects[1].Get();
+  Frame(0.0);
+  scene.JumpTo(index);
+  for (double t = 0.0; t < 3.0; t += 0.1)
+    Frame(t);
+  EXPECT_EQ(CurrentIndex(), int(index));
+  // The title and the ripple alone over the picture.
+  for (const auto& object : objects)
+    object->SetActive(object.Get() == title || object.Get() == ripple);
+  Frame(3.0);
+  const std::vector<uint32_t> rippled = BackBufferPixels();
+  ripple->SetActive(false);
+  Frame(3.0);
+  const std::vector<uint32_t> plain = BackBufferPixels();
+  title->SetActive(false);
+  Frame(3.0);
+  const std::vector<uint32_t> picture = BackBufferPixels();
+
+  const auto apart = [](uint32_t a, uint32_t b) {
+    int most = 0;
+    for (int shift : {0, 8, 16})
+      most = std::max(most, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+    return most;
+  };
+  // The title's footprint, widened by the ripple's reach and a pixel.
+  constexpr int kReach = 3;
+  std::vector<bool> near(rippled.size(), false);
+  size_t footprint = 0;
+  for (int y = 0; y < int(height_); ++y)
+    for (int x = 0; x < int(width_); ++x) {
+      if (apart(plain[size_t(y) * width_ + x], picture[size_t(y) * width_ + x]) <= 2) continue;
+      ++footprint;
+      for (int dy = -kReach; dy <= kReach; ++dy)
+        for (int dx = -kReach; dx <= kReach; ++dx)
+          if (x + dx >= 0 && x + dx < int(width_) && y + dy >= 0 && y + dy < int(height_))
+            near[size_t(y + dy) * width_ + x + dx] = true;
+    }
+  ASSERT_GT(footprint, size_t(width_) * height_ / 20) << "the title shows";
+  // Away from the title the picture stays but for its stars, single pixels that the reader's
+  // off-screen targets, which hold the picture stretched over the whole target, move by a few
+  // levels: a few hundredths of the pixels.
+  size_t changedNear = 0, away = 0, changedAway = 0;
+  for (size_t i = 0; i < rippled.size(); ++i) {
+    if (near[i]) {
+      changedNear += apart(rippled[i], plain[i]) > 8 ? 1 : 0;
+    } else {
+      ++away;
+      changedAway += apart(rippled[i], picture[i]) > 2 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(changedNear, footprint / 10) << "the ripple moves the title";
+  EXPECT_LT(changedAway, away / 100) << "pixels of the picture away from the title that change";
+}
 
 // The fire's base fades into the ground below it as flames do: down from the lowest row where it
 // is near its brightest, the light it adds dies away over many rows, where a band of full heat
@@ -286,17 +368,16 @@ TEST_F(DemoLowViewTest, NoColumnOfTheFiresBodyIsMuchDarkerThanTheRest) {
 }
 
 // The layer slide's stars, laid over the whole picture on a layer that the erase keeps over the
-// sky, stay in the sky: they add no light to any pixel of the hills or the ground. The picture's
-// sky meets the hills on a skyline of its own in each column, found in the picture alone from
-// below: its hills and ground are darker blue than the sky above them. The stars laid over the
-// whole picture added light to some 1,000 pixels under it here.
+// sky, stay in the sky: they add no light to any pixel of the hills or the ground, and in the sky
+// they light the stars' small points alone, the sky between them as the picture has it. The
+// picture's sky meets the hills on a skyline of its own in each column, found in the picture
+// alone from below: its hills and ground are darker blue than the sky above them. The stars laid
+// over the whole picture added light to some 1,000 pixels under it here.
 TEST_F(DemoLowViewTest, TheLayerSlidesStarsStayInTheSky) {
   DS_SlideShow_Light& scene = Play(Demo());
   const size_t index = ShowHeldLow(scene, "Stars");
   ASSERT_LT(index, scene.slides.size());
-  const std::vector<uint32_t> picture = FrameWithBrushesOn(scene, index, {});
-  const std::vector<double> light =
-      AddedLight(FrameWithBrushesOn(scene, index, {"Stars", "Erase"}), picture);
+  const auto [picture, light] = LitBy(scene, index, {"Stars", "Erase"});
   ASSERT_EQ(light.size(), size_t(width_) * height_);
   // Blue levels: the sky above the hills has 59 and more, the hills 23 and the ground 8.
   constexpr uint32_t kSkyBlue = 40;
@@ -304,13 +385,14 @@ TEST_F(DemoLowViewTest, TheLayerSlidesStarsStayInTheSky) {
   constexpr double kLight = 8.0;
   // Rows next to the skyline, which the picture's edge blurs.
   constexpr uint32_t kEdge = 2;
-  size_t inSky = 0, belowSky = 0;
+  size_t sky = 0, inSky = 0, belowSky = 0;
   uint32_t highest = height_;
   for (uint32_t x = 0; x < width_; ++x) {
     uint32_t skyline = height_;
     while (skyline > 0 && (picture[size_t(skyline - 1) * width_ + x] & 0xFF) < kSkyBlue)
       --skyline;
     highest = std::min(highest, skyline);
+    sky += skyline;
     for (uint32_t y = 0; y < height_; ++y) {
       if (light[size_t(y) * width_ + x] <= kLight) continue;
       if (y < skyline) ++inSky;
@@ -320,7 +402,85 @@ TEST_F(DemoLowViewTest, TheLayerSlidesStarsStayInTheSky) {
   ASSERT_LT(highest, height_ * 3 / 4) << "hills in view";
   ASSERT_GT(highest, height_ / 4) << "sky in view";
   EXPECT_GT(inSky, size_t(width_)) << "the stars shine in the sky";
+  // The stars light some 2 % of the sky here; a sky lit whole is no longer the picture's.
+  EXPECT_LT(inSky, sky / 10) << "pixels of the sky lit, of " << sky;
   EXPECT_EQ(belowSky, 0u) << "pixels of the hills and the ground lit by the stars";
+}
+
+// The sea slide's glitter streams copies of the sun's streaks on the water down its band, never
+// the sky: a row of the band is lit along the streaks, some half of the band's width at the
+// most here, not across the band. Its copies are read from as far above as its strength
+// reaches, and the band's top once lay nearer the horizon than that: a pale line of sky all
+// across the band's top, its rows lit along the band's whole width.
+TEST_F(DemoLowViewTest, TheSeaSlidesGlitterLightsNoRowAcrossItsBand) {
+  DS_SlideShow_Light& scene = Play(Demo());
+  const size_t index = ShowHeldLow(scene, "Glitter");
+  ASSERT_LT(index, scene.slides.size());
+  const auto [picture, light] = LitBy(scene, index, {"Glitter"});
+  ASSERT_EQ(light.size(), size_t(width_) * height_);
+  constexpr double kLight = 8.0;
+  // The band: the columns in which the glitter lights anything.
+  uint32_t first = width_, last = 0;
+  for (uint32_t y = 0; y < height_; ++y)
+    for (uint32_t x = 0; x < width_; ++x)
+      if (light[size_t(y) * width_ + x] > kLight) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+  ASSERT_LT(first, last);
+  const uint32_t band = last - first + 1;
+  ASSERT_GT(band, width_ / 10) << "the glitter shines";
+  uint32_t most = 0, row = 0;
+  for (uint32_t y = 0; y < height_; ++y) {
+    uint32_t lit = 0;
+    for (uint32_t x = first; x <= last; ++x)
+      lit += light[size_t(y) * width_ + x] > kLight ? 1 : 0;
+    if (lit > most) {
+      most = lit;
+      row = y;
+    }
+  }
+  EXPECT_LT(most, band * 3 / 4) << "row " << row << " is lit along " << most << " of the band's "
+                                << band << " columns";
+}
+
+// The sea slide's clouds stay in the sky: they lay no light on the sea, nor on the rows of the
+// horizon, which the picture blurs from the sky's pale blue into the sea's. In each column the
+// sky ends at the lowest pixel of the sky's pale blue. The clouds once reached down to the
+// horizon and lit its upper row: a straight pale line.
+TEST_F(DemoLowViewTest, TheSeaSlidesCloudsLayNothingOnTheSea) {
+  DS_SlideShow_Light& scene = Play(Demo());
+  const size_t index = ShowHeldLow(scene, "Clouds");
+  ASSERT_LT(index, scene.slides.size());
+  // The view held above the horizon, zoomed in: a unit of the picture takes 2 pixels, near the
+  // 3.3 of full HD, and the picture's horizon is soft over a few rows.
+  DSM_Camera& camera = scene.slides[index]->renderer->camera;
+  camera.zoom.SetValue(300);
+  camera.from = camera.to =
+      D3DXVECTOR3(0.5f * float(camera.pictureWidth), 0.45f * float(camera.pictureHeight), 0.0f);
+  scene.slides[index]->renderer->RefreshView();
+  const auto [picture, light] = LitBy(scene, index, {"Clouds"});
+  ASSERT_EQ(light.size(), size_t(width_) * height_);
+  constexpr double kLight = 8.0;
+  // The sky by the horizon: red 200 and more, blue 215 and more; the sea has red and blue of
+  // 201 at the most, the horizon's blurred rows red below 200.
+  const auto paleSky = [](uint32_t p) { return ((p >> 16) & 0xFF) >= 200 && (p & 0xFF) >= 215; };
+  size_t inSky = 0, onSea = 0;
+  uint32_t highest = height_;
+  for (uint32_t x = 0; x < width_; ++x) {
+    uint32_t sea = height_;
+    while (sea > 0 && !paleSky(picture[size_t(sea - 1) * width_ + x]))
+      --sea;
+    highest = std::min(highest, sea);
+    for (uint32_t y = 0; y < height_; ++y) {
+      if (light[size_t(y) * width_ + x] <= kLight) continue;
+      ++(y < sea ? inSky : onSea);
+    }
+  }
+  ASSERT_GT(highest, height_ / 4) << "sky in view";
+  ASSERT_LT(highest, height_ * 3 / 4) << "sea in view";
+  EXPECT_GT(inSky, size_t(width_)) << "the clouds drift over the sky";
+  EXPECT_EQ(onSea, 0u) << "pixels of the sea and the horizon lit by the clouds";
 }
 
 }  // namespace

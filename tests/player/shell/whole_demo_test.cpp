@@ -17,9 +17,10 @@ namespace {
 // again with one object left out differs from it. Each object is checked at a moment it shows:
 // after the fade-in, or, when its code draws nothing then (DrawsNothingNow), in the frames that
 // follow: when its timeline has come half up, or, for sprites and particles, when they draw
-// enough to see; one that does not show within kLongestWait fails. Every slide moves: two frames
-// half a second apart differ (the camera drifts or something on the slide moves; a drift over a
-// smooth sky changes pixels by a level or two).
+// enough to see; one that does not show within kLongestWait fails, named with the object drawn
+// after it that hides it ("X hides Y") when leaving that one out too makes it count. Every slide
+// moves: two frames half a second apart differ (the camera drifts or something on the slide
+// moves; a drift over a smooth sky changes pixels by a level or two).
 TEST_F(WholeDemoTest, EverySlidePlaysDrawsAndMovesWithoutAnErrorOrARefusal) {
   // A part of the picture that small objects and slow drifts still pass.
   constexpr size_t kSomePixels = size_t(kWidth) * kHeight / 2000;
@@ -52,8 +53,17 @@ TEST_F(WholeDemoTest, EverySlidePlaysDrawsAndMovesWithoutAnErrorOrARefusal) {
       // Object k left out of the last frame drawn: on a slide of one object that is the picture
       // alone, at the first moment.
       const auto apartWithout = [&](size_t k, bool first) {
-        return PixelsApart(last, slide.objects.size() == 1 && first ? alone : FrameWithout(k),
+        return PixelsApart(last, slide.objects.size() == 1 && first ? alone : FrameWithout({k}),
                            kTolerance);
+      };
+      // Object k does not count, left out changing `apart` pixels: named with the object drawn
+      // after it that hides it, when one does.
+      const auto unseen = [&](size_t k, size_t apart) {
+        const std::string hidden = HiddenBy(k, kAFewPixels);
+        const std::string pixels = std::to_string(apart) + " pixels";
+        if (hidden.empty()) return ObjectName(k) + ": left out, it changes " + pixels;
+        return hidden + ": left out, the second changes " + pixels + ", more than " +
+               std::to_string(kAFewPixels) + " with the first left out too";
       };
       // The objects that do not show yet. One that only its timeline holds back is checked once,
       // at the first frame its timeline is half up. One that its own drawing holds back (sprites
@@ -73,8 +83,7 @@ TEST_F(WholeDemoTest, EverySlidePlaysDrawsAndMovesWithoutAnErrorOrARefusal) {
           continue;
         }
         const size_t apart = apartWithout(k, true);
-        EXPECT_GT(apart, kAFewPixels) << SlideName(i) << ", " << ObjectName(k)
-                                      << ": left out, it changes " << apart << " pixels";
+        if (apart <= kAFewPixels) ADD_FAILURE() << SlideName(i) << ", " << unseen(k, apart);
       }
       const auto shows = [&](const Waiting& w) {
         ZKW_RenderObj& object = *slide.objects[w.index];
@@ -98,9 +107,9 @@ TEST_F(WholeDemoTest, EverySlidePlaysDrawsAndMovesWithoutAnErrorOrARefusal) {
           const size_t apart = apartWithout(w.index, false);
           w.mostApart = std::max(w.mostApart, apart);
           if (!w.byItsTimeline) return apart > kAFewPixels;
-          EXPECT_GT(apart, kAFewPixels)
-              << SlideName(i) << ", " << ObjectName(w.index) << ", its timeline half up after "
-              << waited + kWaitStep << " s more: left out, it changes " << apart << " pixels";
+          if (apart <= kAFewPixels)
+            ADD_FAILURE() << SlideName(i) << ", its timeline half up after " << waited + kWaitStep
+                          << " s more: " << unseen(w.index, apart);
           return true;
         });
       }
@@ -108,10 +117,13 @@ TEST_F(WholeDemoTest, EverySlidePlaysDrawsAndMovesWithoutAnErrorOrARefusal) {
         ZKW_RenderObj& object = *slide.objects[w.index];
         std::string why = DrawsNothingNow(object);
         if (why.empty() && !HalfUp(object)) why = "its timeline stays below half";
-        if (why.empty())
-          why = "left out, it changes at most " + std::to_string(w.mostApart) + " pixels";
-        ADD_FAILURE() << SlideName(i) << ", " << ObjectName(w.index) << ": in " << kLongestWait
-                      << " s more it never shows: " << why;
+        if (!why.empty()) {
+          ADD_FAILURE() << SlideName(i) << ", " << ObjectName(w.index) << ": in " << kLongestWait
+                        << " s more it never shows: " << why;
+        } else {
+          ADD_FAILURE() << SlideName(i) << ", in " << kLongestWait
+                        << " s more it never shows: " << unseen(w.index, w.mostApart);
+        }
       }
     }
     // A drifting camera pauses now and then for half a second, and its clock takes at most 0.2 s

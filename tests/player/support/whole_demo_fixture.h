@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -60,17 +61,26 @@ class WholeDemoTest : public ::testing::Test {
   uint32_t Frame(double t) { return player_->Frame(t); }
   void Move(double t) { player_->Move(t); }
 
-  // The back buffer's pixels for comparing frames: 0xAABBGGRR, the rows in the order the GL
-  // reads them. One read straight into the answer: the surface's own read also turns the rows
-  // over and swaps the channels, which under the sanitizers takes longer than drawing a frame.
+  // The back buffer's pixels for comparing frames: 0xAABBGGRR, the top row first. One read
+  // straight into the answer: the surface's own read also swaps the channels, which under the
+  // sanitizers takes longer than drawing a frame. A frame drawn in the window holds its bottom
+  // row first and one drawn off screen its top row (a frame moves off screen when a draw needs
+  // the depth surface): the rows of the first are turned over, so that frames of either place
+  // compare.
   std::vector<uint32_t> BackBufferPixels() {
     gfx::ComPtr<gfx::Surface> backBuffer;
     EXPECT_EQ(device_->GetBackBuffer(0, 0, gfx::BackBufferType::Mono, backBuffer.Put()), gfx::kOk);
     std::vector<uint32_t> pixels;
     if (!backBuffer || !device_->BindForRead(backBuffer.Get())) return pixels;
-    pixels.resize(size_t(backBuffer->Width()) * backBuffer->Height());
-    device_->Gl().ReadPixels(0, 0, GLsizei(backBuffer->Width()), GLsizei(backBuffer->Height()),
-                             GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    const size_t width = backBuffer->Width(), height = backBuffer->Height();
+    pixels.resize(width * height);
+    device_->Gl().ReadPixels(0, 0, GLsizei(width), GLsizei(height), GL_RGBA, GL_UNSIGNED_BYTE,
+                             pixels.data());
+    if (device_->BackBufferInWindow())
+      for (size_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(pixels.begin() + std::ptrdiff_t(top * width),
+                         pixels.begin() + std::ptrdiff_t((top + 1) * width),
+                         pixels.begin() + std::ptrdiff_t(bottom * width));
     return pixels;
   }
 
@@ -94,11 +104,28 @@ class WholeDemoTest : public ::testing::Test {
     return BackBufferPixels();
   }
 
-  // The last frame drawn again without the showing slide's object `index`.
-  std::vector<uint32_t> FrameWithout(size_t index) {
-    RuntimeObjectList others = Scene().currentSlide->objects;
-    others.erase(others.begin() + std::ptrdiff_t(index));
+  // The last frame drawn again without the showing slide's objects `left`.
+  std::vector<uint32_t> FrameWithout(std::initializer_list<size_t> left) {
+    const RuntimeObjectList& objects = Scene().currentSlide->objects;
+    RuntimeObjectList others;
+    for (size_t k = 0; k < objects.size(); ++k)
+      if (std::find(left.begin(), left.end(), k) == left.end()) others.push_back(objects[k]);
     return FrameWith(std::move(others));
+  }
+
+  // "X hides Y" for the showing slide's object Y at `index`, which left out changes no more than
+  // `pixels` pixels of the last frame: X is the object drawn last (the slide draws its list from
+  // the last to the first) of those drawn after Y with which left out Y, left out too, changes
+  // more. Empty when none does that: Y itself draws nothing to be seen.
+  std::string HiddenBy(size_t index, size_t pixels) {
+    const RuntimeObjectList& objects = Scene().currentSlide->objects;
+    for (size_t after = 0; after < index; ++after) {
+      if (objects[after].Get() == nullptr || !Draws(*objects[after])) continue;
+      const std::vector<uint32_t> without = FrameWithout({after});
+      if (PixelsApart(without, FrameWithout({after, index}), kTolerance) > pixels)
+        return ObjectName(after) + " hides " + ObjectName(index);
+    }
+    return {};
   }
 
   // What the showing slide draws without its objects, at the time of the last frame: its
