@@ -26,6 +26,7 @@
 #include "fx/water/ds_water_fx.h"
 #include "fx/waves/ds_radial_wave_fx.h"
 #include "fx/waves/ds_waves_fx.h"
+#include "objects/text3d/zkw_2d_tex.h"
 #include "platform/gfx/image/dds_writer.h"
 #include "platform/gfx/image/picture_decoder.h"
 #include "player/scene/ds_slide_container.h"
@@ -58,6 +59,8 @@ constexpr int64_t kCloudPicture = 87;
 
 // The sea picture's horizon, as a fraction of its height.
 constexpr float kSeaHorizon = 0.52f;
+// The title's GUID, through which its mirror image finds it; the same on every run.
+constexpr char16_t kTitleGuid[] = u"{5449544C-454D-4952-524F-520000000001}";
 // The cloud layer's GUID, through which its mirror image finds it; the same on every run.
 constexpr char16_t kCloudLayerGuid[] = u"{434C4F55-4453-4B59-0000-000000000087}";
 
@@ -120,6 +123,20 @@ std::vector<uint8_t> SoftRectangle(float width, float height, const D3DXVECTOR3&
   });
 }
 
+// A mask picture (a 128 x 64 A8R8G8B8 DDS, stretched over a width x height picture) white between
+// `low` and `high` (picture units), `level` at the top fading to nothing at the bottom, and
+// nothing elsewhere.
+std::vector<uint8_t> FadingDown(float width, float height, const D3DXVECTOR3& low,
+                                const D3DXVECTOR3& high, float level) {
+  constexpr uint32_t kWide = 128, kHigh = 64;
+  return DdsPicture(kWide, kHigh, [&](uint32_t x, uint32_t y) {
+    const float px = (float(x) + 0.5f) / kWide * width, py = (float(y) + 0.5f) / kHigh * height;
+    const bool inside = px >= low.x && px <= high.x && py >= low.y && py <= high.y;
+    const float down = inside ? 1.0f - (py - low.y) / std::max(high.y - low.y, 1.0f) : 0.0f;
+    return static_cast<uint32_t>(std::lround(level * down * 255.0f)) << 24 | 0xFFFFFF;
+  });
+}
+
 // A 64 x 64 tile of a few soft white stars on nothing, which the pattern brush repeats.
 std::vector<uint8_t> StarTile() {
   struct Star {
@@ -169,7 +186,26 @@ void ShowOver(DS_FX_Constructor& brush, float seconds, const TimeKey& key) {
 
 }  // namespace
 
-void AddTitleRipple(DS_SlideContainer& slide) {
+void AddTitleBrushes(ProjectBuilder& project, DS_SlideContainer& slide, float width, float height) {
+  // The title mirrored below itself, fading downwards: a copy linked to the title, which it draws
+  // alone each frame ...
+  auto title = std::find_if(slide.savedObjects.begin(), slide.savedObjects.end(),
+                            [](const auto& object) { return object->name == u"Title"; });
+  if (auto* text =
+          title != slide.savedObjects.end() ? dynamic_cast<ZKW_2DTex*>(title->get()) : nullptr) {
+    text->guid = GUID::Parse(kTitleGuid);
+    const D3DXVECTOR3 low = text->quad.corners[0].Value(), high = text->quad.corners[3].Value();
+    const float foot = high.y, depth = (high.y - low.y) * 0.8f;
+    auto& mirror = AddBrush<DS_BackgroundCopy>(slide, u"Title mirror", kOverPicture);
+    mirror.source.SetValue(GUID::Parse(kTitleGuid));
+    mirror.verticalFlag.SetValue(1);
+    mirror.rectangle.extra2.SetValue(static_cast<int>(std::lround(height - 2.0f * foot)));
+    mirror.maskQuad.SetRect(high.x - low.x, depth,
+                            D3DXVECTOR3((low.x + high.x) * 0.5f, foot + depth * 0.5f, 0.0f));
+    project.StoreGuidPicture(mirror.maskId, FadingDown(width, height, D3DXVECTOR3(low.x, foot, 0),
+                                                       D3DXVECTOR3(high.x, foot + depth, 0), 0.5f));
+  }
+  // ... and the title rippling under a brush in copy mode.
   auto& ripple = AddBrush<DS_WavesFX>(slide, u"Ripple", kOnCopy);
   ripple.amplitude.SetValue(40);
   ripple.wavelength.SetValue(80);

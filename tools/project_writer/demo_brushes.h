@@ -9,10 +9,11 @@ class ProjectBuilder;
 // The brushes of the demo project, put on slides the demo has made; positions are in pixels of
 // the slide's picture, `width` x `height`.
 
-// A ripple running through the title of the title card, the first object of `slide`: a brush in
-// copy mode right above it redraws the title alone, drawn on a layer of its own, rippled, over
-// the picture, which stays still around it.
-void AddTitleRipple(DS_SlideContainer& slide);
+// The title card's brushes over its title, the first object of `slide`: a background copy
+// linked to the title mirrors it below itself, fading downwards; and a ripple runs through the
+// title: a brush in copy mode right above it redraws the title alone, drawn on a layer of its
+// own, rippled, over the picture, which stays still around it.
+void AddTitleBrushes(ProjectBuilder& project, DS_SlideContainer& slide, float width, float height);
 
 // Straight waves over the whole sea and rings spreading out of its middle, fading away from it
 // under the radial mask (the PNG `radialMask`; none when empty).

@@ -208,14 +208,14 @@ std::vector<uint8_t> WriteDemoProject(const std::vector<NamedFile>& backgrounds,
     stored.emplace(picture.name, entry);
   }
   // The title card: the night, still, under the text objects drawn from the build's text art, the
-  // title rippling.
+  // title rippling and mirrored below itself.
   if (auto night = stored.find(u"night.png"); night != stored.end() && HasTextArt(pictures)) {
     DS_SlideContainer& slide =
         project.AddSlide(kDemoFadeSeconds, kPhotoHoldSeconds, kDemoFadeSeconds);
     if (DS_2D_Light* renderer = ProjectBuilder::RendererOf(slide))
       renderer->backgroundLink = night->second.link;
     if (AddTextObjects(project, slide, night->second.width, night->second.height, pictures))
-      AddTitleRipple(slide);
+      AddTitleBrushes(project, slide, night->second.width, night->second.height);
   }
   for (const NamedFile& picture : backgrounds) {
     const StoredPicture& entry = stored.at(picture.name);

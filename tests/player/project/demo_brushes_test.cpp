@@ -71,7 +71,7 @@ TEST_F(DemoBrushesTest, EveryBrushedSlidePlaysItsBrushes) {
       {"Blur", "Erase", "Haze", "Relief", "Stars"},
       {"Clouds", "Glitter", "Reflection", "Sway", "Water"},
       {"Fire"},
-      {"Ripple"}};
+      {"Ripple", "Title mirror"}};
   std::vector<size_t> found;
   for (const auto& names : kSlides) {
     SCOPED_TRACE(names.front());
@@ -313,6 +313,70 @@ TEST_F(DemoLowViewTest, TheTitleRipplesAndThePictureAroundItStays) {
   }
   EXPECT_GT(changedNear, footprint / 10) << "the ripple moves the title";
   EXPECT_LT(changedAway, away / 100) << "pixels of the picture away from the title that change";
+}
+
+// The title card's copy linked to the title mirrors it below itself: it draws the title alone
+// each frame and lays it on upside down about the title's foot, fading downwards. It lights
+// pixels below the title only, each of them where the title shows at the mirrored row.
+TEST_F(DemoLowViewTest, TheTitleIsMirroredBelowItself) {
+  DS_SlideShow_Light& scene = Play(Demo());
+  const size_t index = SlideWith(scene, "Title mirror");
+  ASSERT_LT(index, scene.slides.size());
+  DS_BrushObj* mirror = Brushes(scene, index).at("Title mirror");
+  const auto& objects = scene.slides[index]->objects;
+  ASSERT_GE(objects.size(), 2u);
+  ZKW_RenderObj* title = objects[1].Get();
+  Frame(0.0);
+  scene.JumpTo(index);
+  for (double t = 0.0; t < 3.0; t += 0.1)
+    Frame(t);
+  EXPECT_EQ(CurrentIndex(), int(index));
+  for (const auto& object : objects)
+    object->SetActive(object.Get() == title || object.Get() == mirror);
+  Frame(3.0);
+  const std::vector<uint32_t> mirrored = BackBufferPixels();
+  mirror->SetActive(false);
+  Frame(3.0);
+  const std::vector<uint32_t> plain = BackBufferPixels();
+  title->SetActive(false);
+  Frame(3.0);
+  const std::vector<uint32_t> picture = BackBufferPixels();
+
+  const auto apart = [](uint32_t a, uint32_t b) {
+    int most = 0;
+    for (int shift : {0, 8, 16})
+      most = std::max(most, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+    return most;
+  };
+  const auto at = [&](const std::vector<uint32_t>& frame, int x, int y) {
+    return frame[size_t(y) * width_ + size_t(x)];
+  };
+  // The title's foot: the lowest row it shows on.
+  int foot = -1;
+  for (int y = 0; y < int(height_); ++y)
+    for (int x = 0; x < int(width_); ++x)
+      if (apart(at(plain, x, y), at(picture, x, y)) > 8) foot = y;
+  ASSERT_GT(foot, 0) << "the title shows";
+  size_t lit = 0, litAbove = 0, litWithoutTitle = 0;
+  for (int y = 0; y < int(height_); ++y)
+    for (int x = 0; x < int(width_); ++x) {
+      if (apart(at(mirrored, x, y), at(plain, x, y)) <= 8) continue;
+      if (y <= foot) {
+        // The title's fill moves from frame to frame; around the title the picture must stay.
+        litAbove += apart(at(plain, x, y), at(picture, x, y)) <= 8 ? 1 : 0;
+        continue;
+      }
+      ++lit;
+      // About the foot, two rows of the picture's own blending aside.
+      const int source = 2 * foot - y;
+      bool titleNear = false;
+      for (int dy = -2; dy <= 2 && source + dy >= 0; ++dy)
+        titleNear = titleNear || apart(at(plain, x, source + dy), at(picture, x, source + dy)) > 8;
+      litWithoutTitle += titleNear ? 0 : 1;
+    }
+  EXPECT_GT(lit, size_t(width_) * height_ / 200) << "the mirror shows";
+  EXPECT_EQ(litAbove, 0u) << "pixels of the picture beside the title that the mirror lights";
+  EXPECT_LT(litWithoutTitle, lit / 20) << "lit pixels below no mirrored title";
 }
 
 // The fire's base fades into the ground below it as flames do: down from the lowest row where it
