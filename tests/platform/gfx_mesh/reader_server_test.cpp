@@ -85,8 +85,13 @@ TEST(ReaderServer, AnswersEveryRequestAsTheOneShotReaderInOneServer) {
        {},
        "No root node"},
       // What the player's one-shot reader and the fuzz target's server take is capped alike:
-      // assimp's vertices for each corner of a face of 4 million corners need more.
-      {"needs more than the reader's address space", WideFace(4000000), {}, kReaderOutOfMemory},
+      // assimp's vertices for each corner of a face of 4 million corners need more. It reaches
+      // the cap in about 2 s; the time limit is lifted so that a loaded machine cannot make it
+      // end by the clock instead.
+      {"needs more than the reader's address space",
+       WideFace(4000000),
+       {.time = std::chrono::minutes(2)},
+       kReaderOutOfMemory},
       // A face of 100,000 corners takes assimp tens of milliseconds.
       {"runs past the time limit", WideFace(100000), {.time = 1ms}, "the .x reader took too long"},
       {"sends too much", mesh, {.replyBytes = 64}, "the .x reader sent too much"},
