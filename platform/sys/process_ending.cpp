@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "platform/sys/temp_directory.h"
+#include "platform/ending/temporary_folder_removal.h"
 
 namespace sys {
 namespace {
@@ -74,7 +74,7 @@ bool TakeEnding(int exitCode, uint64_t& first) {
       nanosleep(&step, nullptr);
   }
   // The first may have been stopped before it removed them.
-  TempDirectory::RemovePlayerFilesNow();
+  ending::RemovePlayersFolderNow();
   _exit(CodeOf(first));
 }
 
@@ -141,7 +141,7 @@ extern "C" void OnEndSignal(int) {
 }
 
 extern "C" void RemoveFilesThenFault(int signal, siginfo_t* info, void*) {
-  if (getpid() == playerProcess) TempDirectory::RemovePlayerFilesNow();
+  if (getpid() == playerProcess) ending::RemovePlayersFolderNow();
   PassOnFault(signal, info, faultBefore[signal]);
 }
 
@@ -150,7 +150,7 @@ extern "C" void RemoveFilesThenFault(int signal, siginfo_t* info, void*) {
 extern "C" void RemoveFilesThenQuit(int) {
   uint64_t first = 0;
   if (!TakeEnding(128 + SIGQUIT, first)) AwaitTheFirstEnding(first);
-  TempDirectory::RemovePlayerFilesNow();
+  ending::RemovePlayersFolderNow();
   raise(SIGQUIT);
 }
 
@@ -238,7 +238,7 @@ void EndProcessNow(int exitCode, std::string_view line) noexcept {
   uint64_t first = 0;
   if (!TakeEnding(exitCode, first)) AwaitTheFirstEnding(first);
   BoundTheEnding();
-  TempDirectory::RemovePlayerFilesNow();
+  ending::RemovePlayersFolderNow();
   WriteLine(line);
   _exit(exitCode);
 }
