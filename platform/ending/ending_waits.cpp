@@ -1,7 +1,6 @@
 #include "platform/ending/ending_waits.h"
 
 #include <poll.h>
-#include <time.h>
 
 namespace ending {
 
@@ -16,7 +15,7 @@ void SleepFor(std::chrono::milliseconds wait) noexcept {
   const std::chrono::nanoseconds until = MonotonicNow() + wait;
   for (std::chrono::nanoseconds left = wait; left > std::chrono::nanoseconds::zero();
        left = until - MonotonicNow()) {
-    poll(nullptr, 0, int(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+    poll(nullptr, 0, PollTimeout(std::chrono::ceil<std::chrono::milliseconds>(left)));
   }
 }
 
