@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 
 #include "platform/ending/end_process_now.h"
@@ -23,22 +24,34 @@ constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGTERM, SIGQUIT};
 // the signal ignored.
 bool startedIgnoring[NSIG] = {};
 
-// What SIGHUP, SIGINT and SIGTERM do: OnEndingSignal::kAskToEnd, or end with this exit code.
-// Atomics that need no lock are safe in a signal handler.
-std::atomic<int> onSignal = 0;
+// What SIGHUP, SIGINT and SIGTERM do, packed into one word: atomics that need no lock are safe in a
+// signal handler. The exit code is the low half; above it, whether one asks to close.
+constexpr uint64_t kAskToCloseBit = uint64_t(1) << 32;
+std::atomic<uint64_t> onSignal = 0;
 std::atomic<bool> endRequested = false;
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+static_assert(std::atomic<uint64_t>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
-// From the first request to end, a timer counts down the time the main thread has to carry it
+uint64_t Packed(const SignalOutcome& outcome) {
+  const EndAtOnce* end = std::get_if<EndAtOnce>(&outcome);
+  return end != nullptr ? uint32_t(end->exitCode) : kAskToCloseBit;
+}
+
+SignalOutcome Unpacked(uint64_t word) {
+  if ((word & kAskToCloseBit) != 0) return AskToClose{};
+  return EndAtOnce{int(uint32_t(word))};
+}
+
+// From the first request to close, a timer counts down the time the main thread has to carry it
 // out; its signal ends the process. Made with the handlers.
 timer_t askedEndingTimer{};
 bool hasAskedEndingTimer = false;
 std::atomic<bool> askedEndingCounts = false;
 
-// What an ending signal ends the process with now: a closed window's 0 while one asks to end.
+// What an ending signal ends the process with now: a closed window's 0 while one asks to close.
 int ExitCodeOnSignal() {
-  const int mode = onSignal.load(std::memory_order_acquire);
-  return mode == OnEndingSignal::kAskToEnd ? 0 : mode;
+  const SignalOutcome outcome = Unpacked(onSignal.load(std::memory_order_acquire));
+  const EndAtOnce* end = std::get_if<EndAtOnce>(&outcome);
+  return end != nullptr ? end->exitCode : 0;
 }
 
 extern "C" void EndAsAsked(int) {
@@ -59,13 +72,10 @@ void CountAskedEnding() {
 }
 
 extern "C" void OnEndSignal(int) {
-  const int mode = onSignal.load(std::memory_order_acquire);
-  if (mode == OnEndingSignal::kAskToEnd) {
-    endRequested.store(true, std::memory_order_release);
-    CountAskedEnding();
-    return;
-  }
-  EndProcessNow(mode);
+  const SignalOutcome outcome = Unpacked(onSignal.load(std::memory_order_acquire));
+  if (const EndAtOnce* end = std::get_if<EndAtOnce>(&outcome)) EndProcessNow(end->exitCode);
+  endRequested.store(true, std::memory_order_release);
+  CountAskedEnding();
 }
 
 // Installed with SA_RESETHAND: the signal raised again is held back while the handler runs, then
@@ -126,11 +136,11 @@ void InstallEndingSignals() {
   });
 }
 
-OnEndingSignal::OnEndingSignal(int exitCodeOrAsk)
-    : previous_(onSignal.exchange(exitCodeOrAsk, std::memory_order_acq_rel)) {}
+OnEndingSignal::OnEndingSignal(SignalOutcome outcome)
+    : previous_(Unpacked(onSignal.exchange(Packed(outcome), std::memory_order_acq_rel))) {}
 
 OnEndingSignal::~OnEndingSignal() {
-  onSignal.store(previous_, std::memory_order_release);
+  onSignal.store(Packed(previous_), std::memory_order_release);
 }
 
 bool TakeEndRequest() {

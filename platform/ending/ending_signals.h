@@ -1,5 +1,7 @@
 #pragma once
 
+#include <variant>
+
 namespace ending {
 
 // Installs the handlers of the signals that end the player, and of the faults
@@ -16,26 +18,33 @@ namespace ending {
 // so that no box is left on the display, waiting for a click, after the player has gone.
 void InstallEndingSignals();
 
-// What SIGHUP, SIGINT and SIGTERM do while one lives: end the process at once with `exitCode`
-// (EndProcessNow), or, with kAskToEnd, leave a request that TakeEndRequest answers, for a message
-// loop that closes the window on it. A request that has not ended the process kAskedEndingWait
-// later ends it at once as an ending signal would then, with exit code 0 while one asks to end: the
-// main thread may wait inside a frame for a display that does not answer. Before any lives, they
-// end the process at once with exit code 0, as a closed window ends it. The previous way comes back
-// when it goes; main thread only.
+// What SIGHUP, SIGINT and SIGTERM do, one of:
+//  - EndAtOnce: end the process at once with the exit code (EndProcessNow);
+//  - AskToClose: leave a request that TakeEndRequest answers, for a message loop that closes the
+//    window on it. A request that has not ended the process kAskedEndingWait later ends it at once
+//    as an ending signal would then, with exit code 0 while one asks to close: the main thread may
+//    wait inside a frame for a display that does not answer.
+struct EndAtOnce {
+  int exitCode = 0;
+};
+struct AskToClose {};
+using SignalOutcome = std::variant<EndAtOnce, AskToClose>;
+
+// What SIGHUP, SIGINT and SIGTERM do while one lives. Before any lives, they end the process at
+// once with exit code 0, as a closed window ends it. The previous outcome comes back when it goes;
+// main thread only.
 class OnEndingSignal {
  public:
-  static constexpr int kAskToEnd = -1;
-  explicit OnEndingSignal(int exitCodeOrAsk);
+  explicit OnEndingSignal(SignalOutcome outcome);
   ~OnEndingSignal();
   OnEndingSignal(const OnEndingSignal&) = delete;
   OnEndingSignal& operator=(const OnEndingSignal&) = delete;
 
  private:
-  int previous_;
+  SignalOutcome previous_;
 };
 
-// True once for each ending signal that came while one asked to end.
+// True once for each ending signal that came while one asked to close.
 bool TakeEndRequest();
 
 }  // namespace ending

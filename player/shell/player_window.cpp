@@ -133,7 +133,7 @@ bool InitPlayer(app::Window* window, const std::optional<std::filesystem::path>&
     // Refused: nothing of the project is in use any more, its copies go now. While the box is
     // open, whose loop hears no quit request, a signal ends the player at once as refused.
     sys::TempDirectory::Player().Clear();
-    const ending::OnEndingSignal endOnSignal(1);
+    const ending::OnEndingSignal endOnSignal(ending::EndAtOnce{1});
     // The message box shows the one fixed text; the log says what was wrong.
     ReportError(kOpenErrorText);
     ReportError(DescribeException(std::current_exception()));
@@ -208,7 +208,7 @@ int RunPlayer(int argc, const char* const* argv) {
       hooks.deviceLost = DeviceLost;
       // Until the loop runs, an ending signal ends the player at once (as refused while the
       // message box shows); in the loop it closes the window as a key does.
-      const ending::OnEndingSignal askToEnd(ending::OnEndingSignal::kAskToEnd);
+      const ending::OnEndingSignal askToClose(ending::AskToClose{});
       code = app::RunMessageLoop(hooks);
     }
   } catch (...) {
@@ -216,7 +216,7 @@ int RunPlayer(int argc, const char* const* argv) {
     code = 1;
   }
   // A signal while it tears down ends it at once, as it was going to end.
-  const ending::OnEndingSignal endAsDecided(code);
+  const ending::OnEndingSignal endAsDecided(ending::EndAtOnce{code});
   GetScenePlayer().Shutdown();
   playerWindow = nullptr;
   OwnedWindow().reset();
