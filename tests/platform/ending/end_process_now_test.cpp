@@ -64,6 +64,29 @@ TEST(EndProcessNow, AFullStderrPipeDoesNotKeepTheProcess) {
   EXPECT_TRUE(WIFEXITED(two->status) && WEXITSTATUS(two->status) == 6) << two->status;
 }
 
+// An ending that stops before it ends the process (its thread waits for ever) does not keep the
+// process: a second caller ends it itself after its bounded wait, with the first one's exit code
+// and no line of its own.
+TEST(EndProcessNow, ASecondCallerEndsWhatTheFirstDoesNotFinish) {
+  const std::optional<Ended> ended = RunInChild(
+      [] {
+        std::atomic<bool> claimed = false;
+        std::thread first([&] {
+          ending::ClaimTheEnding(5);
+          claimed.store(true);
+          for (;;)
+            pause();
+        });
+        while (!claimed.load())
+          std::this_thread::yield();
+        ending::EndProcessNow(6, "six\n");
+      },
+      false);
+  ASSERT_TRUE(ended) << "the second caller waits for ever";
+  EXPECT_TRUE(WIFEXITED(ended->status) && WEXITSTATUS(ended->status) == 5) << ended->status;
+  EXPECT_EQ(ended->stderrText, "");
+}
+
 // The program tells its own ending (a start that failed) while another thread ends the process
 // (its display went): the ending has one line, whichever comes first.
 TEST(EndProcessNow, AnEndingTheProgramTellsItselfHasOneLineToo) {
