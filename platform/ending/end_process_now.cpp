@@ -19,7 +19,7 @@ std::atomic<bool> lineTold = false;
 
 // The ending under way: 0 before; then the id of the thread that ends the process and the exit
 // code, as (thread << 8) | code.
-std::atomic<uint64_t> ending = 0;
+std::atomic<uint64_t> endingUnderWay = 0;
 static_assert(std::atomic<uint64_t>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
 int CodeOf(uint64_t value) {
@@ -30,7 +30,7 @@ int CodeOf(uint64_t value) {
 bool TakeEnding(int exitCode, uint64_t& first) {
   first = 0;
   const uint64_t mine = uint64_t(uint32_t(gettid())) << 8 | uint8_t(exitCode);
-  return ending.compare_exchange_strong(first, mine, std::memory_order_acq_rel);
+  return endingUnderWay.compare_exchange_strong(first, mine, std::memory_order_acq_rel);
 }
 
 [[noreturn]] void AwaitTheFirstEnding(uint64_t first) {
@@ -43,7 +43,7 @@ bool TakeEnding(int exitCode, uint64_t& first) {
 }
 
 extern "C" void EndOnAlarm(int) {
-  _exit(CodeOf(ending.load(std::memory_order_acquire)));
+  _exit(CodeOf(endingUnderWay.load(std::memory_order_acquire)));
 }
 
 // The ending thread takes no signal but the alarm and its own faults, also when it blocked them

@@ -30,6 +30,9 @@ inline constexpr std::chrono::milliseconds kHangUpWait{500};
 inline constexpr std::chrono::seconds kMakingFileWait{1};
 inline constexpr std::chrono::milliseconds kMakingFileStep{1};
 
+// The waits of an ending fit in its limit, so that the alarm does not cut the line short.
+static_assert(kMakingFileWait + kLineRoomWait < kEndingLimit);
+
 // A wait as poll() takes it.
 constexpr int PollTimeout(std::chrono::milliseconds wait) {
   return int(wait.count());
