@@ -4,11 +4,12 @@ find_package(SDL2 REQUIRED)
 find_package(SDL2_mixer REQUIRED)
 target_link_libraries(scene_platform PUBLIC SDL2::SDL2 SDL2_mixer::SDL2_mixer)
 # Xlib, for what SDL leaves to Xlib's default: a broken display connection, and a connection of
-# the player's own that watches for the server's end (platform/app/lost_display.cpp). Its header's
-# macros (None, Bool, Status) keep that source out of unity batches.
+# the player's own that watches for the server's end (platform/ending/lost_display.cpp, the one
+# source of the player's endings that uses Xlib). Its header's macros (None, Bool, Status) keep
+# that source out of unity batches.
 find_package(X11 REQUIRED)
 target_link_libraries(scene_platform PUBLIC X11::X11)
-set_source_files_properties(${PROJECT_SOURCE_DIR}/platform/app/lost_display.cpp PROPERTIES
+set_source_files_properties(${PROJECT_SOURCE_DIR}/platform/ending/lost_display.cpp PROPERTIES
                             SKIP_UNITY_BUILD_INCLUSION ON)
 
 # Pictures: JPEG through libjpeg-turbo and PNG through libpng, both security-maintained; the

@@ -4,7 +4,7 @@
 
 #include "platform/app/event_mapping.h"
 #include "platform/app/window.h"
-#include "platform/sys/process_ending.h"
+#include "platform/ending/player_ending.h"
 
 namespace app {
 
@@ -28,7 +28,7 @@ bool MessageQueue::Peek(Message& out) {
     return true;
   }
   // An ending signal's request closes the window, as a quit request does.
-  if (sys::TakeEndRequest()) {
+  if (ending::TakeEndRequest()) {
     if (Window* window = Window::First()) {
       out = {window, msg::Close, 0, 0};
       return true;

@@ -1,13 +1,7 @@
 #include "platform/sys/temp_directory.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <limits.h>
-#include <signal.h>
-#include <stdlib.h>
 #include <sys/random.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -16,7 +10,6 @@
 #include <fstream>
 #include <string>
 #include <system_error>
-#include <thread>
 
 #include "core/zkw_string.h"
 #include "platform/sys/file_paths.h"
@@ -27,11 +20,6 @@ namespace {
 // In UTF-8 bytes: file names are limited in bytes (255 on Linux), and the unique prefix comes on
 // top.
 constexpr size_t kMaxNameBytes = 120;
-
-// The player's directory, for RemovePlayerFilesNow: set once it exists.
-std::atomic<TempDirectory*> playerDirectory = nullptr;
-static_assert(std::atomic<TempDirectory*>::is_always_lock_free &&
-              std::atomic<pid_t>::is_always_lock_free);
 
 // Six letters or digits that nobody can guess.
 std::string RandomSuffix() {
@@ -83,96 +71,26 @@ std::string SanitizeFileName(std::u16string_view name) {
   return out;
 }
 
-// Holds the directory's maker for this thread while it makes a file or the directory, so that
-// RemoveAllNow on another thread waits until the new entry can be seen. False once the directory
-// was closed by RemoveAllNow. Within one held on the same thread it holds nothing of its own.
-class TempDirectory::Making {
- public:
-  explicit Making(Shared& shared) : shared_(shared) {
-    const pid_t self = gettid();
-    for (pid_t seen = 0;
-         !shared_.maker.compare_exchange_weak(seen, self, std::memory_order_acquire); seen = 0) {
-      if (seen == kClosed) return;
-      if (seen == self) {
-        held_ = true;
-        return;
-      }
-      std::this_thread::yield();
-    }
-    held_ = owner_ = true;
-  }
-  ~Making() {
-    pid_t self = gettid();
-    if (owner_) shared_.maker.compare_exchange_strong(self, 0, std::memory_order_release);
-  }
-  Making(const Making&) = delete;
-  Making& operator=(const Making&) = delete;
-  explicit operator bool() const { return held_; }
-
- private:
-  Shared& shared_;
-  bool held_ = false;
-  bool owner_ = false;
-};
-
 TempDirectory& TempDirectory::Player() {
   static TempDirectory dir;
-  static const bool published = [] {
-    playerDirectory.store(&dir, std::memory_order_release);
+  static const bool marked = [] {
+    dir.folder_.MarkAsThePlayers();
     return true;
   }();
-  (void)published;
+  (void)marked;
   return dir;
 }
 
-void TempDirectory::RemovePlayerFilesNow() noexcept {
-  if (TempDirectory* dir = playerDirectory.load(std::memory_order_acquire)) dir->RemoveAllNow();
-}
-
 void TempDirectory::RemoveAllNow() noexcept {
-  const pid_t self = gettid();
-  const timespec step{0, 1'000'000};
-  for (int waited = 0;; ++waited) {
-    pid_t seen = 0;
-    if (shared_.maker.compare_exchange_strong(seen, kClosed, std::memory_order_acq_rel) ||
-        seen == kClosed) {
-      break;
-    }
-    // On the making thread itself (a signal handler that interrupted it) nothing more is made
-    // once this returns; another thread is waited for, a second at most.
-    if (seen == self || waited >= 1000) {
-      shared_.maker.store(kClosed, std::memory_order_release);
-      break;
-    }
-    nanosleep(&step, nullptr);
-  }
-  if (!shared_.known.load(std::memory_order_acquire)) return;
-  const int dir = open(shared_.path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    // getdents64 fills in records laid out as dirent64; glibc 2.36 has no wrapper for it, and
-    // readdir may allocate.
-    alignas(dirent64) char records[4096];
-    for (;;) {
-      const long filled = syscall(SYS_getdents64, dir, records, sizeof records);
-      if (filled <= 0) break;
-      for (long at = 0; at < filled;) {
-        const auto* record = reinterpret_cast<const dirent64*>(records + at);
-        if (IsWrittenName(record->d_name)) unlinkat(dir, record->d_name, 0);
-        at += record->d_reclen;
-      }
-    }
-    close(dir);
-  }
-  rmdir(shared_.path);
+  folder_.RemoveNow();
 }
 
-TempDirectory::TempDirectory(std::filesystem::path parent) : parent_(std::move(parent)) {}
+TempDirectory::TempDirectory(std::filesystem::path parent)
+    : folder_(IsWrittenName), parent_(std::move(parent)) {}
 
 TempDirectory::~TempDirectory() {
   // Known to an ending until its files are gone: one that interrupts the removal finishes it.
   Clear();
-  TempDirectory* self = this;
-  playerDirectory.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
 }
 
 void TempDirectory::Clear() {
@@ -183,15 +101,7 @@ void TempDirectory::Clear() {
   // Only an empty directory goes: anything someone else put there stays.
   if (!dir_.empty()) std::filesystem::remove(dir_, ec);
   dir_.clear();
-  shared_.known.store(false, std::memory_order_release);
-}
-
-void TempDirectory::Publish(const std::string& path) {
-  shared_.known.store(false, std::memory_order_relaxed);
-  if (path.size() >= sizeof shared_.path) return;
-  path.copy(shared_.path, path.size());
-  shared_.path[path.size()] = '\0';
-  shared_.known.store(true, std::memory_order_release);
+  folder_.Unpublish();
 }
 
 std::filesystem::path TempDirectory::MakeDirectory() {
@@ -202,17 +112,17 @@ std::filesystem::path TempDirectory::MakeDirectory() {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string path = (parent / ("vornview-" + RandomSuffix())).string();
     // Published before it is made: an ending between the two removes it all the same.
-    Publish(path);
+    folder_.Publish(path);
     if (mkdir(path.c_str(), 0700) == 0) return path;
     if (errno != EEXIST) break;
   }
-  shared_.known.store(false, std::memory_order_release);
+  folder_.Unpublish();
   return {};
 }
 
 const std::filesystem::path& TempDirectory::Directory() {
   if (!dir_.empty()) return dir_;
-  const Making making(shared_);
+  const ending::RemovableFolder::Making making(folder_);
   if (making) dir_ = MakeDirectory();
   return dir_;
 }
@@ -236,7 +146,7 @@ TempFile TempDirectory::Write(std::u16string_view storedPath, std::span<const ui
   {
     // Held while the file is made; the bytes may go into it after the process's ending removed
     // it.
-    const Making making(shared_);
+    const ending::RemovableFolder::Making making(folder_);
     if (!making) return out;
     out.path = NewName(storedPath);
     if (out.path.empty()) return out;
@@ -254,7 +164,7 @@ TempFile TempDirectory::Write(std::u16string_view storedPath, std::span<const ui
 TempFile TempDirectory::Copy(const std::filesystem::path& source, std::u16string_view storedPath) {
   TempFile out;
   // Held for the whole copy, which makes its file only once it has opened the source.
-  const Making making(shared_);
+  const ending::RemovableFolder::Making making(folder_);
   if (!making) return out;
   out.path = NewName(storedPath);
   if (out.path.empty()) return out;

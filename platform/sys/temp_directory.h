@@ -1,14 +1,12 @@
 #pragma once
 
-#include <limits.h>
-#include <sys/types.h>
-
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <set>
 #include <span>
 #include <string_view>
+
+#include "platform/ending/temporary_folder_removal.h"
 
 namespace sys {
 
@@ -24,10 +22,9 @@ struct TempFile {
 // outside the directory and two copies never share a file. Only files written here are deleted.
 class TempDirectory {
  public:
-  // The process-wide directory, removed at exit.
+  // The process-wide directory, removed at exit and by every ending of the player
+  // (ending::RemovePlayersFolderNow).
   static TempDirectory& Player();
-  // RemoveAllNow for Player(), when it was ever used.
-  static void RemovePlayerFilesNow() noexcept;
 
   // A private directory below `parent` (the system's temporary folder when empty).
   explicit TempDirectory(std::filesystem::path parent = {});
@@ -52,29 +49,17 @@ class TempDirectory {
   void Clear();
 
   // For an ending process: no file is made here any more (a later Write or Copy fails), and every
-  // file this class made here goes, with the directory when nothing else is left in it. A file
-  // being made on another thread is waited for, a second at most, so that none is made after the
-  // folder was read. Only async-signal-safe calls: for a signal handler, on any thread. The files
-  // are known by the names this class gives them.
+  // file this class made here goes, with the directory when nothing else is left in it
+  // (ending::RemovableFolder::RemoveNow). Safe in a signal handler, on any thread. The files are
+  // known by the names this class gives them.
   void RemoveAllNow() noexcept;
 
  private:
-  // The directory as RemoveAllNow sees it, from any thread: its path, published before the
-  // directory is made, and who makes a file or the directory now.
-  struct Shared {
-    char path[PATH_MAX] = {};
-    std::atomic<bool> known = false;  // `path` names the directory, made or about to be
-    std::atomic<pid_t> maker = 0;     // a thread making a file or the directory; 0; or kClosed
-  };
-  static constexpr pid_t kClosed = -1;
-  // Holds `maker` for this thread while it makes a file or the directory; false once closed.
-  class Making;
-
   std::filesystem::path MakeDirectory();
   std::filesystem::path NewName(std::u16string_view storedPath);
-  void Publish(const std::string& path);
 
-  Shared shared_;
+  // The directory as an ending sees it; every file and the directory are made under its Making.
+  ending::RemovableFolder folder_;
   std::filesystem::path parent_;
   std::filesystem::path dir_;
   std::set<std::filesystem::path> owned_;

@@ -1,12 +1,12 @@
 // The scene player: plays the project file named by its first argument full screen, or its own
 // project in a window. Any key closes it.
-#include "platform/sys/process_ending.h"
+#include "platform/ending/player_ending.h"
 #include "player/entry/program_class_lists.h"
 #include "player/shell/player_window.h"
 #include "player/shell/process_memory.h"
 
 int main(int argc, char** argv) {
-  sys::InstallEndingSignals();
+  ending::InstallEndingSignals();
   ReturnLargeBlocksToTheSystem();
   RegisterProgramClasses();
   return RunPlayer(argc, argv);

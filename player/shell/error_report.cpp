@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <new>
 
-#include "platform/app/lost_display.h"
-#include "platform/sys/process_ending.h"
+#include "platform/ending/player_ending.h"
 #include "player/shell/player_window.h"
 
 void ReportError(std::string_view line) {
@@ -14,8 +13,8 @@ void ReportError(std::string_view line) {
 }
 
 void ReportEnding(std::string_view line) {
-  app::EndIfDisplayWent();
-  sys::TellEnding(ErrorLine(line));
+  ending::EndIfDisplayWent();
+  ending::TellEnding(ErrorLine(line));
 }
 
 std::string ErrorLine(std::string_view text) {

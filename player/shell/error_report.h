@@ -8,8 +8,8 @@
 // line each, after the program's name, also when no message box can be shown (no desktop).
 void ReportError(std::string_view line);
 // The line of a failure that ends the player, whose cause may be its display going away: when the
-// display went, that ends the player with its own line (app::EndIfDisplayWent); else this is the
-// ending's one line (sys::TellEnding), and a display that goes later adds none.
+// display went, that ends the player with its own line (ending::EndIfDisplayWent); else this is the
+// ending's one line (ending::TellEnding), and a display that goes later adds none.
 void ReportEnding(std::string_view line);
 // The line ReportError writes for a text, with its newline: for an ending that cannot format it.
 std::string ErrorLine(std::string_view text);

@@ -8,12 +8,11 @@
 
 #include "core/scene/ds_abobj.h"
 #include "platform/app/dxut.h"
-#include "platform/app/lost_display.h"
 #include "platform/app/message_pump.h"
+#include "platform/ending/player_ending.h"
 #include "platform/gfx/device.h"
 #include "platform/res/resource_module.h"
 #include "platform/sys/command_line.h"
-#include "platform/sys/process_ending.h"
 #include "platform/sys/temp_directory.h"
 #include "player/scene/ds_slide_container.h"
 #include "player/scene/ds_slide_show_light.h"
@@ -105,7 +104,7 @@ app::Window* PlayerWindow() {
 
 bool CreatePlayerWindow(const std::optional<std::filesystem::path>& projectPath) {
   // From the first connection to the display on.
-  app::EndOnLostDisplay(ErrorLine("the display is gone"));
+  ending::EndOnLostDisplay(ErrorLine("the display is gone"));
   if (!app::InitVideo()) {
     ReportEnding(std::string("there is no display to show the player on: ") + SDL_GetError());
     return false;
@@ -134,7 +133,7 @@ bool InitPlayer(app::Window* window, const std::optional<std::filesystem::path>&
     // Refused: nothing of the project is in use any more, its copies go now. While the box is
     // open, whose loop hears no quit request, a signal ends the player at once as refused.
     sys::TempDirectory::Player().Clear();
-    const sys::OnEndingSignal endOnSignal(1);
+    const ending::OnEndingSignal endOnSignal(ending::EndAtOnce{1});
     // The message box shows the one fixed text; the log says what was wrong.
     ReportError(kOpenErrorText);
     ReportError(DescribeException(std::current_exception()));
@@ -209,7 +208,7 @@ int RunPlayer(int argc, const char* const* argv) {
       hooks.deviceLost = DeviceLost;
       // Until the loop runs, an ending signal ends the player at once (as refused while the
       // message box shows); in the loop it closes the window as a key does.
-      const sys::OnEndingSignal askToEnd(sys::OnEndingSignal::kAskToEnd);
+      const ending::OnEndingSignal askToClose(ending::AskToClose{});
       code = app::RunMessageLoop(hooks);
     }
   } catch (...) {
@@ -217,7 +216,7 @@ int RunPlayer(int argc, const char* const* argv) {
     code = 1;
   }
   // A signal while it tears down ends it at once, as it was going to end.
-  const sys::OnEndingSignal endAsDecided(code);
+  const ending::OnEndingSignal endAsDecided(ending::EndAtOnce{code});
   GetScenePlayer().Shutdown();
   playerWindow = nullptr;
   OwnedWindow().reset();

@@ -18,7 +18,7 @@ inline constexpr char kOpenErrorText[] = "Cannot open file: Wrong file format.";
 // The entry: the first argument after the program name is the project file. 0 after the loop
 // ends normally; 1 when the window or the player cannot be set up or anything escapes, and at
 // once, with one line on stderr and the temporary files removed, when the display goes away.
-// With the program's ending signals installed (sys::InstallEndingSignals), SIGHUP, SIGINT and
+// With the program's ending signals installed (ending::InstallEndingSignals), SIGHUP, SIGINT and
 // SIGTERM close the window while the loop runs (and end the player half a second later when it
 // has not ended by then, a frame waiting for a display that does not answer) and end the player
 // at once before it (with exit code 0, temporary files removed) and while the message box shows

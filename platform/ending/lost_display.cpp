@@ -1,4 +1,4 @@
-#include "platform/app/lost_display.h"
+#include "platform/ending/lost_display.h"
 
 #include <SDL.h>
 #include <X11/Xlib.h>
@@ -14,9 +14,11 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/sys/process_ending.h"
+#include "platform/ending/end_process_now.h"
+#include "platform/ending/ending_waits.h"
+#include "platform/ending/fatal_faults.h"
 
-namespace app {
+namespace ending {
 namespace {
 
 // Written once before any handler that reads them is installed.
@@ -29,32 +31,29 @@ struct sigaction previousAction[NSIG];
 std::atomic<int> watchedConnection = -1;
 static_assert(std::atomic<int>::is_always_lock_free);
 
-// How long a failure waits for the server's hang-up to show on the watching connection: the
-// connection that broke under it may be closed a moment before (a server closes them one by one).
-constexpr int kHangUpWaitMs = 500;
-
 constexpr int kFaults[] = {SIGSEGV, SIGBUS};
 
 [[noreturn]] void EndForLostDisplay() {
   if (getpid() != programProcess) _exit(1);
-  sys::EndProcessNow(1, std::string_view(endingLine, endingLineSize));
+  EndProcessNow(1, std::string_view(endingLine, endingLineSize));
 }
 
 extern "C" int EndOnIoError(Display*) {
   EndForLostDisplay();
 }
 
-bool ServerHungUp(int waitMs) {
+bool ServerHungUp(std::chrono::milliseconds wait) {
   const int connection = watchedConnection.load(std::memory_order_acquire);
   if (connection < 0) return false;
   pollfd watch{connection, POLLRDHUP, 0};
-  return poll(&watch, 1, waitMs) == 1 && (watch.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+  return poll(&watch, 1, PollTimeout(wait)) == 1 &&
+         (watch.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 extern "C" void EndOnFaultOfLostDisplay(int signal, siginfo_t* info, void*) {
   EndIfDisplayWent();
   // A fault of its own: the handler from before takes it.
-  sys::PassOnFault(signal, info, previousAction[signal]);
+  PassOnFault(signal, info, previousAction[signal]);
 }
 
 extern "C" void FailBrokenPipes(int) {}
@@ -66,7 +65,7 @@ extern "C" void LeaveTheProgramsHandlers() {
 
 void InstallHandlers() {
   for (const int signal : kFaults)
-    sys::TakeFault(signal, EndOnFaultOfLostDisplay, previousAction[signal]);
+    TakeFault(signal, EndOnFaultOfLostDisplay, previousAction[signal]);
   sigaction(SIGPIPE, nullptr, &previousAction[SIGPIPE]);
   // A pipe ignored since the start stays so.
   if (previousAction[SIGPIPE].sa_handler != SIG_IGN) {
@@ -107,7 +106,7 @@ void WatchTheServer() {
 }  // namespace
 
 void EndIfDisplayWent() {
-  if (getpid() == programProcess && ServerHungUp(kHangUpWaitMs)) EndForLostDisplay();
+  if (getpid() == programProcess && ServerHungUp(kHangUpWait)) EndForLostDisplay();
 }
 
 void EndOnLostDisplay(std::string_view line) {
@@ -122,4 +121,4 @@ void EndOnLostDisplay(std::string_view line) {
   });
 }
 
-}  // namespace app
+}  // namespace ending

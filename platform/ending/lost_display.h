@@ -2,11 +2,11 @@
 
 #include <string_view>
 
-namespace app {
+namespace ending {
 
 // For the start of the program, before the video system: from the first connection to the X
 // display to the end, the display going away ends the process at once with exit code 1, `line` on
-// stderr and the temporary files removed (sys::EndProcessNow). Nothing else is torn down, because
+// stderr and the temporary folder removed (EndProcessNow). Nothing else is torn down, because
 // tearing a window down waits for replies from a server that no longer answers (a full-screen
 // window waits for ever), and Xlib's own handler would print its text and run the exit handlers.
 //  - Xlib's handler of a broken connection: the program's connection broke (the server ended, or
@@ -22,8 +22,8 @@ namespace app {
 void EndOnLostDisplay(std::string_view line);
 
 // For a failure that the display's going away may have caused (a fault, a start that fails): when
-// the server hung up, or hangs up within half a second, this ends the process as above; else it
+// the server hung up, or hangs up within kHangUpWait, this ends the process as above; else it
 // returns. At once when no display is watched, and in a forked process. Safe in a signal handler.
 void EndIfDisplayWent();
 
-}  // namespace app
+}  // namespace ending

@@ -1,0 +1,22 @@
+#include "platform/ending/ending_waits.h"
+
+#include <poll.h>
+
+namespace ending {
+
+std::chrono::nanoseconds MonotonicNow() noexcept {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+void SleepFor(std::chrono::milliseconds wait) noexcept {
+  // poll() without descriptors: a sleep that signal handlers may call.
+  const std::chrono::nanoseconds until = MonotonicNow() + wait;
+  for (std::chrono::nanoseconds left = wait; left > std::chrono::nanoseconds::zero();
+       left = until - MonotonicNow()) {
+    poll(nullptr, 0, PollTimeout(std::chrono::ceil<std::chrono::milliseconds>(left)));
+  }
+}
+
+}  // namespace ending

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <time.h>
+
+#include <chrono>
+
+namespace ending {
+
+// Every wait of an ending, each with its bound. Endings run in signal handlers and on any thread,
+// where nothing may wait for ever. (The display's watching thread waits without one: waiting for
+// the server's hang-up is all it does.)
+
+// A second caller of EndProcessNow waits this long for the first one's ending, then ends the
+// process itself.
+inline constexpr std::chrono::seconds kSecondCallerWait{3};
+// The ending's line waits this long for room in stderr: a pipe that nobody reads must not keep the
+// process.
+inline constexpr std::chrono::milliseconds kLineRoomWait{500};
+// The whole of an ending; then its alarm ends the process, whatever the ending still does.
+inline constexpr std::chrono::seconds kEndingLimit{2};
+// From an ending signal that asks the message loop to close the window to the end of the process,
+// when the main thread has not ended it by then (a frame waits for a display that does not answer).
+inline constexpr std::chrono::milliseconds kAskedEndingWait{500};
+// A failure waits this long for the display server's hang-up to show on the watching connection:
+// the connection that broke under it may be closed a moment before (a server closes them one by
+// one).
+inline constexpr std::chrono::milliseconds kHangUpWait{500};
+// The removal of the temporary folder waits this long for a file that another thread makes in it,
+// looking again every kMakingFileStep.
+inline constexpr std::chrono::seconds kMakingFileWait{1};
+inline constexpr std::chrono::milliseconds kMakingFileStep{1};
+
+// The waits of an ending fit in its limit, so that the alarm does not cut the line short.
+static_assert(kMakingFileWait + kLineRoomWait < kEndingLimit);
+
+// A wait as poll() takes it.
+constexpr int PollTimeout(std::chrono::milliseconds wait) {
+  return int(wait.count());
+}
+
+// A wait as timers take it.
+constexpr timespec TimespecOf(std::chrono::nanoseconds wait) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
+  return {time_t(seconds.count()), long((wait - seconds).count())};
+}
+
+// The monotonic clock, read in a way that is safe in a signal handler.
+std::chrono::nanoseconds MonotonicNow() noexcept;
+
+// Sleeps `wait`, also when signals interrupt it. Safe in a signal handler.
+void SleepFor(std::chrono::milliseconds wait) noexcept;
+
+}  // namespace ending

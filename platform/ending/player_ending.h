@@ -1,0 +1,15 @@
+#pragma once
+
+// How the player ends other than through its window; process-wide. The player includes this
+// header only. Its parts:
+//  - ending_signals: SIGHUP, SIGINT, SIGTERM and SIGQUIT, and what they do while the player
+//    starts, plays, shows its message box and tears down (OnEndingSignal).
+//  - fatal_faults: a fault removes the temporary folder, then ends the process as it would have.
+//  - lost_display: the display going away ends the player at once with one line (Xlib's part).
+//  - end_process_now: the end itself, from any thread or signal handler, with its one line.
+//  - temporary_folder_removal: every ending removes the player's temporary folder.
+//  - ending_waits: every wait of an ending, with its bound.
+
+#include "platform/ending/end_process_now.h"
+#include "platform/ending/ending_signals.h"
+#include "platform/ending/lost_display.h"
