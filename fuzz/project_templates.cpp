@@ -115,6 +115,7 @@
 #include "platform/gfx/fvf.h"
 #include "player/document/doc_res_manager.h"
 #include "player/music/ds_audio_file.h"
+#include "player/project/load_project.h"
 #include "player/scene/ds_slide_container.h"
 #include "player/scene/ds_slide_show_light.h"
 #include "player/sound/ds_wav_constructor.h"
