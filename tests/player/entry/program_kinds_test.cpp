@@ -13,6 +13,7 @@
 #include "core/archive/resource_buffer.h"
 #include "core/registry/read_by_name.h"
 #include "player/support/every_class.h"
+#include "renderers/light/ds_2d_light.h"
 
 namespace {
 
