@@ -3,26 +3,21 @@
 // record reads back into the same bytes, and fails the stream when cut short.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
-#include "core/archive/ds_iof_r.h"
-#include "core/archive/ds_iof_w.h"
-#include "core/archive/resource_buffer.h"
 #include "core/registry/read_by_name.h"
 #include "player/support/every_class.h"
 #include "renderers/light/ds_2d_light.h"
+#include "renderers/renderer_fixture.h"
 
 namespace {
 
+using renderer_test::ReadArchive;
+
 std::vector<uint8_t> Written(const DS_IOF_Item& item) {
-  auto writer = std::make_unique<DS_IOF_W>();
-  DS_IOF_W& w = *writer;
-  DS_IOF_Archive archive(std::move(writer));
-  item.Save(archive);
-  return w.TakeBytes();
+  return renderer_test::Bytes([&](DS_IOF_Archive& a) { item.Save(a); });
 }
 
 // The first `size` bytes read through `registry`; `whole` tells whether the stream held exactly
@@ -30,11 +25,9 @@ std::vector<uint8_t> Written(const DS_IOF_Item& item) {
 template <class Reader>
 auto ReadBack(const ClassRegistry<Reader>& registry, const std::vector<uint8_t>& bytes, size_t size,
               bool& whole) {
-  ResourceBuffer buffer;
-  buffer.SetMemory(bytes.data(), size);
-  DS_IOF_Archive archive(std::make_unique<DS_IOF_R<ResourceBuffer>>(&buffer));
-  auto read = ReadByName(archive, registry);
-  whole = !archive.Failed() && buffer.Remaining() == 0;
+  ReadArchive source(std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(size)));
+  auto read = ReadByName(source.archive(), registry);
+  whole = !source.archive().Failed() && source.Remaining() == 0;
   return read;
 }
 
@@ -46,11 +39,9 @@ void ExpectEveryKindRoundTrips(const ClassRegistry<Reader>& registry, const char
     ASSERT_NE(made, nullptr);
     const std::vector<uint8_t> bytes = Written(*made);
 
-    ResourceBuffer header;
-    header.SetMemory(bytes.data(), bytes.size());
-    DS_IOF_R<ResourceBuffer> io(&header);
+    ReadArchive header(bytes);
     zkw_string stored;
-    io.ReadWideString(stored);
+    header.archive().io().ReadWideString(stored);
     EXPECT_EQ(ToUtf8(stored), ToUtf8(name)) << "stored under another name than its entry's";
 
     bool whole = false;
