@@ -29,52 +29,90 @@
 #include "fx/waves/ds_waves_fx.h"
 #include "renderers/brush/ds_fire_fx.h"
 
-// One line per class, in the form of core/registry/core_class_list.cpp. The bases
-// (DS_DirectionBased, DS_CentralBased, DS_LineBased) are read only inside their kinds' records.
-void RegisterFxClasses(ClassRegistries& r) {
-  // Waves.
-  AddObjectClass<DS_WavesFX>(r.objects, u"DS_WavesFX");
-  AddObjectClass<DS_RadialWaveFX>(r.objects, u"DS_RadialWaveFX");
+namespace {
 
-  // Distortions about a centre.
-  AddObjectClass<DS_ExpandFX>(r.objects, u"DS_ExpandFX");
-  AddObjectClass<DS_RotationFX>(r.objects, u"DS_RotationFX");
-  AddObjectClass<DS_BendFX>(r.objects, u"DS_BendFX");
-  AddObjectClass<DS_QuorbelRadial>(r.objects, u"DS_QuorbelRadial");
-  AddObjectClass<DS_QuorbelVortical>(r.objects, u"DS_QuorbelVortical");
+// The entry of kind X, read by IOF_Virtual_ReaderT<X>.
+template <class X>
+BrushKind Kind(std::u16string_view className, int64_t effect,
+               PictureBelow pictureBelow = PictureBelow::Read) {
+  static const IOF_Virtual_ReaderT<X> reader{};
+  return {className,
+          &typeid(X),
+          []() -> std::unique_ptr<DS_FX_Constructor> { return std::make_unique<X>(); },
+          &reader,
+          effect,
+          pictureBelow};
+}
 
-  // Distortions about a line.
-  AddObjectClass<DS_PerspectiveFX>(r.objects, u"DS_PerspectiveFX");
-  AddObjectClass<DS_StretchFX>(r.objects, u"DS_StretchFX");
+}  // namespace
 
-  // Colours.
-  AddObjectClass<DS_ColorShiftFX>(r.objects, u"DS_ColorShiftFX");
-  AddObjectClass<DS_SaturationWaveFX>(r.objects, u"DS_SaturationWaveFX");
-  AddObjectClass<DS_SaturationFX>(r.objects, u"DS_SaturationFX");
-  AddObjectClass<DS_DayToNight>(r.objects, u"DS_DayToNight");
+// The bases (DS_DirectionBased, DS_CentralBased, DS_LineBased) are read only inside their kinds'
+// records and have no entry.
+std::span<const BrushKind> BrushKinds() {
+  static const BrushKind kKinds[] = {
+      // Waves.
+      Kind<DS_WavesFX>(u"DS_WavesFX", 77),
+      Kind<DS_RadialWaveFX>(u"DS_RadialWaveFX", 103),
 
-  // Light.
-  AddObjectClass<DS_LightFX>(r.objects, u"DS_LightFX");
-  AddObjectClass<DS_LightFX_II>(r.objects, u"DS_LightFX_II");
-  AddObjectClass<DS_LightWaveFX>(r.objects, u"DS_LightWaveFX");
+      // Distortions about a centre.
+      Kind<DS_ExpandFX>(u"DS_ExpandFX", 102),
+      Kind<DS_RotationFX>(u"DS_RotationFX", 2101),
+      Kind<DS_BendFX>(u"DS_BendFX", 2102),
+      Kind<DS_QuorbelRadial>(u"DS_QuorbelRadial", 2103),
+      Kind<DS_QuorbelVortical>(u"DS_QuorbelVortical", 2104),
 
-  // Layers.
-  AddObjectClass<DS_EraseLayerFX>(r.objects, u"DS_EraseLayerFX");
-  AddObjectClass<DS_BlureFX>(r.objects, u"DS_BlureFX");
-  AddObjectClass<DS_PatternBrush>(r.objects, u"DS_PatternBrush");
-  AddObjectClass<DS_PatternBrushC>(r.objects, u"DS_PatternBrushC");
+      // Distortions about a line.
+      Kind<DS_PerspectiveFX>(u"DS_PerspectiveFX", 2105),
+      Kind<DS_StretchFX>(u"DS_StretchFX", 2106),
 
-  // Heat and relief.
-  AddObjectClass<DS_HeatDistortion>(r.objects, u"DS_HeatDistortion");
-  AddObjectClass<DS_BumpFX>(r.objects, u"DS_BumpFX");
-  // Along a direction.
-  AddObjectClass<DS_MoveFX>(r.objects, u"DS_MoveFX");
-  AddObjectClass<DS_QuorbelLinear>(r.objects, u"DS_QuorbelLinear");
-  AddObjectClass<DS_WaterfallFX>(r.objects, u"DS_WaterfallFX");
+      // Colours.
+      Kind<DS_ColorShiftFX>(u"DS_ColorShiftFX", 2111),
+      Kind<DS_SaturationWaveFX>(u"DS_SaturationWaveFX", 2112),
+      Kind<DS_SaturationFX>(u"DS_SaturationFX", 2112),
+      Kind<DS_DayToNight>(u"DS_DayToNight", 2113),
 
-  // Sky, water, copies and fire (the flame renderer embeds a fire of its own too).
-  AddObjectClass<DS_CloudFX>(r.objects, u"DS_CloudFX");
-  AddObjectClass<DS_WaterFX>(r.objects, u"DS_WaterFX");
-  AddObjectClass<DS_BackgroundCopy>(r.objects, u"DS_BackgroundCopy");
-  AddObjectClass<DS_FireFX>(r.objects, u"DS_FireFX");
+      // Light.
+      Kind<DS_LightFX>(u"DS_LightFX", 76),
+      Kind<DS_LightFX_II>(u"DS_LightFX_II", 190),
+      Kind<DS_LightWaveFX>(u"DS_LightWaveFX", 190),
+
+      // Layers.
+      Kind<DS_EraseLayerFX>(u"DS_EraseLayerFX", 2114),
+      Kind<DS_BlureFX>(u"DS_BlureFX", 2115),
+      Kind<DS_PatternBrush>(u"DS_PatternBrush", 78),
+      Kind<DS_PatternBrushC>(u"DS_PatternBrushC", 78),
+
+      // Heat and relief.
+      Kind<DS_HeatDistortion>(u"DS_HeatDistortion", 63),
+      Kind<DS_BumpFX>(u"DS_BumpFX", 2116),
+
+      // Along a direction.
+      Kind<DS_MoveFX>(u"DS_MoveFX", 91),
+      Kind<DS_QuorbelLinear>(u"DS_QuorbelLinear", 2150),
+      Kind<DS_WaterfallFX>(u"DS_WaterfallFX", 2151),
+
+      // Sky, water, copies and fire (the flame renderer embeds a fire of its own too).
+      Kind<DS_CloudFX>(u"DS_CloudFX", 2152, PictureBelow::NotRead),
+      Kind<DS_WaterFX>(u"DS_WaterFX", 90),
+      Kind<DS_BackgroundCopy>(u"DS_BackgroundCopy", 75),
+      Kind<DS_FireFX>(u"DS_FireFX", 92, PictureBelow::NotRead),
+  };
+  return kKinds;
+}
+
+const BrushKind* BrushKindOf(const DS_FX_Constructor& brush) {
+  for (const BrushKind& kind : BrushKinds())
+    if (*kind.type == typeid(brush)) return &kind;
+  return nullptr;
+}
+
+void LinkEffect(DS_FX_Constructor& brush) {
+  const BrushKind* kind = BrushKindOf(brush);
+  if (kind != nullptr && brush.effectLink.name.empty())
+    brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", kind->effect);
+}
+
+void RegisterFxClasses(ClassRegistries& registries) {
+  for (const BrushKind& kind : BrushKinds())
+    registries.objects.Add(kind.className, *kind.reader);
 }

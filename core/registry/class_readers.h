@@ -19,12 +19,13 @@ class DS_ABObj_Constructor;
 // classes may rely on fields their reading does not touch, every field gets a default (zero
 // unless the class says otherwise).
 
-// The reader kind of the scene-object registry (no CreateDefault: scene objects are only read).
+// The reader kind of the scene-object registry.
 class IOF_Virtual_Reader {
  public:
   virtual ~IOF_Virtual_Reader() = default;
   virtual std::unique_ptr<DS_ABObj_Constructor> Read(DS_IOF_Archive& archive,
                                                      uint32_t version) const = 0;
+  virtual std::unique_ptr<DS_ABObj_Constructor> CreateDefault() const = 0;
 };
 
 template <class X>
@@ -35,6 +36,9 @@ class IOF_Virtual_ReaderT final : public IOF_Virtual_Reader {
     auto object = std::make_unique<X>();
     object->ReadBody(archive, version);
     return object;
+  }
+  std::unique_ptr<DS_ABObj_Constructor> CreateDefault() const override {
+    return std::make_unique<X>();
   }
 };
 

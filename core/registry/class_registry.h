@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/zkw_string.h"
 
@@ -40,6 +41,14 @@ class ClassRegistry {
   const Reader* Find(std::u16string_view name) const {
     auto it = entries_.find(name);
     return it != entries_.end() ? it->second : nullptr;
+  }
+
+  // Every name entered, in the names' order.
+  std::vector<zkw_string> Names() const {
+    std::vector<zkw_string> names;
+    for (const auto& entry : entries_)
+      names.push_back(entry.first);
+    return names;
   }
 
   size_t Size() const { return entries_.size(); }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/archive/ds_iof_archive.h"
 #include "core/registry/class_registries.h"
@@ -72,9 +73,10 @@ auto ReadByName(DS_IOF_Archive& archive, const ClassRegistry<Reader>& registry)
 }
 
 // A new object of the class registered under `name` with its defaults, or null.
-template <class B>
-std::unique_ptr<B> CreateByName(const FamilyRegistry<B>& registry, std::u16string_view name) {
-  const IOF_Virtual_ReaderII<B>* reader = registry.Find(name);
+template <class Reader>
+auto CreateByName(const ClassRegistry<Reader>& registry, std::u16string_view name)
+    -> decltype(std::declval<const Reader&>().CreateDefault()) {
+  const Reader* reader = registry.Find(name);
   return reader != nullptr ? reader->CreateDefault() : nullptr;
 }
 

@@ -10,7 +10,6 @@
 #include "fx/copy/ds_background_copy.h"
 #include "fx/direction/ds_move_fx.h"
 #include "fx/fx_fixture.h"
-#include "fx/record_layout.h"
 #include "objects/sprites/sprite_fixture.h"
 #include "objects/text3d/ds_static_text.h"
 #include "particles/behaviour/physics/point_groups.h"
@@ -24,27 +23,13 @@ namespace {
 
 using BackgroundCopyRecordTest = FxTest;
 
-TEST_F(BackgroundCopyRecordTest, StoresItsRectangleFlagsAndSource) {
+TEST_F(BackgroundCopyRecordTest, AVersionOneRecordHoldsNoSource) {
   DS_BackgroundCopy copy;
-  copy.rectangle.xMin.SetValue(1);
-  copy.rectangle.xMax.SetValue(2);
-  copy.rectangle.yMin.SetValue(3);
-  copy.rectangle.yMax.SetValue(4);
   copy.rectangle.extra1.SetValue(-5);
-  copy.rectangle.extra2.SetValue(6);
-  copy.verticalFlag.SetValue(7);
-  copy.horizontalFlag.SetValue(8);
-  const GUID source = GUID::Parse(u"{01234567-89AB-CDEF-0123-456789ABCDEF}");
-  copy.source.SetValue(source);
-  ExpectLayout(Written([&](DS_IOF_Archive& a) { copy.Save(a); }), u"DS_BackgroundCopy", 2,
-               {Word(1), Word(2), Word(3), Word(4), Word(uint32_t(-5)), Word(6), Word(7), Word(8),
-                Text(source.ToString())},
-               u"DS_FX_Constructor");
-  ExpectRoundTrip(copy);
   EXPECT_TRUE(copy.KindFlag());
   EXPECT_FALSE(copy.KindQuery());
 
-  // Version 1 holds no source: it copies the picture drawn so far.
+  // It copies the picture drawn so far.
   const auto old = Written([&](DS_IOF_Archive& a) {
     a.io().WriteWideString(u"DS_BackgroundCopy");
     a.io().WriteDword(1);

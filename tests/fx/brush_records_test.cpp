@@ -2,29 +2,53 @@
 // stored order ahead of the base record, older versions, and truncated records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <typeinfo>
 
 #include "fx/bases/ds_direction_based.h"
+#include "fx/colour/ds_color_shift_fx.h"
+#include "fx/colour/ds_day_to_night.h"
+#include "fx/colour/ds_saturation_fx.h"
+#include "fx/colour/ds_saturation_wave_fx.h"
+#include "fx/copy/ds_background_copy.h"
+#include "fx/direction/ds_move_fx.h"
+#include "fx/direction/ds_quorbel_linear.h"
+#include "fx/direction/ds_waterfall_fx.h"
 #include "fx/distortion/ds_bend_fx.h"
 #include "fx/distortion/ds_expand_fx.h"
 #include "fx/distortion/ds_quorbel_radial.h"
 #include "fx/distortion/ds_quorbel_vortical.h"
 #include "fx/distortion/ds_rotation_fx.h"
+#include "fx/fx_class_list.h"
+#include "fx/layer/ds_blure_fx.h"
+#include "fx/layer/ds_erase_layer_fx.h"
+#include "fx/layer/ds_pattern_brush.h"
+#include "fx/light/ds_light_fx.h"
+#include "fx/light/ds_light_fx_ii.h"
+#include "fx/light/ds_light_wave_fx.h"
 #include "fx/lines/ds_perspective_fx.h"
 #include "fx/lines/ds_stretch_fx.h"
-#include "fx/record_cases.h"
+#include "fx/record_layout.h"
+#include "fx/relief/ds_bump_fx.h"
+#include "fx/relief/ds_heat_distortion.h"
+#include "fx/sky/ds_cloud_fx.h"
+#include "fx/water/ds_water_fx.h"
 #include "fx/waves/ds_radial_wave_fx.h"
 #include "fx/waves/ds_waves_fx.h"
+#include "renderers/brush/ds_fire_fx.h"
 
 namespace fx_test {
 namespace {
 
 using BrushRecordsTest = FxTest;
 
+// The source a copy case links to.
+constexpr char16_t kCopySource[] = u"{01234567-89AB-CDEF-0123-456789ABCDEF}";
+
+// One case per kind of BrushKinds, in its order.
 const RecordCase kBrushRecords[] = {
-    {"DS_WavesFX",
-     1,
+    {u"DS_WavesFX", 1,
      [] {
        auto b = std::make_unique<DS_WavesFX>();
        b->amplitude.SetValue(1);
@@ -33,10 +57,8 @@ const RecordCase kBrushRecords[] = {
        b->parallelFlag.SetValue(4);
        return b;
      },
-     {1, 2, 3, 4},
-     u"DS_FX_Constructor"},
-    {"DS_RadialWaveFX",
-     3,
+     Words({1, 2, 3, 4}), u"DS_FX_Constructor"},
+    {u"DS_RadialWaveFX", 3,
      [] {
        auto b = std::make_unique<DS_RadialWaveFX>();
        b->amplitude.SetValue(1);
@@ -45,10 +67,8 @@ const RecordCase kBrushRecords[] = {
        b->timeSignFlag.SetValue(4);
        return b;
      },
-     {1, 2, 3, 4},
-     u"DS_CentralBased"},
-    {"DS_ExpandFX",
-     2,
+     Words({1, 2, 3, 4}), u"DS_CentralBased"},
+    {u"DS_ExpandFX", 2,
      [] {
        auto b = std::make_unique<DS_ExpandFX>();
        b->expansion.SetValue(1);
@@ -56,10 +76,8 @@ const RecordCase kBrushRecords[] = {
        b->swingMode.SetValue(3);
        return b;
      },
-     {1, 2, 3},
-     u"DS_CentralBased"},
-    {"DS_RotationFX",
-     2,
+     Words({1, 2, 3}), u"DS_CentralBased"},
+    {u"DS_RotationFX", 2,
      [] {
        auto b = std::make_unique<DS_RotationFX>();
        b->ellipseRatio.SetValue(1);
@@ -69,10 +87,8 @@ const RecordCase kBrushRecords[] = {
        b->angleOffset.SetValue(5);
        return b;
      },
-     {1, 2, 3, 4, 5},
-     u"DS_CentralBased"},
-    {"DS_BendFX",
-     2,
+     Words({1, 2, 3, 4, 5}), u"DS_CentralBased"},
+    {u"DS_BendFX", 2,
      [] {
        auto b = std::make_unique<DS_BendFX>();
        b->bendAngleA.SetValue(1);
@@ -81,20 +97,16 @@ const RecordCase kBrushRecords[] = {
        b->swingMode.SetValue(4);
        return b;
      },
-     {1, 2, 3, 4},
-     u"DS_CentralBased"},
-    {"DS_QuorbelRadial",
-     2,
+     Words({1, 2, 3, 4}), u"DS_CentralBased"},
+    {u"DS_QuorbelRadial", 2,
      [] {
        auto b = std::make_unique<DS_QuorbelRadial>();
        b->amplitude.SetValue(1);
        b->directionFlag.SetValue(2);
        return b;
      },
-     {1, 2},
-     u"DS_CentralBased"},
-    {"DS_QuorbelVortical",
-     1,
+     Words({1, 2}), u"DS_CentralBased"},
+    {u"DS_QuorbelVortical", 1,
      [] {
        auto b = std::make_unique<DS_QuorbelVortical>();
        b->ellipseDeformation.SetValue(1);
@@ -103,10 +115,8 @@ const RecordCase kBrushRecords[] = {
        b->amplitude.SetValue(4);
        return b;
      },
-     {1, 2, 3, 4},
-     u"DS_CentralBased"},
-    {"DS_PerspectiveFX",
-     3,
+     Words({1, 2, 3, 4}), u"DS_CentralBased"},
+    {u"DS_PerspectiveFX", 3,
      [] {
        auto b = std::make_unique<DS_PerspectiveFX>();
        b->strengthA.SetValue(1);
@@ -115,10 +125,8 @@ const RecordCase kBrushRecords[] = {
        b->strengthB.SetValue(4);
        return b;
      },
-     {1, 2, 3, 4},
-     u"DS_LineBased"},
-    {"DS_StretchFX",
-     1,
+     Words({1, 2, 3, 4}), u"DS_LineBased"},
+    {u"DS_StretchFX", 1,
      [] {
        auto b = std::make_unique<DS_StretchFX>();
        b->swingMode.SetValue(1);
@@ -126,18 +134,264 @@ const RecordCase kBrushRecords[] = {
        b->strengthB.SetValue(3);
        return b;
      },
-     {1, 2, 3},
-     u"DS_LineBased"},
+     Words({1, 2, 3}), u"DS_LineBased"},
+    {u"DS_ColorShiftFX", 1,
+     [] {
+       auto b = std::make_unique<DS_ColorShiftFX>();
+       b->hueMode.SetValue(1);
+       b->hueSwing.SetValue(2);
+       b->hueShift.SetValue(3);
+       b->saturationShift.SetValue(4);
+       b->valueShift.SetValue(5);
+       return b;
+     },
+     Words({1, 2, 3, 4, 5}), u"DS_FX_Constructor"},
+    {u"DS_SaturationWaveFX", 1,
+     [] {
+       auto b = std::make_unique<DS_SaturationWaveFX>();
+       b->sweepMode.SetValue(1);
+       b->spareLevel.SetValue(2);
+       b->saturationLevel.SetValue(3);
+       b->waveDirection.SetValue(4);
+       b->bandWidth.SetValue(5);
+       return b;
+     },
+     Words({1, 2, 3, 4, 5}), u"DS_FX_Constructor"},
+    {u"DS_SaturationFX",
+     1,
+     [] { return std::make_unique<DS_SaturationFX>(); },
+     {},
+     u"DS_SaturationWaveFX"},
+    {u"DS_DayToNight",
+     1,
+     [] {
+       auto b = std::make_unique<DS_DayToNight>();
+       b->multiplyColor.SetValue(1);
+       b->softLight.SetHSB(2, 3, 4);
+       b->softLight.SetColorRaw(D3DXCOLOR(0.5f, 0.25f, 2.0f, 1.0f));
+       b->desaturation.SetValue(5);
+       return b;
+     },
+     {Word(1), Word(2), Word(3), Word(4), Float(0.5f), Float(0.25f), Float(2.0f), Float(1.0f),
+      Word(5)},
+     u"DS_FX_Constructor"},
+    {u"DS_LightFX", 1,
+     [] {
+       auto b = std::make_unique<DS_LightFX>();
+       b->strength.SetValue(1);
+       b->pulseMode.SetValue(2);
+       return b;
+     },
+     Words({1, 2}), u"DS_FX_Constructor"},
+    {u"DS_LightFX_II", 3,
+     [] {
+       auto b = std::make_unique<DS_LightFX_II>();
+       b->strength.SetValue(1);
+       b->pulseMode.SetValue(2);
+       b->blendMode.SetValue(3);
+       b->lightColor.SetValue(4);
+       b->targetMode.SetValue(5);
+       return b;
+     },
+     Words({1, 2, 3, 4, 5}), u"DS_FX_Constructor"},
+    {u"DS_LightWaveFX",
+     2,
+     [] {
+       auto b = std::make_unique<DS_LightWaveFX>();
+       b->startPoint.SetValue(D3DXVECTOR3(1.5f, 2.5f, 3.5f));
+       b->endPoint.SetValue(D3DXVECTOR3(-1, -2, -3));
+       b->bandWidth.SetValue(7);
+       b->oneWay.SetValue(8);
+       return b;
+     },
+     {Float(1.5f), Float(2.5f), Float(3.5f), Float(-1), Float(-2), Float(-3), Word(7), Word(8)},
+     u"DS_LightFX_II"},
+    {u"DS_EraseLayerFX", 1,
+     [] {
+       auto b = std::make_unique<DS_EraseLayerFX>();
+       b->maskSense.SetValue(5);
+       return b;
+     },
+     Words({5}), u"DS_FX_Constructor"},
+    {u"DS_BlureFX", 1,
+     [] {
+       auto b = std::make_unique<DS_BlureFX>();
+       b->radius.SetValue(1);
+       b->pulseMode.SetValue(2);
+       return b;
+     },
+     Words({1, 2}), u"DS_FX_Constructor"},
+    {u"DS_PatternBrush",
+     1,
+     [] {
+       auto b = std::make_unique<DS_PatternBrush>();
+       b->patternLink = DS_ImageFileLink(u"tile.png", 9);
+       b->flipVertical.SetValue(1);
+       b->flipHorizontal.SetValue(2);
+       b->patternAngle.SetValue(3);
+       b->patternScale.SetValue(4);
+       b->offsetX.SetValue(5);
+       b->offsetY.SetValue(6);
+       return b;
+     },
+     {Link(u"tile.png", 9), Word(1), Word(2), Word(3), Word(4), Word(5), Word(6)},
+     u"DS_FX_Constructor"},
+    {u"DS_PatternBrushC",
+     1,
+     [] {
+       auto b = std::make_unique<DS_PatternBrushC>();
+       b->patternLink = DS_ImageFileLink(u"tile.png", 9);
+       return b;
+     },
+     {},
+     u"DS_PatternBrush"},
+    {u"DS_HeatDistortion", 1,
+     [] {
+       auto b = std::make_unique<DS_HeatDistortion>();
+       b->heatSpeed.SetValue(1);
+       b->strength.SetValue(2);
+       b->bumpScale.SetValue(3);
+       return b;
+     },
+     Words({1, 2, 3}), u"DS_FX_Constructor"},
+    {u"DS_BumpFX",
+     1,
+     [] {
+       auto b = std::make_unique<DS_BumpFX>();
+       b->animatorMode.SetValue(1);
+       b->pulseMode.SetValue(2);
+       b->bumpStrength.SetValue(3);
+       b->bumpPicture = DS_ImageFileLink(u"glimres.dll", 89);
+       b->lightElevation.SetValue(4);
+       b->lightAzimuth.SetValue(5);
+       b->animatorSpeed.SetValue(6);
+       return b;
+     },
+     {Word(1), Word(2), Word(3), Link(u"glimres.dll", 89), Word(4), Word(5), Word(6)},
+     u"DS_FX_Constructor"},
+    {u"DS_MoveFX", 3,
+     [] {
+       auto b = std::make_unique<DS_MoveFX>();
+       b->moveMode.SetValue(5);
+       b->secondStrength.SetValue(7);
+       b->baseStrength.SetValue(9);
+       b->directionAngle.SetValue(30);
+       return b;
+     },
+     Words({5, 7}), u"DS_DirectionBased"},
+    {u"DS_QuorbelLinear",
+     1,
+     [] {
+       auto b = std::make_unique<DS_QuorbelLinear>();
+       b->baseStrength.SetValue(9);
+       return b;
+     },
+     {},
+     u"DS_DirectionBased"},
+    {u"DS_WaterfallFX",
+     1,
+     [] {
+       auto b = std::make_unique<DS_WaterfallFX>();
+       b->translucency.SetValue(1);
+       b->layerCount.SetValue(2);
+       b->noiseAmplitude.SetValue(3);
+       b->extraStrength.SetValue(4);
+       b->threshold.SetValue(5);
+       b->noiseLink = DS_ImageFileLink(u"glimres.dll", 86);
+       b->baseColor.SetValue(0x123456);
+       b->disabled.SetValue(1);
+       b->baseStrength.SetValue(8);
+       return b;
+     },
+     {Word(1), Word(2), Word(3), Word(4), Word(5), Link(u"glimres.dll", 86), Word(0x123456),
+      Word(1)},
+     u"DS_DirectionBased"},
+    {u"DS_CloudFX",
+     1,
+     [] {
+       auto b = std::make_unique<DS_CloudFX>();
+       b->color1.SetValue(1);
+       b->color2.SetValue(2);
+       b->cloudLink = DS_ImageFileLink(u"glimres.dll", 87);
+       b->secondLink = DS_ImageFileLink(u"sky.png", 5);
+       b->threshold.SetValue(3);
+       b->density.SetValue(4);
+       b->perspective.depthB.SetValue(5);
+       b->perspective.heightC.SetValue(6);
+       b->perspective.shiftX.SetValue(7);
+       b->perspective.flipFlag.SetValue(8);
+       b->perspective.valueD.SetValue(9);
+       b->perspective.valueE.SetValue(10);
+       b->directionAngle.SetValue(45);
+       return b;
+     },
+     {Word(1), Word(2), Link(u"glimres.dll", 87), Link(u"sky.png", 5), Word(3), Word(4), Word(5),
+      Word(6), Word(7), Word(8), Word(9), Word(10)},
+     u"DS_DirectionBased"},
+    {u"DS_WaterFX",
+     1,
+     [] {
+       auto b = std::make_unique<DS_WaterFX>();
+       b->surface.SetValue(1);
+       b->bumpScale.SetValue(2);
+       b->direction2Scale.SetValue(3);
+       b->direction1Scale.SetValue(4);
+       b->angle.SetValue(5);
+       b->shadows.SetValue(6);
+       b->lightHeight.SetValue(7);
+       b->color.SetValue(0x0A0B0C);
+       return b;
+     },
+     {Word(1), Word(2), Word(3), Word(4), Word(5), Word(6), Word(7), Word(0x0A0B0C),
+      Link(u"glimres.dll", 89)},
+     u"DS_FX_Constructor"},
+    {u"DS_BackgroundCopy",
+     2,
+     [] {
+       auto b = std::make_unique<DS_BackgroundCopy>();
+       b->rectangle.xMin.SetValue(1);
+       b->rectangle.xMax.SetValue(2);
+       b->rectangle.yMin.SetValue(3);
+       b->rectangle.yMax.SetValue(4);
+       b->rectangle.extra1.SetValue(-5);
+       b->rectangle.extra2.SetValue(6);
+       b->verticalFlag.SetValue(7);
+       b->horizontalFlag.SetValue(8);
+       b->source.SetValue(GUID::Parse(kCopySource));
+       return b;
+     },
+     {Word(1), Word(2), Word(3), Word(4), Word(uint32_t(-5)), Word(6), Word(7), Word(8),
+      Text(GUID::Parse(kCopySource).ToString())},
+     u"DS_FX_Constructor"},
+    {u"DS_FireFX",
+     3,
+     [] {
+       auto b = std::make_unique<DS_FireFX>();
+       b->firstColor.SetValue(1);
+       b->secondColor.SetValue(2);
+       b->spare.SetValue(3);
+       b->patternLink = DS_ImageFileLink(u"fire.png", 4);
+       b->density.SetValue(5);
+       b->brightness.SetValue(6);
+       b->stretch.SetValue(7);
+       return b;
+     },
+     {Word(1), Word(2), Word(3), Link(u"fire.png", 4), Link(u"glimres.dll", 8), Word(5), Word(6),
+      Word(7)},
+     u"DS_FX_Constructor"},
 };
 
-TEST_F(BrushRecordsTest, EveryKindStoresItsFieldsAheadOfItsBaseAndReadsBack) {
-  for (const RecordCase& c : kBrushRecords)
-    ExpectStoredAheadOfBase(c);
+TEST_F(BrushRecordsTest, TheRecordTableHoldsEveryBrushKind) {
+  for (const BrushKind& kind : BrushKinds()) {
+    EXPECT_TRUE(std::any_of(std::begin(kBrushRecords), std::end(kBrushRecords),
+                            [&](const RecordCase& c) { return c.kind == kind.className; }))
+        << ToUtf8(kind.className) << " has no case in kBrushRecords";
+  }
 }
 
-TEST_F(BrushRecordsTest, TruncatedRecordsFailTheStreamAndKeepDefaults) {
+TEST_F(BrushRecordsTest, EveryKindStoresItsFieldsAheadOfItsBaseReadsBackAndFailsCutShort) {
   for (const RecordCase& c : kBrushRecords)
-    ExpectTruncatedFails(c);
+    ExpectRecord(c);
 }
 
 TEST_F(BrushRecordsTest, CentreAndLineRecordsHoldTheCentreAsFloats) {

@@ -2,27 +2,22 @@
 // picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/scene/scene_services.h"
-#include "fx/colour/ds_color_shift_fx.h"
-#include "fx/colour/ds_day_to_night.h"
-#include "fx/colour/ds_saturation_wave_fx.h"
 #include "fx/distortion/ds_bend_fx.h"
 #include "fx/distortion/ds_expand_fx.h"
 #include "fx/distortion/ds_quorbel_radial.h"
 #include "fx/distortion/ds_quorbel_vortical.h"
 #include "fx/distortion/ds_rotation_fx.h"
+#include "fx/fx_class_list.h"
 #include "fx/fx_fixture.h"
-#include "fx/layer/ds_blure_fx.h"
-#include "fx/layer/ds_erase_layer_fx.h"
-#include "fx/layer/ds_pattern_brush.h"
-#include "fx/light/ds_light_fx.h"
-#include "fx/light/ds_light_wave_fx.h"
 #include "fx/lines/ds_perspective_fx.h"
 #include "fx/lines/ds_stretch_fx.h"
-#include "fx/relief/ds_bump_fx.h"
-#include "fx/relief/ds_heat_distortion.h"
 #include "fx/waves/ds_radial_wave_fx.h"
 #include "fx/waves/ds_waves_fx.h"
 #include "platform/math/d3dx_math.h"
@@ -358,50 +353,87 @@ TEST_F(BrushValuesTest, EmptySizesGiveFiniteValues) {
   RenderContext bare;
   RenderContextTlsSlot::Set(&bare);
 
+  // The kind's own parameters; those it sets only in some cases may keep their defaults.
   struct Case {
-    std::function<std::unique_ptr<DS_FX_Constructor>()> make;
+    std::u16string_view kind;
     std::vector<std::pair<const char*, int>> values;
-  };
-  auto link = [](auto brush, int64_t id) {
-    brush->effectLink = DS_HLSLEffectFile(u"glimres.dll", id);
-    return brush;
   };
   const std::pair<const char*, int> kCommon[] = {{"Scale", 2}, {"mask_position", 2}};
   const Case cases[] = {
-      {[] { return std::make_unique<DS_WavesFX>(); }, {{"frequency", 1}, {"amplitude", 1}}},
-      {[] { return std::make_unique<DS_RadialWaveFX>(); },
-       {{"bg_scale_factor", 2}, {"center", 2}, {"frequency", 1}}},
-      {[] { return std::make_unique<DS_ExpandFX>(); }, {{"Scale", 4}, {"Center", 2}}},
-      {[&] { return link(std::make_unique<DS_RotationFX>(), 2101); },
-       {{"coord_transf", 4}, {"offset", 2}}},
-      {[&] { return link(std::make_unique<DS_BendFX>(), 2102); }, {{"Scale", 4}, {"Center", 2}}},
-      {[&] { return link(std::make_unique<DS_QuorbelRadial>(), 2103); }, {{"Amplitude", 2}}},
-      {[&] { return link(std::make_unique<DS_QuorbelVortical>(), 2104); }, {{"ElipsDeform", 1}}},
-      {[&] { return link(std::make_unique<DS_PerspectiveFX>(), 2105); },
+      {u"DS_WavesFX", {{"frequency", 1}, {"amplitude", 1}}},
+      {u"DS_RadialWaveFX", {{"bg_scale_factor", 2}, {"center", 2}, {"frequency", 1}}},
+      {u"DS_ExpandFX", {{"Scale", 4}, {"Center", 2}}},
+      {u"DS_RotationFX", {{"coord_transf", 4}, {"offset", 2}}},
+      {u"DS_BendFX", {{"Scale", 4}, {"Center", 2}}},
+      {u"DS_QuorbelRadial", {{"Amplitude", 2}}},
+      {u"DS_QuorbelVortical", {{"ElipsDeform", 1}}},
+      {u"DS_PerspectiveFX",
        {{"Ln", 3}, {"Lt", 3}, {"t", 2}, {"n", 2}, {"amplitude", 1}, {"p_amplitude", 1}}},
-      {[&] { return link(std::make_unique<DS_StretchFX>(), 2106); },
-       {{"Ln", 3}, {"Lt", 3}, {"t", 2}, {"n", 2}, {"amplitude", 1}}},
-      {[&] { return link(std::make_unique<DS_ColorShiftFX>(), 2111); },
-       {{"color_shift", 1}, {"val_shift", 2}, {"sat_shift", 2}}},
-      {[&] { return link(std::make_unique<DS_SaturationWaveFX>(), 2112); },
-       {{"BgSize", 2}, {"WavePos", 2}, {"WaveDir", 2}, {"WaveFreq", 1}}},
-      {[&] { return link(std::make_unique<DS_DayToNight>(), 2113); }, {{"Scale", 4}, {"Fade", 1}}},
-      {[] { return std::make_unique<DS_LightFX>(); }, {{"multiplier", 1}}},
-      {[&] { return link(std::make_unique<DS_LightWaveFX>(), 190); },
-       {{"BgSize", 2}, {"WavePos", 2}, {"WaveDir", 2}, {"BlendColor", 4}}},
-      {[&] { return link(std::make_unique<DS_EraseLayerFX>(), 2114); }, {{"mask_mod", 2}}},
-      {[&] { return link(std::make_unique<DS_BlureFX>(), 2115); },
-       {{"Radius", 1}, {"PixelSize", 2}}},
-      {[] { return std::make_unique<DS_PatternBrush>(); }, {{"mix_color", 4}}},
-      {[&] { return link(std::make_unique<DS_HeatDistortion>(), 63); },
-       {{"bump_scale", 2}, {"Offset", 2}, {"Scale", 4}}},
-      {[&] { return link(std::make_unique<DS_BumpFX>(), 2116); },
-       {{"BumpStep", 2}, {"BumpTexScale", 4}, {"LightDir", 3}, {"Animator", 2}}},
+      {u"DS_StretchFX", {{"Ln", 3}, {"Lt", 3}, {"t", 2}, {"n", 2}, {"amplitude", 1}}},
+      {u"DS_ColorShiftFX", {{"color_shift", 1}, {"val_shift", 2}, {"sat_shift", 2}}},
+      {u"DS_SaturationWaveFX", {{"BgSize", 2}, {"WavePos", 2}, {"WaveDir", 2}, {"WaveFreq", 1}}},
+      // Its band of no width makes "WaveFreq" +inf on purpose: a hard edge.
+      {u"DS_SaturationFX", {{"BgSize", 2}, {"WavePos", 2}, {"WaveDir", 2}}},
+      {u"DS_DayToNight", {{"Scale", 4}, {"Fade", 1}}},
+      {u"DS_LightFX", {{"multiplier", 1}}},
+      {u"DS_LightFX_II", {{"BlendColor", 4}}},
+      {u"DS_LightWaveFX", {{"BgSize", 2}, {"WavePos", 2}, {"WaveDir", 2}, {"BlendColor", 4}}},
+      {u"DS_EraseLayerFX", {{"mask_mod", 2}}},
+      {u"DS_BlureFX", {{"Radius", 1}, {"PixelSize", 2}}},
+      {u"DS_PatternBrush", {{"mix_color", 4}}},
+      {u"DS_PatternBrushC", {{"mix_color", 4}}},
+      {u"DS_HeatDistortion", {{"bump_scale", 2}, {"Offset", 2}, {"Scale", 4}}},
+      {u"DS_BumpFX", {{"BumpStep", 2}, {"BumpTexScale", 4}, {"LightDir", 3}, {"Animator", 2}}},
+      {u"DS_MoveFX", {{"Direction", 2}}},
+      {u"DS_QuorbelLinear", {{"Direction", 2}, {"Shift", 1}}},
+      {u"DS_WaterfallFX",
+       {{"base_color", 3},
+        {"treshold", 1},
+        {"shift", 2},
+        {"transluency", 1},
+        {"noise_shift", 2},
+        {"bump_scale", 2},
+        {"noise_amplitude", 1}}},
+      {u"DS_CloudFX",
+       {{"Threshold", 1},
+        {"Density", 1},
+        {"Velocity", 2},
+        {"mask_tex_shift", 4},
+        {"PX_Transform", 1},
+        {"PY_TransformH", 1},
+        {"PY_TransformZ", 1},
+        {"tex_shift", 4}}},
+      {u"DS_WaterFX",
+       {{"P1", 3},
+        {"P2", 3},
+        {"Vhalf", 3},
+        {"BampTrans", 4},
+        {"Time", 1},
+        {"Direction1", 2},
+        {"Direction2", 2},
+        {"Shadows", 1},
+        {"Color", 3}}},
+      {u"DS_BackgroundCopy", {{"offset", 2}}},
+      {u"DS_FireFX",
+       {{"bg_scale_factor", 2},
+        {"ColorK1", 3},
+        {"ColorK2", 3},
+        {"Brightness", 1},
+        {"Density", 1},
+        {"c11", 2},
+        {"c12", 2},
+        {"c13", 2}}},
   };
-  for (const Case& c : cases) {
-    std::unique_ptr<DS_FX_Constructor> brush = c.make();
-    const DS_FX_Constructor& kind = *brush;
-    SCOPED_TRACE(typeid(kind).name());
+  for (const BrushKind& kind : BrushKinds()) {
+    SCOPED_TRACE(ToUtf8(kind.className));
+    const auto c = std::find_if(std::begin(cases), std::end(cases),
+                                [&](const Case& entry) { return entry.kind == kind.className; });
+    if (c == std::end(cases)) {
+      ADD_FAILURE() << ToUtf8(kind.className) << " has no case in EmptySizesGiveFiniteValues";
+      continue;
+    }
+    std::unique_ptr<DS_FX_Constructor> brush = kind.make();
+    LinkEffect(*brush);
     brush->scale.SetValue(0);
     brush->keepGuid = 0;
     brush->SetTargetPoint(3, 4, 0);
@@ -419,7 +451,7 @@ TEST_F(BrushValuesTest, EmptySizesGiveFiniteValues) {
           EXPECT_TRUE(std::isfinite(x)) << name;
       }
     }
-    for (const auto& [name, count] : c.values) {
+    for (const auto& [name, count] : c->values) {
       for (float v : Values(*copy, name, count))
         EXPECT_TRUE(std::isfinite(v)) << name;
     }

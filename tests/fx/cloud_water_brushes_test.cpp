@@ -1,4 +1,4 @@
-// The cloud and water brushes: their records, what they set on their effects, and their pixels.
+// The cloud and water brushes: their read values, what they set on their effects, and their pixels.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "fx/fx_fixture.h"
-#include "fx/record_layout.h"
 #include "fx/sky/ds_cloud_fx.h"
 #include "fx/water/ds_water_fx.h"
 
@@ -18,43 +17,11 @@ const DS_ImageFileLink kCloudPicture(u"clouds.dll", 87);
 
 using CloudWaterRecordsTest = FxTest;
 
-TEST_F(CloudWaterRecordsTest, KindsStoreTheirFieldsAheadOfTheirBase) {
+TEST_F(CloudWaterRecordsTest, ReadCloudsScaleTheirValuesAndKeepTheFlipFlagStraight) {
   DS_CloudFX clouds;
-  clouds.color1.SetValue(1);
-  clouds.color2.SetValue(2);
-  clouds.cloudLink = DS_ImageFileLink(u"glimres.dll", 87);
-  clouds.secondLink = DS_ImageFileLink(u"sky.png", 5);
   clouds.threshold.SetValue(3);
-  clouds.density.SetValue(4);
   clouds.perspective.depthB.SetValue(5);
-  clouds.perspective.heightC.SetValue(6);
-  clouds.perspective.shiftX.SetValue(7);
   clouds.perspective.flipFlag.SetValue(8);
-  clouds.perspective.valueD.SetValue(9);
-  clouds.perspective.valueE.SetValue(10);
-  clouds.directionAngle.SetValue(45);
-  ExpectLayout(Written([&](DS_IOF_Archive& a) { clouds.Save(a); }), u"DS_CloudFX", 1,
-               {Word(1), Word(2), Link(u"glimres.dll", 87), Link(u"sky.png", 5), Word(3), Word(4),
-                Word(5), Word(6), Word(7), Word(8), Word(9), Word(10)},
-               u"DS_DirectionBased");
-  ExpectRoundTrip(clouds);
-
-  DS_WaterFX water;
-  water.surface.SetValue(1);
-  water.bumpScale.SetValue(2);
-  water.direction2Scale.SetValue(3);
-  water.direction1Scale.SetValue(4);
-  water.angle.SetValue(5);
-  water.shadows.SetValue(6);
-  water.lightHeight.SetValue(7);
-  water.color.SetValue(0x0A0B0C);
-  ExpectLayout(Written([&](DS_IOF_Archive& a) { water.Save(a); }), u"DS_WaterFX", 1,
-               {Word(1), Word(2), Word(3), Word(4), Word(5), Word(6), Word(7), Word(0x0A0B0C),
-                Link(u"glimres.dll", 89)},
-               u"DS_FX_Constructor");
-  ExpectRoundTrip(water);
-
-  // The read values reach the scaled ones; the flip flag and the angle are stored straight.
   auto read = ReadBrush<DS_CloudFX>(Written([&](DS_IOF_Archive& a) { clouds.Save(a); }));
   ASSERT_NE(read, nullptr);
   EXPECT_FLOAT_EQ(read->perspective.depthB.Scaled(), 1.1f);

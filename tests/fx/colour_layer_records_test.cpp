@@ -1,195 +1,18 @@
-// The records of the colour, light, layer, heat and bump brushes through the writing stream,
-// their older versions, and what their copies compute anew.
+// The older records of the light and pattern brushes, and what copies of the colour brushes
+// compute anew.
 #include <gtest/gtest.h>
 
-#include <bit>
-
-#include "fx/colour/ds_color_shift_fx.h"
 #include "fx/colour/ds_day_to_night.h"
 #include "fx/colour/ds_saturation_fx.h"
-#include "fx/colour/ds_saturation_wave_fx.h"
-#include "fx/layer/ds_blure_fx.h"
-#include "fx/layer/ds_erase_layer_fx.h"
 #include "fx/layer/ds_pattern_brush.h"
-#include "fx/light/ds_light_fx.h"
 #include "fx/light/ds_light_fx_ii.h"
 #include "fx/light/ds_light_wave_fx.h"
-#include "fx/record_cases.h"
-#include "fx/relief/ds_bump_fx.h"
-#include "fx/relief/ds_heat_distortion.h"
+#include "fx/record_layout.h"
 
 namespace fx_test {
 namespace {
 
 using ColourLayerRecordsTest = FxTest;
-
-uint32_t Bits(float f) {
-  return std::bit_cast<uint32_t>(f);
-}
-
-const RecordCase kColourLayerRecords[] = {
-    {"DS_ColorShiftFX",
-     1,
-     [] {
-       auto b = std::make_unique<DS_ColorShiftFX>();
-       b->hueMode.SetValue(1);
-       b->hueSwing.SetValue(2);
-       b->hueShift.SetValue(3);
-       b->saturationShift.SetValue(4);
-       b->valueShift.SetValue(5);
-       return b;
-     },
-     {1, 2, 3, 4, 5},
-     u"DS_FX_Constructor"},
-    {"DS_SaturationWaveFX",
-     1,
-     [] {
-       auto b = std::make_unique<DS_SaturationWaveFX>();
-       b->sweepMode.SetValue(1);
-       b->spareLevel.SetValue(2);
-       b->saturationLevel.SetValue(3);
-       b->waveDirection.SetValue(4);
-       b->bandWidth.SetValue(5);
-       return b;
-     },
-     {1, 2, 3, 4, 5},
-     u"DS_FX_Constructor"},
-    {"DS_SaturationFX",
-     1,
-     [] { return std::make_unique<DS_SaturationFX>(); },
-     {},
-     u"DS_SaturationWaveFX"},
-    {"DS_DayToNight",
-     1,
-     [] {
-       auto b = std::make_unique<DS_DayToNight>();
-       b->multiplyColor.SetValue(1);
-       b->softLight.SetHSB(2, 3, 4);
-       b->softLight.SetColorRaw(D3DXCOLOR(0.5f, 0.25f, 2.0f, 1.0f));
-       b->desaturation.SetValue(5);
-       return b;
-     },
-     {1, 2, 3, 4, Bits(0.5f), Bits(0.25f), Bits(2.0f), Bits(1.0f), 5},
-     u"DS_FX_Constructor"},
-    {"DS_LightFX",
-     1,
-     [] {
-       auto b = std::make_unique<DS_LightFX>();
-       b->strength.SetValue(1);
-       b->pulseMode.SetValue(2);
-       return b;
-     },
-     {1, 2},
-     u"DS_FX_Constructor"},
-    {"DS_LightFX_II",
-     3,
-     [] {
-       auto b = std::make_unique<DS_LightFX_II>();
-       b->strength.SetValue(1);
-       b->pulseMode.SetValue(2);
-       b->blendMode.SetValue(3);
-       b->lightColor.SetValue(4);
-       b->targetMode.SetValue(5);
-       return b;
-     },
-     {1, 2, 3, 4, 5},
-     u"DS_FX_Constructor"},
-    {"DS_LightWaveFX",
-     2,
-     [] {
-       auto b = std::make_unique<DS_LightWaveFX>();
-       b->startPoint.SetValue(D3DXVECTOR3(1.5f, 2.5f, 3.5f));
-       b->endPoint.SetValue(D3DXVECTOR3(-1, -2, -3));
-       b->bandWidth.SetValue(7);
-       b->oneWay.SetValue(8);
-       return b;
-     },
-     {Bits(1.5f), Bits(2.5f), Bits(3.5f), Bits(-1), Bits(-2), Bits(-3), 7, 8},
-     u"DS_LightFX_II"},
-    {"DS_EraseLayerFX",
-     1,
-     [] {
-       auto b = std::make_unique<DS_EraseLayerFX>();
-       b->maskSense.SetValue(5);
-       return b;
-     },
-     {5},
-     u"DS_FX_Constructor"},
-    {"DS_BlureFX",
-     1,
-     [] {
-       auto b = std::make_unique<DS_BlureFX>();
-       b->radius.SetValue(1);
-       b->pulseMode.SetValue(2);
-       return b;
-     },
-     {1, 2},
-     u"DS_FX_Constructor"},
-    {"DS_PatternBrush",
-     1,
-     [] {
-       auto b = std::make_unique<DS_PatternBrush>();
-       b->patternLink = DS_ImageFileLink(u"tile.png", 9);
-       b->flipVertical.SetValue(1);
-       b->flipHorizontal.SetValue(2);
-       b->patternAngle.SetValue(3);
-       b->patternScale.SetValue(4);
-       b->offsetX.SetValue(5);
-       b->offsetY.SetValue(6);
-       return b;
-     },
-     {1, 2, 3, 4, 5, 6},
-     u"DS_FX_Constructor",
-     DS_FileLink3(u"tile.png", 9),
-     0},
-    {"DS_PatternBrushC",
-     1,
-     [] {
-       auto b = std::make_unique<DS_PatternBrushC>();
-       b->patternLink = DS_ImageFileLink(u"tile.png", 9);
-       return b;
-     },
-     {},
-     u"DS_PatternBrush"},
-    {"DS_HeatDistortion",
-     1,
-     [] {
-       auto b = std::make_unique<DS_HeatDistortion>();
-       b->heatSpeed.SetValue(1);
-       b->strength.SetValue(2);
-       b->bumpScale.SetValue(3);
-       return b;
-     },
-     {1, 2, 3},
-     u"DS_FX_Constructor"},
-    {"DS_BumpFX",
-     1,
-     [] {
-       auto b = std::make_unique<DS_BumpFX>();
-       b->animatorMode.SetValue(1);
-       b->pulseMode.SetValue(2);
-       b->bumpStrength.SetValue(3);
-       b->bumpPicture = DS_ImageFileLink(u"glimres.dll", 89);
-       b->lightElevation.SetValue(4);
-       b->lightAzimuth.SetValue(5);
-       b->animatorSpeed.SetValue(6);
-       return b;
-     },
-     {1, 2, 3, 4, 5, 6},
-     u"DS_FX_Constructor",
-     DS_FileLink3(u"glimres.dll", 89),
-     3},
-};
-
-TEST_F(ColourLayerRecordsTest, EveryKindStoresItsFieldsAheadOfItsBaseAndReadsBack) {
-  for (const RecordCase& c : kColourLayerRecords)
-    ExpectStoredAheadOfBase(c);
-}
-
-TEST_F(ColourLayerRecordsTest, TruncatedRecordsFailTheStreamAndKeepDefaults) {
-  for (const RecordCase& c : kColourLayerRecords)
-    ExpectTruncatedFails(c);
-}
 
 // The "DS_LightFX_II" record of `version` (fields strength 40, pulse 1, blend `blend`, colour
 // 0x00FF8000, and target mode 1 from version 3 on) over a base that links effect 2113.
@@ -255,14 +78,14 @@ TEST_F(ColourLayerRecordsTest, APatternBrushCIsStoredAsItselfAndPlaysAsAPatternB
   EXPECT_FLOAT_EQ(read->patternScale.Scaled(), 2.5f) << "told, so scaled";
   EXPECT_EQ(read->flipVertical.Value(), 1);
   std::unique_ptr<DS_FX_Constructor> copy = read->Clone();
-  EXPECT_EQ(KindOf(*copy), KindOf(DS_PatternBrush()));
+  EXPECT_EQ(KindName(*copy), KindName(DS_PatternBrush()));
   EXPECT_EQ(static_cast<DS_PatternBrush&>(*copy).patternScale.Value(), 250u);
 }
 
 TEST_F(ColourLayerRecordsTest, CopiesKeepTheirClassOrRecomputeWhatTheyDrawWith) {
   // The saturation brush keeps its class, so that its own Tick runs.
   DS_SaturationFX saturation;
-  EXPECT_EQ(KindOf(*saturation.Clone()), KindOf(saturation));
+  EXPECT_EQ(KindName(*saturation.Clone()), KindName(saturation));
   EXPECT_EQ(saturation.bandWidth.Value(), 0u);
   EXPECT_FLOAT_EQ(saturation.speed.Scaled(), 5.0f);
 

@@ -1,5 +1,5 @@
 // The brushes that work along a direction: the move, the linear ripple and the waterfall. Their
-// records, what they set on their effects, what the waterfall draws, and their pixels.
+// older records, what they set on their effects, what the waterfall draws, and their pixels.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,7 +8,6 @@
 #include "fx/direction/ds_quorbel_linear.h"
 #include "fx/direction/ds_waterfall_fx.h"
 #include "fx/fx_fixture.h"
-#include "fx/record_layout.h"
 
 namespace fx_test {
 namespace {
@@ -17,40 +16,6 @@ constexpr int64_t kLinearEffect = 2150;
 constexpr int64_t kWaterfallEffect = 2151;
 
 using DirectionRecordsTest = FxTest;
-
-TEST_F(DirectionRecordsTest, KindsStoreTheirFieldsAheadOfTheDirectionBase) {
-  DS_MoveFX move;
-  move.moveMode.SetValue(5);
-  move.secondStrength.SetValue(7);
-  move.baseStrength.SetValue(9);
-  move.directionAngle.SetValue(30);
-  ExpectLayout(Written([&](DS_IOF_Archive& a) { move.Save(a); }), u"DS_MoveFX", 3,
-               {Word(5), Word(7)}, u"DS_DirectionBased");
-  ExpectRoundTrip(move);
-
-  DS_QuorbelLinear linear;
-  linear.baseStrength.SetValue(9);
-  linear.effectLink = DS_HLSLEffectFile(u"glimres.dll", kLinearEffect);
-  ExpectLayout(Written([&](DS_IOF_Archive& a) { linear.Save(a); }), u"DS_QuorbelLinear", 1, {},
-               u"DS_DirectionBased");
-  ExpectRoundTrip(linear);
-
-  DS_WaterfallFX fall;
-  fall.translucency.SetValue(1);
-  fall.layerCount.SetValue(2);
-  fall.noiseAmplitude.SetValue(3);
-  fall.extraStrength.SetValue(4);
-  fall.threshold.SetValue(5);
-  fall.noiseLink = DS_ImageFileLink(u"glimres.dll", 86);
-  fall.baseColor.SetValue(0x123456);
-  fall.disabled.SetValue(1);
-  fall.baseStrength.SetValue(8);
-  ExpectLayout(Written([&](DS_IOF_Archive& a) { fall.Save(a); }), u"DS_WaterfallFX", 1,
-               {Word(1), Word(2), Word(3), Word(4), Word(5), Link(u"glimres.dll", 86),
-                Word(0x123456), Word(1)},
-               u"DS_DirectionBased");
-  ExpectRoundTrip(fall);
-}
 
 TEST_F(DirectionRecordsTest, OlderMoveRecordsCountTheirSwingsFromTheSine) {
   DS_MoveFX base;

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "fx/fx_fixture.h"
-#include "fx/record_layout.h"
 #include "platform/gfx/device.h"
 #include "renderers/brush/ds_fire_fx.h"
 
@@ -14,22 +13,10 @@ namespace {
 
 using FireRecordTest = FxTest;
 
-TEST_F(FireRecordTest, TheObjectRegistryReadsItsRecord) {
+TEST_F(FireRecordTest, AVersionOneRecordHoldsNoFieldsOfItsOwn) {
   DS_FireFX fire;
   fire.firstColor.SetValue(1);
-  fire.secondColor.SetValue(2);
-  fire.spare.SetValue(3);
   fire.patternLink = DS_ImageFileLink(u"fire.png", 4);
-  fire.density.SetValue(5);
-  fire.brightness.SetValue(6);
-  fire.stretch.SetValue(7);
-  ExpectLayout(Written([&](DS_IOF_Archive& a) { fire.Save(a); }), u"DS_FireFX", 3,
-               {Word(1), Word(2), Word(3), Link(u"fire.png", 4), Link(u"glimres.dll", 8), Word(5),
-                Word(6), Word(7)},
-               u"DS_FX_Constructor");
-  ExpectRoundTrip(fire);
-
-  // A version-1 record holds no fields of its own.
   const auto old = Written([&](DS_IOF_Archive& a) {
     a.io().WriteWideString(u"DS_FireFX");
     a.io().WriteDword(1);

@@ -1,6 +1,7 @@
 #pragma once
-// The brush kinds that read the picture below, with values that show each at work, and a slide
-// for them: a picture of squares, the pictures some kinds draw with, a mask white on the left.
+// Every brush kind that reads the picture below (PictureBelow::Read in BrushKinds), with values
+// that show each at work, and a slide for them: a picture of squares, the pictures some kinds draw
+// with, a mask white on the left.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "fx/distortion/ds_quorbel_radial.h"
 #include "fx/distortion/ds_quorbel_vortical.h"
 #include "fx/distortion/ds_rotation_fx.h"
+#include "fx/fx_class_list.h"
 #include "fx/fx_fixture.h"
 #include "fx/layer/ds_blure_fx.h"
 #include "fx/layer/ds_erase_layer_fx.h"
@@ -42,16 +44,8 @@ inline const D3DXVECTOR3 kMiddle(32, 32, 0);
 inline const DS_ImageFileLink kTile(u"tile.png", 1);
 inline const DS_ImageFileLink kHeights(u"heights.png", 1);
 
-template <class X>
-inline std::unique_ptr<X> Linked(int64_t effect) {
-  auto brush = std::make_unique<X>();
-  brush->effectLink = DS_HLSLEffectFile(u"glimres.dll", effect);
-  return brush;
-}
-
 // A brush kind that reads the picture below, with values that show it at work.
 struct Reader {
-  const char* name;
   std::function<std::unique_ptr<DS_FX_Constructor>()> make;
   // Sets what makes it a reader of mode 1 or 2; most kinds take it as their mode.
   std::function<void(DS_FX_Constructor&, int)> setMode = [](DS_FX_Constructor& b, int mode) {
@@ -67,6 +61,12 @@ struct Reader {
   bool byQuad = false;
 };
 
+// The class name of the reader's kind.
+inline std::string NameOf(const Reader& reader) {
+  const BrushKind* kind = BrushKindOf(*reader.make());
+  return kind != nullptr ? ToUtf8(kind->className) : "a brush of no listed kind";
+}
+
 // The light brushes of the blended kind read by their target mode: 0 switches, 1 copies.
 inline void SetTargetMode(DS_FX_Constructor& brush, int mode) {
   dynamic_cast<DS_LightFX_II&>(brush).targetMode.SetValue(mode - 1);
@@ -74,162 +74,140 @@ inline void SetTargetMode(DS_FX_Constructor& brush, int mode) {
 
 inline std::vector<Reader> Readers() {
   return {
-      {"rotation",
-       [] {
-         auto b = Linked<DS_RotationFX>(2101);
-         b->centre.SetValue(kMiddle);
-         b->ellipseRatio.SetValue(1000);
-         b->angleOffset.SetValue(30);
-         return b;
-       }},
-      {"bend",
-       [] {
-         auto b = Linked<DS_BendFX>(2102);
-         b->centre.SetValue(kMiddle);
-         b->bendAngleA.SetValue(300);
-         b->bendAngleB.SetValue(100);
-         b->bendStrength.SetValue(50);
-         return b;
-       }},
-      {"radial ripple",
-       [] {
-         auto b = Linked<DS_QuorbelRadial>(2103);
-         b->centre.SetValue(kMiddle);
-         b->amplitude.SetValue(10);
-         return b;
-       }},
-      {"swirl",
-       [] {
-         auto b = Linked<DS_QuorbelVortical>(2104);
-         b->centre.SetValue(kMiddle);
-         b->amplitude.SetValue(20);
-         return b;
-       }},
-      {"perspective",
-       [] {
-         auto b = Linked<DS_PerspectiveFX>(2105);
-         b->centre.SetValue(kMiddle);
-         b->lineDirection.SetValue(90);
-         b->strengthA.SetValue(400);
-         b->strengthB.SetValue(200);
-         b->tilt.SetValue(5);
-         return b;
-       }},
-      {"stretch",
-       [] {
-         auto b = Linked<DS_StretchFX>(2106);
-         b->centre.SetValue(kMiddle);
-         b->lineDirection.SetValue(90);
-         b->strengthA.SetValue(100);
-         b->strengthB.SetValue(50);
-         return b;
-       }},
-      {"waves",
-       [] {
-         auto b = std::make_unique<DS_WavesFX>();
-         b->amplitude.SetValue(200);
-         return b;
-       }},
-      {"radial wave",
-       [] {
-         auto b = std::make_unique<DS_RadialWaveFX>();
-         b->centre.SetValue(kMiddle);
-         b->amplitude.SetValue(200);
-         b->wavelength.SetValue(500);
-         return b;
-       }},
-      {"expand",
-       [] {
-         auto b = std::make_unique<DS_ExpandFX>();
-         b->centre.SetValue(kMiddle);
-         b->contraction.SetValue(40);
-         b->swingMode.SetValue(1);
-         return b;
-       }},
-      {"move",
-       [] {
-         auto b = std::make_unique<DS_MoveFX>();
-         b->baseStrength.SetValue(1250);  // a quarter of the picture
-         return b;
-       }},
-      {"linear ripple",
-       [] {
-         auto b = Linked<DS_QuorbelLinear>(2150);
-         b->baseStrength.SetValue(50);
-         return b;
-       }},
-      {"waterfall",
-       [] {
-         auto b = Linked<DS_WaterfallFX>(2151);
-         b->layerCount.SetValue(3);
-         b->baseStrength.SetValue(20);
-         b->threshold.SetValue(300);
-         return b;
-       }},
-      {"water",
-       [] {
-         auto b = std::make_unique<DS_WaterFX>();
-         b->surface.SetValue(3000);
-         b->bumpScale.SetValue(300);
-         return b;
-       }},
-      {"colour shift",
-       [] {
-         auto b = Linked<DS_ColorShiftFX>(2111);
-         b->hueMode.SetValue(0);
-         b->hueShift.SetValue(33);
-         return b;
-       }},
-      {"saturation", [] { return Linked<DS_SaturationFX>(2112); }},
-      {"saturation band",
-       [] {
-         auto b = Linked<DS_SaturationWaveFX>(2112);
-         b->bandWidth.SetValue(40);
-         return b;
-       }},
-      {"day to night",
-       [] {
-         auto b = Linked<DS_DayToNight>(2113);
-         b->multiplyColor.SetValue(0x00FF8040);
-         b->desaturation.SetValue(50);
-         return b;
-       }},
-      {.name = "erase",
-       .make = [] { return Linked<DS_EraseLayerFX>(2114); },
+      {[] {
+        auto b = LinkedBrush<DS_RotationFX>();
+        b->centre.SetValue(kMiddle);
+        b->ellipseRatio.SetValue(1000);
+        b->angleOffset.SetValue(30);
+        return b;
+      }},
+      {[] {
+        auto b = LinkedBrush<DS_BendFX>();
+        b->centre.SetValue(kMiddle);
+        b->bendAngleA.SetValue(300);
+        b->bendAngleB.SetValue(100);
+        b->bendStrength.SetValue(50);
+        return b;
+      }},
+      {[] {
+        auto b = LinkedBrush<DS_QuorbelRadial>();
+        b->centre.SetValue(kMiddle);
+        b->amplitude.SetValue(10);
+        return b;
+      }},
+      {[] {
+        auto b = LinkedBrush<DS_QuorbelVortical>();
+        b->centre.SetValue(kMiddle);
+        b->amplitude.SetValue(20);
+        return b;
+      }},
+      {[] {
+        auto b = LinkedBrush<DS_PerspectiveFX>();
+        b->centre.SetValue(kMiddle);
+        b->lineDirection.SetValue(90);
+        b->strengthA.SetValue(400);
+        b->strengthB.SetValue(200);
+        b->tilt.SetValue(5);
+        return b;
+      }},
+      {[] {
+        auto b = LinkedBrush<DS_StretchFX>();
+        b->centre.SetValue(kMiddle);
+        b->lineDirection.SetValue(90);
+        b->strengthA.SetValue(100);
+        b->strengthB.SetValue(50);
+        return b;
+      }},
+      {[] {
+        auto b = LinkedBrush<DS_WavesFX>();
+        b->amplitude.SetValue(200);
+        return b;
+      }},
+      {[] {
+        auto b = LinkedBrush<DS_RadialWaveFX>();
+        b->centre.SetValue(kMiddle);
+        b->amplitude.SetValue(200);
+        b->wavelength.SetValue(500);
+        return b;
+      }},
+      {[] {
+        auto b = LinkedBrush<DS_ExpandFX>();
+        b->centre.SetValue(kMiddle);
+        b->contraction.SetValue(40);
+        b->swingMode.SetValue(1);
+        return b;
+      }},
+      {[] {
+        auto b = LinkedBrush<DS_MoveFX>();
+        b->baseStrength.SetValue(1250);  // a quarter of the picture
+        return b;
+      }},
+      {[] {
+        auto b = LinkedBrush<DS_QuorbelLinear>();
+        b->baseStrength.SetValue(50);
+        return b;
+      }},
+      {[] {
+        auto b = LinkedBrush<DS_WaterfallFX>();
+        b->layerCount.SetValue(3);
+        b->baseStrength.SetValue(20);
+        b->threshold.SetValue(300);
+        return b;
+      }},
+      {[] {
+        auto b = LinkedBrush<DS_WaterFX>();
+        b->surface.SetValue(3000);
+        b->bumpScale.SetValue(300);
+        return b;
+      }},
+      {[] {
+        auto b = LinkedBrush<DS_ColorShiftFX>();
+        b->hueMode.SetValue(0);
+        b->hueShift.SetValue(33);
+        return b;
+      }},
+      {[] { return LinkedBrush<DS_SaturationFX>(); }},
+      {[] {
+        auto b = LinkedBrush<DS_SaturationWaveFX>();
+        b->bandWidth.SetValue(40);
+        return b;
+      }},
+      {[] {
+        auto b = LinkedBrush<DS_DayToNight>();
+        b->multiplyColor.SetValue(0x00FF8040);
+        b->desaturation.SetValue(50);
+        return b;
+      }},
+      {.make = [] { return LinkedBrush<DS_EraseLayerFX>(); },
        // On a copy with nothing drawn since the picture below, what it erases shows that very
        // picture again; mode 0 erases the target's alpha alone, which the frame does not show.
        .changesOver = [](int mode, bool alone) { return mode == 1 || (mode == 2 && !alone); }},
-      {"blur",
-       [] {
-         auto b = Linked<DS_BlureFX>(2115);
-         b->radius.SetValue(16);
-         return b;
-       }},
-      {.name = "bump",
-       .make =
+      {[] {
+        auto b = LinkedBrush<DS_BlureFX>();
+        b->radius.SetValue(16);
+        return b;
+      }},
+      {.make =
            [] {
-             auto b = Linked<DS_BumpFX>(2116);
+             auto b = LinkedBrush<DS_BumpFX>();
              b->bumpPicture = kHeights;
              b->bumpStrength.SetValue(300);
              b->pulseMode.SetValue(0);
              return b;
            },
        .byQuad = true},
-      {"heat",
-       [] {
-         auto b = Linked<DS_HeatDistortion>(63);
-         b->strength.SetValue(500);
-         return b;
-       }},
-      {"light",
-       [] {
-         auto b = std::make_unique<DS_LightFX>();
-         b->strength.SetValue(80);
-         return b;
-       }},
-      {"blended light",
-       [] {
-         auto b = Linked<DS_LightFX_II>(190);
+      {[] {
+        auto b = LinkedBrush<DS_HeatDistortion>();
+        b->strength.SetValue(500);
+        return b;
+      }},
+      {[] {
+        auto b = LinkedBrush<DS_LightFX>();
+        b->strength.SetValue(80);
+        return b;
+      }},
+      {[] {
+         auto b = LinkedBrush<DS_LightFX_II>();
          b->strength.SetValue(70);
          b->lightColor.SetValue(0x00336699);
          return b;
@@ -237,9 +215,8 @@ inline std::vector<Reader> Readers() {
        SetTargetMode,
        [](int, bool) { return true; },
        {1, 2}},
-      {"light band",
-       [] {
-         auto b = Linked<DS_LightWaveFX>(190);
+      {[] {
+         auto b = LinkedBrush<DS_LightWaveFX>();
          b->strength.SetValue(100);
          b->lightColor.SetValue(0x00FFFFFF);
          b->startPoint.SetValue(D3DXVECTOR3(64, 32, 0));
@@ -250,18 +227,21 @@ inline std::vector<Reader> Readers() {
        SetTargetMode,
        [](int, bool) { return true; },
        {1, 2}},
-      {"pattern",
-       [] {
-         auto b = std::make_unique<DS_PatternBrush>();
-         b->patternLink = kTile;
-         return b;
-       }},
-      {"copy",
-       [] {
-         auto b = std::make_unique<DS_BackgroundCopy>();
-         b->rectangle.extra1.SetValue(16);
-         return b;
-       }},
+      {[] {
+        auto b = LinkedBrush<DS_PatternBrush>();
+        b->patternLink = kTile;
+        return b;
+      }},
+      {[] {
+        auto b = LinkedBrush<DS_PatternBrushC>();
+        b->patternLink = kTile;
+        return b;
+      }},
+      {[] {
+        auto b = LinkedBrush<DS_BackgroundCopy>();
+        b->rectangle.extra1.SetValue(16);
+        return b;
+      }},
   };
 }
 
@@ -310,7 +290,7 @@ class ReadersTest : public FxTest {
     brush->timing.SetTiming(std::make_unique<FixedTimeline>(1.0f));
     GiveMask(*brush, mask_);
     DS_SafePtr<ZKW_RenderObj> object = MakeObject(*brush);
-    EXPECT_TRUE(Brushed(object).Brush().effect) << reader.name;
+    EXPECT_TRUE(Brushed(object).Brush().effect) << NameOf(reader);
     Play(*object, 0.0f, 0.5f);
     return object;
   }
@@ -318,7 +298,7 @@ class ReadersTest : public FxTest {
   // A rotation about the middle by `degrees`, whole, in `mode`.
   DS_SafePtr<ZKW_RenderObj> Rotation(unsigned degrees, int mode) {
     DS_RotationFX rotation;
-    rotation.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2101);
+    LinkEffect(rotation);
     rotation.centre.SetValue(kMiddle);
     rotation.ellipseRatio.SetValue(1000);
     rotation.speed.SetValue(0);
@@ -332,7 +312,7 @@ class ReadersTest : public FxTest {
   // A third of a turn of hue, whole, in `mode`.
   DS_SafePtr<ZKW_RenderObj> HueShift(int mode) {
     DS_ColorShiftFX shift;
-    shift.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2111);
+    LinkEffect(shift);
     shift.hueMode.SetValue(0);
     shift.hueShift.SetValue(33);
     shift.mode.SetValue(mode);

@@ -87,8 +87,7 @@ TEST_F(ReadersOverLayersTest, OutsideItsMaskABrushLeavesTheFrameAndInsideItWorks
   for (const Stack& stack : stacks) {
     for (const Reader& reader : Readers()) {
       for (int mode : reader.modes) {
-        SCOPED_TRACE(std::string(reader.name) + " in mode " + std::to_string(mode) + ", " +
-                     stack.name);
+        SCOPED_TRACE(NameOf(reader) + " in mode " + std::to_string(mode) + ", " + stack.name);
         DS_2D_Light& renderer = stack.underwater ? underwater_ : renderer_;
         RuntimeObjectList objects = stack.below();
         const auto without = Shown(renderer, objects);

@@ -2,6 +2,9 @@
 // the renderer's own object walk, on targets that keep the alpha they were cleared to. A brush
 // drawn after another reader shows what it shows drawn alone, whatever alpha the picture it
 // reads holds.
+#include <set>
+#include <string_view>
+
 #include "fx/reader_kinds.h"
 
 namespace fx_test {
@@ -9,10 +12,27 @@ namespace {
 
 using StackedReadersTest = ReadersTest;
 
+TEST(ReaderKindsTest, TheReadersTableHoldsEveryKindThatReadsThePictureBelow) {
+  std::set<std::u16string_view> tabled;
+  for (const Reader& reader : Readers()) {
+    const BrushKind* kind = BrushKindOf(*reader.make());
+    ASSERT_NE(kind, nullptr) << "Readers() holds a brush of no listed kind";
+    EXPECT_EQ(kind->pictureBelow, PictureBelow::Read)
+        << ToUtf8(kind->className) << " reads no picture below, yet Readers() holds it";
+    tabled.insert(kind->className);
+  }
+  for (const BrushKind& kind : BrushKinds()) {
+    if (kind.pictureBelow == PictureBelow::Read) {
+      EXPECT_TRUE(tabled.count(kind.className))
+          << ToUtf8(kind.className) << " reads the picture below but has no entry in Readers()";
+    }
+  }
+}
+
 TEST_F(StackedReadersTest, EveryReaderShowsAfterANeutralReaderWhatItShowsAlone) {
   for (const Reader& reader : Readers()) {
     for (int mode : {1, 2}) {
-      SCOPED_TRACE(std::string(reader.name) + " in mode " + std::to_string(mode));
+      SCOPED_TRACE(NameOf(reader) + " in mode " + std::to_string(mode));
       const auto alone = Shown({Made(reader, mode)});
       if (reader.changesOver(mode, true)) {
         EXPECT_GT(MaxDifference(alone, picture_), 20) << "at work";

@@ -8,25 +8,17 @@
 #include "fx/direction/ds_move_fx.h"
 #include "fx/direction/ds_quorbel_linear.h"
 #include "fx/direction/ds_waterfall_fx.h"
-#include "fx/distortion/ds_bend_fx.h"
-#include "fx/distortion/ds_expand_fx.h"
-#include "fx/distortion/ds_quorbel_radial.h"
-#include "fx/distortion/ds_quorbel_vortical.h"
-#include "fx/distortion/ds_rotation_fx.h"
+#include "fx/fx_class_list.h"
 #include "fx/layer/ds_blure_fx.h"
 #include "fx/layer/ds_erase_layer_fx.h"
 #include "fx/layer/ds_pattern_brush.h"
 #include "fx/light/ds_light_fx.h"
 #include "fx/light/ds_light_fx_ii.h"
 #include "fx/light/ds_light_wave_fx.h"
-#include "fx/lines/ds_perspective_fx.h"
-#include "fx/lines/ds_stretch_fx.h"
 #include "fx/relief/ds_bump_fx.h"
 #include "fx/relief/ds_heat_distortion.h"
 #include "fx/sky/ds_cloud_fx.h"
 #include "fx/water/ds_water_fx.h"
-#include "fx/waves/ds_radial_wave_fx.h"
-#include "fx/waves/ds_waves_fx.h"
 #include "objects/sprites/ds_bird_constructor.h"
 #include "objects/sprites/ds_discharge_constructor.h"
 #include "objects/sprites/ds_discharge_fx_constructor.h"
@@ -192,31 +184,24 @@ std::vector<uint8_t> GlassAndGlyphs() {
   return project.Write();
 }
 
-// Every brush kind on a picture slide, in each mode, with mask quads, one brush with a mask
-// picture under its GUID, and one aimed at a target point of its own kind.
+// Every brush kind on a picture slide, linked to its effect, in modes 0 to 3 and on the three
+// timeline kinds in turn, with mask quads and angles, one brush with a mask picture under its
+// GUID.
 std::vector<uint8_t> Brushes() {
   ProjectBuilder project;
   DS_SlideContainer& slide = project.AddSlide(0.25f, 1.0f, 0.25f);
   ProjectBuilder::RendererOf(slide)->backgroundLink =
       project.StorePicture(u"sea.png", Png(16, 8, 0xFF2040A0));
   std::vector<std::unique_ptr<DS_FX_Constructor>> brushes;
-  brushes.push_back(std::make_unique<DS_WavesFX>());
-  brushes.push_back(std::make_unique<DS_RadialWaveFX>());
-  brushes.push_back(std::make_unique<DS_ExpandFX>());
-  brushes.push_back(std::make_unique<DS_RotationFX>());
-  brushes.push_back(std::make_unique<DS_BendFX>());
-  brushes.push_back(std::make_unique<DS_QuorbelRadial>());
-  brushes.push_back(std::make_unique<DS_QuorbelVortical>());
-  brushes.push_back(std::make_unique<DS_PerspectiveFX>());
-  brushes.push_back(std::make_unique<DS_StretchFX>());
+  for (const BrushKind& kind : BrushKinds()) {
+    brushes.push_back(kind.make());
+    LinkEffect(*brushes.back());
+  }
   for (size_t i = 0; i < brushes.size(); ++i) {
     DS_FX_Constructor& brush = *brushes[i];
     brush.mode.RawValue() = int(i % 4);
     brush.maskQuad.SetRect(8, 4, D3DXVECTOR3(8, 4, 0));
     brush.angle.SetValue(unsigned(i * 10));
-    // The kinds without a link of their own, from the rotation on, take effects 2101-2106.
-    if (brush.effectLink.name.empty())
-      brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2101 + int64_t(i) - 3);
     brush.timing.SetValue(int(i % 3));
   }
   project.StoreGuidPicture(brushes[1]->maskId, Png(4, 4, 0x80FFFFFF));
@@ -328,31 +313,27 @@ std::vector<uint8_t> ColourAndLayerBrushes() {
   ProjectBuilder::RendererOf(slide)->backgroundLink =
       project.StorePicture(u"dawn.png", Png(16, 8, 0xFFC06040));
   std::vector<std::unique_ptr<DS_FX_Constructor>> brushes;
-  auto link = [](auto brush, int64_t id) {
-    brush->effectLink = DS_HLSLEffectFile(u"glimres.dll", id);
-    return brush;
-  };
-  brushes.push_back(link(std::make_unique<DS_ColorShiftFX>(), 2111));
-  brushes.push_back(link(std::make_unique<DS_SaturationWaveFX>(), 2112));
-  brushes.push_back(link(std::make_unique<DS_SaturationFX>(), 2112));
-  brushes.push_back(link(std::make_unique<DS_DayToNight>(), 2113));
+  brushes.push_back(LinkedBrush<DS_ColorShiftFX>());
+  brushes.push_back(LinkedBrush<DS_SaturationWaveFX>());
+  brushes.push_back(LinkedBrush<DS_SaturationFX>());
+  brushes.push_back(LinkedBrush<DS_DayToNight>());
   brushes.push_back(std::make_unique<DS_LightFX>());
   for (int targetMode : {0, 1, 2}) {
-    auto light = link(std::make_unique<DS_LightFX_II>(), 190);
+    auto light = LinkedBrush<DS_LightFX_II>();
     light->targetMode.SetValue(targetMode);
     light->blendMode.SetValue(targetMode * 2 + 1);
     light->pulseMode.SetValue(targetMode + 1);
     brushes.push_back(std::move(light));
   }
-  auto wave = link(std::make_unique<DS_LightWaveFX>(), 190);
+  auto wave = LinkedBrush<DS_LightWaveFX>();
   wave->startPoint.SetValue(D3DXVECTOR3(0, 4, 0));
   wave->endPoint.SetValue(D3DXVECTOR3(16, 4, 0));
   wave->bandWidth.SetValue(4);
   wave->pulseMode.SetValue(2);
   wave->oneWay.SetValue(1);
   brushes.push_back(std::move(wave));
-  brushes.push_back(link(std::make_unique<DS_EraseLayerFX>(), 2114));
-  auto blur = link(std::make_unique<DS_BlureFX>(), 2115);
+  brushes.push_back(LinkedBrush<DS_EraseLayerFX>());
+  auto blur = LinkedBrush<DS_BlureFX>();
   blur->radius.SetValue(6);
   project.StoreGuidPicture(blur->maskId, Png(4, 4, 0xFFFFFFFF));
   brushes.push_back(std::move(blur));
@@ -361,10 +342,10 @@ std::vector<uint8_t> ColourAndLayerBrushes() {
   pattern->patternAngle.SetValue(30);
   pattern->flipVertical.SetValue(1);
   brushes.push_back(std::move(pattern));
-  auto heat = link(std::make_unique<DS_HeatDistortion>(), 63);
+  auto heat = LinkedBrush<DS_HeatDistortion>();
   heat->strength.SetValue(50);
   brushes.push_back(std::move(heat));
-  auto bump = link(std::make_unique<DS_BumpFX>(), 2116);
+  auto bump = LinkedBrush<DS_BumpFX>();
   bump->bumpPicture = DS_ImageFileLink(u"glimres.dll", 89);
   brushes.push_back(std::move(bump));
   for (size_t i = 0; i < brushes.size(); ++i) {
@@ -389,17 +370,13 @@ std::vector<uint8_t> SceneryBrushes() {
   auto move = std::make_unique<DS_MoveFX>();
   move->moveMode.SetValue(3);
   brushes.push_back(std::move(move));
-  auto linear = std::make_unique<DS_QuorbelLinear>();
-  linear->effectLink = DS_HLSLEffectFile(u"glimres.dll", 2150);
-  brushes.push_back(std::move(linear));
-  auto fall = std::make_unique<DS_WaterfallFX>();
-  fall->effectLink = DS_HLSLEffectFile(u"glimres.dll", 2151);
+  brushes.push_back(LinkedBrush<DS_QuorbelLinear>());
+  auto fall = LinkedBrush<DS_WaterfallFX>();
   fall->noiseLink = noise;
   fall->noiseAmplitude.SetValue(50);
   fall->layerCount.SetValue(3);
   brushes.push_back(std::move(fall));
-  auto clouds = std::make_unique<DS_CloudFX>();
-  clouds->effectLink = DS_HLSLEffectFile(u"glimres.dll", 2152);
+  auto clouds = LinkedBrush<DS_CloudFX>();
   clouds->cloudLink = noise;
   clouds->guid = GUID::Parse(u"{434C4F55-0000-0000-0000-000000000001}");
   const GUID cloudGuid = clouds->guid;

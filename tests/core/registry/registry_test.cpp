@@ -68,6 +68,7 @@ TEST(ClassRegistry, LookupIsExactAndCaseSensitive) {
   EXPECT_EQ(registry->Find(u"ZKW_Tear"), nullptr);
   EXPECT_EQ(registry->Find(u"ZKW_Tears "), nullptr);
   EXPECT_EQ(registry->Size(), 2u);
+  EXPECT_EQ(registry->Names(), (std::vector<zkw_string>{u"ZKW_Tears", u"ZKW_TearsAlias"}));
 
   auto aliased = CreateByName(*registry, u"ZKW_TearsAlias");
   EXPECT_NE(dynamic_cast<ZKW_Tears*>(aliased.get()), nullptr)

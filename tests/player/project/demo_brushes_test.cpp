@@ -7,11 +7,13 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "fx/copy/ds_background_copy.h"
 #include "fx/direction/ds_waterfall_fx.h"
+#include "fx/fx_class_list.h"
 #include "fx/layer/ds_pattern_brush.h"
 #include "fx/relief/ds_bump_fx.h"
 #include "fx/relief/ds_heat_distortion.h"
@@ -160,6 +162,37 @@ TEST_F(DemoBrushesTest, EveryBrushedSlidePlaysItsBrushes) {
         most = std::max(
             most, std::abs(int((plain[i] >> shift) & 0xFF) - int((shown[i] >> shift) & 0xFF)));
     EXPECT_GT(most, 20);
+  }
+}
+
+// The brush kinds that no slide of the demo shows.
+const std::set<std::u16string_view> kLeftOutOfTheDemo = {
+    u"DS_BendFX",     u"DS_QuorbelRadial", u"DS_SaturationWaveFX", u"DS_SaturationFX",
+    u"DS_LightFX_II", u"DS_PatternBrushC", u"DS_QuorbelLinear"};
+
+TEST_F(DemoBrushesTest, EveryBrushKindPlaysOnASlideOrIsNamedAsLeftOut) {
+  // The descriptions as read, before a start makes run-time objects of them.
+  const std::unique_ptr<DS_SlideShow_Light> scene = LoadProject(Save(Demo()));
+  std::set<std::u16string_view> played;
+  for (const auto& slide : scene->slides) {
+    for (const auto& object : slide->savedObjects) {
+      if (const auto* brush = dynamic_cast<const DS_FX_Constructor*>(object.get())) {
+        const BrushKind* kind = BrushKindOf(*brush);
+        ASSERT_NE(kind, nullptr) << ToUtf8(brush->name) << " is of no listed brush kind";
+        played.insert(kind->className);
+      }
+    }
+  }
+  for (const BrushKind& kind : BrushKinds()) {
+    if (kLeftOutOfTheDemo.count(kind.className)) {
+      EXPECT_FALSE(played.count(kind.className))
+          << ToUtf8(kind.className) << " plays in the demo, yet kLeftOutOfTheDemo names it";
+    } else {
+      EXPECT_TRUE(played.count(kind.className))
+          << ToUtf8(kind.className)
+          << " plays on no slide of the demo (tools/project_writer/demo_brushes.cpp), and "
+             "kLeftOutOfTheDemo does not name it";
+    }
   }
 }
 
