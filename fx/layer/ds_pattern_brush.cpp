@@ -1,5 +1,6 @@
 #include "fx/layer/ds_pattern_brush.h"
 
+#include "core/link/builtin_effects.h"
 #include "core/param/param_reads.h"
 #include "core/scene/scene_services.h"
 #include "platform/math/d3dx_math.h"
@@ -9,7 +10,7 @@
 DS_PatternBrush::DS_PatternBrush() {
   speed.SetScale(0.02f, 0.0f);
   speed.SetValue(50);
-  effectLink = DS_HLSLEffectFile(u"glimres.dll", 78);
+  effectLink = BuiltinEffect(kPatternEffect);
   timing.flags |= ZKW_SmartTiming::kKindMarker;
   tag = 6;
   timing.timeMode.SetValueSilently(1);

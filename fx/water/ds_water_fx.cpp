@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/link/builtin_effects.h"
 #include "core/math/ratio.h"
 #include "core/param/param_reads.h"
 #include "core/scene/scene_services.h"
@@ -13,7 +14,7 @@ DS_WaterFX::DS_WaterFX() {
   speed.SetScale(0.02f, 0.0f);
   speed.SetValue(50);
   scale.SetValue(30);
-  effectLink = DS_HLSLEffectFile(u"glimres.dll", 90);
+  effectLink = BuiltinEffect(kWaterEffect);
   callbacks_.Watch(&DS_WaterFX::UpdateDirection, angle);
   UpdateDirection();
 }

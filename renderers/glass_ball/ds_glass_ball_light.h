@@ -5,6 +5,7 @@
 
 #include "core/archive/ds_iof_virtual.h"
 #include "core/com_ref.h"
+#include "core/link/builtin_pictures.h"
 #include "core/link/ds_file_link.h"
 #include "core/param/color_params.h"
 #include "core/param/media_param_t.h"
@@ -90,7 +91,7 @@ class DS_GlassBallLight : public DS_2D_Light {
   DS_ImageFileLink overlay1Link{u"glimres.dll", 58};
   DS_ImageFileLink overlay2Link{u"glimres.dll", 59};
   DS_ImageFileLink lowerLink{u"glimres.dll", 184};
-  DS_ImageFileLink backdropLink{u"glimres.dll", 5};
+  DS_ImageFileLink backdropLink = BuiltinPicture(kDefaultBackgroundPicture);
   UINTSclaleTo<float> speed{33, 0.03f, 0.0f};
   MediaParamTB<Int32Pair> position{Int32Pair{0, 0}};  // the view spans -250..250
   MediaParamT<unsigned> size{100};                    // percent

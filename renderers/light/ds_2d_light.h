@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/com_ref.h"
+#include "core/link/builtin_pictures.h"
 #include "core/link/ds_file_link.h"
 #include "core/object/ds_iof_item.h"
 #include "core/param/media_param.h"
@@ -175,7 +176,7 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
   // The draws made with the overrides that replace what the target holds (ApplyBlendOverrides):
   // a layer drawn so holds straight colour, one drawn blended premultiplied colour.
   uint32_t replacingDraws = 0;
-  DS_ImageFileLink backgroundLink{u"glimres.dll", 5};
+  DS_ImageFileLink backgroundLink = BuiltinPicture(kDefaultBackgroundPicture);
   DSM_Camera camera;
   BackgroundQuad background;
   TextureRef picture;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/link/builtin_effects.h"
 #include "core/scene/scene_services.h"
 #include "fx/colour/ds_color_shift_fx.h"
 #include "fx/colour/ds_day_to_night.h"
@@ -120,7 +121,7 @@ TEST_F(BrushValuesTest, ExpandMagnifiesOrShrinksWithTheTimeline) {
 TEST_F(BrushValuesTest, RotationTurnsOnItsEllipse) {
   DS_RotationFX brush;
   EXPECT_TRUE(brush.effectLink.name.empty()) << "no link of its own";
-  brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2101);
+  brush.effectLink = BuiltinEffect(kRotationEffect);
   brush.centre.SetValue(kSceneMiddle);
   brush.ellipseRatio.SetValue(1000);
   brush.speed.SetValue(200);  // x 0.005: 1 radian a second
@@ -163,7 +164,7 @@ TEST_F(BrushValuesTest, RotationTurnsOnItsEllipse) {
 
 TEST_F(BrushValuesTest, BendSwingsBetweenItsAngles) {
   DS_BendFX brush;
-  brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2102);
+  brush.effectLink = BuiltinEffect(kBendEffect);
   brush.centre.SetValue(kSceneMiddle);
   brush.bendAngleA.SetValue(500);  // 1 radian
   brush.bendAngleB.SetValue(250);
@@ -185,7 +186,7 @@ TEST_F(BrushValuesTest, BendSwingsBetweenItsAngles) {
 
 TEST_F(BrushValuesTest, GridKindsDrawTheirQuadInModeZeroAndFollowTheTargetPoint) {
   DS_BendFX brush;
-  brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2102);
+  brush.effectLink = BuiltinEffect(kBendEffect);
   brush.centre.SetValue(kSceneMiddle);
   brush.maskQuad.SetRect(200, 100, kSceneMiddle);
   object_ = MakeObject(brush);
@@ -216,7 +217,7 @@ TEST_F(BrushValuesTest, RipplesShiftByTheFractionOfATurn) {
   swirl.amplitude.SetValue(10);
   for (DS_FX_Constructor* description :
        {static_cast<DS_FX_Constructor*>(&ripple), static_cast<DS_FX_Constructor*>(&swirl)}) {
-    description->effectLink = DS_HLSLEffectFile(u"glimres.dll", 2103);
+    description->effectLink = BuiltinEffect(kQuorbelRadialEffect);
     DS_FX_Constructor& drawn = Drawn(*description);
     for (float phase : {0.0f, 2 * kPi, 4 * kPi, kPi}) {
       SCOPED_TRACE(phase);
@@ -233,7 +234,7 @@ TEST_F(BrushValuesTest, RipplesShiftByTheFractionOfATurn) {
 
 TEST_F(BrushValuesTest, SwirlTurnsItsEllipseAndReversesOnlyForOne) {
   DS_QuorbelVortical swirl;
-  swirl.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2104);
+  swirl.effectLink = BuiltinEffect(kQuorbelVorticalEffect);
   swirl.centre.SetValue(kSceneMiddle);
   swirl.amplitude.SetValue(20);
   swirl.ellipseTilt.SetValue(30);
@@ -260,10 +261,10 @@ TEST_F(BrushValuesTest, SwirlTurnsItsEllipseAndReversesOnlyForOne) {
 
 TEST_F(BrushValuesTest, LinesThroughTheCentreInTextureCoordinates) {
   DS_StretchFX stretch;
-  stretch.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2106);
+  stretch.effectLink = BuiltinEffect(kStretchEffect);
   stretch.centre.SetValue(kSceneMiddle);
   DS_PerspectiveFX perspective;
-  perspective.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2105);
+  perspective.effectLink = BuiltinEffect(kPerspectiveEffect);
   perspective.centre.SetValue(kSceneMiddle);
 
   auto& lines = static_cast<DS_LineBased&>(Drawn(stretch));
@@ -289,7 +290,7 @@ TEST_F(BrushValuesTest, LinesThroughTheCentreInTextureCoordinates) {
 
 TEST_F(BrushValuesTest, PerspectiveTiltsByItsLargerStrength) {
   DS_PerspectiveFX brush;
-  brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2105);
+  brush.effectLink = BuiltinEffect(kPerspectiveEffect);
   brush.centre.SetValue(kSceneMiddle);
   brush.tilt.SetValue(3);
   for (int mode : {0, 1, 3}) {
@@ -315,7 +316,7 @@ TEST_F(BrushValuesTest, PerspectiveTiltsByItsLargerStrength) {
 
 TEST_F(BrushValuesTest, StretchAmountFollowsItsSideAndTheTimeline) {
   DS_StretchFX brush;
-  brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2106);
+  brush.effectLink = BuiltinEffect(kStretchEffect);
   brush.centre.SetValue(kSceneMiddle);
   brush.strengthA.SetValue(100);
   brush.strengthB.SetValue(100);
@@ -363,7 +364,7 @@ TEST_F(BrushValuesTest, EmptySizesGiveFiniteValues) {
     std::vector<std::pair<const char*, int>> values;
   };
   auto link = [](auto brush, int64_t id) {
-    brush->effectLink = DS_HLSLEffectFile(u"glimres.dll", id);
+    brush->effectLink = BuiltinEffect(id);
     return brush;
   };
   const std::pair<const char*, int> kCommon[] = {{"Scale", 2}, {"mask_position", 2}};
@@ -372,30 +373,35 @@ TEST_F(BrushValuesTest, EmptySizesGiveFiniteValues) {
       {[] { return std::make_unique<DS_RadialWaveFX>(); },
        {{"bg_scale_factor", 2}, {"center", 2}, {"frequency", 1}}},
       {[] { return std::make_unique<DS_ExpandFX>(); }, {{"Scale", 4}, {"Center", 2}}},
-      {[&] { return link(std::make_unique<DS_RotationFX>(), 2101); },
+      {[&] { return link(std::make_unique<DS_RotationFX>(), kRotationEffect); },
        {{"coord_transf", 4}, {"offset", 2}}},
-      {[&] { return link(std::make_unique<DS_BendFX>(), 2102); }, {{"Scale", 4}, {"Center", 2}}},
-      {[&] { return link(std::make_unique<DS_QuorbelRadial>(), 2103); }, {{"Amplitude", 2}}},
-      {[&] { return link(std::make_unique<DS_QuorbelVortical>(), 2104); }, {{"ElipsDeform", 1}}},
-      {[&] { return link(std::make_unique<DS_PerspectiveFX>(), 2105); },
+      {[&] { return link(std::make_unique<DS_BendFX>(), kBendEffect); },
+       {{"Scale", 4}, {"Center", 2}}},
+      {[&] { return link(std::make_unique<DS_QuorbelRadial>(), kQuorbelRadialEffect); },
+       {{"Amplitude", 2}}},
+      {[&] { return link(std::make_unique<DS_QuorbelVortical>(), kQuorbelVorticalEffect); },
+       {{"ElipsDeform", 1}}},
+      {[&] { return link(std::make_unique<DS_PerspectiveFX>(), kPerspectiveEffect); },
        {{"Ln", 3}, {"Lt", 3}, {"t", 2}, {"n", 2}, {"amplitude", 1}, {"p_amplitude", 1}}},
-      {[&] { return link(std::make_unique<DS_StretchFX>(), 2106); },
+      {[&] { return link(std::make_unique<DS_StretchFX>(), kStretchEffect); },
        {{"Ln", 3}, {"Lt", 3}, {"t", 2}, {"n", 2}, {"amplitude", 1}}},
-      {[&] { return link(std::make_unique<DS_ColorShiftFX>(), 2111); },
+      {[&] { return link(std::make_unique<DS_ColorShiftFX>(), kColorShiftEffect); },
        {{"color_shift", 1}, {"val_shift", 2}, {"sat_shift", 2}}},
-      {[&] { return link(std::make_unique<DS_SaturationWaveFX>(), 2112); },
+      {[&] { return link(std::make_unique<DS_SaturationWaveFX>(), kSaturationWaveEffect); },
        {{"BgSize", 2}, {"WavePos", 2}, {"WaveDir", 2}, {"WaveFreq", 1}}},
-      {[&] { return link(std::make_unique<DS_DayToNight>(), 2113); }, {{"Scale", 4}, {"Fade", 1}}},
+      {[&] { return link(std::make_unique<DS_DayToNight>(), kDayToNightEffect); },
+       {{"Scale", 4}, {"Fade", 1}}},
       {[] { return std::make_unique<DS_LightFX>(); }, {{"multiplier", 1}}},
-      {[&] { return link(std::make_unique<DS_LightWaveFX>(), 190); },
+      {[&] { return link(std::make_unique<DS_LightWaveFX>(), kLightBlendEffect); },
        {{"BgSize", 2}, {"WavePos", 2}, {"WaveDir", 2}, {"BlendColor", 4}}},
-      {[&] { return link(std::make_unique<DS_EraseLayerFX>(), 2114); }, {{"mask_mod", 2}}},
-      {[&] { return link(std::make_unique<DS_BlureFX>(), 2115); },
+      {[&] { return link(std::make_unique<DS_EraseLayerFX>(), kEraseLayerEffect); },
+       {{"mask_mod", 2}}},
+      {[&] { return link(std::make_unique<DS_BlureFX>(), kBlurLayerEffect); },
        {{"Radius", 1}, {"PixelSize", 2}}},
       {[] { return std::make_unique<DS_PatternBrush>(); }, {{"mix_color", 4}}},
-      {[&] { return link(std::make_unique<DS_HeatDistortion>(), 63); },
+      {[&] { return link(std::make_unique<DS_HeatDistortion>(), kHeatDistortionEffect); },
        {{"bump_scale", 2}, {"Offset", 2}, {"Scale", 4}}},
-      {[&] { return link(std::make_unique<DS_BumpFX>(), 2116); },
+      {[&] { return link(std::make_unique<DS_BumpFX>(), kBumpEffect); },
        {{"BumpStep", 2}, {"BumpTexScale", 4}, {"LightDir", 3}, {"Animator", 2}}},
   };
   for (const Case& c : cases) {

@@ -5,6 +5,8 @@
 #include <memory>
 #include <utility>
 
+#include "core/link/builtin_effects.h"
+#include "core/link/builtin_pictures.h"
 #include "fx/fx_fixture.h"
 #include "fx/record_layout.h"
 #include "fx/sky/ds_cloud_fx.h"
@@ -13,8 +15,7 @@
 namespace fx_test {
 namespace {
 
-constexpr int64_t kCloudEffect = 2152;
-const DS_ImageFileLink kCloudPicture(u"clouds.dll", 87);
+const DS_ImageFileLink kCloudsDllPicture(u"clouds.dll", 87);
 
 using CloudWaterRecordsTest = FxTest;
 
@@ -22,7 +23,7 @@ TEST_F(CloudWaterRecordsTest, KindsStoreTheirFieldsAheadOfTheirBase) {
   DS_CloudFX clouds;
   clouds.color1.SetValue(1);
   clouds.color2.SetValue(2);
-  clouds.cloudLink = DS_ImageFileLink(u"glimres.dll", 87);
+  clouds.cloudLink = BuiltinPicture(kCloudPicture);
   clouds.secondLink = DS_ImageFileLink(u"sky.png", 5);
   clouds.threshold.SetValue(3);
   clouds.density.SetValue(4);
@@ -34,8 +35,8 @@ TEST_F(CloudWaterRecordsTest, KindsStoreTheirFieldsAheadOfTheirBase) {
   clouds.perspective.valueE.SetValue(10);
   clouds.directionAngle.SetValue(45);
   ExpectLayout(Written([&](DS_IOF_Archive& a) { clouds.Save(a); }), u"DS_CloudFX", 1,
-               {Word(1), Word(2), Link(u"glimres.dll", 87), Link(u"sky.png", 5), Word(3), Word(4),
-                Word(5), Word(6), Word(7), Word(8), Word(9), Word(10)},
+               {Word(1), Word(2), Link(kBuiltinLibrary, kCloudPicture), Link(u"sky.png", 5),
+                Word(3), Word(4), Word(5), Word(6), Word(7), Word(8), Word(9), Word(10)},
                u"DS_DirectionBased");
   ExpectRoundTrip(clouds);
 
@@ -50,7 +51,7 @@ TEST_F(CloudWaterRecordsTest, KindsStoreTheirFieldsAheadOfTheirBase) {
   water.color.SetValue(0x0A0B0C);
   ExpectLayout(Written([&](DS_IOF_Archive& a) { water.Save(a); }), u"DS_WaterFX", 1,
                {Word(1), Word(2), Word(3), Word(4), Word(5), Word(6), Word(7), Word(0x0A0B0C),
-                Link(u"glimres.dll", 89)},
+                Link(kBuiltinLibrary, kReliefBumpPicture)},
                u"DS_FX_Constructor");
   ExpectRoundTrip(water);
 
@@ -64,7 +65,7 @@ TEST_F(CloudWaterRecordsTest, KindsStoreTheirFieldsAheadOfTheirBase) {
 
 TEST_F(BrushValuesTest, CloudsLieInPerspectiveOverTheirQuad) {
   DS_CloudFX brush;
-  brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", kCloudEffect);
+  brush.effectLink = BuiltinEffect(kCloudsEffect);
   brush.maskQuad.SetRect(800, 600, D3DXVECTOR3(400, 300, 0));
   DS_FX_Constructor& plain = Drawn(brush);
   ExpectNear(Values(plain, "PX_Transform", 1), {0});
@@ -88,8 +89,8 @@ TEST_F(BrushValuesTest, CloudsLieInPerspectiveOverTheirQuad) {
   brush.maskQuad.SetRect(200, 150, D3DXVECTOR3(300, 375, 0));
   brush.speed.SetValue(1000);  // 1 a second
   brush.directionAngle.SetValue(90);
-  gfx::Texture* picture = ProvidePicture(kCloudPicture, 16, 16, 0xFFFFFFFF);
-  brush.cloudLink = kCloudPicture;
+  gfx::Texture* picture = ProvidePicture(kCloudsDllPicture, 16, 16, 0xFFFFFFFF);
+  brush.cloudLink = kCloudsDllPicture;
   DS_FX_Constructor& set = Drawn(brush, 1.0f);
   ExpectNear(Values(set, "tex_shift", 4), {1, -1, -0.3f, 1});
   ExpectNear(Values(set, "PX_Transform", 1), {0.5f});
@@ -181,11 +182,11 @@ TEST_F(CloudWaterPixelsTest, CloudsCoverWhereThePicturePassesTheThresholdAndDrif
   std::vector<uint32_t> texels(64 * 64);
   for (uint32_t i = 0; i < texels.size(); ++i)
     texels[i] = i % 64 < 32 ? 0xFFFFFFFF : 0xFF333333;
-  ProvidePicture(kCloudPicture, 64, 64, 64, 64, texels);
+  ProvidePicture(kCloudsDllPicture, 64, 64, 64, 64, texels);
 
   DS_CloudFX brush;
-  brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", kCloudEffect);
-  brush.cloudLink = kCloudPicture;
+  brush.effectLink = BuiltinEffect(kCloudsEffect);
+  brush.cloudLink = kCloudsDllPicture;
   brush.color1.SetValue(0x0000FF);  // red
   brush.color2.SetValue(0x0000FF);
   brush.threshold.SetValue(25);  // 1.5: a brightness above 0.5
@@ -209,7 +210,7 @@ TEST_F(CloudWaterPixelsTest, CloudsCoverWhereThePicturePassesTheThresholdAndDrif
 
 TEST_F(CloudWaterPixelsTest, WaterRipplesInsideItsMaskAndMoves) {
   const std::vector<uint32_t> picture = StartStripedSlide(renderer_);
-  ProvidePicture(DS_ImageFileLink(u"glimres.dll", 89), 64, 64, 64, 64, renderer_test::Ramp(64));
+  ProvidePicture(BuiltinPicture(kReliefBumpPicture), 64, 64, 64, 64, renderer_test::Ramp(64));
   // White over the left half, black over the right.
   std::vector<uint32_t> mask(64 * 64);
   for (uint32_t i = 0; i < mask.size(); ++i)

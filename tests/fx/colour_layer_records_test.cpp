@@ -4,6 +4,8 @@
 
 #include <bit>
 
+#include "core/link/builtin_effects.h"
+#include "core/link/builtin_pictures.h"
 #include "fx/colour/ds_color_shift_fx.h"
 #include "fx/colour/ds_day_to_night.h"
 #include "fx/colour/ds_saturation_fx.h"
@@ -169,7 +171,7 @@ const RecordCase kColourLayerRecords[] = {
        b->animatorMode.SetValue(1);
        b->pulseMode.SetValue(2);
        b->bumpStrength.SetValue(3);
-       b->bumpPicture = DS_ImageFileLink(u"glimres.dll", 89);
+       b->bumpPicture = BuiltinPicture(kReliefBumpPicture);
        b->lightElevation.SetValue(4);
        b->lightAzimuth.SetValue(5);
        b->animatorSpeed.SetValue(6);
@@ -177,7 +179,7 @@ const RecordCase kColourLayerRecords[] = {
      },
      {1, 2, 3, 4, 5, 6},
      u"DS_FX_Constructor",
-     DS_FileLink3(u"glimres.dll", 89),
+     DS_FileLink3(kBuiltinLibrary, kReliefBumpPicture),
      3},
 };
 
@@ -195,7 +197,7 @@ TEST_F(ColourLayerRecordsTest, TruncatedRecordsFailTheStreamAndKeepDefaults) {
 // 0x00FF8000, and target mode 1 from version 3 on) over a base that links effect 2113.
 std::vector<uint8_t> LightRecord(uint32_t version, uint32_t blend) {
   DS_LightFX_II base;
-  base.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2113);
+  base.effectLink = BuiltinEffect(kDayToNightEffect);
   std::vector<uint32_t> fields{40, 1, blend, 0x00FF8000};
   if (version > 2) fields.push_back(1);
   return OldRecord(u"DS_LightFX_II", version, fields,
@@ -209,10 +211,10 @@ TEST_F(ColourLayerRecordsTest, OldLightRecordsTakeTheBlendedLightAndItsBlendMode
     int blendRead, targetMode;
   };
   const Case cases[] = {
-      {1, 3, 190, 4, 0},   // linear dodge became the blend that sets no technique
-      {1, 2, 190, 2, 0},   // other modes stay
-      {2, 3, 2113, 3, 0},  // the link and the mode as stored, no target mode
-      {3, 3, 2113, 3, 1},
+      {1, 3, kLightBlendEffect, 4, 0},  // linear dodge became the blend that sets no technique
+      {1, 2, kLightBlendEffect, 2, 0},  // other modes stay
+      {2, 3, kDayToNightEffect, 3, 0},  // the link and the mode as stored, no target mode
+      {3, 3, kDayToNightEffect, 3, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "version " << c.version << ", blend " << c.blend);

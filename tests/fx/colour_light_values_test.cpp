@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/link/builtin_effects.h"
 #include "fx/colour/ds_color_shift_fx.h"
 #include "fx/colour/ds_day_to_night.h"
 #include "fx/colour/ds_saturation_fx.h"
@@ -25,12 +26,12 @@ using ColourValuesTest = BrushValuesTest;
 
 template <class Brush>
 void LinkOurs(Brush& brush, int64_t id) {
-  brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", id);
+  brush.effectLink = BuiltinEffect(id);
 }
 
 TEST_F(ColourValuesTest, ValueAndSaturationShiftsScaleTowardsZeroOrOne) {
   DS_ColorShiftFX brush;
-  LinkOurs(brush, 2111);
+  LinkOurs(brush, kColorShiftEffect);
   brush.hueMode.SetValue(0);
   brush.timing.SetTiming(std::make_unique<FixedTimeline>(1.0f));
   struct Case {
@@ -60,7 +61,7 @@ TEST_F(ColourValuesTest, ValueAndSaturationShiftsScaleTowardsZeroOrOne) {
 
 TEST_F(ColourValuesTest, FlashingIsOffInEvenWholePhasesAndOnInOddOnes) {
   DS_ColorShiftFX brush;
-  LinkOurs(brush, 2111);
+  LinkOurs(brush, kColorShiftEffect);
   brush.hueMode.SetValue(1);
   brush.valueShift.SetValue(50);
   brush.saturationShift.SetValue(150);
@@ -84,7 +85,7 @@ TEST_F(ColourValuesTest, FlashingIsOffInEvenWholePhasesAndOnInOddOnes) {
 
 TEST_F(ColourValuesTest, HueModesTurnSwingOrHold) {
   DS_ColorShiftFX brush;
-  LinkOurs(brush, 2111);
+  LinkOurs(brush, kColorShiftEffect);
   brush.timing.SetTiming(std::make_unique<FixedTimeline>(0.5f));
   brush.hueShift.SetValue(10);
   auto& drawn = static_cast<DS_ColorShiftFX&>(Drawn(brush, 0.0f));
@@ -104,7 +105,7 @@ TEST_F(ColourValuesTest, HueModesTurnSwingOrHold) {
 
 TEST_F(ColourValuesTest, TheSaturationBandSweepsPastTheQuadsFarEdge) {
   DS_SaturationWaveFX brush;
-  LinkOurs(brush, 2112);
+  LinkOurs(brush, kSaturationWaveEffect);
   brush.maskQuad.SetRect(1, 1, D3DXVECTOR3(0.5f, 0.5f, 0));
   brush.timing.SetTiming(std::make_unique<FixedTimeline>(1.0f));
   // Sweep mode 2 runs forth and back once per whole phase; speed 0.5 a second.
@@ -130,7 +131,7 @@ TEST_F(ColourValuesTest, TheSaturationBandSweepsPastTheQuadsFarEdge) {
 
 TEST_F(ColourValuesTest, TheSaturationBrushHasAHardEdgeBeyondTheTarget) {
   DS_SaturationFX brush;
-  LinkOurs(brush, 2112);
+  LinkOurs(brush, kSaturationWaveEffect);
   brush.timing.SetTiming(std::make_unique<FixedTimeline>(1.0f));
   DS_FX_Constructor& drawn = Drawn(brush, 0.0f);
   EXPECT_EQ(Values(drawn, "WaveFreq", 1)[0], kInfinity);
@@ -143,7 +144,7 @@ TEST_F(ColourValuesTest, TheSaturationBrushHasAHardEdgeBeyondTheTarget) {
 
 TEST_F(ColourValuesTest, DayToNightSendsItsColoursAndFadesIn) {
   DS_DayToNight brush;
-  LinkOurs(brush, 2113);
+  LinkOurs(brush, kDayToNightEffect);
   brush.multiplyColor.SetValue(0x00FF8000);  // red 0, green 128, blue 255
   brush.softLight.SetHSB(240, 50, 100);
   brush.desaturation.SetValue(30);
@@ -173,7 +174,7 @@ TEST_F(ColourValuesTest, TheLightPulsesOnAndOff) {
 
 TEST_F(ColourValuesTest, BlendModesChooseTheirTechniqueOrNone) {
   DS_LightFX_II brush;
-  LinkOurs(brush, 190);
+  LinkOurs(brush, kLightBlendEffect);
   brush.strength.SetValue(50);
   brush.lightColor.SetValue(0x000080FF);
   brush.timing.SetTiming(std::make_unique<FixedTimeline>(1.0f));
@@ -195,7 +196,7 @@ TEST_F(ColourValuesTest, BlendModesChooseTheirTechniqueOrNone) {
 
 TEST_F(ColourValuesTest, TheLightBandRunsFromTheStartToTheEnd) {
   DS_LightWaveFX brush;
-  LinkOurs(brush, 190);
+  LinkOurs(brush, kLightBlendEffect);
   brush.startPoint.SetValue(D3DXVECTOR3(100, 200, 0));
   brush.endPoint.SetValue(D3DXVECTOR3(400, 600, 0));
   brush.bandWidth.SetValue(50);
@@ -263,7 +264,7 @@ TEST_F(PictureReadersTest, TheTargetModeDecidesWhoSwitches) {
   auto light = [](int targetMode, int baseMode) {
     return [=] {
       auto b = std::make_unique<DS_LightFX_II>();
-      LinkOurs(*b, 190);
+      LinkOurs(*b, kLightBlendEffect);
       b->targetMode.SetValue(targetMode);
       b->mode.SetValue(baseMode);
       return b;
@@ -271,7 +272,7 @@ TEST_F(PictureReadersTest, TheTargetModeDecidesWhoSwitches) {
   };
   auto wave = [] {
     auto b = std::make_unique<DS_LightWaveFX>();
-    LinkOurs(*b, 190);
+    LinkOurs(*b, kLightBlendEffect);
     return b;
   };
   const Case cases[] = {
@@ -283,7 +284,7 @@ TEST_F(PictureReadersTest, TheTargetModeDecidesWhoSwitches) {
       {"erase",
        [] {
          auto b = std::make_unique<DS_EraseLayerFX>();
-         LinkOurs(*b, 2114);
+         LinkOurs(*b, kEraseLayerEffect);
          return b;
        },
        1,

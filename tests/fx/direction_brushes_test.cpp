@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "core/link/builtin_effects.h"
+#include "core/link/builtin_pictures.h"
 #include "fx/direction/ds_move_fx.h"
 #include "fx/direction/ds_quorbel_linear.h"
 #include "fx/direction/ds_waterfall_fx.h"
@@ -12,9 +14,6 @@
 
 namespace fx_test {
 namespace {
-
-constexpr int64_t kLinearEffect = 2150;
-constexpr int64_t kWaterfallEffect = 2151;
 
 using DirectionRecordsTest = FxTest;
 
@@ -30,7 +29,7 @@ TEST_F(DirectionRecordsTest, KindsStoreTheirFieldsAheadOfTheDirectionBase) {
 
   DS_QuorbelLinear linear;
   linear.baseStrength.SetValue(9);
-  linear.effectLink = DS_HLSLEffectFile(u"glimres.dll", kLinearEffect);
+  linear.effectLink = BuiltinEffect(kQuorbelLinearEffect);
   ExpectLayout(Written([&](DS_IOF_Archive& a) { linear.Save(a); }), u"DS_QuorbelLinear", 1, {},
                u"DS_DirectionBased");
   ExpectRoundTrip(linear);
@@ -41,13 +40,13 @@ TEST_F(DirectionRecordsTest, KindsStoreTheirFieldsAheadOfTheDirectionBase) {
   fall.noiseAmplitude.SetValue(3);
   fall.extraStrength.SetValue(4);
   fall.threshold.SetValue(5);
-  fall.noiseLink = DS_ImageFileLink(u"glimres.dll", 86);
+  fall.noiseLink = BuiltinPicture(kFineNoisePicture);
   fall.baseColor.SetValue(0x123456);
   fall.disabled.SetValue(1);
   fall.baseStrength.SetValue(8);
   ExpectLayout(Written([&](DS_IOF_Archive& a) { fall.Save(a); }), u"DS_WaterfallFX", 1,
-               {Word(1), Word(2), Word(3), Word(4), Word(5), Link(u"glimres.dll", 86),
-                Word(0x123456), Word(1)},
+               {Word(1), Word(2), Word(3), Word(4), Word(5),
+                Link(kBuiltinLibrary, kFineNoisePicture), Word(0x123456), Word(1)},
                u"DS_DirectionBased");
   ExpectRoundTrip(fall);
 }
@@ -112,7 +111,7 @@ TEST_F(BrushValuesTest, MoveShiftsAgainstItsDirectionBySignedStrength) {
 
 TEST_F(BrushValuesTest, LinearRippleShiftsByTheFractionOfATurn) {
   DS_QuorbelLinear brush;
-  brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", kLinearEffect);
+  brush.effectLink = BuiltinEffect(kQuorbelLinearEffect);
   brush.baseStrength.SetValue(50);  // 0.1
   brush.directionAngle.SetValue(180);
   DS_FX_Constructor& drawn = Drawn(brush);
@@ -128,7 +127,7 @@ TEST_F(BrushValuesTest, LinearRippleShiftsByTheFractionOfATurn) {
 
 TEST_F(BrushValuesTest, WaterfallLayersAreStaggeredOverOneTurn) {
   DS_WaterfallFX brush;
-  brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", kWaterfallEffect);
+  brush.effectLink = BuiltinEffect(kWaterfallEffect);
   brush.layerCount.SetValue(4);
   brush.translucency.SetValue(40);   // 0.6
   brush.baseStrength.SetValue(100);  // 0.4
@@ -161,7 +160,7 @@ TEST_F(BrushValuesTest, WaterfallLayersAreStaggeredOverOneTurn) {
 // per layer, nothing when disabled; all through the 2 x 2-cell grid.
 TEST_F(BrushValuesTest, WaterfallDrawsItsPassesThroughTheGrid) {
   DS_WaterfallFX brush;
-  brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", kWaterfallEffect);
+  brush.effectLink = BuiltinEffect(kWaterfallEffect);
   brush.maskQuad.SetRect(200, 100, D3DXVECTOR3(400, 300, 0));
   struct Case {
     unsigned layers, noise;
@@ -218,7 +217,7 @@ TEST_F(DirectionPixelsTest, MoveShiftsTheBarByItsStrength) {
 TEST_F(DirectionPixelsTest, LinearRippleMovesEdgesInsideItsQuadAndTravels) {
   const std::vector<uint32_t> picture = StartStripedSlide(renderer_);
   DS_QuorbelLinear brush;
-  brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", kLinearEffect);
+  brush.effectLink = BuiltinEffect(kQuorbelLinearEffect);
   brush.baseStrength.SetValue(20);  // 0.04 of the picture
   brush.speed.SetValue(10);
   brush.maskQuad.SetRect(64, 32, D3DXVECTOR3(32, 16, 0));
@@ -238,7 +237,7 @@ TEST_F(DirectionPixelsTest, LinearRippleMovesEdgesInsideItsQuadAndTravels) {
 TEST_F(DirectionPixelsTest, WaterfallStreaksBrightPartsAlongItsDirectionWithThePhase) {
   const std::vector<uint32_t> picture = StartStripedSlide(renderer_);
   DS_WaterfallFX brush;
-  brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", kWaterfallEffect);
+  brush.effectLink = BuiltinEffect(kWaterfallEffect);
   brush.layerCount.SetValue(3);
   brush.baseStrength.SetValue(20);  // 0.08: half a stripe period over a turn
   brush.threshold.SetValue(500);    // brightness above 0.5

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "core/link/builtin_pictures.h"
 #include "fx/fx_fixture.h"
 #include "fx/record_layout.h"
 #include "platform/gfx/device.h"
@@ -24,8 +25,8 @@ TEST_F(FireRecordTest, TheObjectRegistryReadsItsRecord) {
   fire.brightness.SetValue(6);
   fire.stretch.SetValue(7);
   ExpectLayout(Written([&](DS_IOF_Archive& a) { fire.Save(a); }), u"DS_FireFX", 3,
-               {Word(1), Word(2), Word(3), Link(u"fire.png", 4), Link(u"glimres.dll", 8), Word(5),
-                Word(6), Word(7)},
+               {Word(1), Word(2), Word(3), Link(u"fire.png", 4),
+                Link(kBuiltinLibrary, kFireNoisePicture), Word(5), Word(6), Word(7)},
                u"DS_FX_Constructor");
   ExpectRoundTrip(fire);
 

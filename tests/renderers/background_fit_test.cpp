@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/link/builtin_pictures.h"
 #include "renderer_fixture.h"
 
 namespace renderer_test {
@@ -13,7 +14,7 @@ class BackgroundFit : public RendererTest {
   void SetUp() override {
     RendererTest::SetUp();
     GetDeviceValues().targetScaleLimit = 1;
-    ProvidePicture(DS_ImageFileLink(u"glimres.dll", 5), 1000, 500, kWhite);
+    ProvidePicture(BuiltinPicture(kDefaultBackgroundPicture), 1000, 500, kWhite);
   }
 
   std::vector<uint32_t> Frame(int fitMode) {

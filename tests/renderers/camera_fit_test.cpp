@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "core/crt_rand.h"
+#include "core/link/builtin_pictures.h"
 #include "core/scene/zkw_render_obj.h"
 #include "renderer_fixture.h"
 
@@ -53,7 +54,7 @@ class CameraFitTest : public RendererTest, public ::testing::WithParamInterface<
       for (uint32_t x = 0; x < 256; ++x)
         texels[y * 256 + x] = 0xFF000080u | x << 16 | y << 8;
     EXPECT_EQ(texture->WriteLevel(0, texels.data(), 256 * 4), gfx::kOk);
-    ImageTextureSet& set = Doc().imageTextureSets[DS_ImageFileLink(u"glimres.dll", 5).Key()];
+    ImageTextureSet& set = Doc().imageTextureSets[BuiltinPicture(kDefaultBackgroundPicture).Key()];
     set.textures = {ComRef<gfx::Texture>(texture)};
     set.width = uint32_t(kPictureW);
     set.height = uint32_t(kPictureH);

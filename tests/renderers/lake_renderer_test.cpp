@@ -4,6 +4,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "core/link/builtin_pictures.h"
 #include "core/link/link_key.h"
 #include "platform/gfx/image/dds_reader.h"
 #include "platform/gfx/image/dds_writer.h"
@@ -29,7 +30,7 @@ class LakeTest : public RendererTest {
 
   void SetUp() override {
     RendererTest::SetUp();
-    ProvidePicture(DS_ImageFileLink(u"glimres.dll", 5), 64, 64, 64, 64, Ramp());
+    ProvidePicture(BuiltinPicture(kDefaultBackgroundPicture), 64, 64, 64, 64, Ramp());
     DS_2D_Light plain;
     StartSlide(plain);
     Frame(plain);

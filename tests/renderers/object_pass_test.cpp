@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/link/builtin_pictures.h"
 #include "core/scene/ds_abobj.h"
 #include "player/render/matrix_values.h"
 #include "renderer_fixture.h"
@@ -96,7 +97,7 @@ class ObjectPass : public RendererTest {
 
   void SetUp() override {
     RendererTest::SetUp();
-    picture_ = ProvidePicture(DS_ImageFileLink(u"glimres.dll", 5), 32, 32, kPicture);
+    picture_ = ProvidePicture(BuiltinPicture(kDefaultBackgroundPicture), 32, 32, kPicture);
   }
 
   uint32_t Centre(gfx::Texture* texture) { return Pixels(texture)[16 * 32 + 16]; }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/crt_rand.h"
+#include "core/link/builtin_pictures.h"
 #include "player/render/matrix_values.h"
 #include "renderer_fixture.h"
 #include "renderers/water_ring/ds_water_ring_light.h"
@@ -18,7 +19,7 @@ class WaterRingTest : public RendererTest {
 
   // The ramp as a picture of `width` x `height` units under the default background link.
   void ProvideRamp(uint32_t width, uint32_t height) {
-    ProvidePicture(DS_ImageFileLink(u"glimres.dll", 5), width, height, 64, 64, Ramp(64));
+    ProvidePicture(BuiltinPicture(kDefaultBackgroundPicture), width, height, 64, 64, Ramp(64));
   }
 
   // A water ring that shows the picture unbent and unlit: no refraction, no highlight.

@@ -5,6 +5,7 @@
 #include <map>
 #include <numbers>
 
+#include "core/link/builtin_pictures.h"
 #include "objects/sprites/ds_discharge_fx_constructor.h"
 #include "objects/sprites/ds_god_ray_constructor.h"
 #include "objects/sprites/ds_sparkle_constructor.h"
@@ -124,7 +125,7 @@ void AddNightSpritesSlide(ProjectBuilder& project, const DS_ImageFileLink& pictu
   sparkles->pulseRate = 0.7f;
   sparkles->sizeFactorMin = 0.5f;
   sparkles->sizeFactorMax = 1.3f;
-  sparkles->picture = DS_ImageFileLink(u"glimres.dll", 79);
+  sparkles->picture = BuiltinPicture(kSparklePicture);
   sparkles->bottom = 0.6f;
 
   auto rays = std::make_unique<DS_GodRayConstructor>();
@@ -137,7 +138,7 @@ void AddNightSpritesSlide(ProjectBuilder& project, const DS_ImageFileLink& pictu
   rays->pulseRate = 0.15f;
   rays->pulseMin = 0.25f;
   rays->pulseMax = 0.9f;
-  rays->picture = DS_ImageFileLink(u"glimres.dll", 76);
+  rays->picture = BuiltinPicture(kLightBeamPicture);
   rays->left = 0.1f;
   rays->right = 0.6f;
 
@@ -148,7 +149,7 @@ void AddNightSpritesSlide(ProjectBuilder& project, const DS_ImageFileLink& pictu
   discharge->startPoint.SetValue(D3DXVECTOR3(390.0f, 30.0f, 0.0f));
   discharge->endPoint.SetValue(D3DXVECTOR3(470.0f, 150.0f, 0.0f));
   discharge->glowStrength.SetValue(80);
-  discharge->secondPicture = DS_ImageFileLink(u"glimres.dll", 95);
+  discharge->secondPicture = BuiltinPicture(kBlueBoltPicture);
 
   // The renderer draws the slide's objects from the last to the first.
   slide.savedObjects.push_back(std::move(discharge));

@@ -7,6 +7,7 @@
 
 #include "core/archive/ds_iof_r.h"
 #include "core/archive/resource_buffer.h"
+#include "core/link/builtin_effects.h"
 #include "core/timing/random_timeline.h"
 #include "objects/text3d/zkw_2d_tex.h"
 #include "objects/text3d/zkw_3d_tex.h"
@@ -66,7 +67,7 @@ void AddTitle(ProjectBuilder& project, DS_SlideContainer& slide, float width, fl
   if (!picture) return;
   const float w = float(picture->width), h = float(picture->height);
   auto text = std::make_unique<ZKW_2DTex>();
-  text->effectLink = DS_HLSLEffectFile(u"glimres.dll", 1902);
+  text->effectLink = BuiltinEffect(kFlatTextEffect);
   text->quad.SetRect(w, h, D3DXVECTOR3(width * 0.5f, height * 0.28f, 0.0f));
   const DS_ImageFileLink links[] = {
       project.StoreFrames(FromUtf8(kDemoTitleFile), {{title.bytes, 0.0f}}),

@@ -5,6 +5,7 @@
 
 #include "classic_fixture.h"
 #include "core/crt_rand.h"
+#include "core/link/builtin_effects.h"
 #include "particles/classic/appearance/particle_appearance.h"
 #include "particles/classic/routines/age_routines.h"
 #include "particles/classic/routines/color_routine.h"
@@ -48,7 +49,7 @@ void SetEveryField(ParticleAppearance& a) {
   picture.currentName = u"spark.png";
   picture.currentId = 41;
   a.picture.SetValue(picture);
-  a.effectLink = DS_HLSLEffectFile(u"glimres.dll", 202);
+  a.effectLink = BuiltinEffect(kBlurGlowEffect);
   a.frameSpeed.SetValue(7);
   a.framesBackwards.SetValue(1);
   a.flipVertical.SetValue(2);
@@ -122,7 +123,7 @@ TEST_F(AppearanceTest, EveryFieldRoundTrips) {
   // And field by field, where a reader could mix up neighbours.
   EXPECT_EQ(read->picture.Value().links.size(), 2u);
   EXPECT_EQ(read->picture.Value().valueA, 4u);
-  EXPECT_EQ(read->effectLink.id, 202);
+  EXPECT_EQ(read->effectLink.id, kBlurGlowEffect);
   EXPECT_EQ(read->flipVertical.Value(), 2);
   EXPECT_EQ(read->flipHorizontal.Value(), 3);
   EXPECT_EQ(read->colorSet.mode2.Value(), 5);
@@ -162,7 +163,7 @@ void WriteCommon(DS_IOF_Archive& a, int32_t version) {
     io.WriteInt64(3);
   }
   io.WriteWideString(u"glimres.dll");
-  io.WriteInt64(202);
+  io.WriteInt64(kBlurGlowEffect);
   io.WriteUInt32(9);
   io.WriteInt32(1);
   io.WriteInt32(0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/link/builtin_effects.h"
 #include "particles/classic/kinds/single_object_path.h"
 #include "particles/classic/kinds/static_object.h"
 #include "platform/math/d3dx_math.h"
@@ -62,7 +63,7 @@ TEST_F(SingleObjectsTest, AMarkedPictureTurnsAndFadesWithItsTimeline) {
     texels[i] = 0xFFFF0000;
   ProvideFrames(marked, 4, 4, 4, 4, texels);
   description.appearance.picture.SetValue(DS_NamedFileLinkData({marked}));
-  description.appearance.effectLink = DS_HLSLEffectFile(u"glimres.dll", 202);
+  description.appearance.effectLink = BuiltinEffect(kBlurGlowEffect);
   description.corners.SetRect(32, 32, D3DXVECTOR3(32, 32, 0));
   description.spinSpeed.SetValue(225);  // 90 degrees a second
   FixedTimeline& timeline = UseFixedTimeline(description);

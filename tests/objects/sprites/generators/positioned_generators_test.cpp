@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/crt_rand.h"
+#include "core/link/builtin_effects.h"
 #include "core/list_limits.h"
 #include "core/timing/random_timeline.h"
 #include "generator_fixture.h"
@@ -150,7 +151,7 @@ TEST_F(PositionedGenerators, LightningThatCannotComposeAsksForNoPictureBelow) {
   ASSERT_NE(run.obj, nullptr);
   EXPECT_EQ(run.obj->NeedsPictureBelow(), 0);  // no effect linked
   DS_LightningGN linked = Lightning(0);
-  linked.effectLink = DS_HLSLEffectFile(u"glimres.dll", 1802);
+  linked.effectLink = BuiltinEffect(kGeneratorTwoMasksEffect);
   for (int mode : {0, 3}) {
     linked.blendMode.SetValue(mode);
     auto composed = StartRuntime(linked);

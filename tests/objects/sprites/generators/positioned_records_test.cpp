@@ -1,5 +1,7 @@
 // The records of the positioned generators: round trips of every kind, the older lightning and
 // origin generator versions, the font's glyph map and damaged records.
+#include "core/link/builtin_effects.h"
+#include "core/link/builtin_pictures.h"
 #include "core/timing/random_timeline.h"
 #include "generator_fixture.h"
 #include "objects/sprites/generators/ds_animated_font.h"
@@ -18,8 +20,8 @@ class PositionedRecords : public ::testing::Test {
 
 void DressGenerator(DS_StaticGenerator& g) {
   g.name = u"Generator";
-  g.pictures = {DS_ImageFileLink(u"glimres.dll", 80)};
-  g.effectLink = DS_HLSLEffectFile(u"glimres.dll", 1802);
+  g.pictures = {BuiltinPicture(kStarPicture)};
+  g.effectLink = BuiltinEffect(kGeneratorTwoMasksEffect);
   g.colour1.SetValue(0x123456);
   g.colour2.SetValue(0x654321);
   g.blendMode.SetValue(1);
