@@ -10,6 +10,7 @@
 #include "core/param/smart_points.h"
 #include "core/scene/scene_services.h"
 #include "core/startup/thread_slots.h"
+#include "player/render/fit_mode.h"
 #include "player/render/matrix_values.h"
 #include "player/render/render_context.h"
 
@@ -93,7 +94,7 @@ void DSM_Camera::ApplyView(const QuadCorners& view, const Size& picture, int fit
   pictureWidth = picture.width;
   pictureHeight = picture.height;
   Size shown = picture;
-  if (enabled != 0 && fitMode != 3) {
+  if (enabled != 0 && fitMode != kFitWholeTarget) {
     if (mode.Value() == 1) {
       shown.width = SaturatingTruncate<uint32_t>(picture.width / Zoom());
       shown.height = SaturatingTruncate<uint32_t>(picture.height / Zoom());

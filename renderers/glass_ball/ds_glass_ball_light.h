@@ -15,6 +15,7 @@
 #include "platform/gfx/texture.h"
 #include "platform/math/d3dx_types.h"
 #include "player/render/color_quad_mesh.h"
+#include "player/render/fit_mode.h"
 #include "player/render/matrix_values.h"
 #include "player/render/textured_screen_quad.h"
 #include "player/render/vertex_buffer_holder.h"
@@ -119,7 +120,7 @@ class DS_GlassBallLight : public DS_2D_Light {
   float lensDepth = 1.0f;
   float swingAmplitude = 0.0f;
   float heightFraction = 1.0f, widthFraction = 1.0f;
-  int effectiveFitMode = 1;
+  int effectiveFitMode = kFitInside;
   float panX = 0.0f, panY = 0.0f;
   float zoomX = 1.0f, zoomY = 1.0f;
   D3DXMATRIX textureMatrix = IdentityMatrix();  // stage 1's texture transform

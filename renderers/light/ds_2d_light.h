@@ -12,6 +12,7 @@
 #include "core/scene/ds_abobj_constructor.h"
 #include "platform/gfx/effect/effect.h"
 #include "player/render/color_quad_mesh.h"
+#include "player/render/fit_mode.h"
 #include "player/render/mesh_geometry.h"
 #include "player/render/quad_corners.h"
 #include "player/render/render_meshes.h"
@@ -181,7 +182,7 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
   BackgroundQuad background;
   TextureRef picture;
   ComRef<gfx::Texture> targetTexture;
-  int fitMode = 1;
+  int fitMode = kFitInside;
   RenderTargetSet targets;
   std::vector<std::unique_ptr<MediaControl>> ownedControls;
   QuadCorners viewQuad;

@@ -8,6 +8,7 @@
 #include "core/crt_rand.h"
 #include "core/link/builtin_pictures.h"
 #include "core/scene/zkw_render_obj.h"
+#include "player/render/fit_mode.h"
 #include "renderer_fixture.h"
 
 namespace renderer_test {
@@ -100,27 +101,27 @@ class CameraFitTest : public RendererTest, public ::testing::WithParamInterface<
 
 TEST_P(CameraFitTest, ThePictureFillsTheFittedAreaAndBarsMaskOnlyTheRest) {
   const float W = float(width_), H = float(height_);
-  for (int fitMode : {0, 1, 2, 3}) {
+  for (int fitMode : {kFitStretch, kFitInside, kFitFill, kFitWholeTarget}) {
     for (Camera camera : {Camera::Still, Camera::Drifting, Camera::DriftingOffscreen}) {
       SCOPED_TRACE(::testing::Message() << "fit mode " << fitMode << ", camera " << Name(camera));
       D3DXVECTOR2 centre;
       const std::vector<uint32_t> px = Frame(fitMode, camera, centre);
 
-      // What the view shows: the picture / zoom around the camera's point; in fit mode 3 the
-      // world is used unchanged and the whole picture shows.
-      const bool moves = camera != Camera::Still && fitMode != 3;
+      // What the view shows: the picture / zoom around the camera's point; over the whole target
+      // the world is used unchanged and the whole picture shows.
+      const bool moves = camera != Camera::Still && fitMode != kFitWholeTarget;
       const float frameW = moves ? std::trunc(kPictureW * 100 / kZoomPercent) : kPictureW;
       const float frameH = moves ? std::trunc(kPictureH * 100 / kZoomPercent) : kPictureH;
       if (!moves) centre = {kPictureW / 2, kPictureH / 2};
-      if (camera != Camera::Still && fitMode != 3) {
+      if (camera != Camera::Still && fitMode != kFitWholeTarget) {
         ASSERT_GT(std::hypot(centre.x - kPictureW / 2, centre.y - kPictureH / 2), 5.0f)
             << "the camera has drifted off the centre";
       }
 
-      // The fitted frame: inside with bars (1), filled and cropped (2), or stretched.
+      // The fitted frame: inside with bars, filled and cropped, or stretched.
       float sx = W / frameW, sy = H / frameH;
-      if (fitMode == 1) sx = sy = std::min(sx, sy);
-      if (fitMode == 2) sx = sy = std::max(sx, sy);
+      if (fitMode == kFitInside) sx = sy = std::min(sx, sy);
+      if (fitMode == kFitFill) sx = sy = std::max(sx, sy);
       const float left = (W - frameW * sx) / 2, top = (H - frameH * sy) / 2;
       const float right = left + frameW * sx, bottom = top + frameH * sy;
 
