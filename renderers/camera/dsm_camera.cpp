@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "core/crt_rand.h"
 #include "core/float_to_int.h"
+#include "core/math/angles.h"
 #include "core/param/param_reads.h"
 #include "core/param/smart_points.h"
 #include "core/scene/scene_services.h"
@@ -125,7 +125,7 @@ void DSM_Camera::Update(float t) {
     // A move without duration (or a clock not yet inside it) shows its target.
     const float span = switchTime - startTime;
     const float ratio = span > 0.0f ? std::clamp((clock - startTime) / span, 0.0f, 1.0f) : 1.0f;
-    const float m = (1.0f - std::cos(std::numbers::pi_v<float> * ratio)) * 0.5f;
+    const float m = (1.0f - std::cos(kPi * ratio)) * 0.5f;
     x = from.x + (to.x - from.x) * m;
     y = from.y + (to.y - from.y) * m;
     if (mode.Value() == 2 && path.Value().size() > 1) z = zoomFrom + (zoomTo - zoomFrom) * m;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <numbers>
 
 #include "core/float_to_int.h"
+#include "core/math/angles.h"
 #include "core/math/ratio.h"
 #include "core/param/param_reads.h"
 #include "core/scene/scene_services.h"
@@ -36,7 +36,7 @@ float AspectOf(float width, float height) {
 
 D3DXMATRIX Perspective(float aspect) {
   D3DXMATRIX m;
-  D3DXMatrixPerspectiveFovLH(&m, std::numbers::pi_v<float> / 4.0f, aspect, 1.0f, 3000.0f);
+  D3DXMatrixPerspectiveFovLH(&m, kPi / 4.0f, aspect, 1.0f, 3000.0f);
   return m;
 }
 

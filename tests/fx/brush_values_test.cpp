@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/link/builtin_effects.h"
+#include "core/math/angles.h"
 #include "core/scene/scene_services.h"
 #include "fx/colour/ds_color_shift_fx.h"
 #include "fx/colour/ds_day_to_night.h"
@@ -31,7 +32,6 @@
 namespace fx_test {
 namespace {
 
-constexpr float kPi = 3.1415927f;
 const D3DXVECTOR3 kSceneMiddle(400, 300, 0);
 
 TEST_F(BrushValuesTest, TheCanvasIsThePictureAndTheTarget) {
@@ -145,8 +145,8 @@ TEST_F(BrushValuesTest, RotationTurnsOnItsEllipse) {
   D3DXMatrixRotationZ(&r, a);
   r._12 *= 2;
   r._21 /= 2;
-  D3DXMatrixRotationZ(&t, 90 * kPi / 180);
-  D3DXMatrixRotationZ(&u, -90 * kPi / 180);
+  D3DXMatrixRotationZ(&t, DegreesToRadians180(90));
+  D3DXMatrixRotationZ(&u, DegreesToRadians180(-90));
   D3DXMatrixMultiply(&m, &u, &r);
   D3DXMatrixMultiply(&m, &m, &t);
   ExpectNear(Values(Drawn(brush, 0.5f), "coord_transf", 4), {m._11, m._12, m._21, m._22});
@@ -250,7 +250,7 @@ TEST_F(BrushValuesTest, SwirlTurnsItsEllipseAndReversesOnlyForOne) {
   D3DXMATRIX turn, back, expected;
   drawn.effect->GetMatrix("r_matrix2", &turn);
   drawn.effect->GetMatrix("r_matrix3", &back);
-  D3DXMatrixRotationZ(&expected, 30 * kPi / 180);
+  D3DXMatrixRotationZ(&expected, DegreesToRadians180(30));
   EXPECT_NEAR(turn._12, expected._12, 1e-6f);
   EXPECT_NEAR(back._12, -expected._12, 1e-6f);
   for (const auto& [flag, sign] : {std::pair{1, -1.0f}, std::pair{2, 1.0f}}) {

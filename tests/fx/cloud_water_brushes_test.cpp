@@ -7,6 +7,7 @@
 
 #include "core/link/builtin_effects.h"
 #include "core/link/builtin_pictures.h"
+#include "core/math/angles.h"
 #include "fx/fx_fixture.h"
 #include "fx/record_layout.h"
 #include "fx/sky/ds_cloud_fx.h"
@@ -125,7 +126,7 @@ TEST_F(BrushValuesTest, WaterLightsItsSlopesAndTurnsItsBumps) {
   ExpectNear(Values(plain, "BampTrans", 4), {0.02f, 0, 0, 0.02f}, 1e-6f, "phase 0");
   ExpectNear(Values(plain, "Time", 1), {0});
   ExpectNear(Values(plain, "Scale", 2), {800.0f / 600.0f / 0.6f, 1 / 0.6f});
-  const float a = 40 * 3.1415927f / 180;
+  const float a = DegreesToRadians180(40);
   ExpectNear(Values(plain, "Direction2", 2),
              {-0.5f * 0.005f * std::cos(a), -0.5f * 0.005f * std::sin(a)});
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/link/builtin_effects.h"
+#include "core/math/angles.h"
 #include "fx/colour/ds_color_shift_fx.h"
 #include "fx/colour/ds_day_to_night.h"
 #include "fx/colour/ds_saturation_fx.h"
@@ -97,7 +98,7 @@ TEST_F(ColourValuesTest, HueModesTurnSwingOrHold) {
                        Case{2, 0.1f + 0.25f}, Case{7, 0.1f}}) {
     SCOPED_TRACE(c.mode);
     drawn.hueMode.SetValue(c.mode);
-    drawn.speed.localTime = 3.1415927f / 2;
+    drawn.speed.localTime = kPi / 2;
     drawn.Tick(drawn.speed.lastTime);
     EXPECT_NEAR(drawn.hue, c.hue * 0.5f, 1e-5f);
   }
@@ -114,7 +115,7 @@ TEST_F(ColourValuesTest, TheSaturationBandSweepsPastTheQuadsFarEdge) {
   ExpectNear(Values(far, "WavePos", 2), {101, 0}, 1e-3f, "to a band beyond the far edge");
   ExpectNear(Values(far, "BgSize", 2), {800, 600});
   ExpectNear(Values(far, "WaveDir", 2), {1, 0});
-  ExpectNear(Values(far, "WaveFreq", 1), {3.1415927f / 100});
+  ExpectNear(Values(far, "WaveFreq", 1), {kPi / 100});
   ExpectNear(Values(far, "SatMax", 1), {1});
   ExpectNear(Values(far, "SatMin", 1), {0});
 
@@ -156,7 +157,7 @@ TEST_F(ColourValuesTest, DayToNightSendsItsColoursAndFadesIn) {
   ExpectNear(Values(drawn, "Disaturate", 1), {0.3f});
   ExpectNear(Values(drawn, "Scale", 4), {800.0f / 600.0f, 1, 0.75f, 1});
   brush.timing.SetTiming(std::make_unique<FixedTimeline>(0.5f));
-  ExpectNear(Values(Drawn(brush), "Fade", 1), {std::sin(0.5f * 1.5707964f)});
+  ExpectNear(Values(Drawn(brush), "Fade", 1), {std::sin(0.5f * kHalfPi)});
 }
 
 TEST_F(ColourValuesTest, TheLightPulsesOnAndOff) {
@@ -207,7 +208,7 @@ TEST_F(ColourValuesTest, TheLightBandRunsFromTheStartToTheEnd) {
     DS_FX_Constructor& drawn = Drawn(brush, 0.5f);
     ExpectNear(Values(drawn, "WavePos", 2), v == 0 ? Floats{100, 200} : Floats{400, 600});
     ExpectNear(Values(drawn, "WaveDir", 2), {-0.6f, -0.8f});
-    ExpectNear(Values(drawn, "WaveFreq", 1), {3.1415927f / 50});
+    ExpectNear(Values(drawn, "WaveFreq", 1), {kPi / 50});
     ExpectNear(Values(drawn, "BlendColor", 4), {0, 0, 0, 0.8f}, 1e-5f, "pulse 0: no fade");
     EXPECT_EQ(drawn.effect->GetCurrentTechnique(), std::string("Blend_Normal"));
   }
@@ -217,10 +218,10 @@ TEST_F(ColourValuesTest, TheLightBandRunsFromTheStartToTheEnd) {
   brush.pulseMode.SetValue(2);
   brush.oneWay.SetValue(1);
   auto& oneWay = static_cast<DS_LightWaveFX&>(Drawn(brush, 0.0f));
-  oneWay.speed.localTime = 3.1415927f + 0.5f;
+  oneWay.speed.localTime = kPi + 0.5f;
   oneWay.speed.lastTime = 1.0;
   oneWay.Tick(1.0f);
-  const float w = (-std::sin(3.1415927f + 0.5f) + 1) * 0.5f;
+  const float w = (-std::sin(kPi + 0.5f) + 1) * 0.5f;
   EXPECT_NEAR(oneWay.wavePosition.x, 100 + 300 * w, 1e-3f);
 
   // Both ends at one point, a band of no width.

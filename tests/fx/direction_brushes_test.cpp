@@ -6,6 +6,7 @@
 
 #include "core/link/builtin_effects.h"
 #include "core/link/builtin_pictures.h"
+#include "core/math/angles.h"
 #include "fx/direction/ds_move_fx.h"
 #include "fx/direction/ds_quorbel_linear.h"
 #include "fx/direction/ds_waterfall_fx.h"
@@ -101,10 +102,10 @@ TEST_F(BrushValuesTest, MoveShiftsAgainstItsDirectionBySignedStrength) {
   brush.secondStrength.SetValue(250);
   brush.speed.SetValue(0);  // the phase is set by hand
   auto& swing = static_cast<DS_MoveFX&>(Drawn(brush));
-  swing.speed.localTime = 3.1415927f / 2;
+  swing.speed.localTime = kPi / 2;
   swing.Tick(0.0f);
   EXPECT_NEAR(swing.shift[1], 0.1f, 1e-6f);
-  swing.speed.localTime = 3 * 3.1415927f / 2;
+  swing.speed.localTime = 3 * kPi / 2;
   swing.Tick(0.0f);
   EXPECT_NEAR(swing.shift[1], -0.05f, 1e-6f);
 }
@@ -118,7 +119,7 @@ TEST_F(BrushValuesTest, LinearRippleShiftsByTheFractionOfATurn) {
   ExpectNear(Values(drawn, "Direction", 2), {-0.1f, 0});
   ExpectNear(Values(drawn, "Shift", 1), {0});
   ExpectNear(Values(drawn, "Scale", 4), {800.0f / 600.0f, 1, 0.75f, 1});
-  for (float phase : {2 * 3.1415927f, 3.1415927f / 2}) {
+  for (float phase : {2 * kPi, kPi / 2}) {
     drawn.speed.localTime = phase;
     drawn.Draw(canvas_);
     ExpectNear(Values(drawn, "Shift", 1), {phase > 5 ? 0.0f : 0.25f}, 1e-6f);

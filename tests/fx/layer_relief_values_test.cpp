@@ -7,6 +7,7 @@
 
 #include "core/link/builtin_effects.h"
 #include "core/link/builtin_pictures.h"
+#include "core/math/angles.h"
 #include "fx/fx_fixture.h"
 #include "fx/layer/ds_blure_fx.h"
 #include "fx/layer/ds_erase_layer_fx.h"
@@ -72,7 +73,7 @@ TEST_F(LayerValuesTest, BlurRadiusPulsesAndFadesInThreePasses) {
   brush.pulseMode.SetValue(2);  // a sine
   brush.timing.SetTiming(std::make_unique<FixedTimeline>(0.5f));
   auto& pulsing = static_cast<DS_BlureFX&>(Drawn(brush));
-  pulsing.speed.localTime = 3.1415927f / 2;
+  pulsing.speed.localTime = kPi / 2;
   pulsing.Draw(canvas_);
   ExpectNear(Values(pulsing, "Radius", 1), {5}, 1e-5f);
 }

@@ -7,6 +7,7 @@
 
 #include "core/link/builtin_effects.h"
 #include "core/link/builtin_pictures.h"
+#include "core/math/angles.h"
 #include "player/render/matrix_values.h"
 #include "renderer_fixture.h"
 #include "renderers/brush/ds_fire_fx.h"
@@ -310,7 +311,6 @@ TEST_F(BrushTest, ZeroSizesGiveFiniteValues) {
 }
 
 TEST_F(BrushTest, WaveValuesOfEveryType) {
-  const float kPi = 3.1415927f;
   struct Case {
     int type;
     float x;

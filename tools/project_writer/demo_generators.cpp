@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <numbers>
 #include <vector>
 
 #include "core/crt_rand.h"
 #include "core/link/builtin_effects.h"
 #include "core/link/builtin_pictures.h"
+#include "core/math/angles.h"
 #include "objects/sprites/generators/ds_aurora.h"
 #include "objects/sprites/generators/ds_bling.h"
 #include "objects/sprites/generators/ds_custom_air_brush.h"
@@ -22,7 +22,6 @@
 namespace {
 
 constexpr float kGeneratorHoldSeconds = 10.0f;
-constexpr float kPi = std::numbers::pi_v<float>;
 
 // The moon of the night picture, kept clear of stars.
 constexpr float kMoonX = 460.0f, kMoonY = 54.0f;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <numbers>
 
 #include "core/link/builtin_pictures.h"
+#include "core/math/angles.h"
 #include "objects/sprites/ds_discharge_fx_constructor.h"
 #include "objects/sprites/ds_god_ray_constructor.h"
 #include "objects/sprites/ds_sparkle_constructor.h"
@@ -90,7 +90,7 @@ std::vector<uint8_t> LakeRipples() {
     for (uint32_t x = 0; x < kSize; ++x) {
       float sx = 0.0f, sy = 0.0f;
       for (const Wave& w : waves) {
-        const float k = 2.0f * std::numbers::pi_v<float> / kSize;
+        const float k = kTwoPi / kSize;
         const float slope =
             w.height * std::cos(k * (w.across * float(x) + w.down * float(y)) + w.phase);
         sx += slope * w.across;

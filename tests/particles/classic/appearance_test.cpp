@@ -6,6 +6,7 @@
 #include "classic_fixture.h"
 #include "core/crt_rand.h"
 #include "core/link/builtin_effects.h"
+#include "core/math/angles.h"
 #include "particles/classic/appearance/particle_appearance.h"
 #include "particles/classic/routines/age_routines.h"
 #include "particles/classic/routines/color_routine.h"
@@ -262,14 +263,14 @@ TEST_F(AppearanceTest, InitParticleDrawsInItsOrder) {
     const float ownSize = crt_rand_unit(), ownOpacity = crt_rand_unit();
     const float spin = crt_rand() % 2 == 0 ? r : -r;
     const float angle = 30.0f + crt_rand_unit() * 20.0f - 10.0f;
-    const float harmonicPhase = crt_rand_unit() * 6.2831855f;
+    const float harmonicPhase = crt_rand_unit() * kTwoPi;
 
     EXPECT_EQ(p->atlasCell, (std::array<float, 4>{0.25f, 0.5f, column * 0.25f, row * 0.5f}));
     EXPECT_FLOAT_EQ(p->ownSize, ownSize);
     EXPECT_FLOAT_EQ(p->ownOpacity, ownOpacity);
     EXPECT_FLOAT_EQ(p->spinFactor, spin);
     D3DXMATRIX turn;
-    D3DXMatrixRotationZ(&turn, -angle * 3.1415927f / 180.0f);
+    D3DXMatrixRotationZ(&turn, DegreesToRadians180(-angle));
     EXPECT_EQ(p->matrix, turn);
     EXPECT_EQ(p->acceleration, D3DXVECTOR3(0, 10, 0));
     ASSERT_EQ(p->routines.size(), 3u) << "colour, harmonic, air";

@@ -2,6 +2,7 @@
 // origin generator versions, the font's glyph map and damaged records.
 #include "core/link/builtin_effects.h"
 #include "core/link/builtin_pictures.h"
+#include "core/math/angles.h"
 #include "core/timing/random_timeline.h"
 #include "generator_fixture.h"
 #include "objects/sprites/generators/ds_animated_font.h"
@@ -96,7 +97,7 @@ TEST_F(PositionedRecords, EveryKindRoundTrips) {
   lightning.newShape.SetValue(1);
   read = RoundTrip(lightning);
   ASSERT_NE(read.object, nullptr);
-  EXPECT_FLOAT_EQ(As<DS_LightningGN>(read).branchAngle.Scaled(), 1.5707964f);
+  EXPECT_FLOAT_EQ(As<DS_LightningGN>(read).branchAngle.Scaled(), kHalfPi);
   EXPECT_FLOAT_EQ(As<DS_LightningGN>(read).taper.Scaled(), 0.3f);
   EXPECT_EQ(As<DS_LightningGN>(read).end.Value(), D3DXVECTOR3(4, 5, 6));
 
