@@ -14,6 +14,7 @@
 
 #include "core/archive/ds_iof_w.h"
 #include "core/guid.h"
+#include "core/link/builtin_effects.h"
 #include "core/registry/read_by_name.h"
 #include "core/timing/depended_timeline.h"
 #include "core/zkw_string.h"
@@ -134,7 +135,7 @@ void SparkLook(ParticleAppearance& look, unsigned size) {
   picture.valueA = 2;
   picture.valueB = 2;
   look.picture.SetValue(picture);
-  look.effectLink = DS_HLSLEffectFile(u"glimres.dll", 202);
+  look.effectLink = BuiltinEffect(kBlurGlowEffect);
   look.size.SetValue(size);
 }
 
@@ -251,7 +252,7 @@ std::unique_ptr<DS_SlideContainer> SpriteFamiliesSlide() {
     kind->pulseRate = 0.5f;
     kind->picture = DS_ImageFileLink(u"glimres.dll", 2);
     if (auto* explosion = dynamic_cast<DS_ExplosionConstructor*>(kind.get())) {
-      explosion->effectLink = DS_HLSLEffectFile(u"glimres.dll", 1803);
+      explosion->effectLink = BuiltinEffect(kExplosionEffect);
       explosion->picture = DS_ImageFileLink(u"glimres.dll", 66);
       explosion->secondPicture = DS_ImageFileLink(u"glimres.dll", 74);
     }
@@ -288,7 +289,7 @@ std::unique_ptr<DS_SlideContainer> GeneratorSlide() {
   int i = 0;
   for (auto& kind : kinds) {
     kind->pictures = {DS_ImageFileLink(u"glimres.dll", 80), DS_ImageFileLink(u"glimres.dll", 75)};
-    kind->effectLink = DS_HLSLEffectFile(u"glimres.dll", 1801);
+    kind->effectLink = BuiltinEffect(kGeneratorMaskEffect);
     kind->blendMode.SetValue(i);
     kind->size.SetValue(8);
     kind->sources.emplace_back(D3DXVECTOR3(4, 4, 0));
@@ -388,7 +389,7 @@ std::unique_ptr<DS_SlideContainer> PictureGeneratorSlide() {
   for (int mode = 0; mode < 4; ++mode) {
     auto walker = std::make_unique<DS_PathAnimtion>();
     walker->pictures = {DS_ImageFileLink(u"glimres.dll", 84)};
-    walker->effectLink = DS_HLSLEffectFile(u"glimres.dll", 1805);
+    walker->effectLink = BuiltinEffect(kGeneratorLayerEffect);
     walker->pictureScale.SetValue(50);
     walker->pathSpeed.SetValue(mode == 3 ? 0xFFFFFFFFu : 20u);
     walker->orientationMode.SetValue(mode);
@@ -413,7 +414,7 @@ std::unique_ptr<DS_SlideContainer> PictureGeneratorSlide() {
   }
   auto plant = std::make_unique<DS_Plant>();
   plant->pictures = {DS_ImageFileLink(u"glimres.dll", 76)};
-  plant->effectLink = DS_HLSLEffectFile(u"glimres.dll", 1804);
+  plant->effectLink = BuiltinEffect(kPlantEffect);
   plant->rectangle.SetRect(10, 30, D3DXVECTOR3(30, 15, 0));
   plant->frequency.SetValue(0xFFFFFFFFu);
   plant->swayMagnitude.SetValue(500);
@@ -423,7 +424,7 @@ std::unique_ptr<DS_SlideContainer> PictureGeneratorSlide() {
   for (int trail : {0, 1}) {
     auto stars = std::make_unique<DS_FallingStars>();
     stars->pictures = {DS_ImageFileLink(u"glimres.dll", 80), DS_ImageFileLink(u"glimres.dll", 2)};
-    stars->effectLink = DS_HLSLEffectFile(u"glimres.dll", 1802);
+    stars->effectLink = BuiltinEffect(kGeneratorTwoMasksEffect);
     stars->region.SetRect(float(trail) * 40.0f, 20, D3DXVECTOR3(20, 10, 0));
     stars->starRate.SetValue(trail == 0 ? 50u : 20u);
     stars->starSize.SetValue(4);
@@ -439,7 +440,7 @@ std::unique_ptr<DS_SlideContainer> PictureGeneratorSlide() {
   for (unsigned count : {5u, 3u}) {
     auto flies = std::make_unique<DS_BrownAnimation>();
     flies->pictures = {DS_ImageFileLink(u"glimres.dll", 84)};
-    flies->effectLink = DS_HLSLEffectFile(u"glimres.dll", 1805);
+    flies->effectLink = BuiltinEffect(kGeneratorLayerEffect);
     flies->region.SetRect(30, 20, D3DXVECTOR3(20, 10, 0));
     flies->wandererCount.SetValue(count);
     flies->pictureScale.SetValue(20);
@@ -595,7 +596,7 @@ void AddTextsAndLinks(DS_SlideContainer& slide) {
   }
   sprites.push_back(std::make_unique<LegacyScrollingText>());
   for (auto& sprite : sprites) {
-    sprite->effectLink = DS_HLSLEffectFile(u"glimres.dll", 1901);
+    sprite->effectLink = BuiltinEffect(kSpriteTextEffect);
     sprite->width.RawValue() = 16;
     sprite->height.RawValue() = 8;
     slide.savedObjects.push_back(std::move(sprite));
@@ -662,7 +663,7 @@ void ThreePoints(SplinePath& path) {
 // A look with a picture and the particles' effect.
 void LineLook(ParticleAppearance& look, int glow) {
   look.picture.SetValue(DS_NamedFileLinkData({DS_ImageFileLink(u"spark.png", 3)}));
-  look.effectLink = DS_HLSLEffectFile(u"glimres.dll", 202);
+  look.effectLink = BuiltinEffect(kBlurGlowEffect);
   look.size.SetValue(6);
   look.glowMode.SetValue(glow);
 }
@@ -1302,7 +1303,7 @@ std::vector<std::vector<uint8_t>> TemplateProjects() {
   auto texts = std::make_unique<DS_SlideContainer>();
   texts->renderer = DS_SafePtr<DS_2D_Light>(CreateByName(GetRendererRegistry(), u"DS_2D_Light"));
   auto flat = std::make_unique<ZKW_2DTex>();
-  flat->effectLink = DS_HLSLEffectFile(u"glimres.dll", 1902);
+  flat->effectLink = BuiltinEffect(kFlatTextEffect);
   flat->quad.SetRect(8, 4, D3DXVECTOR3(4, 2, 0));
   flat->pictures.RawValue().links = {DS_ImageFileLink(u"picture.png", 7),
                                      DS_ImageFileLink(u"picture.png", 7),

@@ -1,5 +1,6 @@
 #include "fx/fx_class_list.h"
 
+#include "core/link/builtin_effects.h"
 #include "fx/colour/ds_color_shift_fx.h"
 #include "fx/colour/ds_day_to_night.h"
 #include "fx/colour/ds_saturation_fx.h"
@@ -51,51 +52,51 @@ BrushKind Kind(std::u16string_view className, int64_t effect,
 std::span<const BrushKind> BrushKinds() {
   static const BrushKind kKinds[] = {
       // Waves.
-      Kind<DS_WavesFX>(u"DS_WavesFX", 77),
-      Kind<DS_RadialWaveFX>(u"DS_RadialWaveFX", 103),
+      Kind<DS_WavesFX>(u"DS_WavesFX", kWavesEffect),
+      Kind<DS_RadialWaveFX>(u"DS_RadialWaveFX", kRadialWaveEffect),
 
       // Distortions about a centre.
-      Kind<DS_ExpandFX>(u"DS_ExpandFX", 102),
-      Kind<DS_RotationFX>(u"DS_RotationFX", 2101),
-      Kind<DS_BendFX>(u"DS_BendFX", 2102),
-      Kind<DS_QuorbelRadial>(u"DS_QuorbelRadial", 2103),
-      Kind<DS_QuorbelVortical>(u"DS_QuorbelVortical", 2104),
+      Kind<DS_ExpandFX>(u"DS_ExpandFX", kExpandEffect),
+      Kind<DS_RotationFX>(u"DS_RotationFX", kRotationEffect),
+      Kind<DS_BendFX>(u"DS_BendFX", kBendEffect),
+      Kind<DS_QuorbelRadial>(u"DS_QuorbelRadial", kQuorbelRadialEffect),
+      Kind<DS_QuorbelVortical>(u"DS_QuorbelVortical", kQuorbelVorticalEffect),
 
       // Distortions about a line.
-      Kind<DS_PerspectiveFX>(u"DS_PerspectiveFX", 2105),
-      Kind<DS_StretchFX>(u"DS_StretchFX", 2106),
+      Kind<DS_PerspectiveFX>(u"DS_PerspectiveFX", kPerspectiveEffect),
+      Kind<DS_StretchFX>(u"DS_StretchFX", kStretchEffect),
 
       // Colours.
-      Kind<DS_ColorShiftFX>(u"DS_ColorShiftFX", 2111),
-      Kind<DS_SaturationWaveFX>(u"DS_SaturationWaveFX", 2112),
-      Kind<DS_SaturationFX>(u"DS_SaturationFX", 2112),
-      Kind<DS_DayToNight>(u"DS_DayToNight", 2113),
+      Kind<DS_ColorShiftFX>(u"DS_ColorShiftFX", kColorShiftEffect),
+      Kind<DS_SaturationWaveFX>(u"DS_SaturationWaveFX", kSaturationWaveEffect),
+      Kind<DS_SaturationFX>(u"DS_SaturationFX", kSaturationWaveEffect),
+      Kind<DS_DayToNight>(u"DS_DayToNight", kDayToNightEffect),
 
       // Light.
-      Kind<DS_LightFX>(u"DS_LightFX", 76),
-      Kind<DS_LightFX_II>(u"DS_LightFX_II", 190),
-      Kind<DS_LightWaveFX>(u"DS_LightWaveFX", 190),
+      Kind<DS_LightFX>(u"DS_LightFX", kLightEffect),
+      Kind<DS_LightFX_II>(u"DS_LightFX_II", kLightBlendEffect),
+      Kind<DS_LightWaveFX>(u"DS_LightWaveFX", kLightBlendEffect),
 
       // Layers.
-      Kind<DS_EraseLayerFX>(u"DS_EraseLayerFX", 2114),
-      Kind<DS_BlureFX>(u"DS_BlureFX", 2115),
-      Kind<DS_PatternBrush>(u"DS_PatternBrush", 78),
-      Kind<DS_PatternBrushC>(u"DS_PatternBrushC", 78),
+      Kind<DS_EraseLayerFX>(u"DS_EraseLayerFX", kEraseLayerEffect),
+      Kind<DS_BlureFX>(u"DS_BlureFX", kBlurLayerEffect),
+      Kind<DS_PatternBrush>(u"DS_PatternBrush", kPatternEffect),
+      Kind<DS_PatternBrushC>(u"DS_PatternBrushC", kPatternEffect),
 
       // Heat and relief.
-      Kind<DS_HeatDistortion>(u"DS_HeatDistortion", 63),
-      Kind<DS_BumpFX>(u"DS_BumpFX", 2116),
+      Kind<DS_HeatDistortion>(u"DS_HeatDistortion", kHeatDistortionEffect),
+      Kind<DS_BumpFX>(u"DS_BumpFX", kBumpEffect),
 
       // Along a direction.
-      Kind<DS_MoveFX>(u"DS_MoveFX", 91),
-      Kind<DS_QuorbelLinear>(u"DS_QuorbelLinear", 2150),
-      Kind<DS_WaterfallFX>(u"DS_WaterfallFX", 2151),
+      Kind<DS_MoveFX>(u"DS_MoveFX", kMoveEffect),
+      Kind<DS_QuorbelLinear>(u"DS_QuorbelLinear", kQuorbelLinearEffect),
+      Kind<DS_WaterfallFX>(u"DS_WaterfallFX", kWaterfallEffect),
 
       // Sky, water, copies and fire (the flame renderer embeds a fire of its own too).
-      Kind<DS_CloudFX>(u"DS_CloudFX", 2152, PictureBelow::NotRead),
-      Kind<DS_WaterFX>(u"DS_WaterFX", 90),
-      Kind<DS_BackgroundCopy>(u"DS_BackgroundCopy", 75),
-      Kind<DS_FireFX>(u"DS_FireFX", 92, PictureBelow::NotRead),
+      Kind<DS_CloudFX>(u"DS_CloudFX", kCloudsEffect, PictureBelow::NotRead),
+      Kind<DS_WaterFX>(u"DS_WaterFX", kWaterEffect),
+      Kind<DS_BackgroundCopy>(u"DS_BackgroundCopy", kBackgroundCopyEffect),
+      Kind<DS_FireFX>(u"DS_FireFX", kFireEffect, PictureBelow::NotRead),
   };
   return kKinds;
 }
@@ -109,7 +110,7 @@ const BrushKind* BrushKindOf(const DS_FX_Constructor& brush) {
 void LinkEffect(DS_FX_Constructor& brush) {
   const BrushKind* kind = BrushKindOf(brush);
   if (kind != nullptr && brush.effectLink.name.empty())
-    brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", kind->effect);
+    brush.effectLink = BuiltinEffect(kind->effect);
 }
 
 void RegisterFxClasses(ClassRegistries& registries) {

@@ -24,7 +24,7 @@ struct BrushKind {
   // A brush of the kind with its defaults.
   std::unique_ptr<DS_FX_Constructor> (*make)();
   const IOF_Virtual_Reader* reader;
-  // The built-in effect it draws with, ("glimres.dll", effect): the one its defaults link, or,
+  // The built-in effect it draws with, BuiltinEffect(effect): the one its defaults link, or,
   // for a kind whose defaults link none (its records name their effect), ours written for it.
   int64_t effect;
   PictureBelow pictureBelow;

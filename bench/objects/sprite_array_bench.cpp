@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/link/builtin_pictures.h"
 #include "objects/headless_scene.h"
 #include "objects/sprites/ds_sparkle_constructor.h"
 #include "objects/sprites/ds_sprite_array_obj.h"
@@ -21,7 +22,7 @@ std::unique_ptr<DS_SpriteArrayObj> Sparkles(uint32_t count) {
   preset.count.SetValue(count);
   preset.size.SetValue(12);
   preset.pulseRate = 0.5f;
-  preset.picture = DS_ImageFileLink(u"glimres.dll", 79);
+  preset.picture = BuiltinPicture(kSparklePicture);
   return std::make_unique<DS_SpriteArrayObj>(preset.Clone());
 }
 

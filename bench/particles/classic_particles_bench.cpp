@@ -16,6 +16,7 @@
 #include <new>
 #include <vector>
 
+#include "core/link/builtin_effects.h"
 #include "core/startup/thread_slots.h"
 #include "particles/classic/control/particle_system_mech.h"
 #include "particles/classic/kinds/fontain_ptcl_sys.h"
@@ -84,7 +85,7 @@ struct Fixture {
 
     ZKW_FontainPtclSys fountain;
     fountain.appearance.picture.SetValue(DS_NamedFileLinkData({link}));
-    fountain.appearance.effectLink = DS_HLSLEffectFile(u"glimres.dll", 202);
+    fountain.appearance.effectLink = BuiltinEffect(kBlurGlowEffect);
     fountain.appearance.size.SetValue(4);
     fountain.appearance.opacityEnvelope.fallStart.SetValue(60);
     fountain.emitter.point.RawValue() = {128, 200, 0};
@@ -172,8 +173,7 @@ void BM_FountainDraw(benchmark::State& state) {
     state.SkipWithError("no headless device");
     return;
   }
-  ComRef<gfx::Effect> effect =
-      DocumentTlsSlot::Get()->GetEffect(DS_HLSLEffectFile(u"glimres.dll", 202));
+  ComRef<gfx::Effect> effect = DocumentTlsSlot::Get()->GetEffect(BuiltinEffect(kBlurGlowEffect));
   f.device->EnableFrameLog(true);
   size_t draws = 0;
   for (auto _ : state) {

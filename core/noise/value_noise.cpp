@@ -46,6 +46,7 @@ double OctaveValueNoise1D(int octaves, double x, double scale, double persistenc
     const double g = frequency * x / scale;
     const int32_t k = LatticeCell(g);
     const double f = g - k;
+    // Pi to eight digits, as a double: the noise's values follow this constant, not the float pi.
     const double w = (1.0 - std::cos(f * 3.1415927)) * 0.5;
     total += (LatticeHash(k) * (1.0 - w) + LatticeHash(Add(k, 1)) * w) * amplitude;
   }

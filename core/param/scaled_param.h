@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "core/float_to_int.h"
-#include "core/math/degrees.h"
+#include "core/math/angles.h"
 #include "core/param/callback_ctrl.h"
 #include "core/param/media_param_t.h"
 

@@ -1,12 +1,13 @@
 #include "fx/bases/ds_direction_based.h"
 
+#include "core/math/angles.h"
 #include "core/param/param_reads.h"
 #include "platform/math/d3dx_math.h"
 
 D3DXVECTOR4 TurnedOnScreen(unsigned degrees, const D3DXVECTOR4& v) {
   const int32_t turn = static_cast<int32_t>(360u - degrees);
   D3DXMATRIX m;
-  D3DXMatrixRotationZ(&m, static_cast<float>(turn) * 3.1415927f / 180.0f);
+  D3DXMatrixRotationZ(&m, DegreesToRadians180(static_cast<float>(turn)));
   D3DXVECTOR4 out;
   D3DXVec4Transform(&out, &v, &m);
   return out;

@@ -2,11 +2,11 @@
 
 #include <limits>
 
+#include "core/math/angles.h"
 #include "core/scene/scene_services.h"
 
 float BandFrequency(unsigned width) {
-  return width != 0 ? 3.1415927f / static_cast<float>(width)
-                    : std::numeric_limits<float>::infinity();
+  return width != 0 ? kPi / static_cast<float>(width) : std::numeric_limits<float>::infinity();
 }
 
 void BindWaveBand(gfx::Effect& effect, float dx, float dy, float x, float y, unsigned width) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "core/math/angles.h"
 #include "core/param/param_reads.h"
 
 namespace {
@@ -58,7 +59,7 @@ void DS_ColorShiftFX::Tick(float time) {
       break;
     }
     case 5:
-      s = Phase() / 6.2831855f;
+      s = Phase() / kTwoPi;
       break;
     default:
       s = WaveValue(m) * hueSwing.Scaled();

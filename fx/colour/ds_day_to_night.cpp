@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "core/math/angles.h"
 #include "core/param/param_reads.h"
 
 DS_DayToNight::DS_DayToNight(const DS_DayToNight& other)
@@ -54,7 +55,7 @@ void DS_DayToNight::Draw(DS_2D_Light& canvas) {
   const float softColor[4] = {soft.r, soft.g, soft.b, soft.a};
   effect->SetFloatArray("mul_color", multiply.data(), 4);
   effect->SetFloatArray("soft_light_color", softColor, 4);
-  effect->SetFloat("Fade", std::sin(TimelineValue() * 1.5707964f));
+  effect->SetFloat("Fade", std::sin(TimelineValue() * kHalfPi));
   effect->SetFloat("Disaturate", desaturation.Scaled());
   BindCommonQuad(canvas);
 }

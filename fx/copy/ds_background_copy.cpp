@@ -1,12 +1,13 @@
 #include "fx/copy/ds_background_copy.h"
 
+#include "core/link/builtin_effects.h"
 #include "core/math/ratio.h"
 #include "core/scene/ds_abobj.h"
 #include "core/scene/runtime_object_map.h"
 #include "renderers/light/ds_2d_light.h"
 
 DS_BackgroundCopy::DS_BackgroundCopy() {
-  effectLink = DS_HLSLEffectFile(u"glimres.dll", 75);
+  effectLink = BuiltinEffect(kBackgroundCopyEffect);
 }
 
 DS_BackgroundCopy::DS_BackgroundCopy(const DS_BackgroundCopy& other)

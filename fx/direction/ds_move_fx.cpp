@@ -1,5 +1,6 @@
 #include "fx/direction/ds_move_fx.h"
 
+#include "core/link/builtin_effects.h"
 #include "core/param/param_reads.h"
 
 DS_MoveFX::DS_MoveFX() {
@@ -7,7 +8,7 @@ DS_MoveFX::DS_MoveFX() {
   speed.SetValue(50);
   baseStrength.SetFactor(0.0002f);
   baseStrength.SetValue(50);
-  effectLink = DS_HLSLEffectFile(u"glimres.dll", 91);
+  effectLink = BuiltinEffect(kMoveEffect);
   timing.flags |= ZKW_SmartTiming::kKindMarker;
 }
 

@@ -2,12 +2,13 @@
 
 #include <cmath>
 
+#include "core/link/builtin_effects.h"
 #include "core/param/param_reads.h"
 
 DS_ExpandFX::DS_ExpandFX() {
   speed.SetScale(0.02f, 0.0f);
   speed.SetValue(50);
-  effectLink = DS_HLSLEffectFile(u"glimres.dll", 102);
+  effectLink = BuiltinEffect(kExpandEffect);
   timing.flags |= ZKW_SmartTiming::kKindMarker;
 }
 

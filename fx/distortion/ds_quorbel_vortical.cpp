@@ -1,5 +1,6 @@
 #include "fx/distortion/ds_quorbel_vortical.h"
 
+#include "core/math/angles.h"
 #include "core/param/param_reads.h"
 #include "platform/math/d3dx_math.h"
 
@@ -31,8 +32,8 @@ void DS_QuorbelVortical::Draw(DS_2D_Light& canvas) {
   BindCenter(canvas);
   const float tilt = static_cast<float>(ellipseTilt.Value());
   D3DXMATRIX turn, back;
-  D3DXMatrixRotationZ(&turn, tilt * 3.1415927f / 180.0f);
-  D3DXMatrixRotationZ(&back, tilt * -3.1415927f / 180.0f);
+  D3DXMatrixRotationZ(&turn, DegreesToRadians180(tilt));
+  D3DXMatrixRotationZ(&back, DegreesToRadians180(-tilt));
   effect->SetMatrix("r_matrix2", &turn);
   effect->SetMatrix("r_matrix3", &back);
   effect->SetFloat("ElipsDeform", ellipseDeformation.Scaled());

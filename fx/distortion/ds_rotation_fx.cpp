@@ -1,5 +1,6 @@
 #include "fx/distortion/ds_rotation_fx.h"
 
+#include "core/math/angles.h"
 #include "core/math/ratio.h"
 #include "core/param/param_reads.h"
 #include "core/scene/scene_services.h"
@@ -48,9 +49,9 @@ void DS_RotationFX::Draw(DS_2D_Light& canvas) {
   D3DXMatrixRotationZ(&r, turn);
   r._12 *= ratio;
   r._21 /= ratio;
-  const float tiltRadians = static_cast<float>(ellipseTilt.Value()) * 3.1415927f / 180.0f;
+  const float tiltRadians = DegreesToRadians180(static_cast<float>(ellipseTilt.Value()));
   D3DXMatrixRotationZ(&tilt, tiltRadians);
-  D3DXMatrixRotationZ(&untilt, static_cast<float>(ellipseTilt.Value()) * -3.1415927f / 180.0f);
+  D3DXMatrixRotationZ(&untilt, DegreesToRadians180(-static_cast<float>(ellipseTilt.Value())));
   D3DXMatrixMultiply(&m, &untilt, &r);
   D3DXMatrixMultiply(&m, &m, &tilt);
   const float transform[4] = {m._11, m._12, m._21, m._22};

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/math/degrees.h"
+#include "core/math/angles.h"
 #include "core/param/media_param_t.h"
 #include "core/param/scaled_param.h"
 #include "fx/bases/ds_central_based.h"

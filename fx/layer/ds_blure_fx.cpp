@@ -4,13 +4,11 @@
 #include "core/startup/thread_slots.h"
 #include "platform/gfx/device.h"
 #include "player/device/device_values.h"
+#include "player/render/fit_mode.h"
 #include "player/render/render_context.h"
 #include "renderers/light/ds_2d_light.h"
 
 namespace {
-
-// Draws into a blur target with the target's own size and the picture fitted to it whole.
-constexpr int kFitWhole = 3;
 
 void ClearToTransparent(gfx::Device& device) {
   device.Clear(0, nullptr, gfx::ClearFlags::Target, 0x00000000, 1.0f, 0);
@@ -75,7 +73,7 @@ void DS_BlureFX::Draw(DS_2D_Light& canvas) {
 
   // Down the picture, into the current target.
   blurTargets.Begin();
-  canvas.PushView(blurTargets.width, blurTargets.height, kFitWhole);
+  canvas.PushView(blurTargets.width, blurTargets.height, kFitWholeTarget);
   ClearToTransparent(*device);
   const float pulse = WaveValue(pulseMode.Value() + 1) * 0.5f + 0.5f;
   effect->SetFloat("Radius", static_cast<float>(radius.Value()) * TimelineValue() * pulse);

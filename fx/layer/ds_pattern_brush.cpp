@@ -1,5 +1,7 @@
 #include "fx/layer/ds_pattern_brush.h"
 
+#include "core/link/builtin_effects.h"
+#include "core/math/angles.h"
 #include "core/param/param_reads.h"
 #include "core/scene/scene_services.h"
 #include "platform/math/d3dx_math.h"
@@ -9,7 +11,7 @@
 DS_PatternBrush::DS_PatternBrush() {
   speed.SetScale(0.02f, 0.0f);
   speed.SetValue(50);
-  effectLink = DS_HLSLEffectFile(u"glimres.dll", 78);
+  effectLink = BuiltinEffect(kPatternEffect);
   timing.flags |= ZKW_SmartTiming::kKindMarker;
   tag = 6;
   timing.timeMode.SetValueSilently(1);
@@ -79,7 +81,7 @@ void DS_PatternBrush::Draw(DS_2D_Light& canvas) {
   const float sy = flipVertical.Value() != 0 ? -tilesY : tilesY;
   D3DXMATRIX scaling, turn, m;
   D3DXMatrixScaling(&scaling, sx, sy, 1.0f);
-  D3DXMatrixRotationZ(&turn, static_cast<float>(patternAngle.Value()) * 3.1415927f / 180.0f);
+  D3DXMatrixRotationZ(&turn, DegreesToRadians180(static_cast<float>(patternAngle.Value())));
   D3DXMatrixMultiply(&m, &scaling, &turn);
   const float transform[4] = {m._11, m._12, m._21, m._22};
   effect->SetFloatArray("coord_transf", transform, 4);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/link/builtin_effects.h"
 #include "core/noise/value_noise.h"
 #include "core/param/param_reads.h"
 
@@ -20,7 +21,7 @@ float NoisePulse(float phase) {
 
 DS_LightFX::DS_LightFX() {
   speed.SetValue(40);
-  effectLink = DS_HLSLEffectFile(u"glimres.dll", 76);
+  effectLink = BuiltinEffect(kLightEffect);
   timing.flags |= ZKW_SmartTiming::kKindMarker;
   tag = 1;
 }

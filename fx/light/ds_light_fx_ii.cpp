@@ -2,16 +2,10 @@
 
 #include <array>
 
+#include "core/link/builtin_effects.h"
 #include "core/param/param_reads.h"
 #include "fx/light/ds_light_fx.h"
 #include "renderers/light/ds_2d_light.h"
-
-namespace {
-
-// The effect of records older than version 2, which linked none of their own.
-constexpr int64_t kOldLightEffect = 190;
-
-}  // namespace
 
 bool DS_LightFX_II::Save(DS_IOF_Archive& archive) const {
   WriteRecordHeader(archive, u"DS_LightFX_II", kVersion);
@@ -33,7 +27,7 @@ bool DS_LightFX_II::ReadBody(DS_IOF_Archive& archive, uint32_t version) {
   if (version > 2) io.ReadInt32(targetMode.RawValue());
   const bool read = DS_FX_Constructor::ReadBody(archive, ReadBaseHeader(archive));
   if (version < 2) {
-    effectLink = DS_HLSLEffectFile(u"glimres.dll", kOldLightEffect);
+    effectLink = BuiltinEffect(kLightBlendEffect);
     if (blendMode.Value() == 3) blendMode.SetValue(4);
   }
   return read;

@@ -1,16 +1,10 @@
 #include "fx/relief/ds_heat_distortion.h"
 
+#include "core/link/builtin_pictures.h"
 #include "core/math/ratio.h"
 #include "core/param/param_reads.h"
 #include "player/document/doc_res_manager.h"
 #include "renderers/light/ds_2d_light.h"
-
-namespace {
-
-// The bump picture of the shimmer.
-constexpr int64_t kHeatBumpPicture = 62;
-
-}  // namespace
 
 DS_HeatDistortion::DS_HeatDistortion() {
   heatSpeed.SetScale(0.001f, 0.0f);
@@ -37,8 +31,7 @@ void DS_HeatDistortion::Prepare(ComRef<gfx::Texture>* maskSlot) {
   ResizeGridOverMask();
   bumpTexture.Reset();
   if (DS_DocResManager* document = CurrentDocument())
-    bumpTexture = document->GetImageTextures(DS_ImageFileLink(u"glimres.dll", kHeatBumpPicture))
-                      .CurrentTexture();
+    bumpTexture = document->GetImageTextures(BuiltinPicture(kHeatBumpPicture)).CurrentTexture();
 }
 
 void DS_HeatDistortion::Tick(float time) {

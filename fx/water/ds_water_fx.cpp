@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/link/builtin_effects.h"
+#include "core/math/angles.h"
 #include "core/math/ratio.h"
 #include "core/param/param_reads.h"
 #include "core/scene/scene_services.h"
@@ -13,7 +15,7 @@ DS_WaterFX::DS_WaterFX() {
   speed.SetScale(0.02f, 0.0f);
   speed.SetValue(50);
   scale.SetValue(30);
-  effectLink = DS_HLSLEffectFile(u"glimres.dll", 90);
+  effectLink = BuiltinEffect(kWaterEffect);
   callbacks_.Watch(&DS_WaterFX::UpdateDirection, angle);
   UpdateDirection();
 }
@@ -68,7 +70,7 @@ bool DS_WaterFX::ReadBody(DS_IOF_Archive& archive, uint32_t) {
 
 void DS_WaterFX::UpdateDirection() {
   D3DXMATRIX m;
-  D3DXMatrixRotationZ(&m, static_cast<float>(angle.Value()) * 3.1415927f / 180.0f);
+  D3DXMatrixRotationZ(&m, DegreesToRadians180(static_cast<float>(angle.Value())));
   const D3DXVECTOR4 x(1.0f, 0.0f, 0.0f, 0.0f);
   D3DXVec4Transform(&direction, &x, &m);
 }

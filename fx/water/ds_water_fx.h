@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/com_ref.h"
+#include "core/link/builtin_pictures.h"
 #include "core/link/ds_file_link.h"
 #include "core/param/callback_ctrl_set.h"
 #include "core/param/color_params.h"
@@ -68,7 +69,7 @@ class DS_WaterFX : public DS_FX_Constructor {
   // Scaled x 0.1.
   UINTSclaleTo<float> lightHeight{0, 0.1f, 0.0f};
   SmartCOLORREF color{0xFFFFFF};
-  DS_ImageFileLink bumpLink{u"glimres.dll", 89};
+  DS_ImageFileLink bumpLink = BuiltinPicture(kReliefBumpPicture);
   ComRef<gfx::Texture> bumpTexture;
   float bumpTransform[4] = {0.0f, 0.0f, 0.0f, 0.0f};
   D3DXVECTOR4 direction{1.0f, 0.0f, 0.0f, 0.0f};

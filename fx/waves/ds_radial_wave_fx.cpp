@@ -1,5 +1,6 @@
 #include "fx/waves/ds_radial_wave_fx.h"
 
+#include "core/link/builtin_effects.h"
 #include "core/math/ratio.h"
 #include "core/param/param_reads.h"
 #include "player/document/scene_view.h"
@@ -7,7 +8,7 @@
 
 DS_RadialWaveFX::DS_RadialWaveFX() {
   speed.SetValue(50);
-  effectLink = DS_HLSLEffectFile(u"glimres.dll", 103);
+  effectLink = BuiltinEffect(kRadialWaveEffect);
   timing.flags |= ZKW_SmartTiming::kKindMarker;
 }
 

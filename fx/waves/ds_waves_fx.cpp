@@ -1,11 +1,12 @@
 #include "fx/waves/ds_waves_fx.h"
 
+#include "core/link/builtin_effects.h"
 #include "core/param/param_reads.h"
 #include "fx/bases/ds_direction_based.h"
 
 DS_WavesFX::DS_WavesFX() {
   speed.SetValue(25);
-  effectLink = DS_HLSLEffectFile(u"glimres.dll", 77);
+  effectLink = BuiltinEffect(kWavesEffect);
   timing.flags |= ZKW_SmartTiming::kKindMarker;
   callbacks_.Watch(&DS_WavesFX::UpdateDirection, directionAngle);
   callbacks_.Watch(&DS_WavesFX::UpdateDirection, parallelFlag);

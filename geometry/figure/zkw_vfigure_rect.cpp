@@ -1,6 +1,7 @@
 #include "geometry/figure/zkw_vfigure_rect.h"
 
 #include "core/crt_rand.h"
+#include "core/math/angles.h"
 #include "core/math/random_direction.h"
 #include "platform/math/d3dx_math.h"
 
@@ -36,7 +37,7 @@ void ZKW_VFigure_Rect::EmitPointAndDirection(D3DXVECTOR3* point, D3DXVECTOR3* di
   }
   if (spin) {
     D3DXMATRIX turn;
-    D3DXMatrixRotationY(&turn, crt_rand_unit() * 6.2831855f);
+    D3DXMatrixRotationY(&turn, crt_rand_unit() * kTwoPi);
     D3DXVec3TransformCoord(&q, &q, &turn);
     D3DXVec3TransformCoord(direction, direction, &turn);
   }

@@ -3,14 +3,14 @@
 #include <cmath>
 
 #include "core/crt_rand.h"
-#include "core/math/degrees.h"
+#include "core/math/angles.h"
 #include "platform/math/d3dx_math.h"
 
 namespace {
 
 // The unit vector at `degrees`, measured from +x towards +y.
 D3DXVECTOR3 UnitAt(float degrees) {
-  const float a = degrees * kRadiansPerDegree;
+  const float a = DegreesToRadiansFactor(degrees);
   return {std::cos(a), std::sin(a), 0.0f};
 }
 
@@ -52,7 +52,7 @@ void ZKW_VFigure_Sector::EmitPointAndDirection(D3DXVECTOR3* point, D3DXVECTOR3* 
   if (spin) {
     const float turn = -a + 2 * a * crt_rand_unit();
     D3DXMATRIX m;
-    D3DXMatrixRotationY(&m, ((360.0f - d) - turn / 2) * kRadiansPerDegree);
+    D3DXMatrixRotationY(&m, DegreesToRadiansFactor((360.0f - d) - turn / 2));
     D3DXVec3TransformCoord(&unit, &unit, &m);
   }
   *direction = unit;
@@ -70,9 +70,8 @@ D3DXVECTOR3* ZKW_VFigure_Sector::GridPoint(D3DXVECTOR3* out, unsigned index, uns
   const float column = static_cast<float>(index % columns);
   const float r = inner + (outer - inner) / static_cast<float>(rows) *
                               ((static_cast<float>(rows) - row) - 0.5f);
-  const float theta = (static_cast<float>(sector.Value()) - a / 2 +
-                       a / static_cast<float>(columns) * (column + 0.5f)) *
-                      kRadiansPerDegree;
+  const float theta = DegreesToRadiansFactor(static_cast<float>(sector.Value()) - a / 2 +
+                                             a / static_cast<float>(columns) * (column + 0.5f));
   const D3DXVECTOR3& c = Center();
   *out = {c.x + r * std::cos(theta), c.y - r * std::sin(theta), c.z + 0.0f * r};
   return out;

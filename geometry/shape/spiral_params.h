@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/archive/ds_iof_archive.h"
+#include "core/math/angles.h"
 #include "core/param/media_param_t.h"
 #include "core/param/scaled_param.h"
 #include "core/param/smart_angle.h"
@@ -14,11 +15,11 @@ struct SpiralParams {
   // The sign the turn gives the twist: 2 x turn - 1, so 0 turns one way (-1) and 1 the other.
   float TurnSign() const { return static_cast<float>(2 * static_cast<int64_t>(turn.Value()) - 1); }
 
-  ZKW_SmartAngle startAngle;                            // degrees: where the first arm starts
-  ZKW_Angle armSpan;                                    // degrees: the width of each arm
-  MediaParamT<unsigned> armCount{3};                    // arms spread evenly around the circle
-  MediaParamT<int> turn{0};                             // the twist's direction
-  UINTSclaleTo<float> twist{100, 6.2831855e-6f, 0.0f};  // radians per unit of radius / 2 pi
+  ZKW_SmartAngle startAngle;                             // degrees: where the first arm starts
+  ZKW_Angle armSpan;                                     // degrees: the width of each arm
+  MediaParamT<unsigned> armCount{3};                     // arms spread evenly around the circle
+  MediaParamT<int> turn{0};                              // the twist's direction
+  UINTSclaleTo<float> twist{100, kTwoPi * 1e-6f, 0.0f};  // radians per unit of radius / 2 pi
 };
 
 // Int32 version word (read and dropped), start angle and arm span (stored and notified when they

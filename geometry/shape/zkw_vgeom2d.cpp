@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/crt_rand.h"
+#include "core/math/angles.h"
 #include "core/registry/read_by_name.h"
 
 bool ZKW_VGeom2D::Save(DS_IOF_Archive& archive) const {
@@ -38,7 +39,7 @@ bool ZKW_VGeom2D::ClipRay(const D3DXVECTOR3&, const D3DXVECTOR3&, D3DXVECTOR3*) 
 }
 
 D3DXVECTOR3* ZKW_VGeom2D::RandomDirection(D3DXVECTOR3* out) const {
-  const double a = static_cast<double>(crt_rand_unit() * 6.2831855f);
+  const double a = static_cast<double>(crt_rand_unit() * kTwoPi);
   *out = {static_cast<float>(std::cos(a)), static_cast<float>(-std::sin(a)), 0.0f};
   return out;
 }

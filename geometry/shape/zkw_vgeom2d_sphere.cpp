@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/crt_rand.h"
+#include "core/math/angles.h"
 #include "geometry/shape/zkw_vgeom2d_visitor.h"
 #include "platform/math/d3dx_math.h"
 
@@ -10,9 +11,9 @@ namespace {
 
 // (cos a, -sin a, 0) with a = r1 x 2 pi, turned about y by r2 x pi: two draws in this order.
 D3DXVECTOR3 RandomTurnedDirection() {
-  const float a = crt_rand_unit() * 6.2831855f;
+  const float a = crt_rand_unit() * kTwoPi;
   D3DXMATRIX turn;
-  D3DXMatrixRotationY(&turn, crt_rand_unit() * 3.1415927f);
+  D3DXMatrixRotationY(&turn, crt_rand_unit() * kPi);
   const D3DXVECTOR3 inPlane(std::cos(a), -std::sin(a), 0.0f);
   D3DXVECTOR3 turned;
   D3DXVec3TransformCoord(&turned, &inPlane, &turn);

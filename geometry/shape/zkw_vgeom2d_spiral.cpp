@@ -4,12 +4,9 @@
 #include <cmath>
 
 #include "core/crt_rand.h"
+#include "core/math/angles.h"
 #include "geometry/shape/zkw_vgeom2d_visitor.h"
 #include "platform/math/d3dx_math.h"
-
-namespace {
-constexpr float kTwoPi = 2 * 3.1415927f;
-}  // namespace
 
 bool ZKW_VGeom2D_Spiral::Save(DS_IOF_Archive& archive) const {
   WriteRecordHeader(archive, u"ZKW_VGeom2D_Spiral", 1);

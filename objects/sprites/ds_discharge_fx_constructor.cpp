@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/crt_rand.h"
+#include "core/link/builtin_effects.h"
+#include "core/link/builtin_pictures.h"
 #include "core/list_limits.h"
 #include "core/param/param_reads.h"
 #include "platform/math/d3dx_math.h"
@@ -59,7 +61,7 @@ DS_DischargeFXConstructor::DS_DischargeFXConstructor() {
   blendMode.SetValue(1);
   colour.SetValue(0xFFFFCC);
   glowColour.SetValue(0xFF9900);
-  effectLink = DS_HLSLEffectFile(u"glimres.dll", 97);
+  effectLink = BuiltinEffect(kGlowSpritesEffect);
   startPoint.SetValueSilently(D3DXVECTOR3(100.0f, 100.0f, 0.0f));
   endPoint.SetValueSilently(D3DXVECTOR3(RightPixels() - 100.0f, BottomPixels() - 100.0f, 0.0f));
 }
@@ -105,7 +107,7 @@ void DS_DischargeFXConstructor::Restart() {
 }
 
 void DS_DischargeFXConstructor::PrepareEffect() {
-  picture = DS_ImageFileLink(u"glimres.dll", pictureChoice.Value() != 0 ? 95 : 98);
+  picture = BuiltinPicture(pictureChoice.Value() != 0 ? kBlueBoltPicture : kOrangeBoltPicture);
   DS_GlowEffectCtrl::PrepareEffect();
   if (reformed) return;
   startPoint.SetValueSilently(D3DXVECTOR3(100.0f, 100.0f, 0.0f));

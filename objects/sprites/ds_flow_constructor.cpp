@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/crt_rand.h"
+#include "core/math/angles.h"
 #include "objects/sprites/sprite_preset_rules.h"
 #include "platform/math/d3dx_math.h"
 
@@ -92,7 +93,7 @@ uint32_t DS_FlowConstructor::ApplyOpacity(uint32_t colour) {
 
 void DS_FlowConstructor::UpdateDirection(unsigned angle) {
   const int64_t degrees = int64_t{360} - int64_t{angle};
-  D3DXMatrixRotationZ(&directionMatrix, static_cast<float>(degrees) * 3.1415927f / 180.0f);
+  D3DXMatrixRotationZ(&directionMatrix, DegreesToRadians180(static_cast<float>(degrees)));
   const D3DXVECTOR4 along(speed, 0, 0, 0), across(0, 1, 0, 0);
   D3DXVec4Transform(&flowVector, &along, &directionMatrix);
   D3DXVec4Transform(&crossVector, &across, &directionMatrix);

@@ -3,6 +3,7 @@
 #include "platform/gfx/device.h"
 #include "player/device/device_values.h"
 #include "player/document/doc_res_manager.h"
+#include "player/render/fit_mode.h"
 #include "renderers/light/ds_2d_light.h"
 
 DS_GlowingObj::DS_GlowingObj(std::unique_ptr<DS_GlowEffectCtrl> preset)
@@ -45,7 +46,7 @@ void DS_GlowingObj::Draw(DS_2D_Light& renderer) {
   e->SetTexture("Texture1", p.glowTexture.Get());
   e->SetTechnique("Blend_Max");
   glowTarget_->Begin();
-  renderer.PushView(glowTarget_->width, glowTarget_->height, 3);
+  renderer.PushView(glowTarget_->width, glowTarget_->height, kFitWholeTarget);
   if (gfx::Device* device = CurrentDevice())
     device->Clear(0, nullptr, gfx::ClearFlags::Target, 0x00000000, 1.0f, 0);
   renderer.DrawIndexedColorTex(*this, e);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/crt_rand.h"
+#include "core/math/angles.h"
 #include "objects/sprites/sprite_preset_rules.h"
 
 DS_GodRayConstructor::~DS_GodRayConstructor() = default;
@@ -38,7 +39,7 @@ void DS_GodRayConstructor::SpawnParticle(SpriteRecord& sprite) {
   // The ray leans by cot(t) per unit of height; angles 0 and 180 lie almost flat.
   const int64_t angle = rayAngle.Value();
   const int64_t degrees = angle < 180 ? 180 - angle : 360 - angle;
-  const float t = static_cast<float>(degrees) * 2.0f * 3.1415927f / 360.0f;
+  const float t = DegreesToRadians360(static_cast<float>(degrees));
   sprite.axis2 = D3DXVECTOR3(1.0f / std::tan(t), 1.0f, 0.0f);
   sprite.alphaFactor = crt_rand_unit();
 }

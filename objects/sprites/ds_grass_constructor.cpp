@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/crt_rand.h"
+#include "core/math/angles.h"
 #include "core/math/ratio.h"
 #include "objects/sprites/sprite_preset_rules.h"
 
@@ -40,14 +41,14 @@ void DS_GrassConstructor::SpawnParticle(SpriteRecord& sprite) {
   sprite.centre.x = left + crt_rand_unit() * (RightPixels() - left);
   sprite.velocity.z = sprite.centre.x;
   sprite.centre.y = BottomPixels() - sprite.halfHeight;
-  sprite.velocity.y = crt_rand_unit() * 1.5707964f;
+  sprite.velocity.y = crt_rand_unit() * kHalfPi;
   sprite.axis1 = D3DXVECTOR3(crt_rand() % 2 == 0 ? 1.0f : -1.0f, 0, 0);
 }
 
 void DS_GrassConstructor::UpdateParticle(SpriteRecord& sprite) {
   // The wave takes the blade's present centre, which moves with its lean.
   const float across = RatioOr0(sprite.centre.x, static_cast<float>(SceneWidth()));
-  const float s = std::sin(motionElapsed + sprite.velocity.y + across * 2.0f * 3.1415927f);
+  const float s = std::sin(motionElapsed + sprite.velocity.y + across * 2.0f * kPi);
   const float k = SwayLean(s, swayAmplitude);
   sprite.axis2 = D3DXVECTOR3(k, 1, 0);
   sprite.centre.x = sprite.velocity.z - sprite.halfHeight * k;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/float_to_int.h"
+#include "core/math/angles.h"
 #include "core/startup/thread_slots.h"
 #include "objects/sprites/sprite_preset_rules.h"
 #include "platform/math/d3dx_math.h"
@@ -80,7 +81,7 @@ void DS_StatObjConstructor::SpawnParticle(SpriteRecord& sprite) {
   ApplyHalfSize(sprite);
   sprite.colour = SpriteColour(sprite.alphaFactor);
   D3DXMatrixRotationZ(&rotationMatrix,
-                      static_cast<float>(rotationAngle.Value()) * -3.1415927f / 180.0f);
+                      DegreesToRadians180(-static_cast<float>(rotationAngle.Value())));
   const D3DXVECTOR3 x(1, 0, 0), y(0, 1, 0);
   D3DXVec3TransformCoord(&sprite.axis1, &x, &rotationMatrix);
   D3DXVec3TransformCoord(&sprite.axis2, &y, &rotationMatrix);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/float_to_int.h"
+#include "core/math/angles.h"
 #include "core/math/ratio.h"
 #include "core/timing/random_timeline.h"
 #include "core/timing/timing_registry.h"
@@ -63,5 +64,5 @@ void UseFixedRandomTimeline(ZKW_SmartTiming& timing, unsigned hidden, unsigned s
 
 float SwayLean(float s, float amplitude) {
   const float degrees = 180.0f - (s * amplitude + 90.0f);
-  return RatioOr0(1.0f, std::tan(degrees * 2.0f * 3.1415927f / 360.0f));
+  return RatioOr0(1.0f, std::tan(DegreesToRadians360(degrees)));
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/link/builtin_pictures.h"
 #include "core/startup/thread_slots.h"
 #include "objects/text3d/ac_clock.h"
 #include "player/render/matrix_values.h"
@@ -21,7 +22,7 @@ int BoundAt(int centre, int64_t offset) {
 
 DS_ClockConstructor::DS_ClockConstructor() {
   mesh = DS_MeshFile(u"glimres.dll", 70);
-  picture = DS_ImageFileLink(u"glimres.dll", 71);
+  picture = BuiltinPicture(kClockDialPicture);
   size.SetValue(400);
   clockRect.extra1.RawValue() = static_cast<int>(SceneWidth() / 2);
   clockRect.extra2.RawValue() = static_cast<int>(SceneHeight() / 2);

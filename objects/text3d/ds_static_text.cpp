@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "core/link/builtin_effects.h"
 #include "core/math/ratio.h"
 #include "particles/classic/control/particle_system_mech.h"
 
@@ -66,7 +67,7 @@ std::unique_ptr<ZKW_ParticleSystemCtrl> DS_StaticText::Clone() const {
 }
 
 void DS_StaticText::AttachRuntimeObject(ZKW_ParticleSystemMech* runtime) {
-  appearance.effectLink = DS_HLSLEffectFile(u"glimres.dll", 198);
+  appearance.effectLink = BuiltinEffect(kQuadTextEffect);
   ZKW_StaticObject::AttachRuntimeObject(runtime);
 }
 

@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
-#include "core/math/degrees.h"
+#include "core/math/angles.h"
 #include "platform/math/d3dx_math.h"
 
 namespace {
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 D3DXMATRIX Translation(float x, float y, float z) {
   D3DXMATRIX m;
@@ -30,7 +27,7 @@ D3DXMATRIX Scaling(float s) {
 
 D3DXMATRIX RotationY(float degrees) {
   D3DXMATRIX m;
-  D3DXMatrixRotationY(&m, degrees * kRadiansPerDegree);
+  D3DXMatrixRotationY(&m, DegreesToRadiansFactor(degrees));
   return m;
 }
 
@@ -69,7 +66,7 @@ D3DXMATRIX ObjectMotionMatrix(int kind, int axis, float phase, float amplitude,
   if (axis < 0 || axis > 2) return Identity();
   const D3DXVECTOR3 unit(axis == 0 ? 1.0f : 0.0f, axis == 1 ? 1.0f : 0.0f, axis == 2 ? 1.0f : 0.0f);
   D3DXMATRIX rotation;
-  D3DXMatrixRotationAxis(&rotation, &unit, degrees * kRadiansPerDegree);
+  D3DXMatrixRotationAxis(&rotation, &unit, DegreesToRadiansFactor(degrees));
   return About(pivot, rotation);
 }
 
@@ -116,7 +113,7 @@ D3DXMATRIX GlyphMotionMatrix(int kind, float q, float amplitude, float textHeigh
 D3DXMATRIX ArcMatrix(float degrees, int side, const TextBox& text, float gx) {
   const float width = text.x1 - text.x0;
   if (degrees == 0.0f || width == 0.0f) return Identity();
-  float r = width / (degrees * kRadiansPerDegree);
+  float r = width / DegreesToRadiansFactor(degrees);
   if (side == 0) r = -r;
   const float x = text.CentreX();
   const float theta = (gx - x) / r;
@@ -128,8 +125,8 @@ D3DXMATRIX ArcMatrix(float degrees, int side, const TextBox& text, float gx) {
 }
 
 D3DXVECTOR3 TextLightDirection(float angleA, float angleB) {
-  const float a = angleA * kRadiansPerDegree;
-  const float b = angleB * kRadiansPerDegree;
+  const float a = DegreesToRadiansFactor(angleA);
+  const float b = DegreesToRadiansFactor(angleB);
   const float x = std::cos(a);
   const float y = std::cos(b) * std::sin(a);
   return D3DXVECTOR3(x, y, std::sqrt(std::max(0.0f, 1.0f - x * x - y * y)));

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/com_ref.h"
+#include "core/link/builtin_effects.h"
 #include "core/link/ds_file_link.h"
 #include "core/param/color_params.h"
 #include "core/param/media_param_t.h"
@@ -61,7 +62,7 @@ class ZKW_PtclSysNode_Picture : public ZKW_PtclSysNode_Emitter {
   ZKW_PtclSysEffect<ZKW_PtclSysEffect_Rotation> rotation;
   MediaParamT<int> atlasLoop{1};
   MediaParamT<int> childrenOrder{0};  // 0: children below this node, 1: above
-  DS_HLSLEffectFile effectLink{u"glimres.dll", 306};
+  DS_HLSLEffectFile effectLink = BuiltinEffect(kNodeTreePicturesEffect);
   ComRef<gfx::Effect> effect;
   D3DXVECTOR3 axisX{1, 0, 0};
   D3DXVECTOR3 axisY{0, 1, 0};

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core/link/builtin_effects.h"
 #include "particles/behaviour/particle/particle_record.h"
 #include "particles/tree/picture_options.h"
 #include "particles/tree/vertex_math.h"
@@ -12,16 +13,15 @@
 
 namespace {
 
-ComRef<gfx::Effect> BuiltinEffect(uint32_t id) {
+ComRef<gfx::Effect> LoadBuiltinEffect(int64_t id) {
   DS_DocResManager* document = CurrentDocument();
-  return document != nullptr ? document->GetEffect(DS_HLSLEffectFile(u"glimres.dll", id))
-                             : ComRef<gfx::Effect>();
+  return document != nullptr ? document->GetEffect(BuiltinEffect(id)) : ComRef<gfx::Effect>();
 }
 
 // Blur targets of the render context's picture and effect 202 for a glow or shadow surface.
 void PrepareBlur(ZKW_BlurSurface& blur) {
   blur.FitToRenderContext();
-  blur.effect = BuiltinEffect(202);
+  blur.effect = LoadBuiltinEffect(kBlurGlowEffect);
 }
 
 int ExtraRounds(const MediaParamT<int>& passes) {
@@ -93,7 +93,7 @@ void ZKW_PtclSysOption_Shadow::Draw(DS_2D_Light& renderer, ParticleQuadBatch& ba
 }
 
 void ZKW_PtclSysOption_RadialGlow::CreateDeviceObjects() {
-  effect = BuiltinEffect(185);
+  effect = LoadBuiltinEffect(kRadialGlowEffect);
   OnTextureChanged();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/gfx/device.h"
 #include "player/device/device_values.h"
 #include "player/render/device_desc.h"
+#include "player/render/fit_mode.h"
 #include "player/render/matrix_values.h"
 
 CameraBlock::CameraBlock()
@@ -53,10 +54,10 @@ void CameraBlock::Setup(uint32_t viewW, uint32_t viewH, const Size& picture, int
     screenMatrix = ScalingMatrix(1.0f / unitsPerPixel, 1.0f / unitsPerPixel, 1.0f) *
                    TranslationMatrix(l / (w / vw), t / (h / vh), 0.0f);
     const float bx = (2.0f * l + (r - l)) / (r - l), cy = (2.0f * t + (b - t)) / (b - t);
-    if (mode == 0 || mode == 3) {
+    if (mode == kFitStretch || mode == kFitWholeTarget) {
       B = bx;
       C = cy;
-    } else if (mode == 2) {
+    } else if (mode == kFitFill) {
       B = C = l == 0.0f ? cy : bx;
     }
   } else {

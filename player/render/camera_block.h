@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/math/d3dx_types.h"
+#include "player/render/fit_mode.h"
 #include "player/render/quad_corners.h"
 
 // The fit of the picture as the view shows it, with the factors that map a view point back into
@@ -28,7 +29,7 @@ struct CameraBlock {
   float panY = 0.0f, panX = 0.0f;
   D3DXMATRIX cameraMatrix1;
   D3DXMATRIX cameraMatrix2;
-  int fitMode = 1;
+  int fitMode = kFitInside;
   uint32_t pictureW = 0, pictureH = 0;
   float scaleX = 1.0f, scaleY = 1.0f;  // target pixels per fitted unit
   float unitsPerPixel = 1.0f;          // picture units per view pixel

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <numbers>
-
+#include "core/math/angles.h"
 #include "platform/math/d3dx_math.h"
 
 // D3DX matrices as values, for the short products of the render code (row vectors: in A * B,
@@ -23,22 +22,19 @@ inline D3DXMATRIX ScalingMatrix(float x, float y, float z) {
 }
 // Rotations by an angle in degrees (turned into radians as degrees x 2 pi / 360), about the
 // axis the name gives.
-inline float DegreesToRadians(float degrees) {
-  return degrees * 2.0f * std::numbers::pi_v<float> / 360.0f;
-}
 inline D3DXMATRIX RotationXDegrees(float degrees) {
   D3DXMATRIX m;
-  D3DXMatrixRotationX(&m, DegreesToRadians(degrees));
+  D3DXMatrixRotationX(&m, DegreesToRadians360(degrees));
   return m;
 }
 inline D3DXMATRIX RotationYDegrees(float degrees) {
   D3DXMATRIX m;
-  D3DXMatrixRotationY(&m, DegreesToRadians(degrees));
+  D3DXMatrixRotationY(&m, DegreesToRadians360(degrees));
   return m;
 }
 inline D3DXMATRIX RotationZDegrees(float degrees) {
   D3DXMATRIX m;
-  D3DXMatrixRotationZ(&m, DegreesToRadians(degrees));
+  D3DXMatrixRotationZ(&m, DegreesToRadians360(degrees));
   return m;
 }
 // The orthographic projection of a w x h target with y downwards and z from -5000 to 5000;

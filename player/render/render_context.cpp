@@ -7,6 +7,7 @@
 #include "platform/gfx/device.h"
 #include "player/device/device_values.h"
 #include "player/render/device_desc.h"
+#include "player/render/fit_mode.h"
 #include "player/render/matrix_values.h"
 
 RenderContext::RenderContext(std::unique_ptr<CameraBlock> block)
@@ -59,8 +60,8 @@ void RenderContext::FitProjection(const ScreenRect& viewRect, const ScreenRect& 
 
   const float a = frame.height / frame.width;
   float fw = w, fh = h, dx = 0.0f, dy = 0.0f;
-  if (mode == 1 || mode == 2) {
-    const bool barsLeftRight = mode == 1 ? a > h / w : a <= h / w;
+  if (mode == kFitInside || mode == kFitFill) {
+    const bool barsLeftRight = mode == kFitInside ? a > h / w : a <= h / w;
     if (barsLeftRight) {
       fw = h / a;
       fh = h;
@@ -88,7 +89,7 @@ void RenderContext::FitProjection(const ScreenRect& viewRect, const ScreenRect& 
 }
 
 D3DXMATRIX RenderContext::WorldWith(const D3DXMATRIX& m, const D3DXMATRIX& parallax) const {
-  D3DXMATRIX world = fitMode == 3 ? m : m * (cameraActive ? cameraWorld : worldBase);
+  D3DXMATRIX world = fitMode == kFitWholeTarget ? m : m * (cameraActive ? cameraWorld : worldBase);
   if (cameraActive) world = world * parallax;
   return world;
 }

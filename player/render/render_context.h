@@ -9,6 +9,7 @@
 #include "platform/math/d3dx_types.h"
 #include "player/render/camera_block.h"
 #include "player/render/color_quad_mesh.h"
+#include "player/render/fit_mode.h"
 #include "player/render/quad_corners.h"
 
 // The matrices and sizes with which everything draws: the orthographic projection of the
@@ -70,7 +71,7 @@ class RenderContext {
   float viewW = 0.0f, viewH = 0.0f;
   bool cameraActive = false;
   std::array<ColorQuadMesh, 4> borderBars;  // top, left, bottom, right
-  int fitMode = 1;
+  int fitMode = kFitInside;
   std::unique_ptr<CameraBlock> cameraBlock;
 
  private:

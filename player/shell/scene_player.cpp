@@ -17,6 +17,7 @@
 #include "player/device/drawing_state.h"
 #include "player/document/doc_res_manager.h"
 #include "player/project/load_project.h"
+#include "player/render/fit_mode.h"
 #include "player/render/render_context.h"
 #include "player/render/shared_targets.h"
 #include "player/resources/texture_cache.h"
@@ -118,7 +119,7 @@ bool OpenProjectAndStart(app::Window* window, const std::optional<std::filesyste
   } else {
     player.LoadEmbeddedProject(kEmbeddedProjectId);
   }
-  player.fitMode = 1;
+  player.fitMode = kFitInside;
   for (const auto& slide : player.scene->slides)
     if (slide) slide->SetFitMode(player.fitMode);
   player.SetVolume(100, false);

@@ -7,6 +7,7 @@
 
 #include "platform/gfx/hresult.h"
 #include "player/music/background_music.h"
+#include "player/render/fit_mode.h"
 
 namespace app {
 class Window;
@@ -52,7 +53,7 @@ class ScenePlayer {
 
   std::unique_ptr<DS_SlideShow_Light> scene;
   // The picture fit every slide gets after a load.
-  int fitMode = 1;
+  int fitMode = kFitInside;
   // The resource id of the program's own project while it plays; 0 for a project file.
   int embeddedId = 0;
   // The music graph with the master volume, mute and playlist position.

@@ -6,6 +6,7 @@
 #include "core/startup/thread_slots.h"
 #include "platform/gfx/device.h"
 #include "player/device/device_values.h"
+#include "player/render/fit_mode.h"
 #include "player/render/render_context.h"
 #include "player/render/render_target_set.h"
 #include "renderers/light/ds_2d_light.h"
@@ -51,7 +52,7 @@ void ZKW_BlurEffect::BeginFirstPass(DS_2D_Light& renderer) {
     device->SetDepthStencilSurface(nullptr);
     ownerDrawing_.emplace(device);
   }
-  renderer.PushView(reducedW, reducedH, 3);
+  renderer.PushView(reducedW, reducedH, kFitWholeTarget);
   if (drawing_) device->Clear(0, nullptr, gfx::ClearFlags::Target, 0x00000000, 1.0f, 0);
 }
 

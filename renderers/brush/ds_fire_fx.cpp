@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/link/builtin_effects.h"
 #include "core/math/ratio.h"
 #include "core/param/param_reads.h"
 #include "core/scene/scene_services.h"
@@ -22,7 +23,7 @@ constexpr float kLeastStretch = 0.01f;
 DS_FireFX::DS_FireFX() {
   speed.SetScale(0.02f, 0.0f);
   speed.SetValue(50);
-  effectLink = DS_HLSLEffectFile(u"glimres.dll", 92);
+  effectLink = BuiltinEffect(kFireEffect);
 }
 
 bool DS_FireFX::Save(DS_IOF_Archive& archive) const {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/com_ref.h"
+#include "core/link/builtin_pictures.h"
 #include "core/link/ds_file_link.h"
 #include "core/param/color_params.h"
 #include "core/param/media_param_t.h"
@@ -52,8 +53,8 @@ class DS_FireFX : public DS_FX_Constructor {
   SmartCOLORREF firstColor{0x0000FFFF};
   SmartCOLORREF secondColor{0x000000FF};
   MediaParamT<int> spare{0};
-  DS_ImageFileLink patternLink{u"glimres.dll", 93};
-  DS_ImageFileLink noiseLink{u"glimres.dll", 8};
+  DS_ImageFileLink patternLink = BuiltinPicture(kFirePatternPicture);
+  DS_ImageFileLink noiseLink = BuiltinPicture(kFireNoisePicture);
   UINTSclaleTo<float> density{100, 0.01f, -1.0f};
   UINTSclaleTo<float> brightness{15, 0.02f, 0.0f};
   UINTSclaleTo<float> stretch{100, 0.01f, 0.0f};

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/math/angles.h"
 #include "core/math/ratio.h"
 #include "core/noise/value_noise.h"
 #include "core/param/param_reads.h"
@@ -152,7 +153,7 @@ float DS_FX_Constructor::WaveValue(int type) const {
   const float x = angle.Scaled() + Phase();
   switch (type) {
     case 2: {
-      float a = x / 6.2831855f + 0.25f;
+      float a = x / kTwoPi + 0.25f;
       a -= std::floor(a);
       if (a > 0.5f) a = 1.0f - a;
       return (a - 0.25f) * 4.0f;
@@ -162,7 +163,7 @@ float DS_FX_Constructor::WaveValue(int type) const {
     case 4:
       return static_cast<float>(OctaveValueNoise1D(3, static_cast<double>(x) * 50.0, 75.0, 0.5));
     case 5:
-      return 0.6f * std::sin(2.0f * x + 1.5707964f) + std::sin(x);
+      return 0.6f * std::sin(2.0f * x + kHalfPi) + std::sin(x);
     default:
       return 0.0f;
   }
@@ -173,7 +174,7 @@ float DS_FX_Constructor::SwingBetween(int type, float a, float b) const {
 }
 
 float DS_FX_Constructor::FractionalTurn() const {
-  const float turns = Phase() / 6.2831855f;
+  const float turns = Phase() / kTwoPi;
   return turns - std::floor(turns);
 }
 

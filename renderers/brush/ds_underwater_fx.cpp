@@ -1,11 +1,12 @@
 #include "renderers/brush/ds_underwater_fx.h"
 
+#include "core/link/builtin_effects.h"
 #include "core/param/param_reads.h"
 #include "renderers/light/ds_2d_light.h"
 
 DS_UnderwaterFX::DS_UnderwaterFX() {
   speed.SetValue(25);
-  effectLink = DS_HLSLEffectFile(u"glimres.dll", 88);
+  effectLink = BuiltinEffect(kUnderwaterEffect);
 }
 
 bool DS_UnderwaterFX::Save(DS_IOF_Archive& archive) const {

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "core/crt_rand.h"
 #include "core/float_to_int.h"
+#include "core/math/angles.h"
 #include "core/param/param_reads.h"
 #include "core/param/smart_points.h"
 #include "core/scene/scene_services.h"
 #include "core/startup/thread_slots.h"
+#include "player/render/fit_mode.h"
 #include "player/render/matrix_values.h"
 #include "player/render/render_context.h"
 
@@ -93,7 +94,7 @@ void DSM_Camera::ApplyView(const QuadCorners& view, const Size& picture, int fit
   pictureWidth = picture.width;
   pictureHeight = picture.height;
   Size shown = picture;
-  if (enabled != 0 && fitMode != 3) {
+  if (enabled != 0 && fitMode != kFitWholeTarget) {
     if (mode.Value() == 1) {
       shown.width = SaturatingTruncate<uint32_t>(picture.width / Zoom());
       shown.height = SaturatingTruncate<uint32_t>(picture.height / Zoom());
@@ -124,7 +125,7 @@ void DSM_Camera::Update(float t) {
     // A move without duration (or a clock not yet inside it) shows its target.
     const float span = switchTime - startTime;
     const float ratio = span > 0.0f ? std::clamp((clock - startTime) / span, 0.0f, 1.0f) : 1.0f;
-    const float m = (1.0f - std::cos(std::numbers::pi_v<float> * ratio)) * 0.5f;
+    const float m = (1.0f - std::cos(kPi * ratio)) * 0.5f;
     x = from.x + (to.x - from.x) * m;
     y = from.y + (to.y - from.y) * m;
     if (mode.Value() == 2 && path.Value().size() > 1) z = zoomFrom + (zoomTo - zoomFrom) * m;

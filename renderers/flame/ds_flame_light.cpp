@@ -1,5 +1,6 @@
 #include "renderers/flame/ds_flame_light.h"
 
+#include "core/link/builtin_pictures.h"
 #include "core/param/param_reads.h"
 #include "core/scene/scene_services.h"
 #include "core/startup/thread_slots.h"
@@ -46,7 +47,7 @@ DS_FlameLight::Distortion::Distortion() {
 }
 
 DS_FlameLight::DS_FlameLight() : fire(std::make_unique<DS_FireFX>()) {
-  fire->patternLink = DS_ImageFileLink(u"glimres.dll", 7);
+  fire->patternLink = BuiltinPicture(kFlameBandPicture);
 }
 
 bool DS_FlameLight::Save(DS_IOF_Archive& archive) const {

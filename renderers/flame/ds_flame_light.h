@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "core/com_ref.h"
+#include "core/link/builtin_effects.h"
+#include "core/link/builtin_pictures.h"
 #include "core/link/ds_file_link.h"
 #include "core/param/media_param_t.h"
 #include "core/param/media_speed_param.h"
@@ -26,8 +28,8 @@ class DS_FlameLight : public DS_2D_Light {
     Distortion();
 
     SimpleMesh quad;  // the picture's quad, textured 0..1
-    DS_ImageFileLink bumpLink{u"glimres.dll", 62};
-    DS_HLSLEffectFile effectLink{u"glimres.dll", 63};
+    DS_ImageFileLink bumpLink = BuiltinPicture(kHeatBumpPicture);
+    DS_HLSLEffectFile effectLink = BuiltinEffect(kHeatDistortionEffect);
     // 0.05 a second; its clock (from time 0, restarted when time goes back) is the phase.
     MediaSpeedParam speed;
     UINTSclaleTo<float> strength{25, 0.002f, 0.0f};

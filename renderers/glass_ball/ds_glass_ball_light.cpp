@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <numbers>
 
 #include "core/float_to_int.h"
+#include "core/math/angles.h"
 #include "core/math/ratio.h"
 #include "core/param/param_reads.h"
 #include "core/scene/scene_services.h"
@@ -16,6 +16,7 @@
 #include "player/device/device_values.h"
 #include "player/document/doc_res_manager.h"
 #include "player/render/device_desc.h"
+#include "player/render/fit_mode.h"
 #include "player/render/matrix_values.h"
 #include "player/render/render_context.h"
 #include "player/render/texture_helpers.h"
@@ -35,7 +36,7 @@ float AspectOf(float width, float height) {
 
 D3DXMATRIX Perspective(float aspect) {
   D3DXMATRIX m;
-  D3DXMatrixPerspectiveFovLH(&m, std::numbers::pi_v<float> / 4.0f, aspect, 1.0f, 3000.0f);
+  D3DXMatrixPerspectiveFovLH(&m, kPi / 4.0f, aspect, 1.0f, 3000.0f);
   return m;
 }
 
@@ -191,10 +192,10 @@ void DS_GlassBallLight::Prepare() {
     MakeTextureRef(document->GetImageTextures(backdropLink), backdropPicture);
   if (backdropMode.Value() == 1) {
     backdropQuad.texture = backdropPicture.texture;
-    effectiveFitMode = 1;
+    effectiveFitMode = kFitInside;
   } else {
     backdropQuad.texture = gradient;
-    effectiveFitMode = 2;
+    effectiveFitMode = kFitFill;
   }
   SetViewQuad(viewQuad);
 }
@@ -275,7 +276,7 @@ void DS_GlassBallLight::SetViewQuad(const QuadCorners& quad) {
 }
 
 void DS_GlassBallLight::SetFitMode(int mode) {
-  effectiveFitMode = backdropMode.Value() == 1 ? mode : 2;
+  effectiveFitMode = backdropMode.Value() == 1 ? mode : kFitFill;
   DS_2D_Light::SetViewQuad(viewQuad);
   LayOutBackdrop();
 }
@@ -328,7 +329,7 @@ void DS_GlassBallLight::LayOutBackdrop() {
   PlaceScreenQuad(bars[3], 0.0f, top + height, std::trunc(width), top + height + above);
 
   UpdateLensParameters();
-  camera.ApplyView(viewQuad, backdrop, 1, pushed);
+  camera.ApplyView(viewQuad, backdrop, kFitInside, pushed);
 }
 
 void DS_GlassBallLight::UpdateLensParameters() {
@@ -478,7 +479,7 @@ void DS_GlassBallLight::Compose(void* context) {
     DrawBallQuad(d, lowerVertices);
   }
   d->SetTexture(0, nullptr);
-  if (backdropMode.Value() == 1 && effectiveFitMode == 1) {
+  if (backdropMode.Value() == 1 && effectiveFitMode == kFitInside) {
     for (const ColorQuadMesh& bar : bars)
       DrawFadeOverlay(&bar);
   }

@@ -5,6 +5,7 @@
 
 #include "core/archive/ds_iof_virtual.h"
 #include "core/com_ref.h"
+#include "core/link/builtin_pictures.h"
 #include "core/link/ds_file_link.h"
 #include "core/param/color_params.h"
 #include "core/param/media_param_t.h"
@@ -14,6 +15,7 @@
 #include "platform/gfx/texture.h"
 #include "platform/math/d3dx_types.h"
 #include "player/render/color_quad_mesh.h"
+#include "player/render/fit_mode.h"
 #include "player/render/matrix_values.h"
 #include "player/render/textured_screen_quad.h"
 #include "player/render/vertex_buffer_holder.h"
@@ -90,7 +92,7 @@ class DS_GlassBallLight : public DS_2D_Light {
   DS_ImageFileLink overlay1Link{u"glimres.dll", 58};
   DS_ImageFileLink overlay2Link{u"glimres.dll", 59};
   DS_ImageFileLink lowerLink{u"glimres.dll", 184};
-  DS_ImageFileLink backdropLink{u"glimres.dll", 5};
+  DS_ImageFileLink backdropLink = BuiltinPicture(kDefaultBackgroundPicture);
   UINTSclaleTo<float> speed{33, 0.03f, 0.0f};
   MediaParamTB<Int32Pair> position{Int32Pair{0, 0}};  // the view spans -250..250
   MediaParamT<unsigned> size{100};                    // percent
@@ -118,7 +120,7 @@ class DS_GlassBallLight : public DS_2D_Light {
   float lensDepth = 1.0f;
   float swingAmplitude = 0.0f;
   float heightFraction = 1.0f, widthFraction = 1.0f;
-  int effectiveFitMode = 1;
+  int effectiveFitMode = kFitInside;
   float panX = 0.0f, panY = 0.0f;
   float zoomX = 1.0f, zoomY = 1.0f;
   D3DXMATRIX textureMatrix = IdentityMatrix();  // stage 1's texture transform

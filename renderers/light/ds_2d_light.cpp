@@ -6,6 +6,7 @@
 #include "platform/gfx/device.h"
 #include "player/device/device_values.h"
 #include "player/document/doc_res_manager.h"
+#include "player/render/fit_mode.h"
 #include "player/render/matrix_values.h"
 #include "player/render/render_context.h"
 #include "player/render/texture_helpers.h"
@@ -147,7 +148,8 @@ void DS_2D_Light::Update(float t) {
 
 bool DS_2D_Light::EnableCamera(bool on) {
   const RenderContext* context = RenderContextTlsSlot::Get();
-  return camera.Enable(on, viewQuad, PictureSize(), context != nullptr ? context->fitMode : 1);
+  return camera.Enable(on, viewQuad, PictureSize(),
+                       context != nullptr ? context->fitMode : kFitInside);
 }
 
 ComRef<gfx::Texture> DS_2D_Light::GetTargetTexture() {

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "core/com_ref.h"
+#include "core/link/builtin_pictures.h"
 #include "core/link/ds_file_link.h"
 #include "core/object/ds_iof_item.h"
 #include "core/param/media_param.h"
 #include "core/scene/ds_abobj_constructor.h"
 #include "platform/gfx/effect/effect.h"
 #include "player/render/color_quad_mesh.h"
+#include "player/render/fit_mode.h"
 #include "player/render/mesh_geometry.h"
 #include "player/render/quad_corners.h"
 #include "player/render/render_meshes.h"
@@ -175,12 +177,12 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
   // The draws made with the overrides that replace what the target holds (ApplyBlendOverrides):
   // a layer drawn so holds straight colour, one drawn blended premultiplied colour.
   uint32_t replacingDraws = 0;
-  DS_ImageFileLink backgroundLink{u"glimres.dll", 5};
+  DS_ImageFileLink backgroundLink = BuiltinPicture(kDefaultBackgroundPicture);
   DSM_Camera camera;
   BackgroundQuad background;
   TextureRef picture;
   ComRef<gfx::Texture> targetTexture;
-  int fitMode = 1;
+  int fitMode = kFitInside;
   RenderTargetSet targets;
   std::vector<std::unique_ptr<MediaControl>> ownedControls;
   QuadCorners viewQuad;

@@ -6,12 +6,10 @@
 #include "platform/gfx/device.h"
 #include "player/device/device_values.h"
 #include "player/device/drawing_state.h"
+#include "player/render/fit_mode.h"
 #include "renderers/light/ds_2d_light.h"
 
 namespace {
-
-// The fit mode of a view that stretches the picture over the whole target.
-constexpr int kStretch = 3;
 
 void ClearToTransparent(gfx::Device& device) {
   device.Clear(0, nullptr, gfx::ClearFlags::Target, 0x00000000, 1.0f, 0);
@@ -23,7 +21,7 @@ ComRef<gfx::Texture>* DS_2D_Light::RenderAlone(ZKW_RenderObj* object, RenderTarg
   gfx::Device* device = CurrentDevice();
   if (device == nullptr || !into.current) return &into.current;
   into.Begin();
-  PushView(into.width, into.height, kStretch);
+  PushView(into.width, into.height, kFitWholeTarget);
   ClearToTransparent(*device);
   if (object != nullptr) {
     // Its alpha blend states come back when it ends; ApplyAloneAlphaBlend sets them as the

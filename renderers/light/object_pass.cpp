@@ -8,6 +8,7 @@
 #include "player/device/drawing_state.h"
 #include "player/document/scene_view.h"
 #include "player/render/device_desc.h"
+#include "player/render/fit_mode.h"
 #include "player/render/matrix_values.h"
 #include "player/render/render_context.h"
 #include "renderers/light/ds_2d_light.h"
@@ -17,7 +18,7 @@ namespace {
 
 int ContextFitMode() {
   const RenderContext* context = RenderContextTlsSlot::Get();
-  return context != nullptr ? context->fitMode : 1;
+  return context != nullptr ? context->fitMode : kFitInside;
 }
 
 void ClearTarget(uint32_t colour) {
@@ -69,7 +70,7 @@ void DS_2D_Light::BeginTargets() {
   savedTargetViews.push_back({viewQuad, savedViews.size()});
   viewQuad.SetRect(0.0f, 0.0f, static_cast<float>(targets.width),
                    static_cast<float>(targets.height));
-  camera.ApplyView(viewQuad, PictureSize(), 3, false);
+  camera.ApplyView(viewQuad, PictureSize(), kFitWholeTarget, false);
 }
 
 ComRef<gfx::Texture>* DS_2D_Light::EndTargets(bool clear) {

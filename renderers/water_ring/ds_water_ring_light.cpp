@@ -1,7 +1,6 @@
 #include "renderers/water_ring/ds_water_ring_light.h"
 
-#include <numbers>
-
+#include "core/math/angles.h"
 #include "core/math/ratio.h"
 #include "core/param/param_reads.h"
 #include "core/startup/thread_slots.h"
@@ -52,7 +51,7 @@ void SelectTexture(gfx::Device* d) {
 
 DS_WaterRingLight::DS_WaterRingLight()
     : waterWorld(IdentityMatrix()), waterProjection(IdentityMatrix()) {
-  D3DXMatrixRotationX(&rotation, -std::numbers::pi_v<float> / 2);
+  D3DXMatrixRotationX(&rotation, -kPi / 2);
   D3DXMatrixInverse(&waterView, nullptr, &rotation);
 }
 
@@ -126,7 +125,7 @@ gfx::Material DS_WaterRingLight::WaterMaterial() const {
 void DS_WaterRingLight::Prepare() {
   DS_2D_Light::Prepare();
   if (surface.profile == nullptr) surface.profile = &SharedRefractionTable();
-  D3DXMatrixRotationX(&rotation, -std::numbers::pi_v<float> / 2);
+  D3DXMatrixRotationX(&rotation, -kPi / 2);
   eye = {eye.x, 120.0f, 0.0f};
   D3DXMatrixInverse(&waterView, nullptr, &rotation);
   ApplySurfaceValues();

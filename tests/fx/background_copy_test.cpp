@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "core/crt_rand.h"
+#include "core/link/builtin_effects.h"
+#include "core/link/builtin_pictures.h"
 #include "fx/copy/ds_background_copy.h"
 #include "fx/direction/ds_move_fx.h"
 #include "fx/fx_fixture.h"
@@ -208,7 +210,7 @@ class LinkedCopyTest : public BackgroundCopyPixelsTest {
 
   // The slide started on a 64 x 64 picture of those texels.
   void StartOn(const std::vector<uint32_t>& texels) {
-    ProvidePicture(DS_ImageFileLink(u"glimres.dll", 5), 64, 64, 64, 64, texels);
+    ProvidePicture(BuiltinPicture(kDefaultBackgroundPicture), 64, 64, 64, 64, texels);
     StartSlide(renderer_);
   }
 
@@ -252,7 +254,7 @@ std::unique_ptr<DS_ABObj_Constructor> Sparkle(const DS_ImageFileLink& picture, D
                                               int blend, int glowMode) {
   auto burst = std::make_unique<ZKW_BurstPtclSys>();
   burst->appearance.picture.SetValue(DS_NamedFileLinkData({picture}));
-  burst->appearance.effectLink = DS_HLSLEffectFile(u"glimres.dll", 202);
+  burst->appearance.effectLink = BuiltinEffect(kBlurGlowEffect);
   burst->appearance.size.SetValue(16);
   burst->appearance.colorSet.opacity.SetValue(50);
   burst->appearance.blend.SetValue(blend);

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "core/link/builtin_effects.h"
 #include "fx/distortion/ds_bend_fx.h"
 #include "fx/distortion/ds_expand_fx.h"
 #include "fx/distortion/ds_quorbel_radial.h"
@@ -71,7 +72,7 @@ const PixelCase kCases[] = {
     {"rotation",
      [] {
        auto b = std::make_unique<DS_RotationFX>();
-       b->effectLink = DS_HLSLEffectFile(u"glimres.dll", 2101);
+       b->effectLink = BuiltinEffect(kRotationEffect);
        b->centre.SetValue(kFrameMiddle);
        b->ellipseRatio.SetValue(1000);
        b->angleOffset.SetValue(30);
@@ -86,7 +87,7 @@ const PixelCase kCases[] = {
     {"bend",
      [] {
        auto b = std::make_unique<DS_BendFX>();
-       b->effectLink = DS_HLSLEffectFile(u"glimres.dll", 2102);
+       b->effectLink = BuiltinEffect(kBendEffect);
        b->centre.SetValue(kFrameMiddle);
        b->bendAngleA.SetValue(300);
        b->bendAngleB.SetValue(100);
@@ -103,7 +104,7 @@ const PixelCase kCases[] = {
     {"radial ripple",
      [] {
        auto b = std::make_unique<DS_QuorbelRadial>();
-       b->effectLink = DS_HLSLEffectFile(u"glimres.dll", 2103);
+       b->effectLink = BuiltinEffect(kQuorbelRadialEffect);
        b->centre.SetValue(kFrameMiddle);
        b->amplitude.SetValue(10);
        b->directionFlag.SetValue(1);
@@ -114,7 +115,7 @@ const PixelCase kCases[] = {
     {"swirl",
      [] {
        auto b = std::make_unique<DS_QuorbelVortical>();
-       b->effectLink = DS_HLSLEffectFile(u"glimres.dll", 2104);
+       b->effectLink = BuiltinEffect(kQuorbelVorticalEffect);
        b->centre.SetValue(kFrameMiddle);
        b->amplitude.SetValue(20);
        b->ellipseDeformation.SetValue(500);
@@ -126,7 +127,7 @@ const PixelCase kCases[] = {
     {"perspective",
      [] {
        auto b = std::make_unique<DS_PerspectiveFX>();
-       b->effectLink = DS_HLSLEffectFile(u"glimres.dll", 2105);
+       b->effectLink = BuiltinEffect(kPerspectiveEffect);
        b->centre.SetValue(kFrameMiddle);
        b->lineDirection.SetValue(90);
        b->strengthA.SetValue(400);
@@ -144,7 +145,7 @@ const PixelCase kCases[] = {
     {"stretch",
      [] {
        auto b = std::make_unique<DS_StretchFX>();
-       b->effectLink = DS_HLSLEffectFile(u"glimres.dll", 2106);
+       b->effectLink = BuiltinEffect(kStretchEffect);
        b->centre.SetValue(kFrameMiddle);
        b->lineDirection.SetValue(90);
        b->strengthA.SetValue(100);

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/link/builtin_effects.h"
+#include "core/math/angles.h"
 #include "core/scene/scene_services.h"
 #include "fx/distortion/ds_bend_fx.h"
 #include "fx/distortion/ds_expand_fx.h"
@@ -25,7 +27,6 @@
 namespace fx_test {
 namespace {
 
-constexpr float kPi = 3.1415927f;
 const D3DXVECTOR3 kSceneMiddle(400, 300, 0);
 
 TEST_F(BrushValuesTest, TheCanvasIsThePictureAndTheTarget) {
@@ -115,7 +116,7 @@ TEST_F(BrushValuesTest, ExpandMagnifiesOrShrinksWithTheTimeline) {
 TEST_F(BrushValuesTest, RotationTurnsOnItsEllipse) {
   DS_RotationFX brush;
   EXPECT_TRUE(brush.effectLink.name.empty()) << "no link of its own";
-  brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2101);
+  brush.effectLink = BuiltinEffect(kRotationEffect);
   brush.centre.SetValue(kSceneMiddle);
   brush.ellipseRatio.SetValue(1000);
   brush.speed.SetValue(200);  // x 0.005: 1 radian a second
@@ -139,8 +140,8 @@ TEST_F(BrushValuesTest, RotationTurnsOnItsEllipse) {
   D3DXMatrixRotationZ(&r, a);
   r._12 *= 2;
   r._21 /= 2;
-  D3DXMatrixRotationZ(&t, 90 * kPi / 180);
-  D3DXMatrixRotationZ(&u, -90 * kPi / 180);
+  D3DXMatrixRotationZ(&t, DegreesToRadians180(90));
+  D3DXMatrixRotationZ(&u, DegreesToRadians180(-90));
   D3DXMatrixMultiply(&m, &u, &r);
   D3DXMatrixMultiply(&m, &m, &t);
   ExpectNear(Values(Drawn(brush, 0.5f), "coord_transf", 4), {m._11, m._12, m._21, m._22});
@@ -158,7 +159,7 @@ TEST_F(BrushValuesTest, RotationTurnsOnItsEllipse) {
 
 TEST_F(BrushValuesTest, BendSwingsBetweenItsAngles) {
   DS_BendFX brush;
-  brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2102);
+  brush.effectLink = BuiltinEffect(kBendEffect);
   brush.centre.SetValue(kSceneMiddle);
   brush.bendAngleA.SetValue(500);  // 1 radian
   brush.bendAngleB.SetValue(250);
@@ -180,7 +181,7 @@ TEST_F(BrushValuesTest, BendSwingsBetweenItsAngles) {
 
 TEST_F(BrushValuesTest, GridKindsDrawTheirQuadInModeZeroAndFollowTheTargetPoint) {
   DS_BendFX brush;
-  brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2102);
+  brush.effectLink = BuiltinEffect(kBendEffect);
   brush.centre.SetValue(kSceneMiddle);
   brush.maskQuad.SetRect(200, 100, kSceneMiddle);
   object_ = MakeObject(brush);
@@ -211,7 +212,7 @@ TEST_F(BrushValuesTest, RipplesShiftByTheFractionOfATurn) {
   swirl.amplitude.SetValue(10);
   for (DS_FX_Constructor* description :
        {static_cast<DS_FX_Constructor*>(&ripple), static_cast<DS_FX_Constructor*>(&swirl)}) {
-    description->effectLink = DS_HLSLEffectFile(u"glimres.dll", 2103);
+    description->effectLink = BuiltinEffect(kQuorbelRadialEffect);
     DS_FX_Constructor& drawn = Drawn(*description);
     for (float phase : {0.0f, 2 * kPi, 4 * kPi, kPi}) {
       SCOPED_TRACE(phase);
@@ -228,7 +229,7 @@ TEST_F(BrushValuesTest, RipplesShiftByTheFractionOfATurn) {
 
 TEST_F(BrushValuesTest, SwirlTurnsItsEllipseAndReversesOnlyForOne) {
   DS_QuorbelVortical swirl;
-  swirl.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2104);
+  swirl.effectLink = BuiltinEffect(kQuorbelVorticalEffect);
   swirl.centre.SetValue(kSceneMiddle);
   swirl.amplitude.SetValue(20);
   swirl.ellipseTilt.SetValue(30);
@@ -244,7 +245,7 @@ TEST_F(BrushValuesTest, SwirlTurnsItsEllipseAndReversesOnlyForOne) {
   D3DXMATRIX turn, back, expected;
   drawn.effect->GetMatrix("r_matrix2", &turn);
   drawn.effect->GetMatrix("r_matrix3", &back);
-  D3DXMatrixRotationZ(&expected, 30 * kPi / 180);
+  D3DXMatrixRotationZ(&expected, DegreesToRadians180(30));
   EXPECT_NEAR(turn._12, expected._12, 1e-6f);
   EXPECT_NEAR(back._12, -expected._12, 1e-6f);
   for (const auto& [flag, sign] : {std::pair{1, -1.0f}, std::pair{2, 1.0f}}) {
@@ -255,10 +256,10 @@ TEST_F(BrushValuesTest, SwirlTurnsItsEllipseAndReversesOnlyForOne) {
 
 TEST_F(BrushValuesTest, LinesThroughTheCentreInTextureCoordinates) {
   DS_StretchFX stretch;
-  stretch.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2106);
+  stretch.effectLink = BuiltinEffect(kStretchEffect);
   stretch.centre.SetValue(kSceneMiddle);
   DS_PerspectiveFX perspective;
-  perspective.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2105);
+  perspective.effectLink = BuiltinEffect(kPerspectiveEffect);
   perspective.centre.SetValue(kSceneMiddle);
 
   auto& lines = static_cast<DS_LineBased&>(Drawn(stretch));
@@ -284,7 +285,7 @@ TEST_F(BrushValuesTest, LinesThroughTheCentreInTextureCoordinates) {
 
 TEST_F(BrushValuesTest, PerspectiveTiltsByItsLargerStrength) {
   DS_PerspectiveFX brush;
-  brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2105);
+  brush.effectLink = BuiltinEffect(kPerspectiveEffect);
   brush.centre.SetValue(kSceneMiddle);
   brush.tilt.SetValue(3);
   for (int mode : {0, 1, 3}) {
@@ -310,7 +311,7 @@ TEST_F(BrushValuesTest, PerspectiveTiltsByItsLargerStrength) {
 
 TEST_F(BrushValuesTest, StretchAmountFollowsItsSideAndTheTimeline) {
   DS_StretchFX brush;
-  brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2106);
+  brush.effectLink = BuiltinEffect(kStretchEffect);
   brush.centre.SetValue(kSceneMiddle);
   brush.strengthA.SetValue(100);
   brush.strengthB.SetValue(100);

@@ -5,6 +5,9 @@
 #include <memory>
 #include <utility>
 
+#include "core/link/builtin_effects.h"
+#include "core/link/builtin_pictures.h"
+#include "core/math/angles.h"
 #include "fx/fx_fixture.h"
 #include "fx/sky/ds_cloud_fx.h"
 #include "fx/water/ds_water_fx.h"
@@ -12,8 +15,7 @@
 namespace fx_test {
 namespace {
 
-constexpr int64_t kCloudEffect = 2152;
-const DS_ImageFileLink kCloudPicture(u"clouds.dll", 87);
+const DS_ImageFileLink kCloudsDllPicture(u"clouds.dll", 87);
 
 using CloudWaterRecordsTest = FxTest;
 
@@ -31,7 +33,7 @@ TEST_F(CloudWaterRecordsTest, ReadCloudsScaleTheirValuesAndKeepTheFlipFlagStraig
 
 TEST_F(BrushValuesTest, CloudsLieInPerspectiveOverTheirQuad) {
   DS_CloudFX brush;
-  brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", kCloudEffect);
+  brush.effectLink = BuiltinEffect(kCloudsEffect);
   brush.maskQuad.SetRect(800, 600, D3DXVECTOR3(400, 300, 0));
   DS_FX_Constructor& plain = Drawn(brush);
   ExpectNear(Values(plain, "PX_Transform", 1), {0});
@@ -55,8 +57,8 @@ TEST_F(BrushValuesTest, CloudsLieInPerspectiveOverTheirQuad) {
   brush.maskQuad.SetRect(200, 150, D3DXVECTOR3(300, 375, 0));
   brush.speed.SetValue(1000);  // 1 a second
   brush.directionAngle.SetValue(90);
-  gfx::Texture* picture = ProvidePicture(kCloudPicture, 16, 16, 0xFFFFFFFF);
-  brush.cloudLink = kCloudPicture;
+  gfx::Texture* picture = ProvidePicture(kCloudsDllPicture, 16, 16, 0xFFFFFFFF);
+  brush.cloudLink = kCloudsDllPicture;
   DS_FX_Constructor& set = Drawn(brush, 1.0f);
   ExpectNear(Values(set, "tex_shift", 4), {1, -1, -0.3f, 1});
   ExpectNear(Values(set, "PX_Transform", 1), {0.5f});
@@ -91,7 +93,7 @@ TEST_F(BrushValuesTest, WaterLightsItsSlopesAndTurnsItsBumps) {
   ExpectNear(Values(plain, "BampTrans", 4), {0.02f, 0, 0, 0.02f}, 1e-6f, "phase 0");
   ExpectNear(Values(plain, "Time", 1), {0});
   ExpectNear(Values(plain, "Scale", 2), {800.0f / 600.0f / 0.6f, 1 / 0.6f});
-  const float a = 40 * 3.1415927f / 180;
+  const float a = DegreesToRadians180(40);
   ExpectNear(Values(plain, "Direction2", 2),
              {-0.5f * 0.005f * std::cos(a), -0.5f * 0.005f * std::sin(a)});
 
@@ -148,11 +150,11 @@ TEST_F(CloudWaterPixelsTest, CloudsCoverWhereThePicturePassesTheThresholdAndDrif
   std::vector<uint32_t> texels(64 * 64);
   for (uint32_t i = 0; i < texels.size(); ++i)
     texels[i] = i % 64 < 32 ? 0xFFFFFFFF : 0xFF333333;
-  ProvidePicture(kCloudPicture, 64, 64, 64, 64, texels);
+  ProvidePicture(kCloudsDllPicture, 64, 64, 64, 64, texels);
 
   DS_CloudFX brush;
-  brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", kCloudEffect);
-  brush.cloudLink = kCloudPicture;
+  brush.effectLink = BuiltinEffect(kCloudsEffect);
+  brush.cloudLink = kCloudsDllPicture;
   brush.color1.SetValue(0x0000FF);  // red
   brush.color2.SetValue(0x0000FF);
   brush.threshold.SetValue(25);  // 1.5: a brightness above 0.5
@@ -176,7 +178,7 @@ TEST_F(CloudWaterPixelsTest, CloudsCoverWhereThePicturePassesTheThresholdAndDrif
 
 TEST_F(CloudWaterPixelsTest, WaterRipplesInsideItsMaskAndMoves) {
   const std::vector<uint32_t> picture = StartStripedSlide(renderer_);
-  ProvidePicture(DS_ImageFileLink(u"glimres.dll", 89), 64, 64, 64, 64, renderer_test::Ramp(64));
+  ProvidePicture(BuiltinPicture(kReliefBumpPicture), 64, 64, 64, 64, renderer_test::Ramp(64));
   // White over the left half, black over the right.
   std::vector<uint32_t> mask(64 * 64);
   for (uint32_t i = 0; i < mask.size(); ++i)

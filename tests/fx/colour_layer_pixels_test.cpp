@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdlib>
 
+#include "core/link/builtin_effects.h"
+#include "core/link/builtin_pictures.h"
 #include "fx/colour/ds_color_shift_fx.h"
 #include "fx/colour/ds_day_to_night.h"
 #include "fx/colour/ds_saturation_wave_fx.h"
@@ -38,7 +40,7 @@ class ColourLayerPixelsTest : public FxTest {
 
   // The slide started on a 64 x 64 picture of those texels; answers its first frame.
   std::vector<uint32_t> StartOn(const std::vector<uint32_t>& texels) {
-    ProvidePicture(DS_ImageFileLink(u"glimres.dll", 5), 64, 64, 64, 64, texels);
+    ProvidePicture(BuiltinPicture(kDefaultBackgroundPicture), 64, 64, 64, 64, texels);
     StartSlide(renderer_);
     Frame(renderer_);
     return BackBufferPixels();
@@ -94,7 +96,7 @@ TEST_F(ColourLayerPixelsTest, AThirdOfATurnMakesRedGreenInsideTheMask) {
   for (int mode : {0, 1}) {
     SCOPED_TRACE(mode);
     DS_ColorShiftFX brush;
-    brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2111);
+    brush.effectLink = BuiltinEffect(kColorShiftEffect);
     brush.mode.SetValue(mode);
     brush.hueMode.SetValue(0);
     brush.hueShift.SetValue(33);
@@ -111,7 +113,7 @@ TEST_F(ColourLayerPixelsTest, AThirdOfATurnMakesRedGreenInsideTheMask) {
 TEST_F(ColourLayerPixelsTest, FullDesaturationGivesGrey) {
   StartOn(0xFFFF0000);
   DS_DayToNight night;
-  night.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2113);
+  night.effectLink = BuiltinEffect(kDayToNightEffect);
   night.maskQuad.SetRect(64, 64, D3DXVECTOR3(32, 32, 0));
   night.multiplyColor.SetValue(0x00FFFFFF);
   night.softLight.SetHSB(0, 0, 50);  // grey: no soft light
@@ -126,7 +128,7 @@ TEST_F(ColourLayerPixelsTest, FullDesaturationGivesGrey) {
 
   // The saturation band taking all saturation away: red goes to its value, white.
   DS_SaturationWaveFX band;
-  band.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2112);
+  band.effectLink = BuiltinEffect(kSaturationWaveEffect);
   band.maskQuad.SetRect(64, 64, D3DXVECTOR3(32, 32, 0));
   band.bandWidth.SetValue(0);
   band.speed.SetValue(100);  // 1 a second
@@ -152,7 +154,7 @@ TEST_F(ColourLayerPixelsTest, LightLiftsGreyByItsStrength) {
 TEST_F(ColourLayerPixelsTest, BlendedLightNormalGivesItsColourAndScreenNeverDarkens) {
   const auto picture = StartOn(renderer_test::Stripes(64, 64, 8, kBlack, 0xFF406080));
   DS_LightFX_II light;
-  light.effectLink = DS_HLSLEffectFile(u"glimres.dll", 190);
+  light.effectLink = BuiltinEffect(kLightBlendEffect);
   light.strength.SetValue(100);
   light.lightColor.SetValue(0x00336699);  // red 0x99, green 0x66, blue 0x33
   const auto normal = Shown(light);
@@ -176,7 +178,7 @@ TEST_F(ColourLayerPixelsTest, BlendedLightNormalGivesItsColourAndScreenNeverDark
 TEST_F(ColourLayerPixelsTest, TheLightBandIsOneBandOfItsWidth) {
   StartOn(kBlack);
   DS_LightWaveFX band;
-  band.effectLink = DS_HLSLEffectFile(u"glimres.dll", 190);
+  band.effectLink = BuiltinEffect(kLightBlendEffect);
   band.strength.SetValue(100);
   band.lightColor.SetValue(0x00FFFFFF);
   band.startPoint.SetValue(D3DXVECTOR3(64, 32, 0));
@@ -217,7 +219,7 @@ TEST_F(ColourLayerPixelsTest, EraseClearsAlphaInsideOrOutsideTheMask) {
     for (int sense : {0, 5}) {
       SCOPED_TRACE(::testing::Message() << "sense " << sense << " in mode " << mode);
       DS_EraseLayerFX erase;
-      erase.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2114);
+      erase.effectLink = BuiltinEffect(kEraseLayerEffect);
       erase.mode.SetValue(mode);
       erase.maskSense.SetValue(sense);
       GiveMask(erase, leftHalf_);
@@ -257,13 +259,13 @@ TEST_F(ColourLayerPixelsTest, EraseClearsAlphaInsideOrOutsideTheMask) {
 TEST_F(ColourLayerPixelsTest, EraseOnACopyErasesTheLayerDrawnOverThePicture) {
   StartOn(0xFFFF0000);
   DS_ColorShiftFX green;
-  green.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2111);
+  green.effectLink = BuiltinEffect(kColorShiftEffect);
   green.hueMode.SetValue(0);
   green.hueShift.SetValue(33);
   green.timing.SetTiming(std::make_unique<FixedTimeline>(1.0f));
   DS_SafePtr<ZKW_RenderObj> layer = MakeObject(green);
   DS_EraseLayerFX erase;
-  erase.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2114);
+  erase.effectLink = BuiltinEffect(kEraseLayerEffect);
   GiveMask(erase, leftHalf_);
   DS_SafePtr<ZKW_RenderObj> eraser = MakeObject(erase);
   Play(*layer, 0.0f, 0.3f);
@@ -292,7 +294,7 @@ TEST_F(ColourLayerPixelsTest, EraseOnACopyKeepsThePictureWhereTheLayerIsEmpty) {
   squares.timing.SetTiming(std::make_unique<FixedTimeline>(1.0f));
   DS_SafePtr<ZKW_RenderObj> layer = MakeObject(squares);
   DS_EraseLayerFX erase;
-  erase.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2114);
+  erase.effectLink = BuiltinEffect(kEraseLayerEffect);
   GiveMask(erase, leftHalf_);
   DS_SafePtr<ZKW_RenderObj> eraser = MakeObject(erase);
   Play(*layer, 0.0f, 0.3f);
@@ -327,7 +329,7 @@ TEST_F(ColourLayerPixelsTest, BlurRampsAHardEdgeOverAboutItsRadiusInsideTheMask)
   for (int mode : {0, 1, 2}) {
     SCOPED_TRACE(mode);
     DS_BlureFX blur;
-    blur.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2115);
+    blur.effectLink = BuiltinEffect(kBlurLayerEffect);
     blur.mode.SetValue(mode);
     blur.radius.SetValue(16);  // 8 pixels with pulse mode 0
     leftHalf_ = top;
@@ -369,7 +371,7 @@ TEST_F(ColourLayerPixelsTest, TheBlurLeavesNoDarkSeamAlongAHardMaskEdge) {
     for (int mode : {0, 1, 2}) {
       SCOPED_TRACE(::testing::Message() << "radius " << radius << ", mode " << mode);
       DS_BlureFX blur;
-      blur.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2115);
+      blur.effectLink = BuiltinEffect(kBlurLayerEffect);
       blur.mode.SetValue(mode);
       blur.radius.SetValue(radius);
       const auto frame = Shown(blur);
@@ -422,7 +424,7 @@ TEST_F(ColourLayerPixelsTest, TheBlurKeepsItsLookAtEveryReach) {
   leftHalf_ = MakeTexture(64, 64, deeper);
   for (int mode : {0, 1}) {
     DS_BlureFX blur;
-    blur.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2115);
+    blur.effectLink = BuiltinEffect(kBlurLayerEffect);
     blur.mode.SetValue(mode);
     blur.radius.SetValue(32);  // 16 pixels with pulse mode 0
     const auto frame = Shown(blur);
@@ -465,7 +467,7 @@ TEST_F(ColourLayerPixelsTest, APatternRepeatsAtItsPeriod) {
 TEST_F(ColourLayerPixelsTest, HeatOfNoStrengthIsThePictureAndShimmersOtherwise) {
   const auto picture = StartOn(renderer_test::Stripes(64, 64, 4, kBlack, kWhite));
   DS_HeatDistortion heat;
-  heat.effectLink = DS_HLSLEffectFile(u"glimres.dll", 63);
+  heat.effectLink = BuiltinEffect(kHeatDistortionEffect);
   heat.maskQuad.SetRect(64, 32, D3DXVECTOR3(32, 16, 0));  // the top half
   EXPECT_LE(MaxDifference(Shown(heat), picture), 2);
   heat.strength.SetValue(500);
@@ -492,7 +494,7 @@ TEST_F(ColourLayerPixelsTest, TheSunFacingSlopeOfABumpRidgeIsBrighter) {
     ridge[i] = 0xFF000000u | h << 16 | h << 8 | h;
   }
   DS_BumpFX bump;
-  bump.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2116);
+  bump.effectLink = BuiltinEffect(kBumpEffect);
   bump.bumpPicture = DS_ImageFileLink(u"ridge.png", 1);
   LinkTextureSet& frames = Doc().linkTextureSets[bump.bumpPicture.Key()];
   frames.textures = {MakeTexture(64, 64, ridge)};

@@ -18,7 +18,7 @@ using ColourLayerRecordsTest = FxTest;
 // 0x00FF8000, and target mode 1 from version 3 on) over a base that links effect 2113.
 std::vector<uint8_t> LightRecord(uint32_t version, uint32_t blend) {
   DS_LightFX_II base;
-  base.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2113);
+  base.effectLink = BuiltinEffect(kDayToNightEffect);
   std::vector<uint32_t> fields{40, 1, blend, 0x00FF8000};
   if (version > 2) fields.push_back(1);
   return OldRecord(u"DS_LightFX_II", version, fields,
@@ -32,10 +32,10 @@ TEST_F(ColourLayerRecordsTest, OldLightRecordsTakeTheBlendedLightAndItsBlendMode
     int blendRead, targetMode;
   };
   const Case cases[] = {
-      {1, 3, 190, 4, 0},   // linear dodge became the blend that sets no technique
-      {1, 2, 190, 2, 0},   // other modes stay
-      {2, 3, 2113, 3, 0},  // the link and the mode as stored, no target mode
-      {3, 3, 2113, 3, 1},
+      {1, 3, kLightBlendEffect, 4, 0},  // linear dodge became the blend that sets no technique
+      {1, 2, kLightBlendEffect, 2, 0},  // other modes stay
+      {2, 3, kDayToNightEffect, 3, 0},  // the link and the mode as stored, no target mode
+      {3, 3, kDayToNightEffect, 3, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "version " << c.version << ", blend " << c.blend);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/link/builtin_effects.h"
+#include "core/math/angles.h"
 #include "fx/colour/ds_color_shift_fx.h"
 #include "fx/colour/ds_day_to_night.h"
 #include "fx/colour/ds_saturation_fx.h"
@@ -25,12 +27,12 @@ using ColourValuesTest = BrushValuesTest;
 
 template <class Brush>
 void LinkOurs(Brush& brush, int64_t id) {
-  brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", id);
+  brush.effectLink = BuiltinEffect(id);
 }
 
 TEST_F(ColourValuesTest, ValueAndSaturationShiftsScaleTowardsZeroOrOne) {
   DS_ColorShiftFX brush;
-  LinkOurs(brush, 2111);
+  LinkOurs(brush, kColorShiftEffect);
   brush.hueMode.SetValue(0);
   brush.timing.SetTiming(std::make_unique<FixedTimeline>(1.0f));
   struct Case {
@@ -60,7 +62,7 @@ TEST_F(ColourValuesTest, ValueAndSaturationShiftsScaleTowardsZeroOrOne) {
 
 TEST_F(ColourValuesTest, FlashingIsOffInEvenWholePhasesAndOnInOddOnes) {
   DS_ColorShiftFX brush;
-  LinkOurs(brush, 2111);
+  LinkOurs(brush, kColorShiftEffect);
   brush.hueMode.SetValue(1);
   brush.valueShift.SetValue(50);
   brush.saturationShift.SetValue(150);
@@ -84,7 +86,7 @@ TEST_F(ColourValuesTest, FlashingIsOffInEvenWholePhasesAndOnInOddOnes) {
 
 TEST_F(ColourValuesTest, HueModesTurnSwingOrHold) {
   DS_ColorShiftFX brush;
-  LinkOurs(brush, 2111);
+  LinkOurs(brush, kColorShiftEffect);
   brush.timing.SetTiming(std::make_unique<FixedTimeline>(0.5f));
   brush.hueShift.SetValue(10);
   auto& drawn = static_cast<DS_ColorShiftFX&>(Drawn(brush, 0.0f));
@@ -96,7 +98,7 @@ TEST_F(ColourValuesTest, HueModesTurnSwingOrHold) {
                        Case{2, 0.1f + 0.25f}, Case{7, 0.1f}}) {
     SCOPED_TRACE(c.mode);
     drawn.hueMode.SetValue(c.mode);
-    drawn.speed.localTime = 3.1415927f / 2;
+    drawn.speed.localTime = kPi / 2;
     drawn.Tick(drawn.speed.lastTime);
     EXPECT_NEAR(drawn.hue, c.hue * 0.5f, 1e-5f);
   }
@@ -104,7 +106,7 @@ TEST_F(ColourValuesTest, HueModesTurnSwingOrHold) {
 
 TEST_F(ColourValuesTest, TheSaturationBandSweepsPastTheQuadsFarEdge) {
   DS_SaturationWaveFX brush;
-  LinkOurs(brush, 2112);
+  LinkOurs(brush, kSaturationWaveEffect);
   brush.maskQuad.SetRect(1, 1, D3DXVECTOR3(0.5f, 0.5f, 0));
   brush.timing.SetTiming(std::make_unique<FixedTimeline>(1.0f));
   // Sweep mode 2 runs forth and back once per whole phase; speed 0.5 a second.
@@ -113,7 +115,7 @@ TEST_F(ColourValuesTest, TheSaturationBandSweepsPastTheQuadsFarEdge) {
   ExpectNear(Values(far, "WavePos", 2), {101, 0}, 1e-3f, "to a band beyond the far edge");
   ExpectNear(Values(far, "BgSize", 2), {800, 600});
   ExpectNear(Values(far, "WaveDir", 2), {1, 0});
-  ExpectNear(Values(far, "WaveFreq", 1), {3.1415927f / 100});
+  ExpectNear(Values(far, "WaveFreq", 1), {kPi / 100});
   ExpectNear(Values(far, "SatMax", 1), {1});
   ExpectNear(Values(far, "SatMin", 1), {0});
 
@@ -130,7 +132,7 @@ TEST_F(ColourValuesTest, TheSaturationBandSweepsPastTheQuadsFarEdge) {
 
 TEST_F(ColourValuesTest, TheSaturationBrushHasAHardEdgeBeyondTheTarget) {
   DS_SaturationFX brush;
-  LinkOurs(brush, 2112);
+  LinkOurs(brush, kSaturationWaveEffect);
   brush.timing.SetTiming(std::make_unique<FixedTimeline>(1.0f));
   DS_FX_Constructor& drawn = Drawn(brush, 0.0f);
   EXPECT_EQ(Values(drawn, "WaveFreq", 1)[0], kInfinity);
@@ -143,7 +145,7 @@ TEST_F(ColourValuesTest, TheSaturationBrushHasAHardEdgeBeyondTheTarget) {
 
 TEST_F(ColourValuesTest, DayToNightSendsItsColoursAndFadesIn) {
   DS_DayToNight brush;
-  LinkOurs(brush, 2113);
+  LinkOurs(brush, kDayToNightEffect);
   brush.multiplyColor.SetValue(0x00FF8000);  // red 0, green 128, blue 255
   brush.softLight.SetHSB(240, 50, 100);
   brush.desaturation.SetValue(30);
@@ -155,7 +157,7 @@ TEST_F(ColourValuesTest, DayToNightSendsItsColoursAndFadesIn) {
   ExpectNear(Values(drawn, "Disaturate", 1), {0.3f});
   ExpectNear(Values(drawn, "Scale", 4), {800.0f / 600.0f, 1, 0.75f, 1});
   brush.timing.SetTiming(std::make_unique<FixedTimeline>(0.5f));
-  ExpectNear(Values(Drawn(brush), "Fade", 1), {std::sin(0.5f * 1.5707964f)});
+  ExpectNear(Values(Drawn(brush), "Fade", 1), {std::sin(0.5f * kHalfPi)});
 }
 
 TEST_F(ColourValuesTest, TheLightPulsesOnAndOff) {
@@ -173,7 +175,7 @@ TEST_F(ColourValuesTest, TheLightPulsesOnAndOff) {
 
 TEST_F(ColourValuesTest, BlendModesChooseTheirTechniqueOrNone) {
   DS_LightFX_II brush;
-  LinkOurs(brush, 190);
+  LinkOurs(brush, kLightBlendEffect);
   brush.strength.SetValue(50);
   brush.lightColor.SetValue(0x000080FF);
   brush.timing.SetTiming(std::make_unique<FixedTimeline>(1.0f));
@@ -195,7 +197,7 @@ TEST_F(ColourValuesTest, BlendModesChooseTheirTechniqueOrNone) {
 
 TEST_F(ColourValuesTest, TheLightBandRunsFromTheStartToTheEnd) {
   DS_LightWaveFX brush;
-  LinkOurs(brush, 190);
+  LinkOurs(brush, kLightBlendEffect);
   brush.startPoint.SetValue(D3DXVECTOR3(100, 200, 0));
   brush.endPoint.SetValue(D3DXVECTOR3(400, 600, 0));
   brush.bandWidth.SetValue(50);
@@ -206,7 +208,7 @@ TEST_F(ColourValuesTest, TheLightBandRunsFromTheStartToTheEnd) {
     DS_FX_Constructor& drawn = Drawn(brush, 0.5f);
     ExpectNear(Values(drawn, "WavePos", 2), v == 0 ? Floats{100, 200} : Floats{400, 600});
     ExpectNear(Values(drawn, "WaveDir", 2), {-0.6f, -0.8f});
-    ExpectNear(Values(drawn, "WaveFreq", 1), {3.1415927f / 50});
+    ExpectNear(Values(drawn, "WaveFreq", 1), {kPi / 50});
     ExpectNear(Values(drawn, "BlendColor", 4), {0, 0, 0, 0.8f}, 1e-5f, "pulse 0: no fade");
     EXPECT_EQ(drawn.effect->GetCurrentTechnique(), std::string("Blend_Normal"));
   }
@@ -216,10 +218,10 @@ TEST_F(ColourValuesTest, TheLightBandRunsFromTheStartToTheEnd) {
   brush.pulseMode.SetValue(2);
   brush.oneWay.SetValue(1);
   auto& oneWay = static_cast<DS_LightWaveFX&>(Drawn(brush, 0.0f));
-  oneWay.speed.localTime = 3.1415927f + 0.5f;
+  oneWay.speed.localTime = kPi + 0.5f;
   oneWay.speed.lastTime = 1.0;
   oneWay.Tick(1.0f);
-  const float w = (-std::sin(3.1415927f + 0.5f) + 1) * 0.5f;
+  const float w = (-std::sin(kPi + 0.5f) + 1) * 0.5f;
   EXPECT_NEAR(oneWay.wavePosition.x, 100 + 300 * w, 1e-3f);
 
   // Both ends at one point, a band of no width.
@@ -263,7 +265,7 @@ TEST_F(PictureReadersTest, TheTargetModeDecidesWhoSwitches) {
   auto light = [](int targetMode, int baseMode) {
     return [=] {
       auto b = std::make_unique<DS_LightFX_II>();
-      LinkOurs(*b, 190);
+      LinkOurs(*b, kLightBlendEffect);
       b->targetMode.SetValue(targetMode);
       b->mode.SetValue(baseMode);
       return b;
@@ -271,7 +273,7 @@ TEST_F(PictureReadersTest, TheTargetModeDecidesWhoSwitches) {
   };
   auto wave = [] {
     auto b = std::make_unique<DS_LightWaveFX>();
-    LinkOurs(*b, 190);
+    LinkOurs(*b, kLightBlendEffect);
     return b;
   };
   const Case cases[] = {
@@ -283,7 +285,7 @@ TEST_F(PictureReadersTest, TheTargetModeDecidesWhoSwitches) {
       {"erase",
        [] {
          auto b = std::make_unique<DS_EraseLayerFX>();
-         LinkOurs(*b, 2114);
+         LinkOurs(*b, kEraseLayerEffect);
          return b;
        },
        1,

@@ -4,6 +4,9 @@
 
 #include <memory>
 
+#include "core/link/builtin_effects.h"
+#include "core/link/builtin_pictures.h"
+#include "core/math/angles.h"
 #include "fx/direction/ds_move_fx.h"
 #include "fx/direction/ds_quorbel_linear.h"
 #include "fx/direction/ds_waterfall_fx.h"
@@ -11,9 +14,6 @@
 
 namespace fx_test {
 namespace {
-
-constexpr int64_t kLinearEffect = 2150;
-constexpr int64_t kWaterfallEffect = 2151;
 
 using DirectionRecordsTest = FxTest;
 
@@ -67,24 +67,24 @@ TEST_F(BrushValuesTest, MoveShiftsAgainstItsDirectionBySignedStrength) {
   brush.secondStrength.SetValue(250);
   brush.speed.SetValue(0);  // the phase is set by hand
   auto& swing = static_cast<DS_MoveFX&>(Drawn(brush));
-  swing.speed.localTime = 3.1415927f / 2;
+  swing.speed.localTime = kPi / 2;
   swing.Tick(0.0f);
   EXPECT_NEAR(swing.shift[1], 0.1f, 1e-6f);
-  swing.speed.localTime = 3 * 3.1415927f / 2;
+  swing.speed.localTime = 3 * kPi / 2;
   swing.Tick(0.0f);
   EXPECT_NEAR(swing.shift[1], -0.05f, 1e-6f);
 }
 
 TEST_F(BrushValuesTest, LinearRippleShiftsByTheFractionOfATurn) {
   DS_QuorbelLinear brush;
-  brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", kLinearEffect);
+  brush.effectLink = BuiltinEffect(kQuorbelLinearEffect);
   brush.baseStrength.SetValue(50);  // 0.1
   brush.directionAngle.SetValue(180);
   DS_FX_Constructor& drawn = Drawn(brush);
   ExpectNear(Values(drawn, "Direction", 2), {-0.1f, 0});
   ExpectNear(Values(drawn, "Shift", 1), {0});
   ExpectNear(Values(drawn, "Scale", 4), {800.0f / 600.0f, 1, 0.75f, 1});
-  for (float phase : {2 * 3.1415927f, 3.1415927f / 2}) {
+  for (float phase : {2 * kPi, kPi / 2}) {
     drawn.speed.localTime = phase;
     drawn.Draw(canvas_);
     ExpectNear(Values(drawn, "Shift", 1), {phase > 5 ? 0.0f : 0.25f}, 1e-6f);
@@ -93,7 +93,7 @@ TEST_F(BrushValuesTest, LinearRippleShiftsByTheFractionOfATurn) {
 
 TEST_F(BrushValuesTest, WaterfallLayersAreStaggeredOverOneTurn) {
   DS_WaterfallFX brush;
-  brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", kWaterfallEffect);
+  brush.effectLink = BuiltinEffect(kWaterfallEffect);
   brush.layerCount.SetValue(4);
   brush.translucency.SetValue(40);   // 0.6
   brush.baseStrength.SetValue(100);  // 0.4
@@ -126,7 +126,7 @@ TEST_F(BrushValuesTest, WaterfallLayersAreStaggeredOverOneTurn) {
 // per layer, nothing when disabled; all through the 2 x 2-cell grid.
 TEST_F(BrushValuesTest, WaterfallDrawsItsPassesThroughTheGrid) {
   DS_WaterfallFX brush;
-  brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", kWaterfallEffect);
+  brush.effectLink = BuiltinEffect(kWaterfallEffect);
   brush.maskQuad.SetRect(200, 100, D3DXVECTOR3(400, 300, 0));
   struct Case {
     unsigned layers, noise;
@@ -183,7 +183,7 @@ TEST_F(DirectionPixelsTest, MoveShiftsTheBarByItsStrength) {
 TEST_F(DirectionPixelsTest, LinearRippleMovesEdgesInsideItsQuadAndTravels) {
   const std::vector<uint32_t> picture = StartStripedSlide(renderer_);
   DS_QuorbelLinear brush;
-  brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", kLinearEffect);
+  brush.effectLink = BuiltinEffect(kQuorbelLinearEffect);
   brush.baseStrength.SetValue(20);  // 0.04 of the picture
   brush.speed.SetValue(10);
   brush.maskQuad.SetRect(64, 32, D3DXVECTOR3(32, 16, 0));
@@ -203,7 +203,7 @@ TEST_F(DirectionPixelsTest, LinearRippleMovesEdgesInsideItsQuadAndTravels) {
 TEST_F(DirectionPixelsTest, WaterfallStreaksBrightPartsAlongItsDirectionWithThePhase) {
   const std::vector<uint32_t> picture = StartStripedSlide(renderer_);
   DS_WaterfallFX brush;
-  brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", kWaterfallEffect);
+  brush.effectLink = BuiltinEffect(kWaterfallEffect);
   brush.layerCount.SetValue(3);
   brush.baseStrength.SetValue(20);  // 0.08: half a stripe period over a turn
   brush.threshold.SetValue(500);    // brightness above 0.5

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "core/link/builtin_pictures.h"
 #include "fx/fx_fixture.h"
 #include "platform/gfx/device.h"
 #include "renderers/brush/ds_fire_fx.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/link/builtin_pictures.h"
 #include "core/registry/read_by_name.h"
 #include "core/timing/zkw_timing.h"
 #include "player/entry/program_class_lists.h"
@@ -75,7 +76,7 @@ class FxTest : public renderer_test::RendererTest {
   // The slide started on the default background made a 64 x 64 picture of BarTexels; answers
   // its first frame.
   std::vector<uint32_t> StartBarSlide(DS_2D_Light& renderer) {
-    ProvidePicture(DS_ImageFileLink(u"glimres.dll", 5), 64, 64, 64, 64, BarTexels());
+    ProvidePicture(BuiltinPicture(kDefaultBackgroundPicture), 64, 64, 64, 64, BarTexels());
     StartSlide(renderer);
     Frame(renderer);
     return BackBufferPixels();

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/link/builtin_effects.h"
+#include "core/link/builtin_pictures.h"
+#include "core/math/angles.h"
 #include "fx/fx_fixture.h"
 #include "fx/layer/ds_blure_fx.h"
 #include "fx/layer/ds_erase_layer_fx.h"
@@ -43,7 +46,7 @@ class LayerValuesTest : public BrushValuesTest {
 
 TEST_F(LayerValuesTest, EraseKeepsTheOutsideOrTheInsideOfItsMask) {
   DS_EraseLayerFX brush;
-  brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2114);
+  brush.effectLink = BuiltinEffect(kEraseLayerEffect);
   EXPECT_EQ(brush.mode.Value(), 2);
   ExpectNear(Values(Drawn(brush), "mask_mod", 2), {1, -1});
   brush.maskSense.SetValue(5);
@@ -52,7 +55,7 @@ TEST_F(LayerValuesTest, EraseKeepsTheOutsideOrTheInsideOfItsMask) {
 
 TEST_F(LayerValuesTest, BlurRadiusPulsesAndFadesInThreePasses) {
   DS_BlureFX brush;
-  brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2115);
+  brush.effectLink = BuiltinEffect(kBlurLayerEffect);
   brush.radius.SetValue(10);
   brush.timing.SetTiming(std::make_unique<FixedTimeline>(1.0f));
   object_ = MakeObject(brush);
@@ -70,14 +73,14 @@ TEST_F(LayerValuesTest, BlurRadiusPulsesAndFadesInThreePasses) {
   brush.pulseMode.SetValue(2);  // a sine
   brush.timing.SetTiming(std::make_unique<FixedTimeline>(0.5f));
   auto& pulsing = static_cast<DS_BlureFX&>(Drawn(brush));
-  pulsing.speed.localTime = 3.1415927f / 2;
+  pulsing.speed.localTime = kPi / 2;
   pulsing.Draw(canvas_);
   ExpectNear(Values(pulsing, "Radius", 1), {5}, 1e-5f);
 }
 
 TEST_F(LayerValuesTest, BlurTargetsTakeTheLargestSizeTheDeviceAccepts) {
   DS_BlureFX brush;
-  brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2115);
+  brush.effectLink = BuiltinEffect(kBlurLayerEffect);
   brush.mode.SetValue(1);
   struct Case {
     uint32_t backBufferWidth;
@@ -103,7 +106,7 @@ TEST_F(LayerValuesTest, BlurTargetsTakeTheLargestSizeTheDeviceAccepts) {
 
 TEST_F(LayerValuesTest, ABlurThatLostItsTargetsMakesThemAgainAndDrawsFromTheNextFrame) {
   DS_BlureFX brush;
-  brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2115);
+  brush.effectLink = BuiltinEffect(kBlurLayerEffect);
   brush.mode.SetValue(2);
   object_ = MakeObject(brush);
   auto& blur = static_cast<DS_BlureFX&>(Brushed(object_).Brush());
@@ -184,7 +187,7 @@ TEST_F(LayerValuesTest, PatternFramesFollowTheirDelaysWithThePhase) {
 
 TEST_F(LayerValuesTest, HeatScrollsItsBumpPictureWithAClockOfItsOwn) {
   DS_HeatDistortion brush;
-  brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", 63);
+  brush.effectLink = BuiltinEffect(kHeatDistortionEffect);
   brush.strength.SetValue(100);
   brush.heatSpeed.SetValue(500);  // 0.5 a second
   auto& drawn = static_cast<DS_HeatDistortion&>(Drawn(brush, 1.0f));
@@ -202,8 +205,8 @@ TEST_F(LayerValuesTest, HeatScrollsItsBumpPictureWithAClockOfItsOwn) {
 
 TEST_F(LayerValuesTest, TheBumpLightComesFromItsElevationAndAzimuth) {
   DS_BumpFX brush;
-  brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2116);
-  brush.bumpPicture = DS_ImageFileLink(u"glimres.dll", 89);
+  brush.effectLink = BuiltinEffect(kBumpEffect);
+  brush.bumpPicture = BuiltinPicture(kReliefBumpPicture);
   brush.maskQuad.SetRect(400, 300, D3DXVECTOR3(400, 300, 0));
   brush.pulseMode.SetValue(0);
   brush.timing.SetTiming(std::make_unique<FixedTimeline>(1.0f));
@@ -226,7 +229,7 @@ TEST_F(LayerValuesTest, TheBumpLightComesFromItsElevationAndAzimuth) {
 
 TEST_F(LayerValuesTest, TheBumpReliefFollowsTheTimelineByItsAnimatorMode) {
   DS_BumpFX brush;
-  brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2116);
+  brush.effectLink = BuiltinEffect(kBumpEffect);
   brush.pulseMode.SetValue(0);
   struct Case {
     float timeline;
@@ -250,7 +253,7 @@ TEST_F(LayerValuesTest, TheBumpReliefFollowsTheTimelineByItsAnimatorMode) {
 
 TEST_F(LayerValuesTest, ABumpWithoutPictureOrQuadSendsFiniteValues) {
   DS_BumpFX brush;
-  brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", 2116);
+  brush.effectLink = BuiltinEffect(kBumpEffect);
   brush.mode.SetValue(1);
   ClearLog();
   DS_FX_Constructor& drawn = Drawn(brush);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/link/builtin_pictures.h"
+#include "player/render/fit_mode.h"
 #include "renderer_fixture.h"
 
 namespace renderer_test {
@@ -13,7 +15,7 @@ class BackgroundFit : public RendererTest {
   void SetUp() override {
     RendererTest::SetUp();
     GetDeviceValues().targetScaleLimit = 1;
-    ProvidePicture(DS_ImageFileLink(u"glimres.dll", 5), 1000, 500, kWhite);
+    ProvidePicture(BuiltinPicture(kDefaultBackgroundPicture), 1000, 500, kWhite);
   }
 
   std::vector<uint32_t> Frame(int fitMode) {
@@ -29,20 +31,20 @@ class BackgroundFit : public RendererTest {
 };
 
 TEST_F(BackgroundFit, FitModesWithBars) {
-  // Mode 1: inside, bars above and below the 800 x 400 picture.
-  auto px = Frame(1);
+  // Inside, bars above and below the 800 x 400 picture.
+  auto px = Frame(kFitInside);
   EXPECT_EQ(At(px, 400, 100), kBlack);
   EXPECT_EQ(At(px, 400, 198), kBlack);
   EXPECT_EQ(At(px, 400, 202), kWhite);
   EXPECT_EQ(At(px, 2, 400), kWhite);
   EXPECT_EQ(At(px, 400, 597), kWhite);
   EXPECT_EQ(At(px, 400, 602), kBlack);
-  // Mode 2: filled and cropped left and right.
-  px = Frame(2);
+  // Filled and cropped left and right.
+  px = Frame(kFitFill);
   EXPECT_EQ(At(px, 0, 0), kWhite);
   EXPECT_EQ(At(px, 799, 799), kWhite);
-  // Modes 0 and 3: stretched over the whole view.
-  for (int mode : {0, 3}) {
+  // Stretched over the whole view.
+  for (int mode : {kFitStretch, kFitWholeTarget}) {
     px = Frame(mode);
     EXPECT_EQ(At(px, 0, 0), kWhite) << mode;
     EXPECT_EQ(At(px, 799, 400), kWhite) << mode;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/link/builtin_effects.h"
+#include "core/link/builtin_pictures.h"
 #include "player/render/matrix_values.h"
 #include "renderer_fixture.h"
 #include "renderers/blur/blur_effect.h"
@@ -13,7 +15,7 @@ class BlurSurfaceTest : public RendererTest {
 
   void SetUp() override {
     RendererTest::SetUp();
-    ProvidePicture(DS_ImageFileLink(u"glimres.dll", 5), 32, 32, 0xFF000000);
+    ProvidePicture(BuiltinPicture(kDefaultBackgroundPicture), 32, 32, 0xFF000000);
     StartSlide(renderer_);
   }
 
@@ -96,7 +98,7 @@ TEST_F(BlurSurfaceTest, SizesFollowTheRenderContextAndTheReduction) {
 
 TEST_F(BlurSurfaceTest, PassesBlurTheOwnersDrawingAndRestoreEverything) {
   ZKW_BlurSurface surface;
-  surface.effect = Doc().GetEffect(DS_HLSLEffectFile(u"glimres.dll", 202));
+  surface.effect = Doc().GetEffect(BuiltinEffect(kBlurGlowEffect));
   ASSERT_TRUE(surface.effect);
   surface.reduction.SetValue(50);
   surface.FitToRenderContext();
@@ -140,7 +142,7 @@ TEST_F(BlurSurfaceTest, PassesBlurTheOwnersDrawingAndRestoreEverything) {
 // own drawing into the first target takes, does not move the copies.
 TEST_F(BlurSurfaceTest, PassesAreNotMovedByTheObjectsParallax) {
   ZKW_BlurSurface surface;
-  surface.effect = Doc().GetEffect(DS_HLSLEffectFile(u"glimres.dll", 202));
+  surface.effect = Doc().GetEffect(BuiltinEffect(kBlurGlowEffect));
   surface.reduction.SetValue(50);
   surface.FitToRenderContext();
   Context().cameraActive = true;

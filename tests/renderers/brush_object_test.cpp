@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/link/builtin_links.h"
 #include "core/scene/runtime_object_map.h"
 #include "renderer_fixture.h"
 #include "renderers/brush/ds_brush_obj.h"
@@ -30,7 +31,7 @@ class BrushObjectTest : public RendererTest {
   static DS_SafePtr<ZKW_RenderObj> MakeBrush(int mode, bool withEffect) {
     DS_UnderwaterFX brush;
     brush.mode.SetValue(mode);
-    if (!withEffect) brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", 1);  // no such effect
+    if (!withEffect) brush.effectLink = BuiltinEffect(1);  // no such effect
     return DS_SafePtr<ZKW_RenderObj>(brush.CreateRuntimeObject());
   }
 

@@ -5,6 +5,9 @@
 #include "core/link/link_key.h"
 #include "platform/gfx_image/picture_bytes.h"
 
+#include "core/link/builtin_effects.h"
+#include "core/link/builtin_pictures.h"
+#include "core/math/angles.h"
 #include "player/render/matrix_values.h"
 #include "renderer_fixture.h"
 #include "renderers/brush/ds_fire_fx.h"
@@ -87,7 +90,7 @@ TEST_F(BrushTest, UnderwaterDefaultsAndRoundTrip) {
   EXPECT_FLOAT_EQ(defaults.waveSize.Scaled(), 0.101f);
   EXPECT_FLOAT_EQ(defaults.speed.Scaled(), 25.0f);
   EXPECT_FLOAT_EQ(defaults.scale.Scaled(), 1.0f);
-  EXPECT_EQ(defaults.effectLink.Key(), (LinkKey{u"glimres.dll", 88}));
+  EXPECT_EQ(defaults.effectLink.Key(), BuiltinEffect(kUnderwaterEffect).Key());
   EXPECT_FALSE(defaults.maskId.IsNull());
   EXPECT_NE(defaults.maskId, DS_UnderwaterFX().maskId) << "every brush its own mask id";
 
@@ -138,9 +141,9 @@ std::vector<uint8_t> FireRecord(uint32_t version) {
 
 TEST_F(BrushTest, FireRecordOfEveryVersion) {
   const DS_FireFX defaults;
-  EXPECT_EQ(defaults.patternLink.Key(), (LinkKey{u"glimres.dll", 93}));
-  EXPECT_EQ(defaults.noiseLink.Key(), (LinkKey{u"glimres.dll", 8}));
-  EXPECT_EQ(defaults.effectLink.Key(), (LinkKey{u"glimres.dll", 92}));
+  EXPECT_EQ(defaults.patternLink.Key(), BuiltinPicture(kFirePatternPicture).Key());
+  EXPECT_EQ(defaults.noiseLink.Key(), BuiltinPicture(kFireNoisePicture).Key());
+  EXPECT_EQ(defaults.effectLink.Key(), BuiltinEffect(kFireEffect).Key());
   EXPECT_FLOAT_EQ(defaults.speed.Scaled(), 1.0f);
   EXPECT_FLOAT_EQ(defaults.density.Scaled(), 0.0f);
   EXPECT_FLOAT_EQ(defaults.brightness.Scaled(), 0.3f);
@@ -258,7 +261,7 @@ TEST_F(BrushTest, FireBindsItsNoiseAndStretchesItsGridOverTheMask) {
 
   // Without an effect nothing is bound and nothing fails.
   DS_FireFX none;
-  none.effectLink = DS_HLSLEffectFile(u"glimres.dll", 1);
+  none.effectLink = BuiltinEffect(1);
   none.Prepare(nullptr);
   EXPECT_FALSE(none.effect);
   none.BindNoise(IdentityMatrix());
@@ -308,7 +311,6 @@ TEST_F(BrushTest, ZeroSizesGiveFiniteValues) {
 }
 
 TEST_F(BrushTest, WaveValuesOfEveryType) {
-  const float kPi = 3.1415927f;
   struct Case {
     int type;
     float x;

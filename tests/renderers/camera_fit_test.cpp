@@ -6,7 +6,9 @@
 #include <sstream>
 
 #include "core/crt_rand.h"
+#include "core/link/builtin_pictures.h"
 #include "core/scene/zkw_render_obj.h"
+#include "player/render/fit_mode.h"
 #include "renderer_fixture.h"
 
 namespace renderer_test {
@@ -53,7 +55,7 @@ class CameraFitTest : public RendererTest, public ::testing::WithParamInterface<
       for (uint32_t x = 0; x < 256; ++x)
         texels[y * 256 + x] = 0xFF000080u | x << 16 | y << 8;
     EXPECT_EQ(texture->WriteLevel(0, texels.data(), 256 * 4), gfx::kOk);
-    ImageTextureSet& set = Doc().imageTextureSets[DS_ImageFileLink(u"glimres.dll", 5).Key()];
+    ImageTextureSet& set = Doc().imageTextureSets[BuiltinPicture(kDefaultBackgroundPicture).Key()];
     set.textures = {ComRef<gfx::Texture>(texture)};
     set.width = uint32_t(kPictureW);
     set.height = uint32_t(kPictureH);
@@ -99,27 +101,27 @@ class CameraFitTest : public RendererTest, public ::testing::WithParamInterface<
 
 TEST_P(CameraFitTest, ThePictureFillsTheFittedAreaAndBarsMaskOnlyTheRest) {
   const float W = float(width_), H = float(height_);
-  for (int fitMode : {0, 1, 2, 3}) {
+  for (int fitMode : {kFitStretch, kFitInside, kFitFill, kFitWholeTarget}) {
     for (Camera camera : {Camera::Still, Camera::Drifting, Camera::DriftingOffscreen}) {
       SCOPED_TRACE(::testing::Message() << "fit mode " << fitMode << ", camera " << Name(camera));
       D3DXVECTOR2 centre;
       const std::vector<uint32_t> px = Frame(fitMode, camera, centre);
 
-      // What the view shows: the picture / zoom around the camera's point; in fit mode 3 the
-      // world is used unchanged and the whole picture shows.
-      const bool moves = camera != Camera::Still && fitMode != 3;
+      // What the view shows: the picture / zoom around the camera's point; over the whole target
+      // the world is used unchanged and the whole picture shows.
+      const bool moves = camera != Camera::Still && fitMode != kFitWholeTarget;
       const float frameW = moves ? std::trunc(kPictureW * 100 / kZoomPercent) : kPictureW;
       const float frameH = moves ? std::trunc(kPictureH * 100 / kZoomPercent) : kPictureH;
       if (!moves) centre = {kPictureW / 2, kPictureH / 2};
-      if (camera != Camera::Still && fitMode != 3) {
+      if (camera != Camera::Still && fitMode != kFitWholeTarget) {
         ASSERT_GT(std::hypot(centre.x - kPictureW / 2, centre.y - kPictureH / 2), 5.0f)
             << "the camera has drifted off the centre";
       }
 
-      // The fitted frame: inside with bars (1), filled and cropped (2), or stretched.
+      // The fitted frame: inside with bars, filled and cropped, or stretched.
       float sx = W / frameW, sy = H / frameH;
-      if (fitMode == 1) sx = sy = std::min(sx, sy);
-      if (fitMode == 2) sx = sy = std::max(sx, sy);
+      if (fitMode == kFitInside) sx = sy = std::min(sx, sy);
+      if (fitMode == kFitFill) sx = sy = std::max(sx, sy);
       const float left = (W - frameW * sx) / 2, top = (H - frameH * sy) / 2;
       const float right = left + frameW * sx, bottom = top + frameH * sy;
 

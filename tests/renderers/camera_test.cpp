@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "core/crt_rand.h"
+#include "player/render/fit_mode.h"
 #include "player/render/matrix_values.h"
 #include "renderer_fixture.h"
 
@@ -18,15 +19,15 @@ class CameraTest : public RendererTest {
     RendererTest::SetUp();
     QuadCorners view;
     view.FromBackBuffer();
-    Context().SetTargetView(view, {1200, 600}, {1200, 600}, 1, false);
+    Context().SetTargetView(view, {1200, 600}, {1200, 600}, kFitInside, false);
   }
 
   // Picture 1200 x 600 viewed on the back buffer, camera on.
   void Start(DSM_Camera& camera) {
     QuadCorners view;
     view.FromBackBuffer();
-    camera.ApplyView(view, {1200, 600}, 1, false);
-    camera.Enable(true, view, {1200, 600}, 1);
+    camera.ApplyView(view, {1200, 600}, kFitInside, false);
+    camera.Enable(true, view, {1200, 600}, kFitInside);
   }
 
   void AddPoint(DSM_Camera& camera, float x, float y, float time, unsigned zoom = 100) {
@@ -212,7 +213,7 @@ TEST_F(CameraTest, FitModeThreeAlwaysShowsTheWholePicture) {
   Start(camera);
   QuadCorners view;
   view.FromBackBuffer();
-  camera.ApplyView(view, {1200, 600}, 3, true);
+  camera.ApplyView(view, {1200, 600}, kFitWholeTarget, true);
   EXPECT_FLOAT_EQ(Context().frameW, 1200);
   camera.SetFrameSize(1000, 501);
   EXPECT_EQ(camera.frameWidth.Value(), 800u);

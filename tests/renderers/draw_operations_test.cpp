@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "player/render/fit_mode.h"
 #include "player/render/matrix_values.h"
 #include "player/render/warp_grid_mesh.h"
 #include "renderer_fixture.h"
@@ -26,7 +27,7 @@ class DrawOperations : public RendererTest {
     // Pixels are picture units: the view is the identity on a 64 x 16 picture.
     QuadCorners view;
     view.FromBackBuffer();
-    Context().SetTargetView(view, {64, 16}, {64, 16}, 0, true);
+    Context().SetTargetView(view, {64, 16}, {64, 16}, kFitStretch, true);
   }
 
   // `quads` side by side, quad i covering x in [8i, 8i + 8), y in [0, 16), white (as

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/link/builtin_pictures.h"
 #include "renderer_fixture.h"
 #include "renderers/flame/ds_flame_light.h"
 
@@ -40,8 +41,8 @@ class FlameTest : public RendererTest {
 
 TEST_F(FlameTest, RecordsOfBothVersions) {
   DS_FlameLight renderer;
-  EXPECT_EQ(renderer.fire->patternLink.Key(), (LinkKey{u"glimres.dll", 7}));
-  EXPECT_EQ(renderer.fire->noiseLink.Key(), (LinkKey{u"glimres.dll", 8}));
+  EXPECT_EQ(renderer.fire->patternLink.Key(), BuiltinPicture(kFlameBandPicture).Key());
+  EXPECT_EQ(renderer.fire->noiseLink.Key(), BuiltinPicture(kFireNoisePicture).Key());
   renderer.fireOn.SetValue(0);
   renderer.fireHeight.SetValue(40);
   renderer.distortion.strength.SetValue(60);
@@ -133,7 +134,7 @@ TEST_F(FlameTest, APictureWithoutWidthKeepsTheRatioFinite) {
 }
 
 TEST_F(FlameTest, TheBandBurnsBelowAndLeavesThePictureAboveIt) {
-  ProvidePicture(DS_ImageFileLink(u"glimres.dll", 5), 64, 64, kNight);
+  ProvidePicture(BuiltinPicture(kDefaultBackgroundPicture), 64, 64, kNight);
   DS_FlameLight renderer;
   renderer.distortionOn.SetValue(0);
   StartSlide(renderer);
@@ -152,7 +153,7 @@ TEST_F(FlameTest, TheBandBurnsBelowAndLeavesThePictureAboveIt) {
 }
 
 TEST_F(FlameTest, TheHeatHazeMovesEdgesByItsStrength) {
-  ProvidePicture(DS_ImageFileLink(u"glimres.dll", 5), 64, 64, 64, 64,
+  ProvidePicture(BuiltinPicture(kDefaultBackgroundPicture), 64, 64, 64, 64,
                  Stripes(64, 64, 8, 0xFF000000, 0xFFFFFFFF));
   DS_2D_Light plain;
   StartSlide(plain);
@@ -177,12 +178,12 @@ TEST_F(FlameTest, TheHeatHazeMovesEdgesByItsStrength) {
 }
 
 TEST_F(FlameTest, WithoutTheDistortionNothingIsDrawnOffScreen) {
-  ProvidePicture(DS_ImageFileLink(u"glimres.dll", 5), 64, 64, kNight);
+  ProvidePicture(BuiltinPicture(kDefaultBackgroundPicture), 64, 64, kNight);
   for (bool noEffect : {false, true}) {
     SCOPED_TRACE(noEffect ? "no effect" : "switched off");
     DS_FlameLight renderer;
     if (noEffect) {
-      renderer.distortion.effectLink = DS_HLSLEffectFile(u"glimres.dll", 1);
+      renderer.distortion.effectLink = BuiltinEffect(1);
     } else {
       renderer.distortionOn.SetValue(0);
     }

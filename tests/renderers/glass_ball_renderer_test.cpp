@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "player/render/fit_mode.h"
 #include "renderer_fixture.h"
 #include "renderers/glass_ball/ds_glass_ball_light.h"
 #include "renderers/glass_ball/glass_ball_motion.h"
@@ -167,7 +168,7 @@ TEST_F(GlassBallTest, TheMaskTheLensMapAndTheGradient) {
   EXPECT_EQ(ball.discMask->Width(), 1024u);
   EXPECT_EQ(Pixels(ball.gradient.Get())[0] & 0xFFFFFF, 0xFF0000u);
   EXPECT_EQ(ball.backdropQuad.texture.Get(), ball.gradient.Get());
-  EXPECT_EQ(ball.effectiveFitMode, 2);
+  EXPECT_EQ(ball.effectiveFitMode, kFitFill);
 }
 
 TEST_F(GlassBallTest, LensParameters) {
@@ -339,8 +340,8 @@ TEST_F(GlassBallTest, ComposeDrawsTheLensTheOverlaysTheMaskAndTheStand) {
   DS_GlassBallLight framed;
   framed.backdropMode.SetValue(1);
   StartBall(framed, Ramp());
-  framed.SetFitMode(1);
-  EXPECT_EQ(framed.effectiveFitMode, 1);
+  framed.SetFitMode(kFitInside);
+  EXPECT_EQ(framed.effectiveFitMode, kFitInside);
   EXPECT_EQ(framed.backdropQuad.texture.Get(), framed.backdropPicture.texture.Get());
   framed.Update(1.0f);
   ClearLog();

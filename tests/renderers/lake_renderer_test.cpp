@@ -2,9 +2,10 @@
 
 #include <cmath>
 #include <cstring>
-#include <numbers>
 
+#include "core/link/builtin_pictures.h"
 #include "core/link/link_key.h"
+#include "core/math/angles.h"
 #include "platform/gfx/image/dds_reader.h"
 #include "platform/gfx/image/dds_writer.h"
 #include "renderer_fixture.h"
@@ -29,7 +30,7 @@ class LakeTest : public RendererTest {
 
   void SetUp() override {
     RendererTest::SetUp();
-    ProvidePicture(DS_ImageFileLink(u"glimres.dll", 5), 64, 64, 64, 64, Ramp());
+    ProvidePicture(BuiltinPicture(kDefaultBackgroundPicture), 64, 64, 64, 64, Ramp());
     DS_2D_Light plain;
     StartSlide(plain);
     Frame(plain);
@@ -249,7 +250,7 @@ TEST_F(LakeTest, ARippleMapMovesTheMirrorAsItsMatrixTurns) {
 
   // A quarter turn (phase pi / 9): the same displacement moves the mirror up the copy instead.
   lake.Update(0.2f);
-  lake.Update(std::numbers::pi_v<float> / 9.0f);
+  lake.Update(kPi / 9.0f);
   Frame(lake);
   shown = BackBufferPixels();
   EXPECT_NEAR(float(Channel(shown[y * 64 + x], 16)), float(Channel(picture_[mirrored], 16)), 3.0f);

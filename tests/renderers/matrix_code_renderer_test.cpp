@@ -2,6 +2,7 @@
 
 #include "core/crt_rand.h"
 #include "player/document/scene_view.h"
+#include "player/render/fit_mode.h"
 #include "renderer_fixture.h"
 #include "renderers/matrix_code/ds_matrix_code_light.h"
 
@@ -126,7 +127,7 @@ TEST_F(MatrixCodeTest, OneQuadPerCellInBatchesOfAtMost16383) {
 
   // A new fit mode empties the grid.
   FillGrid(large);
-  large.SetFitMode(2);
+  large.SetFitMode(kFitFill);
   EXPECT_EQ(large.grid->cells[0], 0u);
   EXPECT_EQ(large.quadCount, 20000u);
 }

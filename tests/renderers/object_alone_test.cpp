@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "player/render/fit_mode.h"
 #include "renderer_fixture.h"
 
 namespace renderer_test {
@@ -62,7 +63,7 @@ TEST_F(ObjectAloneTest, LaidOnCoversAndAddedLightKeepsTheAlphaBelow) {
     object.layer.second = second.Get();
     layer(1);
     object.layer.second = nullptr;
-    r.PushView(8, 8, 3);
+    r.PushView(8, 8, kFitWholeTarget);
     layer(0);
     r.PopView();
     layer(0);

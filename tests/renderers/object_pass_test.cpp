@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/link/builtin_pictures.h"
 #include "core/scene/ds_abobj.h"
+#include "player/render/fit_mode.h"
 #include "player/render/matrix_values.h"
 #include "renderer_fixture.h"
 #include "renderers/light/picture_below_check.h"
@@ -96,7 +98,7 @@ class ObjectPass : public RendererTest {
 
   void SetUp() override {
     RendererTest::SetUp();
-    picture_ = ProvidePicture(DS_ImageFileLink(u"glimres.dll", 5), 32, 32, kPicture);
+    picture_ = ProvidePicture(BuiltinPicture(kDefaultBackgroundPicture), 32, 32, kPicture);
   }
 
   uint32_t Centre(gfx::Texture* texture) { return Pixels(texture)[16 * 32 + 16]; }
@@ -272,7 +274,7 @@ TEST_F(ObjectPass, WithoutTargetsReadersDrawOnTheFrame) {
       EXPECT_TRUE(renderer->savedViews.empty());
       EXPECT_TRUE(renderer->savedTargetViews.empty());
       EXPECT_FLOAT_EQ(renderer->viewQuad.Right(), right);
-      EXPECT_EQ(Context().fitMode, 1);
+      EXPECT_EQ(Context().fitMode, kFitInside);
       EXPECT_EQ(BackBufferPixels()[16 * 32 + 16], kPicture);
     }
     GetDeviceValues().targetScaleLimit = 3;
@@ -293,16 +295,16 @@ TEST_F(ObjectPass, ViewsPushAndPop) {
   EXPECT_FLOAT_EQ(Doc().sceneView.quad.Right(), 32);
 
   const float right = renderer.viewQuad.Right();
-  renderer.PushView(16, 8, 3);
+  renderer.PushView(16, 8, kFitWholeTarget);
   EXPECT_EQ(renderer.pushedView, 1);
   EXPECT_FLOAT_EQ(renderer.viewQuad.Right(), 16);
-  EXPECT_EQ(Context().fitMode, 3);
+  EXPECT_EQ(Context().fitMode, kFitWholeTarget);
   renderer.SetViewQuad(QuadCorners{});  // ignored while a view is pushed
   EXPECT_FLOAT_EQ(renderer.viewQuad.Right(), 16);
   renderer.PopView();
   EXPECT_EQ(renderer.pushedView, 0);
   EXPECT_FLOAT_EQ(renderer.viewQuad.Right(), right);
-  EXPECT_EQ(Context().fitMode, 1);
+  EXPECT_EQ(Context().fitMode, kFitInside);
   EXPECT_TRUE(renderer.savedViews.empty());
 }
 
@@ -317,7 +319,7 @@ TEST_F(ObjectPass, TargetPassesAndPushedViewsSaveTheirViewsApart) {
   // A view pushed inside a target pass.
   renderer.BeginTargets();
   EXPECT_FLOAT_EQ(renderer.viewQuad.Right(), targets);
-  renderer.PushView(16, 8, 3);
+  renderer.PushView(16, 8, kFitWholeTarget);
   EXPECT_EQ(renderer.savedViews.size(), 1u);
   EXPECT_EQ(renderer.savedTargetViews.size(), 1u);
   renderer.PopView();
@@ -328,7 +330,7 @@ TEST_F(ObjectPass, TargetPassesAndPushedViewsSaveTheirViewsApart) {
   // A target pass ended while a view is pushed goes back to the frame's view, not to the view
   // the push saved; the push, popped later, stays in the frame's view and fit.
   renderer.BeginTargets();
-  renderer.PushView(16, 8, 3);
+  renderer.PushView(16, 8, kFitWholeTarget);
   renderer.EndTargets(false);
   EXPECT_FLOAT_EQ(renderer.viewQuad.Right(), frame);
   EXPECT_TRUE(renderer.savedTargetViews.empty());
@@ -336,7 +338,7 @@ TEST_F(ObjectPass, TargetPassesAndPushedViewsSaveTheirViewsApart) {
   renderer.PopView();
   EXPECT_TRUE(renderer.savedViews.empty());
   EXPECT_FLOAT_EQ(renderer.viewQuad.Right(), frame);
-  EXPECT_EQ(Context().fitMode, 1);
+  EXPECT_EQ(Context().fitMode, kFitInside);
 
   // A pop with nothing pushed inside a target pass leaves the targets' view.
   renderer.BeginTargets();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "player/render/fit_mode.h"
 #include "player/render/quad_blocks.h"
 #include "player/render/sprite_array.h"
 #include "renderer_fixture.h"
@@ -37,7 +38,7 @@ class QuadBlocks : public RendererTest {
     RendererTest::SetUp();
     QuadCorners view;
     view.FromBackBuffer();
-    Context().SetTargetView(view, {32, 16}, {32, 16}, 0, true);
+    Context().SetTargetView(view, {32, 16}, {32, 16}, kFitStretch, true);
     // Every quad but two lies outside the target; the shadowed one covers the left half in
     // green, the last one the right half in red.
     batch_.Reserve(kQuads);

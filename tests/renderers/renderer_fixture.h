@@ -15,6 +15,7 @@
 #include "core/archive/ds_iof_r.h"
 #include "core/archive/ds_iof_w.h"
 #include "core/archive/resource_buffer.h"
+#include "core/link/builtin_pictures.h"
 #include "core/registry/class_registries.h"
 #include "core/registry/core_class_list.h"
 #include "core/registry/read_by_name.h"
@@ -184,7 +185,7 @@ class RendererTest : public ::testing::Test {
   // The slide started on the default background made a 64 x 64 picture of black and white
   // stripes 8 texels wide; answers its first frame as the back buffer shows it.
   std::vector<uint32_t> StartStripedSlide(DS_2D_Light& renderer) {
-    ProvidePicture(DS_ImageFileLink(u"glimres.dll", 5), 64, 64, 64, 64,
+    ProvidePicture(BuiltinPicture(kDefaultBackgroundPicture), 64, 64, 64, 64,
                    Stripes(64, 64, 8, 0xFF000000, 0xFFFFFFFF));
     StartSlide(renderer);
     Frame(renderer);

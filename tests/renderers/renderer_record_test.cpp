@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "player/render/fit_mode.h"
 #include "renderer_fixture.h"
 
 namespace renderer_test {
@@ -30,7 +31,7 @@ TEST_F(RendererRecord, DefaultsAndRoundTrip) {
   EXPECT_EQ(defaults.camera.mode.Value(), 0);
   EXPECT_FLOAT_EQ(defaults.camera.zoom.Scaled(), 1.2f);
   EXPECT_FLOAT_EQ(defaults.camera.speed.Scaled(), 1.0f);
-  EXPECT_EQ(defaults.fitMode, 1);
+  EXPECT_EQ(defaults.fitMode, kFitInside);
 
   DS_2D_Light renderer;
   renderer.backgroundLink.name = u"pictures.dll";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/link/builtin_effects.h"
+#include "core/link/builtin_pictures.h"
 #include "renderer_fixture.h"
 #include "renderers/underwater/fake_undervater.h"
 
@@ -12,7 +14,7 @@ class UnderwaterTest : public RendererTest {
 
   void SetUp() override {
     RendererTest::SetUp();
-    ProvidePicture(DS_ImageFileLink(u"glimres.dll", 5), 64, 64, 64, 64,
+    ProvidePicture(BuiltinPicture(kDefaultBackgroundPicture), 64, 64, 64, 64,
                    Stripes(64, 64, 8, kBlack, kWhite));
     DS_2D_Light plain;
     StartSlide(plain);
@@ -32,7 +34,7 @@ class UnderwaterTest : public RendererTest {
 
 TEST_F(UnderwaterTest, RecordsOfBothVersions) {
   FakeUndervater renderer;
-  EXPECT_EQ(renderer.effect.effectLink.id, 88);
+  EXPECT_EQ(renderer.effect.effectLink.id, kUnderwaterEffect);
   renderer.effect.amplitude.SetValue(80);
   renderer.effect.speed.SetValue(40);
   renderer.backgroundLink = DS_ImageFileLink(u"pictures.dll", 3);
@@ -126,7 +128,7 @@ TEST_F(UnderwaterTest, TheRippleBendsTheStripesAndTravels) {
 
 TEST_F(UnderwaterTest, WithoutItsEffectThePictureShowsUnchanged) {
   FakeUndervater renderer;
-  renderer.effect.effectLink = DS_HLSLEffectFile(u"glimres.dll", 1);  // no such effect
+  renderer.effect.effectLink = BuiltinEffect(1);  // no such effect
   StartSlide(renderer);
   ASSERT_FALSE(renderer.effect.effect);
   EXPECT_LE(MaxDifference(FrameAt(renderer, 1.0f), picture_), 2);

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "core/crt_rand.h"
+#include "core/link/builtin_pictures.h"
+#include "player/render/fit_mode.h"
 #include "player/render/matrix_values.h"
 #include "renderer_fixture.h"
 #include "renderers/water_ring/ds_water_ring_light.h"
@@ -18,7 +20,7 @@ class WaterRingTest : public RendererTest {
 
   // The ramp as a picture of `width` x `height` units under the default background link.
   void ProvideRamp(uint32_t width, uint32_t height) {
-    ProvidePicture(DS_ImageFileLink(u"glimres.dll", 5), width, height, 64, 64, Ramp(64));
+    ProvidePicture(BuiltinPicture(kDefaultBackgroundPicture), width, height, 64, 64, Ramp(64));
   }
 
   // A water ring that shows the picture unbent and unlit: no refraction, no highlight.
@@ -30,7 +32,7 @@ class WaterRingTest : public RendererTest {
   // Starts the renderer in fit mode `fit`, runs its camera (mode `cameraMode`) for four seconds
   // from a fixed seed and draws one frame.
   std::vector<uint32_t> Shown(DS_2D_Light& renderer, int cameraMode,
-                              const RuntimeObjectList& objects = {}, int fit = 1) {
+                              const RuntimeObjectList& objects = {}, int fit = kFitInside) {
     renderer.camera.mode.SetValue(cameraMode);
     StartSlide(renderer);
     renderer.SetFitMode(fit);
@@ -219,7 +221,7 @@ TEST_F(WaterRingTest, ModeZeroShowsThePictureOnlyThroughTheWater) {
 TEST_F(WaterRingTest, TheWaterFollowsTheFitAndTheCamera) {
   ProvideRamp(500, 250);
   ComRef<gfx::Effect> copy = MakeEffect();
-  for (int fit : {1, 2}) {
+  for (int fit : {kFitInside, kFitFill}) {
     for (int cameraMode : {0, 1}) {
       for (bool read : {false, true}) {
         SCOPED_TRACE(testing::Message()
@@ -239,7 +241,7 @@ TEST_F(WaterRingTest, TheWaterFollowsTheFitAndTheCamera) {
           off += MaxDifference({shown[i]}, {picture[i]}) > 12;
         EXPECT_LE(off, 64) << "at most the pixels of one edge differ";
         EXPECT_LE(MaxDifference({shown[32 * 64 + 32]}, {picture[32 * 64 + 32]}), 6);
-        if (fit == 1) {
+        if (fit == kFitInside) {
           EXPECT_EQ(shown[2 * 64 + 32], 0xFF000000u) << "the bars stay black";
         }
         EXPECT_EQ(Context().fitMode, fit) << "the frame keeps its fit mode";

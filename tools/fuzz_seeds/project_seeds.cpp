@@ -1,5 +1,6 @@
 // Projects written by the project writer, and document bodies in their stored form.
 #include "core/guid.h"
+#include "core/link/builtin_effects.h"
 #include "fx/colour/ds_color_shift_fx.h"
 #include "fx/colour/ds_day_to_night.h"
 #include "fx/colour/ds_saturation_fx.h"
@@ -247,7 +248,7 @@ std::vector<uint8_t> Particles() {
   for (int glow = 0; glow < 3; ++glow) {
     auto fountain = std::make_unique<DS_PtclSmoke>();
     fountain->appearance.picture.SetValue(DS_NamedFileLinkData({spot}));
-    fountain->appearance.effectLink = DS_HLSLEffectFile(u"glimres.dll", 202);
+    fountain->appearance.effectLink = BuiltinEffect(kBlurGlowEffect);
     fountain->appearance.glowMode.SetValue(glow);
     fountain->appearance.size.SetValue(6);
     fountain->startSpeed.SetValue(3);
@@ -270,7 +271,7 @@ std::vector<uint8_t> TextObjects(bool hugeMesh) {
   ProjectBuilder project;
   DS_SlideContainer& slide = project.AddSlide(0.25f, 1.0f, 0.25f);
   auto flat = std::make_unique<ZKW_2DTex>();
-  flat->effectLink = DS_HLSLEffectFile(u"glimres.dll", 1902);
+  flat->effectLink = BuiltinEffect(kFlatTextEffect);
   flat->quad.SetRect(12, 6, D3DXVECTOR3(8, 4, 0));
   flat->pictures.SetValue(
       DS_NamedFileLinkData({project.StoreFrames(u"text.png", {{Png(12, 6, 0xFFFFFFFF), 0.0f}}),
@@ -466,7 +467,7 @@ std::vector<uint8_t> SpriteFamilies() {
   second.savedObjects.push_back(std::move(flower));
   auto explosion = std::make_unique<DS_ExplosionConstructor>();
   explosion->size.SetValue(20);
-  explosion->effectLink = DS_HLSLEffectFile(u"glimres.dll", 1803);
+  explosion->effectLink = BuiltinEffect(kExplosionEffect);
   explosion->picture = DS_ImageFileLink(u"glimres.dll", 66);
   explosion->secondPicture = DS_ImageFileLink(u"glimres.dll", 74);
   explosion->timing.SetValue(1);
@@ -499,7 +500,7 @@ std::vector<uint8_t> Generators() {
   int mode = 0;
   for (auto& kind : kinds) {
     kind->pictures = {spot, DS_ImageFileLink(u"glimres.dll", 79)};
-    kind->effectLink = DS_HLSLEffectFile(u"glimres.dll", 1801);
+    kind->effectLink = BuiltinEffect(kGeneratorMaskEffect);
     kind->blendMode.SetValue(mode++);
     kind->size.SetValue(6);
     for (int i = 0; i < 4; ++i)
@@ -532,7 +533,7 @@ std::vector<uint8_t> ParticleSystems() {
     fireflies->count.SetValue(2);
     fireflies->tracer.lifetime.SetValue(30);
     fireflies->tracer.look.picture.SetValue(DS_NamedFileLinkData({spot}));
-    fireflies->tracer.look.effectLink = DS_HLSLEffectFile(u"glimres.dll", 202);
+    fireflies->tracer.look.effectLink = BuiltinEffect(kBlurGlowEffect);
     kinds.push_back(std::move(fireflies));
     auto still = std::make_unique<ZKW_StaticObject>();
     still->corners.SetRect(8, 8, D3DXVECTOR3(4, 4, 0));
@@ -561,7 +562,7 @@ std::vector<uint8_t> ParticleSystems() {
     for (auto& kind : kinds) {
       ParticleAppearance& look = kind->appearance;
       if (look.picture.Value().links.empty()) look.picture.SetValue(DS_NamedFileLinkData({spot}));
-      look.effectLink = DS_HLSLEffectFile(u"glimres.dll", 202);
+      look.effectLink = BuiltinEffect(kBlurGlowEffect);
       look.size.SetValue(4);
       kind->timing.SetValue(timeline);
       slide.savedObjects.push_back(std::move(kind));
@@ -588,7 +589,7 @@ std::vector<uint8_t> Lines() {
   const DS_ImageFileLink streak = project.StoreFramePicture(u"streak.png", Png(4, 4, 0xC0FFFFFF));
   auto dress = [&](ParticleAppearance& look) {
     look.picture.SetValue(DS_NamedFileLinkData({streak}));
-    look.effectLink = DS_HLSLEffectFile(u"glimres.dll", 202);
+    look.effectLink = BuiltinEffect(kBlurGlowEffect);
     look.size.SetValue(4);
   };
   auto growing = std::make_unique<ZKW_GrovingLine>();

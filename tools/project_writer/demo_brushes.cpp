@@ -4,6 +4,8 @@
 #include <cmath>
 #include <memory>
 
+#include "core/link/builtin_effects.h"
+#include "core/link/builtin_pictures.h"
 #include "core/timing/manual_timeline.h"
 #include "fx/colour/ds_color_shift_fx.h"
 #include "fx/colour/ds_day_to_night.h"
@@ -35,27 +37,6 @@
 #include "tools/project_writer/project_builder.h"
 
 namespace {
-
-// The effects of ours that brush records link without an id of their own.
-constexpr int64_t kRotationEffect = 2101;
-constexpr int64_t kSwirlEffect = 2104;
-constexpr int64_t kPerspectiveEffect = 2105;
-constexpr int64_t kStretchEffect = 2106;
-constexpr int64_t kColorShiftEffect = 2111;
-constexpr int64_t kDayToNightEffect = 2113;
-constexpr int64_t kEraseEffect = 2114;
-constexpr int64_t kBlurEffect = 2115;
-constexpr int64_t kBumpEffect = 2116;
-constexpr int64_t kHeatEffect = 63;
-constexpr int64_t kBlendedLightEffect = 190;
-// The player's relief bump picture.
-constexpr int64_t kReliefPicture = 89;
-constexpr int64_t kWaterfallEffect = 2151;
-constexpr int64_t kCloudEffect = 2152;
-
-// Built-in pictures: a soft noise and a cloudy one.
-constexpr int64_t kNoisePicture = 86;
-constexpr int64_t kCloudPicture = 87;
 
 // The sea picture's horizon, as a fraction of its height.
 constexpr float kSeaHorizon = 0.52f;
@@ -235,7 +216,7 @@ void AddDistortions(ProjectBuilder& project, DS_SlideContainer& slide, float wid
   // Four readers of the picture below, each redrawing all drawn under it. The whole picture
   // tilts to and fro about an upright line through the sun ...
   auto& tilt = AddBrush<DS_PerspectiveFX>(slide, u"Tilt", kOverBelow);
-  tilt.effectLink = DS_HLSLEffectFile(u"glimres.dll", kPerspectiveEffect);
+  tilt.effectLink = BuiltinEffect(kPerspectiveEffect);
   tilt.centre.SetValueSilently(sun);
   tilt.lineDirection.SetValue(90);
   tilt.strengthA.SetValue(100);
@@ -245,7 +226,7 @@ void AddDistortions(ProjectBuilder& project, DS_SlideContainer& slide, float wid
 
   // ... and breathes up and down from the horizon, ...
   auto& stretch = AddBrush<DS_StretchFX>(slide, u"Breath", kOverBelow);
-  stretch.effectLink = DS_HLSLEffectFile(u"glimres.dll", kStretchEffect);
+  stretch.effectLink = BuiltinEffect(kStretchEffect);
   stretch.centre.SetValueSilently(D3DXVECTOR3(width * 0.5f, height * 0.6f, 0.0f));
   stretch.strengthA.SetValue(12);
   stretch.strengthB.SetValue(8);
@@ -254,7 +235,7 @@ void AddDistortions(ProjectBuilder& project, DS_SlideContainer& slide, float wid
 
   // ... over a swirl in the middle, under the radial mask, ...
   auto& swirl = AddBrush<DS_QuorbelVortical>(slide, u"Swirl", kOverBelow);
-  swirl.effectLink = DS_HLSLEffectFile(u"glimres.dll", kSwirlEffect);
+  swirl.effectLink = BuiltinEffect(kQuorbelVorticalEffect);
   swirl.centre.SetValueSilently(middle);
   swirl.amplitude.SetValue(16);
   swirl.ellipseDeformation.SetValue(400);
@@ -265,7 +246,7 @@ void AddDistortions(ProjectBuilder& project, DS_SlideContainer& slide, float wid
 
   // ... over the picture rocking about the sun by up to 5 degrees every 6 seconds, ...
   auto& rocking = AddBrush<DS_RotationFX>(slide, u"Rocking", kOverBelow);
-  rocking.effectLink = DS_HLSLEffectFile(u"glimres.dll", kRotationEffect);
+  rocking.effectLink = BuiltinEffect(kRotationEffect);
   rocking.centre.SetValueSilently(sun);
   rocking.ellipseRatio.SetValue(1000);
   rocking.timelineDriven.SetValue(1);
@@ -287,7 +268,7 @@ void AddColourBrushes(ProjectBuilder& project, DS_SlideContainer& slide, float w
 
   // Night falls over all that is drawn and lifts again, ...
   auto& night = AddBrush<DS_DayToNight>(slide, u"Night", kOverBelow);
-  night.effectLink = DS_HLSLEffectFile(u"glimres.dll", kDayToNightEffect);
+  night.effectLink = BuiltinEffect(kDayToNightEffect);
   night.maskQuad.SetRect(width, height, middle);
   night.multiplyColor.SetValue(0x00D0A080);  // a cool blue
   night.softLight.SetHSB(225, 60, 35);
@@ -302,7 +283,7 @@ void AddColourBrushes(ProjectBuilder& project, DS_SlideContainer& slide, float w
 
   // ... over a band of warm light sweeping from left to right, ...
   auto& band = AddBrush<DS_LightWaveFX>(slide, u"Band", kOverPicture);
-  band.effectLink = DS_HLSLEffectFile(u"glimres.dll", kBlendedLightEffect);
+  band.effectLink = BuiltinEffect(kLightBlendEffect);
   band.startPoint.SetValue(D3DXVECTOR3(-width * 0.1f, height * 0.5f, 0.0f));
   band.endPoint.SetValue(D3DXVECTOR3(width * 1.1f, height * 0.5f, 0.0f));
   band.bandWidth.SetValue(static_cast<unsigned>(width * 0.15f));
@@ -314,7 +295,7 @@ void AddColourBrushes(ProjectBuilder& project, DS_SlideContainer& slide, float w
 
   // ... and a hue that swings a little.
   auto& hue = AddBrush<DS_ColorShiftFX>(slide, u"Hue", kOverPicture);
-  hue.effectLink = DS_HLSLEffectFile(u"glimres.dll", kColorShiftEffect);
+  hue.effectLink = BuiltinEffect(kColorShiftEffect);
   hue.hueMode.SetValue(kSineSwing);
   hue.hueSwing.SetValue(12);  // 6 % of a turn either way
   hue.saturationShift.SetValue(115);
@@ -326,7 +307,7 @@ void AddLayerBrushes(ProjectBuilder& project, DS_SlideContainer& slide, float wi
 
   // The middle is blurred, deeper and shallower, under the radial mask, ...
   auto& blur = AddBrush<DS_BlureFX>(slide, u"Blur", kOverBelow);
-  blur.effectLink = DS_HLSLEffectFile(u"glimres.dll", kBlurEffect);
+  blur.effectLink = BuiltinEffect(kBlurLayerEffect);
   blur.radius.SetValue(14);
   blur.pulseMode.SetValue(kSinePulse);
   blur.speed.SetValue(40);
@@ -335,7 +316,7 @@ void AddLayerBrushes(ProjectBuilder& project, DS_SlideContainer& slide, float wi
   // ... stars laid over the whole picture are erased from the hills and the ground: the erase
   // keeps the layer they are drawn on over the sky, fading out above the hills, ...
   auto& erase = AddBrush<DS_EraseLayerFX>(slide, u"Erase", kOnCopy);
-  erase.effectLink = DS_HLSLEffectFile(u"glimres.dll", kEraseEffect);
+  erase.effectLink = BuiltinEffect(kEraseLayerEffect);
   erase.maskSense.SetValue(5);  // keeps what the mask covers
   const float fade = 0.15f * height;
   project.StoreGuidPicture(
@@ -349,7 +330,7 @@ void AddLayerBrushes(ProjectBuilder& project, DS_SlideContainer& slide, float wi
 
   // ... a haze shimmers over the hills' skyline, ...
   auto& heat = AddBrush<DS_HeatDistortion>(slide, u"Haze", kOverPicture);
-  heat.effectLink = DS_HLSLEffectFile(u"glimres.dll", kHeatEffect);
+  heat.effectLink = BuiltinEffect(kHeatDistortionEffect);
   heat.maskQuad.SetRect(width, height / 4.0f, D3DXVECTOR3(middle.x, height * 0.62f, 0.0f));
   heat.strength.SetValue(80);
   heat.heatSpeed.SetValue(120);
@@ -357,8 +338,8 @@ void AddLayerBrushes(ProjectBuilder& project, DS_SlideContainer& slide, float wi
 
   // ... and the sky on the left stands out in relief.
   auto& relief = AddBrush<DS_BumpFX>(slide, u"Relief", kOverPicture);
-  relief.effectLink = DS_HLSLEffectFile(u"glimres.dll", kBumpEffect);
-  relief.bumpPicture = DS_ImageFileLink(u"glimres.dll", kReliefPicture);
+  relief.effectLink = BuiltinEffect(kBumpEffect);
+  relief.bumpPicture = BuiltinPicture(kReliefBumpPicture);
   relief.maskQuad.SetRect(width * 0.5f, height * 0.5f,
                           D3DXVECTOR3(width * 0.25f, height * 0.25f, 0.0f));
   relief.bumpStrength.SetValue(300);
@@ -388,8 +369,8 @@ void AddSkyAndWater(ProjectBuilder& project, DS_SlideContainer& slide, float wid
 
   // ... with the sun's glitter streaming down the water below it ...
   auto& glitter = AddBrush<DS_WaterfallFX>(slide, u"Glitter", kOverPicture);
-  glitter.effectLink = DS_HLSLEffectFile(u"glimres.dll", kWaterfallEffect);
-  glitter.noiseLink = DS_ImageFileLink(u"glimres.dll", kNoisePicture);
+  glitter.effectLink = BuiltinEffect(kWaterfallEffect);
+  glitter.noiseLink = BuiltinPicture(kFineNoisePicture);
   glitter.directionAngle.SetValue(kDownwards);
   glitter.baseStrength.SetValue(8);
   glitter.threshold.SetValue(350);
@@ -417,8 +398,8 @@ void AddSkyAndWater(ProjectBuilder& project, DS_SlideContainer& slide, float wid
   // ... of the clouds drifting over the sky, which lie flat towards the horizon.
   auto& clouds = AddBrush<DS_CloudFX>(slide, u"Clouds", kOverPicture);
   clouds.guid = GUID::Parse(kCloudLayerGuid);
-  clouds.effectLink = DS_HLSLEffectFile(u"glimres.dll", kCloudEffect);
-  clouds.cloudLink = DS_ImageFileLink(u"glimres.dll", kCloudPicture);
+  clouds.effectLink = BuiltinEffect(kCloudsEffect);
+  clouds.cloudLink = BuiltinPicture(kCloudPicture);
   clouds.color1.SetValue(0xC0B0B0);
   clouds.color2.SetValue(0xFFFFFF);
   clouds.threshold.SetValue(20);

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "core/link/builtin_effects.h"
+#include "core/link/builtin_pictures.h"
 #include "objects/sprites/generators/ds_animated_font.h"
 #include "objects/sprites/generators/ds_firework.h"
 #include "objects/sprites/generators/ds_lightning_gn.h"
@@ -15,9 +17,6 @@
 namespace {
 
 constexpr float kFestivalHoldSeconds = 12.0f;
-// The blend masks effect of the rays (fireworks and lightning take the two masks, smoke and
-// the glyphs the one layer).
-constexpr int64_t kBlendMasks = 1801;
 
 // Colours are COLORREF words, 0x00BBGGRR.
 constexpr uint32_t kFestivalGold = 0x40C0FF;
@@ -29,15 +28,15 @@ constexpr uint32_t kBoltBlue = 0xFFA060;
 void Place(DS_StaticGenerator& g, const char16_t* name, int64_t effect, int64_t picture, float x,
            float y) {
   g.name = name;
-  g.effectLink = DS_HLSLEffectFile(u"glimres.dll", effect);
-  g.pictures = {DS_ImageFileLink(u"glimres.dll", picture)};
+  g.effectLink = BuiltinEffect(effect);
+  g.pictures = {BuiltinPicture(picture)};
   g.position.SetValue(D3DXVECTOR3(x, y, 0));
 }
 
 std::unique_ptr<DS_FireworkSimple> Firework(float x, float y, uint32_t core, uint32_t glow,
                                             unsigned hiddenMin) {
   auto firework = std::make_unique<DS_FireworkSimple>();
-  Place(*firework, u"Firework", kTwoMasksEffect, 75, x, y);
+  Place(*firework, u"Firework", kGeneratorTwoMasksEffect, kGlowPicture, x, y);
   firework->sparkCount.SetValue(48);
   firework->sparkSize.SetValue(5);
   firework->sparkSpeed.SetValue(22);
@@ -57,7 +56,7 @@ std::unique_ptr<DS_FireworkSimple> Firework(float x, float y, uint32_t core, uin
 
 std::unique_ptr<DS_Smoke> FestivalSmoke() {
   auto smoke = std::make_unique<DS_Smoke>();
-  Place(*smoke, u"Smoke", kOneLayerEffect, 2, 120.0f, 262.0f);
+  Place(*smoke, u"Smoke", kGeneratorLayerEffect, kSoftDotPicture, 120.0f, 262.0f);
   smoke->originLife.SetValue(110);
   smoke->originRate.SetValue(6);
   smoke->originSize.SetValue(44);
@@ -73,9 +72,9 @@ std::unique_ptr<DS_Smoke> FestivalSmoke() {
 std::unique_ptr<DS_LightningGN> Lightning() {
   auto lightning = std::make_unique<DS_LightningGN>();
   lightning->name = u"Lightning";
-  lightning->effectLink = DS_HLSLEffectFile(u"glimres.dll", kTwoMasksEffect);
+  lightning->effectLink = BuiltinEffect(kGeneratorTwoMasksEffect);
   // The bolt strip: a jagged white line in a blue glow, repeated along the bolt.
-  lightning->pictures = {DS_ImageFileLink(u"glimres.dll", 95)};
+  lightning->pictures = {BuiltinPicture(kBlueBoltPicture)};
   lightning->start.SetValue(D3DXVECTOR3(520, 4, 0));
   lightning->end.SetValue(D3DXVECTOR3(470, 200, 0));
   lightning->coreWidth.SetValue(5);
@@ -100,7 +99,7 @@ std::unique_ptr<DS_LightningGN> Lightning() {
 
 std::unique_ptr<DS_RadialRays> FestivalRays() {
   auto rays = std::make_unique<DS_RadialRays>();
-  Place(*rays, u"Radial rays", kBlendMasks, 76, 288.0f, 120.0f);
+  Place(*rays, u"Radial rays", kGeneratorMaskEffect, kLightBeamPicture, 288.0f, 120.0f);
   rays->blendMode.SetValue(3);
   rays->rayLength.SetValue(260);
   rays->rayWidth.SetValue(40);
@@ -119,7 +118,7 @@ std::unique_ptr<DS_RadialRays> FestivalRays() {
 std::unique_ptr<DS_AnimatedFont> GlyphLine() {
   auto font = std::make_unique<DS_AnimatedFont>();
   font->name = u"Festival glyphs";
-  font->effectLink = DS_HLSLEffectFile(u"glimres.dll", kOneLayerEffect);
+  font->effectLink = BuiltinEffect(kGeneratorLayerEffect);
   font->text.SetValue(kDemoGlyphLine);
   font->animationSpeed.SetValue(100);
   font->scale.SetValue(120);
@@ -127,8 +126,8 @@ std::unique_ptr<DS_AnimatedFont> GlyphLine() {
   const std::u16string_view letters = kDemoGlyphLine;
   for (size_t i = 0; i < letters.size(); ++i) {
     const int64_t id = kDemoGlyphFirstId + static_cast<int64_t>(i);
-    font->glyphPictures.emplace_back(u"glimres.dll", id);
-    font->glyphMap.emplace(letters[i], DS_AnimatedFont::GlyphEntry{u"glimres.dll", id});
+    font->glyphPictures.emplace_back(kBuiltinLibrary, id);
+    font->glyphMap.emplace(letters[i], DS_AnimatedFont::GlyphEntry{kBuiltinLibrary, id});
     font->sources.emplace_back(D3DXVECTOR3(kLeft + kAdvance * static_cast<float>(i), kTop, 0));
   }
   font->position.SetValue(D3DXVECTOR3(kLeft + kAdvance * 2.0f, kTop + 20.0f, 0));

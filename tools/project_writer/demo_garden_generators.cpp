@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "core/link/builtin_effects.h"
+#include "core/link/builtin_pictures.h"
 #include "objects/sprites/generators/ds_brown_animation.h"
 #include "objects/sprites/generators/ds_falling_stars.h"
 #include "objects/sprites/generators/ds_path_animtion.h"
@@ -14,15 +16,13 @@
 namespace {
 
 constexpr float kGardenHoldSeconds = 12.0f;
-// The plants' sway effect (the stars take the two masks, the others the one layer).
-constexpr int64_t kSway = 1804;
 
 // A small figure that walks a zigzag along the lawn and back, mirrored while it goes left.
 std::unique_ptr<DS_PathAnimtion> Walker() {
   auto walker = std::make_unique<DS_PathAnimtion>();
   walker->name = u"Walker";
-  walker->effectLink = DS_HLSLEffectFile(u"glimres.dll", kOneLayerEffect);
-  walker->pictures = {DS_ImageFileLink(u"glimres.dll", 84)};
+  walker->effectLink = BuiltinEffect(kGeneratorLayerEffect);
+  walker->pictures = {BuiltinPicture(kWarmDotPicture)};
   walker->pictureScale.SetValue(60);
   walker->pathSpeed.SetValue(20);
   walker->orientationMode.SetValue(2);
@@ -40,7 +40,7 @@ std::unique_ptr<DS_PathAnimtion> Walker() {
 std::unique_ptr<DS_StaticAnimation> Lamp() {
   auto lamp = std::make_unique<DS_StaticAnimation>();
   lamp->name = u"Lamp";
-  lamp->pictures = {DS_ImageFileLink(u"glimres.dll", 84)};
+  lamp->pictures = {BuiltinPicture(kWarmDotPicture)};
   lamp->rectangle.SetRect(40, 40, D3DXVECTOR3(470, 180, 0));
   lamp->frameSpeed.SetValue(150);
   lamp->reverse.SetValue(1);
@@ -53,8 +53,8 @@ std::unique_ptr<DS_StaticAnimation> Lamp() {
 std::unique_ptr<DS_Plant> Stalk(float x, float height, unsigned frequency) {
   auto plant = std::make_unique<DS_Plant>();
   plant->name = u"Plant";
-  plant->effectLink = DS_HLSLEffectFile(u"glimres.dll", kSway);
-  plant->pictures = {DS_ImageFileLink(u"glimres.dll", 76)};
+  plant->effectLink = BuiltinEffect(kPlantEffect);
+  plant->pictures = {BuiltinPicture(kLightBeamPicture)};
   plant->rectangle.SetRect(height * 0.4f, height, D3DXVECTOR3(x, 262.0f - height * 0.5f, 0));
   plant->plantSpeed.SetValue(50);
   plant->frequency.SetValue(frequency);
@@ -67,9 +67,9 @@ std::unique_ptr<DS_Plant> Stalk(float x, float height, unsigned frequency) {
 std::unique_ptr<DS_FallingStars> FallingStars() {
   auto stars = std::make_unique<DS_FallingStars>();
   stars->name = u"Falling stars";
-  stars->effectLink = DS_HLSLEffectFile(u"glimres.dll", kTwoMasksEffect);
-  stars->pictures = {DS_ImageFileLink(u"glimres.dll", 80), DS_ImageFileLink(u"glimres.dll", 2),
-                     DS_ImageFileLink(u"glimres.dll", 75), DS_ImageFileLink(u"glimres.dll", 75)};
+  stars->effectLink = BuiltinEffect(kGeneratorTwoMasksEffect);
+  stars->pictures = {BuiltinPicture(kStarPicture), BuiltinPicture(kSoftDotPicture),
+                     BuiltinPicture(kGlowPicture), BuiltinPicture(kGlowPicture)};
   stars->region.SetRect(540.0f, 110.0f, D3DXVECTOR3(287.0f, 60.0f, 0));
   stars->fallSpeed.SetValue(12);
   stars->fallDirection.SetValue(240);
@@ -94,8 +94,8 @@ std::unique_ptr<DS_FallingStars> FallingStars() {
 std::unique_ptr<DS_BrownAnimation> GardenFireflies() {
   auto flies = std::make_unique<DS_BrownAnimation>();
   flies->name = u"Fireflies";
-  flies->effectLink = DS_HLSLEffectFile(u"glimres.dll", kOneLayerEffect);
-  flies->pictures = {DS_ImageFileLink(u"glimres.dll", 84)};
+  flies->effectLink = BuiltinEffect(kGeneratorLayerEffect);
+  flies->pictures = {BuiltinPicture(kWarmDotPicture)};
   flies->region.SetRect(420.0f, 70.0f, D3DXVECTOR3(287.0f, 200.0f, 0));
   flies->wandererCount.SetValue(14);
   flies->pictureScale.SetValue(25);

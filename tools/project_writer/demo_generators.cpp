@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <numbers>
 #include <vector>
 
 #include "core/crt_rand.h"
+#include "core/link/builtin_effects.h"
+#include "core/link/builtin_pictures.h"
+#include "core/math/angles.h"
 #include "objects/sprites/generators/ds_aurora.h"
 #include "objects/sprites/generators/ds_bling.h"
 #include "objects/sprites/generators/ds_custom_air_brush.h"
@@ -20,7 +22,6 @@
 namespace {
 
 constexpr float kGeneratorHoldSeconds = 10.0f;
-constexpr float kPi = std::numbers::pi_v<float>;
 
 // The moon of the night picture, kept clear of stars.
 constexpr float kMoonX = 460.0f, kMoonY = 54.0f;
@@ -34,7 +35,7 @@ constexpr uint32_t kAuroraGreen = 0x90FF60;
 // What every generator of the slide shares: the mask effect and its blend mode.
 void DressAirBrush(DS_AirBrush& brush, const char16_t* name, int blendMode, unsigned size) {
   brush.name = name;
-  brush.effectLink = DS_HLSLEffectFile(u"glimres.dll", 1801);
+  brush.effectLink = BuiltinEffect(kGeneratorMaskEffect);
   brush.blendMode.SetValue(blendMode);
   brush.size.SetValue(size);
 }
@@ -42,7 +43,7 @@ void DressAirBrush(DS_AirBrush& brush, const char16_t* name, int blendMode, unsi
 std::unique_ptr<DS_TwinklingStars> Stars() {
   auto stars = std::make_unique<DS_TwinklingStars>();
   DressAirBrush(*stars, u"Twinkling stars", 3, 9);
-  stars->pictures = {DS_ImageFileLink(u"glimres.dll", 80)};
+  stars->pictures = {BuiltinPicture(kStarPicture)};
   stars->colour1.SetValue(kGeneratorStarWhite);
   stars->twinkleSpeed.SetValue(50);
   while (stars->dabs.size() < 70) {
@@ -58,7 +59,7 @@ std::unique_ptr<DS_TwinklingStars> Stars() {
 std::unique_ptr<DS_Bling> SparkleStroke() {
   auto bling = std::make_unique<DS_Bling>();
   DressAirBrush(*bling, u"Sparkle stroke", 3, 22);
-  bling->pictures = {DS_ImageFileLink(u"glimres.dll", 75), DS_ImageFileLink(u"glimres.dll", 79)};
+  bling->pictures = {BuiltinPicture(kGlowPicture), BuiltinPicture(kSparklePicture)};
   bling->colour2.SetValue(kPaleGold);
   bling->colour2.alpha.SetValue(30);
   bling->colour1.SetValue(kGeneratorWhite);

@@ -1,5 +1,6 @@
 #include "tools/project_writer/demo_looks.h"
 
+#include "core/link/builtin_effects.h"
 #include "core/timing/random_timeline.h"
 #include "particles/classic/appearance/particle_appearance.h"
 #include "player/scene/ds_slide_container.h"
@@ -12,7 +13,7 @@ void DressLook(ParticleAppearance& look, const DS_ImageFileLink& picture, uint32
   data.valueA = columns;
   data.valueB = rows;
   look.picture.SetValue(data);
-  look.effectLink = DS_HLSLEffectFile(u"glimres.dll", 202);
+  look.effectLink = BuiltinEffect(kBlurGlowEffect);
 }
 
 void FadeColours(ParticleAppearance& look, uint32_t from, uint32_t to) {

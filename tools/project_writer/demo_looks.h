@@ -18,10 +18,6 @@ inline constexpr float kDemoFadeSeconds = 1.5f;
 inline constexpr int kDemoCameraDrifts = 1;
 inline constexpr unsigned kDemoCameraZoomPercent = 125;
 
-// The sprite generators' effects of the shared resource library: two masks, and one layer.
-inline constexpr int64_t kTwoMasksEffect = 1802;
-inline constexpr int64_t kOneLayerEffect = 1805;
-
 // The look draws `picture` (an atlas of columns x rows) through effect 202.
 void DressLook(ParticleAppearance& look, const DS_ImageFileLink& picture, uint32_t columns = 1,
                uint32_t rows = 1);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/link/builtin_effects.h"
 #include "objects/text3d/ds_scrolling_tex.h"
 #include "objects/text3d/ds_scrolling_text_constructor.h"
 #include "objects/text3d/ds_text_link.h"
@@ -75,7 +76,7 @@ std::unique_ptr<X> SpriteText(ProjectBuilder& project, const NamedFile& file, co
   canvas = decoded ? D3DXVECTOR2(float(decoded->width), float(decoded->height)) : D3DXVECTOR2();
   const unsigned w = shownWidth != 0 ? shownWidth : unsigned(canvas.x);
   auto text = std::make_unique<X>();
-  text->effectLink = DS_HLSLEffectFile(u"glimres.dll", 1901);
+  text->effectLink = BuiltinEffect(kSpriteTextEffect);
   text->pictureGuid = GUID::Parse(guid);
   project.StoreGuidPicture(text->pictureGuid, file.bytes);
   text->position.SetValue(

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <numbers>
 
+#include "core/link/builtin_pictures.h"
+#include "core/math/angles.h"
 #include "objects/sprites/ds_discharge_fx_constructor.h"
 #include "objects/sprites/ds_god_ray_constructor.h"
 #include "objects/sprites/ds_sparkle_constructor.h"
@@ -89,7 +90,7 @@ std::vector<uint8_t> LakeRipples() {
     for (uint32_t x = 0; x < kSize; ++x) {
       float sx = 0.0f, sy = 0.0f;
       for (const Wave& w : waves) {
-        const float k = 2.0f * std::numbers::pi_v<float> / kSize;
+        const float k = kTwoPi / kSize;
         const float slope =
             w.height * std::cos(k * (w.across * float(x) + w.down * float(y)) + w.phase);
         sx += slope * w.across;
@@ -124,7 +125,7 @@ void AddNightSpritesSlide(ProjectBuilder& project, const DS_ImageFileLink& pictu
   sparkles->pulseRate = 0.7f;
   sparkles->sizeFactorMin = 0.5f;
   sparkles->sizeFactorMax = 1.3f;
-  sparkles->picture = DS_ImageFileLink(u"glimres.dll", 79);
+  sparkles->picture = BuiltinPicture(kSparklePicture);
   sparkles->bottom = 0.6f;
 
   auto rays = std::make_unique<DS_GodRayConstructor>();
@@ -137,7 +138,7 @@ void AddNightSpritesSlide(ProjectBuilder& project, const DS_ImageFileLink& pictu
   rays->pulseRate = 0.15f;
   rays->pulseMin = 0.25f;
   rays->pulseMax = 0.9f;
-  rays->picture = DS_ImageFileLink(u"glimres.dll", 76);
+  rays->picture = BuiltinPicture(kLightBeamPicture);
   rays->left = 0.1f;
   rays->right = 0.6f;
 
@@ -148,7 +149,7 @@ void AddNightSpritesSlide(ProjectBuilder& project, const DS_ImageFileLink& pictu
   discharge->startPoint.SetValue(D3DXVECTOR3(390.0f, 30.0f, 0.0f));
   discharge->endPoint.SetValue(D3DXVECTOR3(470.0f, 150.0f, 0.0f));
   discharge->glowStrength.SetValue(80);
-  discharge->secondPicture = DS_ImageFileLink(u"glimres.dll", 95);
+  discharge->secondPicture = BuiltinPicture(kBlueBoltPicture);
 
   // The renderer draws the slide's objects from the last to the first.
   slide.savedObjects.push_back(std::move(discharge));

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "core/link/builtin_effects.h"
+#include "core/link/builtin_pictures.h"
 #include "core/timing/random_timeline.h"
 #include "objects/sprites/ds_bird_constructor.h"
 #include "objects/sprites/ds_discharge_constructor.h"
@@ -19,27 +21,15 @@
 
 namespace {
 
-// Pictures of the player's own that presets use.
-constexpr int64_t kSoftDot = 2;
-constexpr int64_t kRadialGradient = 66;
-constexpr int64_t kNoise = 74;
-constexpr int64_t kGlow = 75;
-constexpr int64_t kFlare = 78;
-// The explosion's effect: an id of ours, as its record links it.
-constexpr int64_t kExplosionEffect = 1803;
 // The timeline kind whose phases are drawn at random.
 constexpr int kRandomTimeline = 1;
 
-DS_ImageFileLink Builtin(int64_t id) {
-  return DS_ImageFileLink(u"glimres.dll", id);
-}
-
 // The picture of file `name` stored in the project, or the player's picture `fallback`.
 DS_ImageFileLink SpritePicture(ProjectBuilder& project, const std::vector<NamedFile>& pictures,
-                               const zkw_string& name, int64_t fallback = kSoftDot) {
+                               const zkw_string& name, int64_t fallback = kSoftDotPicture) {
   for (const NamedFile& file : pictures)
     if (file.name == name) return project.StorePicture(file.name, file.bytes);
-  return Builtin(fallback);
+  return BuiltinPicture(fallback);
 }
 
 // Appends a preset of kind Kind to the slide. The slide draws its objects from the last to the
@@ -91,7 +81,7 @@ Kind& Stand(DS_SlideContainer& slide, const char16_t* name, unsigned size, int x
 void AddSeaCreatures(ProjectBuilder& project, DS_SlideContainer& slide,
                      const std::vector<NamedFile>& pictures) {
   auto& fog = AddSprites<DS_FogConstructor>(slide, u"Fog", 8, 200);
-  fog.picture = Builtin(kGlow);
+  fog.picture = BuiltinPicture(kGlowPicture);
   fog.colour.SetValue(0xF0F0FF);
   fog.transparency.SetValue(25);
   fog.pulseRate = 0.25f;
@@ -124,7 +114,7 @@ void AddDawnWeather(ProjectBuilder& project, DS_SlideContainer& slide,
   rain.pulseMin = 0.3f;
 
   auto& lights = AddSprites<DS_LightingConstructor>(slide, u"Lights", 2, 150);
-  lights.picture = Builtin(kFlare);
+  lights.picture = BuiltinPicture(kFlarePicture);
   lights.colour.SetValue(0xFFF4E8);
   lights.pauseMin.SetValue(40);
   lights.pauseMax.SetValue(220);
@@ -140,9 +130,9 @@ void AddDawnWeather(ProjectBuilder& project, DS_SlideContainer& slide,
 void AddDawnMeadow(ProjectBuilder& project, DS_SlideContainer& slide,
                    const std::vector<NamedFile>& pictures) {
   auto& explosion = AddSprites<DS_ExplosionConstructor>(slide, u"Explosion", 1, 150);
-  explosion.effectLink = DS_HLSLEffectFile(u"glimres.dll", kExplosionEffect);
-  explosion.picture = Builtin(kRadialGradient);
-  explosion.secondPicture = Builtin(kNoise);
+  explosion.effectLink = BuiltinEffect(kExplosionEffect);
+  explosion.picture = BuiltinPicture(kRadialGradientPicture);
+  explosion.secondPicture = BuiltinPicture(kNoisePicture);
   explosion.colour.SetValue(0x60D8FF);        // yellow-orange at the heart
   explosion.secondColour.SetValue(0x1030C0);  // deep red at the rim
   explosion.position.SetValue(D3DXVECTOR3(400.0f, 75.0f, 0.0f));

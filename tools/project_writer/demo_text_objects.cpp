@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <numbers>
 
 #include "core/archive/ds_iof_r.h"
 #include "core/archive/resource_buffer.h"
+#include "core/link/builtin_effects.h"
+#include "core/math/angles.h"
 #include "core/timing/random_timeline.h"
 #include "objects/text3d/zkw_2d_tex.h"
 #include "objects/text3d/zkw_3d_tex.h"
@@ -50,9 +51,7 @@ std::vector<std::pair<std::vector<uint8_t>, float>> FillFrames() {
                                    [&](uint32_t column, uint32_t row) {
                                      const float x = float(column) + 0.5f, y = float(row) + 0.5f;
                                      const float phase = (x + y) / kTile + float(frame) / kFrames;
-                                     const float band =
-                                         0.5f +
-                                         0.5f * std::sin(2 * std::numbers::pi_v<float> * phase);
+                                     const float band = 0.5f + 0.5f * std::sin(kTwoPi * phase);
                                      return Argb(1, 1, 0.65f + 0.35f * band, 0.2f + 0.6f * band);
                                    }),
                         0.1f);
@@ -66,7 +65,7 @@ void AddTitle(ProjectBuilder& project, DS_SlideContainer& slide, float width, fl
   if (!picture) return;
   const float w = float(picture->width), h = float(picture->height);
   auto text = std::make_unique<ZKW_2DTex>();
-  text->effectLink = DS_HLSLEffectFile(u"glimres.dll", 1902);
+  text->effectLink = BuiltinEffect(kFlatTextEffect);
   text->quad.SetRect(w, h, D3DXVECTOR3(width * 0.5f, height * 0.28f, 0.0f));
   const DS_ImageFileLink links[] = {
       project.StoreFrames(FromUtf8(kDemoTitleFile), {{title.bytes, 0.0f}}),

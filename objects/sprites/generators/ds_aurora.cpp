@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "core/list_limits.h"
+#include "core/math/angles.h"
 #include "core/param/param_reads.h"
 #include "objects/sprites/generators/ds_particles_obj.h"
 #include "platform/math/d3dx_math.h"
@@ -82,7 +83,7 @@ void DS_Aurora::FillLayer() {
   obj->SetQuadCount(0, static_cast<unsigned>(std::min<size_t>(dabs.size(), kMaxParticlesPerList)));
   if (!obj->LockLayer(0)) return;
   D3DXMATRIX turn;
-  D3DXMatrixRotationZ(&turn, static_cast<float>(swayDirection.Value()) * 3.14159265f / 180.0f);
+  D3DXMatrixRotationZ(&turn, DegreesToRadians180(static_cast<float>(swayDirection.Value())));
   const D3DXVECTOR3 across(1.0f, 0.0f, 0.0f);
   D3DXVECTOR3 sideways;
   D3DXVec3TransformCoord(&sideways, &across, &turn);

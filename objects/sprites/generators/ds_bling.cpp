@@ -4,6 +4,7 @@
 
 #include "core/crt_rand.h"
 #include "core/list_limits.h"
+#include "core/math/angles.h"
 #include "core/math/ratio.h"
 #include "core/param/param_reads.h"
 #include "objects/sprites/generators/ds_particles_obj.h"
@@ -72,7 +73,7 @@ void DS_Bling::AddParticle(const D3DXVECTOR3& position, float a, float /*b*/, fl
   GeneratorParticle sparkle(position);
   SetupSparkle(sparkle);
   sparkle.channels[kSizeFactor] = a;
-  sparkle.channels[kStartAngle] = c * 6.2831855f;
+  sparkle.channels[kStartAngle] = c * kTwoPi;
   RandomPreRun(sparkle);
   dabs.push_back(std::move(sparkle));
 }

@@ -4,6 +4,7 @@
 
 #include "core/crt_rand.h"
 #include "core/list_limits.h"
+#include "core/math/angles.h"
 #include "core/param/param_reads.h"
 #include "objects/sprites/generators/ds_particles_obj.h"
 #include "objects/sprites/generators/particle_processes.h"
@@ -74,7 +75,7 @@ void DS_FallingStars::EmitStars(float t) {
   for (size_t i = 0; i < count; ++i) {
     GeneratorParticle star(RandomPoint());
     star.channels[GeneratorParticle::kOpacity] = 0.0f;
-    star.channels[GeneratorParticle::kAngle] = crt_rand_unit() * 6.2831855f;
+    star.channels[GeneratorParticle::kAngle] = crt_rand_unit() * kTwoPi;
     star.AddProcess<PAgeConst>(life);
     star.AddProcess<PKinetic>(D3DXVECTOR3(d.x * s, -d.y * s, d.z * s), D3DXVECTOR3(0, 0, 0));
     star.AddProcess<PFade>(GeneratorParticle::kOpacity, 0.0f, fadeIn, 1.0f);

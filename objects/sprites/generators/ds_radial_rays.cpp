@@ -5,6 +5,7 @@
 #include "core/crt_rand.h"
 #include "core/float_to_int.h"
 #include "core/list_limits.h"
+#include "core/math/angles.h"
 #include "core/param/param_reads.h"
 #include "objects/sprites/generators/ds_particles_obj.h"
 #include "platform/math/d3dx_math.h"
@@ -95,7 +96,7 @@ void DS_RadialRays::BuildRays(DS_ParticlesObj& obj) {
     const D3DXVECTOR3 first(length, 0.0f, 0.0f);
     D3DXVECTOR3 direction;
     D3DXVec3TransformCoord(&direction, &first, &rotation);
-    const float step = 6.2831855f / static_cast<float>(n);
+    const float step = kTwoPi / static_cast<float>(n);
     D3DXMATRIX turn;
     D3DXMatrixRotationZ(&turn, step);
     const float j = jitter.Scaled();

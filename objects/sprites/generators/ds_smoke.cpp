@@ -2,6 +2,7 @@
 
 #include "core/crt_rand.h"
 #include "core/list_limits.h"
+#include "core/math/angles.h"
 #include "core/math/ratio.h"
 #include "core/param/param_reads.h"
 #include "objects/sprites/generators/ds_particles_obj.h"
@@ -48,7 +49,7 @@ ParticleOrigin DS_Smoke::NewOrigin() {
   puff.size = 0.5f;
   puff.opacity = 0.0f;
   D3DXMATRIX turn;
-  D3DXMatrixRotationZ(&turn, crt_rand_unit() * 360.0f * 3.1415927f / 180.0f);
+  D3DXMatrixRotationZ(&turn, DegreesToRadians180(crt_rand_unit() * 360.0f));
   const D3DXVECTOR3 x(1, 0, 0), y(0, 1, 0);
   D3DXVec3TransformCoord(&puff.axis1, &x, &turn);
   D3DXVec3TransformCoord(&puff.axis2, &y, &turn);

@@ -1,12 +1,13 @@
 #include "objects/sprites/generators/ds_static_animation.h"
 
+#include "core/link/builtin_effects.h"
 #include "core/param/param_reads.h"
 #include "objects/sprites/generators/ds_particles_obj.h"
 #include "renderers/light/ds_2d_light.h"
 
 DS_StaticAnimation::DS_StaticAnimation() {
   frameSpeed.SetFactor(0.01f);
-  effectLink = DS_HLSLEffectFile(u"glimres.dll", 116);
+  effectLink = BuiltinEffect(kBlendNormalEffect);
 }
 
 bool DS_StaticAnimation::Save(DS_IOF_Archive& archive) const {

@@ -4,6 +4,7 @@
 #include "objects/sprites/generators/ds_tex_particle_generator.h"
 #include "platform/gfx/device.h"
 #include "player/device/device_values.h"
+#include "player/render/fit_mode.h"
 #include "player/render/render_target_set.h"
 #include "renderers/light/ds_2d_light.h"
 
@@ -14,7 +15,7 @@ namespace {
 template <class Draw>
 void DrawIntoMask(RenderTargetSet& mask, DS_2D_Light& renderer, uint32_t clear, Draw draw) {
   mask.Begin();
-  renderer.PushView(mask.width, mask.height, 3);
+  renderer.PushView(mask.width, mask.height, kFitWholeTarget);
   if (gfx::Device* device = CurrentDevice())
     device->Clear(0, nullptr, gfx::ClearFlags::Target, clear, 1.0f, 0);
   draw();
@@ -123,7 +124,7 @@ void DS_TexParticleGenerator::RenderTwoMasks(DS_2D_Light& renderer, DS_Particles
   };
   e->SetTechnique("BlendMask_Max");
   mask.Begin();
-  renderer.PushView(mask.width, mask.height, 3);
+  renderer.PushView(mask.width, mask.height, kFitWholeTarget);
   drawLayers(cores);
   const int coreIndex = mask.currentIndex;
   mask.Select((coreIndex + 1) % 2);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "core/math/angles.h"
 #include "platform/math/d3dx_math.h"
 
 namespace {
@@ -45,7 +46,7 @@ void OriginFadeOut(ParticleOrigin& o, float dt, const ParticleOrigin::Parameters
 
 void OriginSpin(ParticleOrigin& o, float dt, const ParticleOrigin::Parameters& p) {
   D3DXMATRIX turn;
-  D3DXMatrixRotationZ(&turn, dt * 3.1415927f * P(p, 0) / 180.0f);
+  D3DXMatrixRotationZ(&turn, dt * kPi * P(p, 0) / 180.0f);
   const D3DXVECTOR3 a = o.axis1, b = o.axis2;
   D3DXVec3TransformCoord(&o.axis1, &a, &turn);
   D3DXVec3TransformCoord(&o.axis2, &b, &turn);

@@ -4,7 +4,7 @@
 
 #include "core/crt_rand.h"
 #include "core/graph/vgraph_registry.h"
-#include "core/math/degrees.h"
+#include "core/math/angles.h"
 #include "core/math/matrix_helpers.h"
 #include "platform/math/d3dx_math.h"
 
@@ -169,7 +169,7 @@ void ZKW_PtclSysEffect_AngleDyn::ReadBody(DS_IOF_Archive& archive, uint32_t) {
 D3DXMATRIX* ZKW_PtclSysEffect_AngleDyn::GetRotation(D3DXMATRIX* out, float t) const {
   unsigned cursor = 1;
   const float turns = envelope.ValueAt(t, &cursor);
-  return D3DXMatrixRotationZ(out, turns * 360.0f * direction.Factor() * kRadiansPerDegree);
+  return D3DXMatrixRotationZ(out, DegreesToRadiansFactor(turns * 360.0f * direction.Factor()));
 }
 
 ZKW_PtclSysEffect_Spin::ZKW_PtclSysEffect_Spin()
@@ -197,7 +197,7 @@ void ZKW_PtclSysEffect_Spin::ReadBody(DS_IOF_Archive& archive, uint32_t) {
 
 D3DXMATRIX* ZKW_PtclSysEffect_Spin::GetRotation(D3DXMATRIX* out, float t) const {
   const float degrees = speed ? speed->Factor(r) * t : 0.0f;
-  return D3DXMatrixRotationZ(out, degrees * direction.Factor() * kRadiansPerDegree);
+  return D3DXMatrixRotationZ(out, DegreesToRadiansFactor(degrees * direction.Factor()));
 }
 
 bool ZKW_PtclSysEffect_Spiner::ApplyToParticle(EffectContext*, ParticleRecord* p) {

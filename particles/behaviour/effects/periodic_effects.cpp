@@ -4,14 +4,12 @@
 #include <memory>
 
 #include "core/crt_rand.h"
-#include "core/math/degrees.h"
+#include "core/math/angles.h"
 #include "core/noise/value_noise.h"
 #include "core/param/param_reads.h"
 #include "platform/math/d3dx_math.h"
 
 namespace {
-
-constexpr float kTurn = 6.2831855f;
 
 template <class T, class... Args>
 T& Ensure(DS_SafePtr<T>& holder, Args&&... args) {
@@ -25,8 +23,8 @@ ZKW_PtclSysEffect_TimeFunc::ZKW_PtclSysEffect_TimeFunc(float amplitudeFactor)
     : spreadValue(std::make_unique<ValueSpreadPrm>()),
       wave(std::make_unique<PeriodicPrm>()),
       randomPhaseOn(std::make_unique<MediaParamT<int>>(0)),
-      phase(std::make_unique<UINTSclaleTo<float>>(0, kTurn / 100.0f, 0.0f)),
-      randomPhase(crt_rand_unit() * kTurn) {
+      phase(std::make_unique<UINTSclaleTo<float>>(0, kTwoPi / 100.0f, 0.0f)),
+      randomPhase(crt_rand_unit() * kTwoPi) {
   wave->amplitude.SetFactor(amplitudeFactor);
 }
 
@@ -36,7 +34,7 @@ ZKW_PtclSysEffect_TimeFunc::ZKW_PtclSysEffect_TimeFunc(const ZKW_PtclSysEffect_T
       wave(other.wave),
       randomPhaseOn(other.randomPhaseOn),
       phase(other.phase),
-      randomPhase(crt_rand_unit() * kTurn) {}
+      randomPhase(crt_rand_unit() * kTwoPi) {}
 
 float ZKW_PtclSysEffect_TimeFunc::Wave(const EffectContext* context) const {
   const bool random = randomPhaseOn && randomPhaseOn->Value() != 0;
@@ -175,7 +173,7 @@ void ZKW_PtclSysEffect_Swinging::ReadBody(DS_IOF_Archive& archive, uint32_t) {
 
 bool ZKW_PtclSysEffect_Swinging::ApplyToParticle(EffectContext* context, ParticleRecord* p) {
   D3DXMATRIX swing;
-  D3DXMatrixRotationZ(&swing, Wave(context) * Amplitude() * kRadiansPerDegree);
+  D3DXMatrixRotationZ(&swing, DegreesToRadiansFactor(Wave(context) * Amplitude()));
   p->rotationA = p->rotationA * swing;
   return true;
 }

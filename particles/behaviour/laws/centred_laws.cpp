@@ -1,9 +1,10 @@
 #include "particles/behaviour/laws/centred_laws.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "core/crt_rand.h"
-#include "core/math/degrees.h"
+#include "core/math/angles.h"
 #include "core/param/param_reads.h"
 #include "particles/behaviour/particle/motion_transforms.h"
 #include "platform/math/d3dx_math.h"
@@ -66,7 +67,7 @@ void ZKW_PtclSysMLaw_Radial::ApplyToParticle(ParticleRecord* p, const ZKW_VGeom2
     shape->RandomDirection(&direction);
   } else {
     // No shape to ask: the same kind of draw a shape makes.
-    const double a = static_cast<double>(crt_rand_unit()) * 6.283185307179586;
+    const double a = static_cast<double>(crt_rand_unit()) * (2.0 * std::numbers::pi);
     direction = D3DXVECTOR3(static_cast<float>(std::cos(a)), static_cast<float>(-std::sin(a)), 0);
   }
   p->vectors[ParticleRecord::kDirection] = direction;
@@ -132,7 +133,7 @@ bool ZKW_PtclSysMLCentred_Tunel::Transform::Apply(float dt, ParticleRecord* p) {
   const D3DXVECTOR3 c = law->CentreOf(law->centre);
   const int mode = law->directionMode.Value();
   const float e = mode == 0 ? 1.0f : mode == 1 ? -1.0f : sign;
-  const float angle = e * law->DrawSpeed() * dt * kRadiansPerDegree;
+  const float angle = DegreesToRadiansFactor(e * law->DrawSpeed() * dt);
   D3DXMATRIX toCentre, turn, back;
   D3DXMatrixTranslation(&toCentre, -c.x, -c.y, -c.z);
   D3DXMatrixRotationZ(&turn, angle);

@@ -2,7 +2,7 @@
 
 #include "core/archive/ds_iof_archive.h"
 #include "core/ds_safe_ptr.h"
-#include "core/math/degrees.h"
+#include "core/math/angles.h"
 #include "core/param/value_spread_prm.h"
 
 // A value-and-spread pair over angles: base angle and half-width of the range, both stored in

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/crt_rand.h"
-#include "core/math/degrees.h"
+#include "core/math/angles.h"
 #include "core/noise/perlin_noise.h"
 #include "particles/behaviour/particle/process_clock.h"
 #include "platform/math/d3dx_math.h"
@@ -59,7 +59,7 @@ bool PtclTr_Spiral::Apply(float, ParticleRecord* p) {
   if (offset != nullptr) centre += offset->Value();
   const int mode = spiral->directionMode.Value();
   const float d = mode == 1 ? -1.0f : mode == 2 ? static_cast<float>(sign) : 1.0f;
-  const float omega = spiral->angularSpeed.Factor(r) * d * kRadiansPerDegree;
+  const float omega = DegreesToRadiansFactor(spiral->angularSpeed.Factor(r) * d);
   // Outward for 0, inward for 1; in float, so that any stored Int32 stays defined.
   const float w =
       spiral->radialSpeed.Factor(r) * (1.0f - 2.0f * static_cast<float>(spiral->inward.Value()));
@@ -69,7 +69,7 @@ bool PtclTr_Spiral::Apply(float, ParticleRecord* p) {
   if (length > 0.0f) {
     n = q / length;
   } else {
-    const float a = -(crt_rand_unit() * 360.0f) * kRadiansPerDegree;
+    const float a = DegreesToRadiansFactor(-(crt_rand_unit() * 360.0f));
     n = D3DXVECTOR3(std::cos(a), std::sin(a), 0.0f);
   }
   p->Velocity() = D3DXVECTOR3(-n.y * length * omega, n.x * length * omega, 0.0f) + n * w;

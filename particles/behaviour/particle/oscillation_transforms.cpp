@@ -3,7 +3,7 @@
 #include <cmath>
 #include "core/crt_rand.h"
 
-#include "core/math/degrees.h"
+#include "core/math/angles.h"
 #include "core/math/matrix_helpers.h"
 #include "core/noise/value_noise.h"
 #include "platform/math/d3dx_math.h"
@@ -95,8 +95,8 @@ bool PtclTr_AgeTransform::Apply(float, ParticleRecord* p) {
 
 bool PtclTr_StandardSpin::Apply(float dt, ParticleRecord* p) {
   if (spin == nullptr) return true;
-  float angle =
-      -(spin->angle.spread.Scaled() * angleRandom + spin->angle.value.Scaled()) * kRadiansPerDegree;
+  float angle = DegreesToRadiansFactor(
+      -(spin->angle.spread.Scaled() * angleRandom + spin->angle.value.Scaled()));
   const int mode = spin->mode.Value();
   if (mode == 2) {
     const int direction = spin->direction.Value();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/math/degrees.h"
+#include "core/math/angles.h"
 #include "particles/behaviour/sources/emitter_kinds.h"
 #include "platform/math/d3dx_math.h"
 
@@ -16,7 +16,7 @@ bool PtclTr_Circular::Apply(float dt, ParticleRecord* p) {
   if (speed == nullptr) return true;
   const int m = mode != nullptr ? mode->Value() : 0;
   const float d = static_cast<float>(m <= 0 ? 1 : m == 1 ? -1 : sign);
-  const float angle = JitterFactor(*speed, r) * d * dt * kRadiansPerDegree;
+  const float angle = DegreesToRadiansFactor(JitterFactor(*speed, r) * d * dt);
   D3DXMATRIX toOrigin, turn, back;
   D3DXMatrixTranslation(&toOrigin, -centre.x, -centre.y, -centre.z);
   D3DXMatrixRotationZ(&turn, angle);
@@ -83,7 +83,7 @@ bool PtclTr_PerspectiveFlow::Apply(float, ParticleRecord* p) {
     const D3DXVECTOR3 q = p->Position() - stream->position.Value();
     const float n = std::fabs(ex * (q.y - start.y) - ey * (q.x - start.x));
     auto edge = [&](float degrees) {
-      const float angle = degrees * kRadiansPerDegree;
+      const float angle = DegreesToRadiansFactor(degrees);
       return (std::cos(angle) * ex - std::sin(angle) * ey) /
              (std::cos(angle) * ey + std::sin(angle) * ex);
     };

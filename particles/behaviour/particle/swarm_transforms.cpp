@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "core/crt_rand.h"
-#include "core/math/degrees.h"
+#include "core/math/angles.h"
 #include "platform/math/d3dx_math.h"
 
 D3DXVECTOR3 RandomFlyVelocity() {
   const D3DXVECTOR3 v(75.0f + 25.0f * crt_rand_unit(), 0.0f, 0.0f);
   D3DXMATRIX turn;
-  D3DXMatrixRotationZ(&turn, -(360.0f * crt_rand_unit()) * kRadiansPerDegree);
+  D3DXMatrixRotationZ(&turn, DegreesToRadiansFactor(-(360.0f * crt_rand_unit())));
   D3DXVECTOR3 out;
   D3DXVec3TransformCoord(&out, &v, &turn);
   return out;
@@ -64,7 +64,7 @@ bool PtclTr_RandomFly::Apply(float dt, ParticleRecord* p) {
 }
 
 bool PtclTr_Flow::Apply(float dt, ParticleRecord* p) {
-  const float theta = (scatterRandom - 0.5f) * 6.2831855f * flow->scatter.Scaled();
+  const float theta = (scatterRandom - 0.5f) * kTwoPi * flow->scatter.Scaled();
   const D3DXVECTOR3 across(std::cos(theta), -std::sin(theta), 0.0f);
   D3DXVECTOR3 d;
   D3DXVec3TransformCoord(&d, &across, &flow->direction.Matrix());

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/math/angles.h"
 #include "core/math/matrix_helpers.h"
 #include "platform/math/d3dx_math.h"
 
@@ -19,7 +20,7 @@ float UsableLength(const SmartCurve* curve) {
 float Ease(int easing, float t) {
   switch (easing) {
     case 1:
-      return 1.0f - (std::cos(3.14159265f * t) + 1.0f) * 0.5f;
+      return 1.0f - (std::cos(kPi * t) + 1.0f) * 0.5f;
     case 2:
       return t * t;
     case 3:

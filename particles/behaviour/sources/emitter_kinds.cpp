@@ -5,7 +5,7 @@
 
 #include "core/archive/vector_io.h"
 #include "core/crt_rand.h"
-#include "core/math/degrees.h"
+#include "core/math/angles.h"
 #include "core/math/random_direction.h"
 #include "core/param/param_reads.h"
 #include "geometry/figure/zkw_vfigure_rect.h"
@@ -219,7 +219,7 @@ ParticleList ZKW_PSGeomEmit_Rect::Emit(float dt, ParticleHandle* parent) {
       const float degrees = static_cast<float>(sector.Value()) - 360.0f +
                             static_cast<float>(sector.spread.Value()) * (crt_rand_unit() - 0.5f);
       D3DXMATRIX about;
-      D3DXMatrixRotationZ(&about, degrees * kRadiansPerDegree);
+      D3DXMatrixRotationZ(&about, DegreesToRadiansFactor(degrees));
       direction = TurnDirection(direction, about);
     } else {
       if (shape != nullptr) shape->AddRandomPoint(&p->Position());
@@ -291,8 +291,8 @@ void ZKW_PSGeomEmit_Stream::ReadBody(DS_IOF_Archive& archive, uint32_t) {
 
 ParticleList ZKW_PSGeomEmit_Stream::Emit(float dt, ParticleHandle* parent) {
   ParticleList made = EmitCore(dt, parent);
-  const float a1 = static_cast<float>(firstEdge.Value()) * kRadiansPerDegree;
-  const float a2 = static_cast<float>(secondEdge.Value()) * kRadiansPerDegree;
+  const float a1 = DegreesToRadiansFactor(static_cast<float>(firstEdge.Value()));
+  const float a2 = DegreesToRadiansFactor(static_cast<float>(secondEdge.Value()));
   const D3DXVECTOR3 first(std::cos(a1), -std::sin(a1), 0.0f);
   const D3DXVECTOR3 second(std::cos(a2), -std::sin(a2), 0.0f);
   for (ParticleHandle& p : made) {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/math/degrees.h"
+#include "core/math/angles.h"
 #include "core/param/media_param_t.h"
 #include "core/param/scaled_param.h"
 #include "geometry/figure/zkw_custom_figure.h"

@@ -4,14 +4,9 @@
 #include "core/crt_rand.h"
 
 #include "core/archive/vector_io.h"
+#include "core/math/angles.h"
 #include "core/param/param_reads.h"
 #include "particles/behaviour/particle/oscillation_transforms.h"
-
-namespace {
-
-constexpr float kTwoPi = 6.2831855f;
-
-}  // namespace
 
 ZKW_PtclSys_Geometry::ZKW_PtclSys_Geometry() {
   translucency.value.SetScale(-0.01f, 1.0f);

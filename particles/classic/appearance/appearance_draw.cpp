@@ -1,6 +1,7 @@
 // The appearance's device objects and drawing: frame sequences, effect, glow, quad filling.
 #include <algorithm>
 
+#include "core/link/builtin_effects.h"
 #include "core/math/matrix_helpers.h"
 #include "core/startup/thread_slots.h"
 #include "particles/classic/appearance/particle_appearance.h"
@@ -30,9 +31,8 @@ void ParticleAppearance::LoadEffect() {
   effect = document != nullptr ? document->GetEffect(effectLink) : ComRef<gfx::Effect>();
   // Only a glowing appearance needs the blur targets.
   if (glowMode.Value() >= kGlow) glowSurface.FitToRenderContext();
-  glowSurface.effect = document != nullptr
-                           ? document->GetEffect(DS_HLSLEffectFile(u"glimres.dll", 202))
-                           : ComRef<gfx::Effect>();
+  glowSurface.effect = document != nullptr ? document->GetEffect(BuiltinEffect(kBlurGlowEffect))
+                                           : ComRef<gfx::Effect>();
 }
 
 void ParticleAppearance::Tick(double t) {

@@ -5,6 +5,7 @@
 #include "player/device/device_values.h"
 #include "player/device/drawing_state.h"
 #include "player/render/device_desc.h"
+#include "player/render/fit_mode.h"
 #include "player/render/prerender_surface.h"
 #include "player/render/render_target_set.h"
 #include "renderers/light/ds_2d_light.h"
@@ -23,7 +24,7 @@ void DrawIntoSurface(ZKW_PrerenderSurface& surface, gfx::Effect* effect, gfx::Te
   if (!surface.savedTarget) return;
   SetTextureAsTarget(surface.texture.Get());
   device->SetDepthStencilSurface(nullptr);
-  renderer.PushView(surface.width, surface.height, 3);
+  renderer.PushView(surface.width, surface.height, kFitWholeTarget);
   device->Clear(0, nullptr, gfx::ClearFlags::Target, 0x00000000, 1.0f, 0);
   effect->SetTexture("Texture0", frame);
   {

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "core/crt_rand.h"
+#include "core/math/angles.h"
 #include "particles/classic/appearance/particle_appearance.h"
 #include "particles/classic/routines/color_routine.h"
 #include "particles/classic/routines/motion_routines.h"
@@ -56,7 +57,7 @@ void ParticleAppearance::InitParticle(const DS_SafePtr<RoutineParticle>& handle,
   const float spread = static_cast<float>(angleSpread.Value());
   const float angle =
       static_cast<float>(startAngle.Value()) + crt_rand_unit() * 2.0f * spread - spread;
-  D3DXMatrixRotationZ(&p.matrix, -angle * 3.1415927f / 180.0f);
+  D3DXMatrixRotationZ(&p.matrix, DegreesToRadians180(-angle));
 
   AttachScaleRoutine(opacityOscillation, RoutineParticle::kOpacity, p);
   AttachScaleRoutine(sizeOscillation, RoutineParticle::kSize, p);

@@ -1,4 +1,5 @@
 // The appearance's record, copy and assignment.
+#include "core/link/builtin_effects.h"
 #include "core/param/param_reads.h"
 #include "particles/classic/appearance/particle_appearance.h"
 
@@ -104,7 +105,7 @@ void ParticleAppearance::Save(DS_IOF_Archive& archive) const {
   io.WriteDword(glowColour.Value());
   io.WriteUInt32(glowBrightness.Value());
   io.WriteInt32(glowPasses.Value());
-  WriteFileLink(archive, DS_HLSLEffectFile(u"glimres.dll", 202));
+  WriteFileLink(archive, BuiltinEffect(kBlurGlowEffect));
   WriteOscillationParams(archive, opacityOscillation);
   WriteOscillationParams(archive, sizeOscillation);
   io.WriteDword(flags);

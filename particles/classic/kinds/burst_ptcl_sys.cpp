@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/crt_rand.h"
+#include "core/math/angles.h"
 #include "core/math/random_direction.h"
 #include "core/param/param_reads.h"
 #include "particles/classic/control/particle_system_mech.h"
@@ -138,7 +139,7 @@ void ZKW_BurstPtclSys::InitParticle(const DS_SafePtr<RoutineParticle>& handle) {
     p.position += randomDirection(0.0f, 360.0f) * r;
     const D3DXVECTOR3 c = SectorDirection();
     if (sector.spread.Value() != 0 && scatterRadius.Value() != 0) {
-      const float reach = radius / std::sin(spread * 1.5707964f / 180.0f);
+      const float reach = radius / std::sin(spread * kHalfPi / 180.0f);
       const D3DXVECTOR3 target = emitter.point.Value() + c * reach;
       const D3DXVECTOR3 towards = target - p.position;
       D3DXVec3Normalize(&p.velocity, &towards);

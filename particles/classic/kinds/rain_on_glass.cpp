@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/crt_rand.h"
+#include "core/math/angles.h"
 #include "core/param/param_reads.h"
 #include "particles/classic/routines/color_routine.h"
 #include "particles/classic/routines/motion_routines.h"
@@ -123,5 +124,5 @@ void DS_RainOnGlass::InitDrop(const DS_SafePtr<RoutineParticle>& handle) {
   const int64_t turn = static_cast<int64_t>(crt_rand()) % (2 * spread + 1) - spread;
   const float angle = static_cast<float>(int64_t{appearance.startAngle.Value()} + turn);
   p.atlasCell = kStillDropCells[type - 1];
-  D3DXMatrixRotationZ(&p.matrix, angle * 3.1415927f / 180.0f);
+  D3DXMatrixRotationZ(&p.matrix, DegreesToRadians180(angle));
 }

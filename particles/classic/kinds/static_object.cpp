@@ -1,5 +1,6 @@
 #include "particles/classic/kinds/static_object.h"
 
+#include "core/math/angles.h"
 #include "core/param/param_reads.h"
 #include "particles/classic/control/particle_system_mech.h"
 #include "platform/math/d3dx_math.h"
@@ -85,7 +86,7 @@ void ZKW_StaticObject::Update(float t) {
   const float mx = (first.x + last.x) * 0.5f, my = (first.y + last.y) * 0.5f;
   D3DXMATRIX toMiddle, turn, back;
   D3DXMatrixTranslation(&toMiddle, -mx, -my, 0.0f);
-  D3DXMatrixRotationZ(&turn, angle * 2.0f * 3.1415927f / 360.0f);
+  D3DXMatrixRotationZ(&turn, DegreesToRadians360(angle));
   D3DXMatrixTranslation(&back, mx, my, 0.0f);
   const D3DXMATRIX spin = toMiddle * turn * back;
   batch.node.UpdateWorld(&spin);

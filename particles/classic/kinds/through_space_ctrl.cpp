@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/math/angles.h"
 #include "core/param/param_reads.h"
 #include "particles/classic/control/particle_system_mech.h"
 #include "particles/classic/kinds/target_area.h"
@@ -131,7 +132,7 @@ void ZKW_ThroughSpaceCtrl::Update(float t) {
   const D3DXVECTOR3& c = centre.Value();
   D3DXMATRIX toCentre, turn, back;
   D3DXMatrixTranslation(&toCentre, -c.x, -c.y, -c.z);
-  D3DXMatrixRotationZ(&turn, angle * 2.0f * 3.1415927f / 360.0f);
+  D3DXMatrixRotationZ(&turn, DegreesToRadians360(angle));
   D3DXMatrixTranslation(&back, c.x, c.y, c.z);
   const D3DXMATRIX world = toCentre * turn * back;
   mech->batches[0].node.UpdateWorld(&world);

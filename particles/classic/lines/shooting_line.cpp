@@ -5,6 +5,7 @@
 
 #include "core/crt_rand.h"
 #include "core/list_limits.h"
+#include "core/math/angles.h"
 #include "core/param/param_reads.h"
 #include "geometry/path/bspline_point_io.h"
 #include "particles/classic/control/particle_system_mech.h"
@@ -105,7 +106,7 @@ RoutineParticleList ZKW_ShootingLine::Emit(float step) {
       std::min<int>(RoomFor(shotCounter.Count(step * visibility)), static_cast<int>(shotRoom));
   for (int i = 0; i < n; ++i) {
     DS_SafePtr<RoutineParticle> leader = MakeParticle(FirstControlPoint(path));
-    const float phase = crt_rand_unit() * 6.2831855f;
+    const float phase = crt_rand_unit() * kTwoPi;
     StartShot(phase, leader);
     leader->Update(step);
     particles.push_back(leader);

@@ -4,16 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "core/math/angles.h"
 #include "core/param/param_reads.h"
 #include "particles/classic/control/particle_system_mech.h"
 #include "particles/classic/routines/age_routines.h"
 #include "platform/math/d3dx_math.h"
-
-namespace {
-
-constexpr float kPi = 3.1415927f;
-
-}  // namespace
 
 bool ZKW_WavingLine::Save(DS_IOF_Archive& archive) const {
   WriteRecordHeader(archive, u"ZKW_WavingLine", kVersion);
@@ -161,7 +156,7 @@ void ZKW_WavingLine::Update(float t) {
   Advance(step);
   if (RoutineParticle* head = Head()) {
     D3DXMatrixRotationZ(&head->matrix,
-                        -static_cast<float>(appearance.startAngle.Value()) * kPi / 180.0f);
+                        DegreesToRadians180(-static_cast<float>(appearance.startAngle.Value())));
     head->spinFactor = appearance.spinDirection.Value() != 0 ? -1.0f : 1.0f;
     const D3DXVECTOR3& v = head->velocity;
     head->position += D3DXVECTOR3(-v.y, v.x, 0.0f) * offsetAcross.Value() + v * offsetAlong.Value();

@@ -1,6 +1,7 @@
 #include "particles/classic/paths/particle_path.h"
 
 #include "core/crt_rand.h"
+#include "core/math/angles.h"
 #include "core/param/param_reads.h"
 #include "geometry/path/bspline_point_io.h"
 #include "particles/classic/control/particle_system_mech.h"
@@ -77,7 +78,7 @@ void ZKW_ParticlePath::InitParticle(const DS_SafePtr<RoutineParticle>& handle) {
   } else {
     p.lateralUnit = crt_rand_unit() - 0.5f;
     const float frequency = crt_rand() % 2 != 0 ? -f : f;
-    const float phase = crt_rand_unit() * 6.2831855f;
+    const float phase = crt_rand_unit() * kTwoPi;
     p.AddRoutine(MakeRoutine<IPR_Harmonic>(kWobble, phase, 0.0f, frequency, 1.0f), true);
   }
   // The ramps run over the distance travelled (the tracker's age).

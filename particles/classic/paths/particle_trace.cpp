@@ -1,6 +1,7 @@
 #include "particles/classic/paths/particle_trace.h"
 
 #include "core/crt_rand.h"
+#include "core/math/angles.h"
 #include "core/math/matrix_helpers.h"
 #include "core/math/random_direction.h"
 #include "core/param/param_reads.h"
@@ -87,7 +88,7 @@ void ZKW_ParticleTrace::LayParticle(const D3DXVECTOR3& point, const D3DXVECTOR3&
   }
   // Away from the path: (0, 0, drift) turned about the path's direction.
   D3DXMATRIX about;
-  D3DXMatrixRotationAxis(&about, &along, crt_rand_unit() * 360.0f * 3.1415927f / 180.0f);
+  D3DXMatrixRotationAxis(&about, &along, DegreesToRadians180(crt_rand_unit() * 360.0f));
   const D3DXVECTOR3 away(0.0f, 0.0f, drift.Scaled());
   D3DXVec3TransformNormal(&p.velocity, &away, &about);
   p.AddRoutine(MakeRoutine<IPR_Kinematic>(), false);

@@ -1,6 +1,7 @@
 #include "particles/classic/routines/oscillation_routines.h"
 
 #include "core/crt_rand.h"
+#include "core/math/angles.h"
 #include "particles/classic/routines/value_routines.h"
 
 namespace {
@@ -11,7 +12,7 @@ void Attach(const OscillationParams& params, int index, RoutineParticle& particl
   DS_SafePtr<InnerParticleRoutine> routine;
   switch (params.mode.Value()) {
     case OscillationParams::kHarmonic: {
-      const float phase = crt_rand_unit() * 6.2831855f;
+      const float phase = crt_rand_unit() * kTwoPi;
       routine = MakeRoutine<IPR_Harmonic>(index, phase, base, frequency, amplitude);
       routine->Apply(0.0f, particle);
       break;

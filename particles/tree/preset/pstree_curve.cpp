@@ -19,6 +19,7 @@
 #include "player/device/device_values.h"
 #include "player/device/drawing_state.h"
 #include "player/document/doc_res_manager.h"
+#include "player/render/fit_mode.h"
 #include "player/render/render_target_set.h"
 #include "renderers/light/ds_2d_light.h"
 
@@ -270,7 +271,7 @@ void ZKW_PSTree_Curve::InnerGlowPasses(ParticleQuadBatch& batch, gfx::Effect* ef
   SaveRenderTargets(savedTarget, savedDepth);
   SetTextureAsTarget(mask);
   device->SetDepthStencilSurface(nullptr);
-  renderer.PushView(innerGlow.glowWidth, innerGlow.glowHeight, 3);
+  renderer.PushView(innerGlow.glowWidth, innerGlow.glowHeight, kFitWholeTarget);
   device->Clear(0, nullptr, gfx::ClearFlags::Target, 0x00000000, 1.0f, 0);
   effect->SetTexture("Texture0", texture.CurrentTexture().Get());
   {

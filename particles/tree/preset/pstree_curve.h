@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/link/builtin_effects.h"
 #include "core/link/ds_file_link.h"
 #include "core/param/media_param_t.h"
 #include "core/param/smart_vector.h"
@@ -67,7 +68,7 @@ class ZKW_PSTree_Curve : public ZKW_PSTree_Leaf {
   ZKW_InnerGlowEffect innerGlow;  // its size percent is the reduction; 0 is off
   MediaParamT<unsigned>& innerGlowSize = innerGlow.reduction;
   ZKW_T_CustomSelector<int, ZKW_PtclSys_Physics> physicsSelector{1};
-  DS_HLSLEffectFile innerGlowEffectLink{u"glimres.dll", 202};
+  DS_HLSLEffectFile innerGlowEffectLink = BuiltinEffect(kBlurGlowEffect);
   DS_SafePtr<ZKW_PtclSys_Physics> physics;
 
  private:

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/graph/graph_spread_prm.h"
+#include "core/link/builtin_effects.h"
 #include "core/link/ds_file_link.h"
 #include "core/param/callback_ctrl.h"
 #include "core/param/color_params.h"
@@ -49,7 +50,7 @@ class ZKW_PSTree_Leaf : public ZKW_PSTree_Node {
   // Whether the texture has a first picture to draw with.
   bool HasPicture() const;
 
-  DS_HLSLEffectFile blurEffectLink{u"glimres.dll", 202};
+  DS_HLSLEffectFile blurEffectLink = BuiltinEffect(kBlurGlowEffect);
   ZKW_AlerterTextureSRC texture;
   MediaParamT<int> flipVertical{0};
   MediaParamT<int> flipHorizontal{0};

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/com_ref.h"
+#include "core/link/builtin_effects.h"
 #include "core/link/ds_file_link.h"
 #include "core/param/media_param_t.h"
 #include "core/param/media_speed_param.h"
@@ -52,7 +53,7 @@ class ZKW_PSTree_Root : public DS_ABObj_Constructor, public ZKW_PSTree_Node_Pare
   // Appends a top node under the root.
   void AddChild(DS_SafePtr<ZKW_PSTree_Node> child);
 
-  DS_HLSLEffectFile effectLink{u"glimres.dll", 185};
+  DS_HLSLEffectFile effectLink = BuiltinEffect(kRadialGlowEffect);
   MediaParamT<D3DXVECTOR3> position{D3DXVECTOR3(0, 0, 0)};
   Children children;
   MediaParamT<int> restartFlag{1};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "core/crt_rand.h"
 #include "core/math/matrix_helpers.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979;
 // The first two results of the C library generator seeded with 1.
 constexpr double kFirstDraw = 41.0 / 32767.0;
 constexpr double kSecondDraw = 18467.0 / 32767.0;
@@ -24,11 +24,12 @@ TEST(RandomDirection, TwoDimensionsDrawOneAngleFromTheRange) {
   D3DXVECTOR3 v;
   crt_srand(1);
   EXPECT_EQ(RandomDirection2D(&v, 2.0f, 45.0f, 45.0f), &v);
-  ExpectNear(v, 2 * std::cos(kPi / 4), -2 * std::sin(kPi / 4), 0, "a = b: turned by -a");
+  ExpectNear(v, 2 * std::cos(std::numbers::pi / 4), -2 * std::sin(std::numbers::pi / 4), 0,
+             "a = b: turned by -a");
 
   crt_srand(1);
   RandomDirection2D(&v, 3.0f, 10.0f, 100.0f);
-  const double angle = (10.0 + kFirstDraw * 90.0) * kPi / 180.0;
+  const double angle = (10.0 + kFirstDraw * 90.0) * std::numbers::pi / 180.0;
   ExpectNear(v, 3 * std::cos(angle), -3 * std::sin(angle), 0, "first draw");
   EXPECT_EQ(crt_rand(), 18467) << "one draw";
 }
@@ -37,12 +38,13 @@ TEST(RandomDirection, ThreeDimensionsTurnAboutZThenY) {
   D3DXVECTOR3 v;
   crt_srand(1);
   RandomDirection3D(&v, 1.0f, 30.0f, 30.0f);
-  ExpectNear(v, std::cos(kPi / 6), -std::sin(kPi / 6), 0, "a = b: no tilt");
+  ExpectNear(v, std::cos(std::numbers::pi / 6), -std::sin(std::numbers::pi / 6), 0,
+             "a = b: no tilt");
 
   crt_srand(1);
   RandomDirection3D(&v, 2.0f, 0.0f, 60.0f);
-  const double z = (kFirstDraw * 60.0) * kPi / 180.0;
-  const double y = (kSecondDraw * 60.0 - 30.0) * kPi / 180.0;
+  const double z = (kFirstDraw * 60.0) * std::numbers::pi / 180.0;
+  const double y = (kSecondDraw * 60.0 - 30.0) * std::numbers::pi / 180.0;
   // (2, 0, 0) turned about Z by -z, then about Y by +y (row vectors).
   ExpectNear(v, 2 * std::cos(z) * std::cos(y), -2 * std::sin(z), -2 * std::cos(z) * std::sin(y),
              "draws in order");

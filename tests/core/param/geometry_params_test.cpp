@@ -2,12 +2,14 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "core/archive/archive_fixture.h"
 #include "core/archive/ds_iof_w.h"
 #include "core/crt_rand.h"
+#include "core/math/angles.h"
 #include "core/param/media_direction.h"
 #include "core/param/media_quad.h"
 #include "core/param/media_rectangle.h"
@@ -37,7 +39,7 @@ TEST(SmartAngle, TurnsFromXTowardsMinusYAndFollowsChanges) {
   watcher.action = [&] { seen = angle.Direction(); };
   angle.SetValue(90);
   ExpectVec4(seen, 0, -1, "90 degrees, already recomputed when observers hear of it");
-  EXPECT_FLOAT_EQ(angle.Radians(), 1.5707964f);
+  EXPECT_FLOAT_EQ(angle.Radians(), kHalfPi);
   EXPECT_EQ(angle.Matrix()._12, -1.0f);
   EXPECT_EQ(angle.TransposedMatrix()._21, -1.0f);
   EXPECT_EQ(angle.TransposedMatrix()._12, angle.Matrix()._21);
@@ -76,7 +78,7 @@ TEST(MediaSector, RandomDirectionDrawsOnceWithinTheSpread) {
   crt_srand(1);
   const D3DXVECTOR3 d = sector.RandomDirection();
   const double degrees = 30.0 + (41.0 / 32767.0 * 20.0 - 10.0);
-  const double radians = degrees * 3.14159265358979 / 180.0;
+  const double radians = degrees * std::numbers::pi / 180.0;
   EXPECT_NEAR(d.x, std::cos(radians), 1e-5);
   EXPECT_NEAR(d.y, -std::sin(radians), 1e-5);
   EXPECT_EQ(crt_rand(), 18467) << "exactly one draw";

@@ -6,6 +6,7 @@
 
 #include "core/archive/archive_fixture.h"
 #include "core/archive/ds_iof_w.h"
+#include "core/math/angles.h"
 #include "core/param/jitter_param.h"
 #include "core/param/media_speed_param.h"
 #include "core/param/moded_scaled_params.h"
@@ -25,7 +26,7 @@ TEST(ScaledParam, KindsConvertTheirValues) {
   };
   Case cases[] = {
       {"TimeParam 150 hundredths", TimeParam(), 150, 1.5f},
-      {"ZKW_Angle 180 degrees", ZKW_Angle(), 180, 3.14159265f},
+      {"ZKW_Angle 180 degrees", ZKW_Angle(), 180, kPi},
       {"jitter 30 %", ZKW_JitterMediaPrm(), 30, 0.7f},
       {"jitter 0 %", ZKW_JitterMediaPrm(), 0, 1.0f},
       {"speed default", MediaSpeedParam(), 1, 1.0f},

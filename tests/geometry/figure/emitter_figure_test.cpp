@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/math/angles.h"
 #include "core/param/callback_ctrl.h"
 #include "core/param/media_direction.h"
 #include "core/param/owned_control_list.h"
@@ -37,7 +38,7 @@ TEST(EmitterFigure, DefaultHolderEmitsAtThePositionInOneRandomDirection) {
     holder.Figure()->EmitPointAndDirection(&point, &direction, false);
     EXPECT_EQ(crt_rand_state(), after);
     ExpectNear(point, V(1, 2, 3), 0.0f);
-    const float a = Unit(draws[2]) * 360.0f * 3.1415927f / 180.0f;
+    const float a = DegreesToRadians180(Unit(draws[2]) * 360.0f);
     ExpectNear(direction, V(std::cos(a), -std::sin(a), 0.0f));
   }
 }
@@ -63,7 +64,7 @@ TEST(EmitterFigure, RectangleLaunchesAwayFromTheOrigin) {
   rect.EmitPointAndDirection(&point, &direction, true);
   EXPECT_EQ(crt_rand_state(), spunAfter);
   D3DXMATRIX turn;
-  D3DXMatrixRotationY(&turn, Unit(spun[2]) * 6.2831855f);
+  D3DXMatrixRotationY(&turn, Unit(spun[2]) * kTwoPi);
   V expected;
   D3DXVec3TransformCoord(&expected, &q, &turn);
   ExpectNear(point, expected, 1e-4f);
@@ -127,7 +128,7 @@ TEST(EmitterFigure, SectorDirectionsStayWithinTheSpread) {
   for (int i = 0; i < 200; ++i) {
     V point(0, 0, 0), direction;
     sector.EmitPointAndDirection(&point, &direction, false);
-    const float angle = std::atan2(-direction.y, direction.x) * 180.0f / 3.1415927f;
+    const float angle = std::atan2(-direction.y, direction.x) * 180.0f / kPi;
     EXPECT_LE(std::fabs(angle), 30.0f + 1e-3f);
     const float r = D3DXVec3Length(&point);
     EXPECT_GE(r, 50.0f - 1e-3f);
@@ -150,7 +151,7 @@ TEST(EmitterFigure, SectorWithoutRadiusDrawsOnlyTheAngleAndTheSpin) {
     EXPECT_EQ(crt_rand_state(), after);
     ExpectNear(point, V(8, 9, 10), 0.0f);
     if (!spin) {
-      const float a = (30 + (-40 + 80 * Unit(draws[0])) / 2) * 0.017453292f;
+      const float a = DegreesToRadiansFactor(30 + (-40 + 80 * Unit(draws[0])) / 2);
       ExpectNear(direction, V(std::cos(a), -std::sin(a), 0));
     }
   }

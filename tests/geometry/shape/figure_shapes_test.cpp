@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core/math/angles.h"
 #include "core/param/owned_control_list.h"
 #include "geometry/shape/zkw_vgeom2d_rect.h"
 #include "geometry/shape/zkw_vgeom2d_sector.h"
@@ -115,7 +116,7 @@ TEST(SectorShape, PointsNormalsAndSpans) {
   ASSERT_TRUE(sector.PointAt(uv, &point, nullptr));
   ExpectNear(point, {400, 0, 0}, 1e-3f);
   EXPECT_EQ(sector.GetSpanAlong(0), 400.0f);
-  EXPECT_NEAR(sector.GetSpanAcross(0), 400 * 6.2831855f, 1e-3f);
+  EXPECT_NEAR(sector.GetSpanAcross(0), 400 * kTwoPi, 1e-3f);
 
   // v = 0 on the edge at direction + sweep / 2: 90 degrees turns towards -y.
   sector.sweep.SetValue(180);
@@ -128,7 +129,7 @@ TEST(SectorShape, PointsNormalsAndSpans) {
   ASSERT_TRUE(sector.PointAt(uv, &point, nullptr));
   ExpectNear(point, {0, 100, 0}, 1e-3f);
   EXPECT_EQ(sector.GetSpanAlong(0), 300.0f);
-  EXPECT_NEAR(sector.GetSpanAcross(1), 100 * 3.1415927f, 1e-3f);
+  EXPECT_NEAR(sector.GetSpanAcross(1), 100 * kPi, 1e-3f);
 
   V normal, tangent;
   ExpectNear(*sector.NormalAt(&normal, {200, 0, 0}), {-1, 0, 0});
@@ -179,7 +180,7 @@ TEST(SpiralShape, TangentsAreFiniteEverywhere) {
   EXPECT_EQ(*spiral.NormalAt(&normal, {10, 10, 0}), V(1, 0, 0));
 
   // With the twist, the tangent of the bent circle: q = 1 / (t 2 pi k).
-  const float q = 1.0f / (-1.0f * 2 * 3.1415927f * spiral.arms.twist.Scaled());
+  const float q = 1.0f / (-1.0f * 2 * kPi * spiral.arms.twist.Scaled());
   ASSERT_TRUE(spiral.TangentAt({13, 14, 0}, uv, &tangent));
   V expected(-4 - 0.6f * q, 3 - 0.8f * q, 0);
   expected /= std::sqrt(expected.x * expected.x + expected.y * expected.y);

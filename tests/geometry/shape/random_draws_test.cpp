@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/math/angles.h"
 #include "geometry/shape/shape_fixture.h"
 #include "geometry/shape/zkw_vgeom2d_freeform.h"
 #include "geometry/shape/zkw_vgeom2d_rect.h"
@@ -48,7 +49,7 @@ TEST(ShapeDraws, BaseRandomDirectionFromOneDraw) {
 
   const std::vector<int> draws = DrawsAfterSeed(11, 2);
   rect.RandomDirection(&direction);
-  const double a = static_cast<double>(Unit(draws[0]) * 6.2831855f);
+  const double a = static_cast<double>(Unit(draws[0]) * kTwoPi);
   EXPECT_EQ(direction, V(static_cast<float>(std::cos(a)), static_cast<float>(-std::sin(a)), 0));
   EXPECT_TRUE(NextDrawIs(draws, 1));
 }
@@ -62,7 +63,7 @@ TEST(ShapeDraws, SectorAreaPointsSpreadOverTheRing) {
   V point;
   ASSERT_TRUE(sector.RandomAreaPoint(&point));
   // The full circle: the angle runs from pi down to -pi.
-  const float a = 3.1415925f - 6.283185f * Unit(draws[0]);
+  const float a = kPi - kTwoPi * Unit(draws[0]);
   const float r = 400 * std::sqrt(0.0625f + 0.9375f * Unit(draws[1]));
   ExpectNear(point, {10 + r * std::cos(a), 20 - r * std::sin(a), 3}, 1e-2f);
   EXPECT_TRUE(NextDrawIs(draws, 2));
@@ -83,8 +84,8 @@ TEST(ShapeDraws, SphereTurnsADiscDirectionAboutY) {
   ASSERT_TRUE(sphere.RandomPoint(&point, uv));
   EXPECT_EQ(uv[0], -1.0f) << "uv untouched";
   const float rho = 200 * Unit(draws[0]);
-  const float a = Unit(draws[1]) * 6.2831855f;
-  const float turn = Unit(draws[2]) * 3.1415927f;
+  const float a = Unit(draws[1]) * kTwoPi;
+  const float turn = Unit(draws[2]) * kPi;
   ExpectNear(
       point - V(1, 2, 3),
       {rho * std::cos(a) * std::cos(turn), -rho * std::sin(a), -rho * std::cos(a) * std::sin(turn)},
@@ -92,8 +93,8 @@ TEST(ShapeDraws, SphereTurnsADiscDirectionAboutY) {
 
   V direction;
   sphere.RandomDirection(&direction);
-  const float b = Unit(draws[3]) * 6.2831855f;
-  const float turn2 = Unit(draws[4]) * 3.1415927f;
+  const float b = Unit(draws[3]) * kTwoPi;
+  const float turn2 = Unit(draws[4]) * kPi;
   ExpectNear(direction,
              {std::cos(b) * std::cos(turn2), -std::sin(b), -std::cos(b) * std::sin(turn2)});
   EXPECT_TRUE(NextDrawIs(draws, 5));

@@ -3,6 +3,7 @@
 #include "objects/sprites/ds_base_sprite_prop.h"
 
 #include "core/archive/archive_fixture.h"
+#include "core/link/builtin_pictures.h"
 #include "core/param/param_reads.h"
 #include "objects/sprites/ds_sparkle_constructor.h"
 #include "objects/sprites/media_float.h"
@@ -38,8 +39,8 @@ TEST_F(BaseSpriteProp, RecordRoundTrip) {
   preset.pulseMax = 0.8f;
   preset.sizeFactorMin = 0.5f;
   preset.sizeFactorMax = 1.5f;
-  preset.picture = DS_ImageFileLink(u"glimres.dll", 79);
-  preset.secondPicture = DS_ImageFileLink(u"glimres.dll", 75);
+  preset.picture = BuiltinPicture(kSparklePicture);
+  preset.secondPicture = BuiltinPicture(kGlowPicture);
   preset.spareCount = 9;
   preset.spareRate = 1.25f;
   preset.frameCount = 4;
@@ -76,7 +77,7 @@ TEST_F(BaseSpriteProp, VersionTwoOverridesTheRateAndLeavesLaterFieldsAtDefaults)
   EXPECT_EQ(back.size.Value(), 24u);
   EXPECT_EQ(back.frameCount, 4u);
   EXPECT_TRUE(back.frameStrip);
-  EXPECT_EQ(back.picture.Key(), (LinkKey{u"glimres.dll", 79}));
+  EXPECT_EQ(back.picture.Key(), BuiltinPicture(kSparklePicture).Key());
   EXPECT_EQ(back.pictureSource, 0);
   EXPECT_EQ(back.verticalFlip.Value(), 0);
   EXPECT_EQ(back.horizontalFlip.Value(), 0);

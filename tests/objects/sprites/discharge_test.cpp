@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "core/crt_rand.h"
+#include "core/link/builtin_effects.h"
+#include "core/link/builtin_pictures.h"
 #include "objects/sprites/ds_glowing_obj.h"
 #include "platform/math/d3dx_math.h"
 #include "sprite_fixture.h"
@@ -187,7 +189,7 @@ TEST_F(Discharge, RecordRoundTripAndDefaults) {
   EXPECT_EQ(fresh.blendMode.Value(), 1);
   EXPECT_EQ(fresh.colour.Value(), 0xFFFFCCu);
   EXPECT_EQ(fresh.glowColour.Value(), 0xFF9900u);
-  EXPECT_EQ(fresh.effectLink.Key(), (LinkKey{u"glimres.dll", 97}));
+  EXPECT_EQ(fresh.effectLink.Key(), BuiltinEffect(kGlowSpritesEffect).Key());
   EXPECT_FLOAT_EQ(fresh.flickerPeriod.Scaled(), 0.0f);
   EXPECT_FLOAT_EQ(fresh.morphRate.Scaled(), 5.0f);
   EXPECT_FLOAT_EQ(fresh.jitter.Scaled(), 0.5f);
@@ -212,7 +214,7 @@ TEST_F(Discharge, RecordRoundTripAndDefaults) {
 
   // The run-time copy shows the bolt picture the choice names, whatever was stored.
   auto obj = Glow(back);
-  EXPECT_EQ(PresetOf(*obj).picture.Key(), (LinkKey{u"glimres.dll", 98}));
+  EXPECT_EQ(PresetOf(*obj).picture.Key(), BuiltinPicture(kOrangeBoltPicture).Key());
   EXPECT_TRUE(PresetOf(*obj).spriteTexture) << "the player's own picture 98";
   EXPECT_TRUE(PresetOf(*obj).effect) << "the player's own effect 97";
 }

@@ -3,6 +3,8 @@
 #include "objects/sprites/ds_explosion_constructor.h"
 
 #include "core/crt_rand.h"
+#include "core/link/builtin_effects.h"
+#include "core/link/builtin_pictures.h"
 #include "core/timing/random_timeline.h"
 #include "objects/sprites/ds_fx_obj.h"
 #include "sprite_fixture.h"
@@ -117,7 +119,7 @@ TEST_F(Explosion, SeededNoiseShiftsRepeat) {
 // at every whole motion second.
 TEST_F(Explosion, EffectValues) {
   DS_ExplosionConstructor preset;
-  preset.effectLink = DS_HLSLEffectFile(u"glimres.dll", 1803);
+  preset.effectLink = BuiltinEffect(kExplosionEffect);
   preset.colour.SetValue(0x00FF00);
   preset.secondColour.SetValue(0x0000FF);
   preset.driftDirection.SetValue(90);
@@ -162,7 +164,7 @@ TEST_F(Explosion, Records) {
   preset.secondColour.SetValue(0x123456);
   preset.position.SetValue(D3DXVECTOR3(1, 2, 3));
   preset.width.SetValue(40);
-  preset.effectLink = DS_HLSLEffectFile(u"glimres.dll", 1803);
+  preset.effectLink = BuiltinEffect(kExplosionEffect);
   const std::vector<uint8_t> bytes = SavedBytes(preset);
   ReadResult read = ReadDescription(bytes);
   ASSERT_TRUE(ReadWhole(read));
@@ -204,9 +206,9 @@ TEST_F(Explosion, TheBurstLightsItsCentreAndLeavesItsCornersClear) {
   DS_2D_Light renderer;
   StartSlideOn(renderer, width_, height_, 0xFF000000);
   DS_ExplosionConstructor preset;
-  preset.effectLink = DS_HLSLEffectFile(u"glimres.dll", 1803);
-  preset.picture = DS_ImageFileLink(u"glimres.dll", 66);
-  preset.secondPicture = DS_ImageFileLink(u"glimres.dll", 74);
+  preset.effectLink = BuiltinEffect(kExplosionEffect);
+  preset.picture = BuiltinPicture(kRadialGradientPicture);
+  preset.secondPicture = BuiltinPicture(kNoisePicture);
   preset.size.SetValue(48);
   preset.colour.SetValue(0x2040FF);        // color1: mostly red
   preset.secondColour.SetValue(0xFF0000);  // color2: blue

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/crt_rand.h"
+#include "core/math/angles.h"
 #include "objects/sprites/ds_flow_constructor.h"
 #include "objects/sprites/ds_rain_constructor.h"
 #include "sprite_fixture.h"
@@ -187,7 +188,7 @@ TEST_F(FlowRain, RecordsOfEveryVersion) {
     auto copy = flow.Clone();
     auto& played = dynamic_cast<DS_FlowConstructor&>(*copy);
     EXPECT_EQ(played.wobbleFrequency.FloatValue(), 2.0f);
-    EXPECT_NEAR(played.flowVector.y, -120.0f * std::sin(3.1415927f / 4.0f), 1e-3f);
+    EXPECT_NEAR(played.flowVector.y, -120.0f * std::sin(kPi / 4.0f), 1e-3f);
   }
 
   DS_RainConstructor rain;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/crt_rand.h"
+#include "core/math/angles.h"
 #include "core/timing/random_timeline.h"
 #include "objects/sprites/ds_fog_constructor.h"
 #include "objects/sprites/ds_grass_constructor.h"
@@ -35,7 +36,7 @@ TEST_F(FogLightingGrass, FogTurnsPerFrameBouncesAndPulses) {
     for (int i = 1; i <= 30; ++i)
       obj->Update(step * float(i));
     EXPECT_NEAR(AngleOf(s.axis1), 0.12f, 1e-4f) << step;
-    EXPECT_NEAR(AngleOf(s.axis2), 3.1415927f / 2.0f + 0.12f, 1e-4f) << step;
+    EXPECT_NEAR(AngleOf(s.axis2), kPi / 2.0f + 0.12f, 1e-4f) << step;
   }
 
   auto obj = MakeArray(fog);
@@ -68,7 +69,7 @@ TEST_F(FogLightingGrass, LightsFlashAndPause) {
     EXPECT_LE(s.centre.x, 180.0f);
     EXPECT_GE(s.centre.y, 20.0f);
     EXPECT_LE(s.centre.y, 80.0f);
-    EXPECT_NEAR(std::fabs(AngleOf(s.axis2) - 3.1415927f / 2.0f), 0.0f, 0.3927f);
+    EXPECT_NEAR(std::fabs(AngleOf(s.axis2) - kPi / 2.0f), 0.0f, 0.3927f);
   }
   obj->Update(0.05f);
   SpriteRecord& s = obj->Sprites()[0];
@@ -175,7 +176,7 @@ TEST_F(FogLightingGrass, GrassSwaysAboutItsFoot) {
       EXPECT_NEAR(foot.x, s.velocity.z, 1e-3f);
       EXPECT_NEAR(foot.y, 90.0f, 1e-4f);
       largest = std::max(largest, std::fabs(s.axis2.x));
-      EXPECT_LE(std::fabs(s.axis2.x), std::tan(20.0f * 3.1415927f / 180.0f) + 1e-5f);
+      EXPECT_LE(std::fabs(s.axis2.x), std::tan(DegreesToRadians180(20.0f)) + 1e-5f);
     }
   }
   EXPECT_GT(largest, 0.2f);

@@ -1,4 +1,5 @@
 // Effect 97, the glow sprites' effect, technique by technique.
+#include "core/link/builtin_effects.h"
 #include "platform/gfx/effect_quad.h"
 #include "player/render/render_target_set.h"
 #include "sprite_fixture.h"
@@ -12,7 +13,7 @@ class GlowEffect : public SpriteTest {
  protected:
   void SetUp() override {
     SpriteTest::SetUp();
-    effect_ = Doc().GetEffect(DS_HLSLEffectFile(u"glimres.dll", 97));
+    effect_ = Doc().GetEffect(BuiltinEffect(kGlowSpritesEffect));
     ASSERT_TRUE(effect_) << "the player's own effect 97";
     target_ = MakeRenderTarget(kSize, kSize);
     ASSERT_TRUE(target_);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/crt_rand.h"
+#include "core/link/builtin_pictures.h"
 #include "objects/sprites/ds_discharge_fx_constructor.h"
 #include "objects/sprites/ds_glowing_obj.h"
 #include "sprite_fixture.h"
@@ -31,7 +32,7 @@ class GlowPixels : public SpriteTest {
     preset.jitter.SetValue(0);
     preset.size.SetValue(16);
     preset.blendMode.SetValue(blendMode);
-    preset.secondPicture = DS_ImageFileLink(u"glimres.dll", 95);
+    preset.secondPicture = BuiltinPicture(kBlueBoltPicture);
     return preset;
   }
 

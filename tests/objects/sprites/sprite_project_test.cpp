@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "core/chrono/chrono_clock.h"
+#include "core/link/builtin_pictures.h"
 #include "objects/sprites/ds_discharge_fx_constructor.h"
 #include "objects/sprites/ds_glowing_obj.h"
 #include "objects/sprites/ds_god_ray_constructor.h"
@@ -43,18 +44,18 @@ class SpriteProject : public SpriteTest {
     sparkle->blendMode.SetValue(1);
     sparkle->pulseRate = 0.5f;
     sparkle->pulseMin = 0.3f;
-    sparkle->picture = DS_ImageFileLink(u"glimres.dll", 79);
+    sparkle->picture = BuiltinPicture(kSparklePicture);
     auto ray = std::make_unique<DS_GodRayConstructor>();
     ray->count.SetValue(3);
     ray->size.SetValue(10);
     ray->blendMode.SetValue(1);
-    ray->picture = DS_ImageFileLink(u"glimres.dll", 76);
+    ray->picture = BuiltinPicture(kLightBeamPicture);
     auto discharge = std::make_unique<DS_DischargeFXConstructor>();
     discharge->count.SetValue(5);
     discharge->size.SetValue(12);
     discharge->startPoint.SetValue(D3DXVECTOR3(4, 28, 0));
     discharge->endPoint.SetValue(D3DXVECTOR3(60, 4, 0));
-    discharge->secondPicture = DS_ImageFileLink(u"glimres.dll", 95);
+    discharge->secondPicture = BuiltinPicture(kBlueBoltPicture);
     slide.savedObjects.push_back(std::move(sparkle));
     slide.savedObjects.push_back(std::move(ray));
     slide.savedObjects.push_back(std::move(discharge));

@@ -1,4 +1,5 @@
 // The clock: its frame tree, the hands at the local time, the dial's placement and reload.
+#include "core/link/builtin_pictures.h"
 #include "model_fixture.h"
 #include "objects/text3d/ac_clock.h"
 #include "objects/text3d/ds_clock_constructor.h"
@@ -108,7 +109,7 @@ TEST_F(Clock, ANewDialReloadsPartZeroOnceThereAreParts) {
   EXPECT_EQ(clock.parts, nullptr);
   EXPECT_TRUE(Doc().meshCache.empty()) << "nothing loaded";
 
-  clock.picture = DS_ImageFileLink(u"glimres.dll", 71);
+  clock.picture = BuiltinPicture(kClockDialPicture);
   auto model = MakeModel(clock);
   DS_ClockConstructor& clone = dynamic_cast<DS_ClockConstructor&>(model->Description());
   ASSERT_EQ(clone.parts, &model->Parts());

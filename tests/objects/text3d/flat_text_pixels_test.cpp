@@ -1,6 +1,7 @@
 // The flat textured text drawn through the player's effect 1902 on a headless device.
 #include <gtest/gtest.h>
 
+#include "core/link/builtin_effects.h"
 #include "objects/text3d/text3d_fixture.h"
 #include "objects/text3d/zkw_2d_tex.h"
 
@@ -30,7 +31,7 @@ class FlatTextPixelsTest : public Text3dTest {
   // picture per scene unit, so its block lies on (24, 28)-(40, 36).
   std::unique_ptr<ZKW_2DTex> MakeText(bool wholePicture = false) {
     auto text = std::make_unique<ZKW_2DTex>();
-    text->effectLink = DS_HLSLEffectFile(u"glimres.dll", 1902);
+    text->effectLink = BuiltinEffect(kFlatTextEffect);
     text->quad.SetRect(32, 16, D3DXVECTOR3(32, 32, 0));
     const DS_ImageFileLink links[] = {DS_ImageFileLink(u"text.dds", 1),
                                       DS_ImageFileLink(u"effect.dds", 2),
@@ -179,7 +180,7 @@ TEST_F(FlatTextPixelsTest, AnAnimatedFillFillsTheText) {
 
 TEST_F(FlatTextPixelsTest, WithoutItsEffectNothingIsDrawn) {
   auto text = MakeText();
-  text->effectLink = DS_HLSLEffectFile(u"glimres.dll", 1999);
+  text->effectLink = BuiltinEffect(1999);
   const auto pixels = Draw(*text);
   EXPECT_FALSE(Drawn().effect);
   EXPECT_TRUE(gfx_test::ColorNear(At(pixels, 32, 32), kBlack));

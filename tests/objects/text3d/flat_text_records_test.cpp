@@ -1,6 +1,7 @@
 // The flat textured text's record through the writing stream, and its run-time copy.
 #include <gtest/gtest.h>
 
+#include "core/link/builtin_effects.h"
 #include "core/param/recording_control.h"
 #include "core/timing/random_timeline.h"
 #include "objects/text3d/text3d_fixture.h"
@@ -14,7 +15,7 @@ using FlatTextRecordsTest = Text3dTest;
 // A flat text whose every stored field differs from its default.
 std::unique_ptr<ZKW_2DTex> FilledFlatText() {
   auto t = std::make_unique<ZKW_2DTex>();
-  t->effectLink = DS_HLSLEffectFile(u"glimres.dll", 1902);
+  t->effectLink = BuiltinEffect(kFlatTextEffect);
   t->quad.SetRect(40, 20, D3DXVECTOR3(30, 40, 1));
   t->layer1.enabled.SetValue(1);
   t->layer1.color.SetValue(0x112233);
@@ -57,7 +58,7 @@ TEST_F(FlatTextRecordsTest, ReadsBackWhatItWrites) {
   EXPECT_EQ(remaining, 0u);
   EXPECT_EQ(Record(*read), written);
 
-  EXPECT_EQ(read->effectLink.id, 1902);
+  EXPECT_EQ(read->effectLink.id, kFlatTextEffect);
   EXPECT_EQ(read->quad.corners[3].Value().x, 50.0f);
   EXPECT_EQ(read->shadow.color.alpha.Scaled(), 127) << "the alpha follows the transparency";
   EXPECT_EQ(read->colour2.alpha.Scaled(), 204);

@@ -1,5 +1,6 @@
 // The quad text kinds: their records, the shadow's shift and the order of their draws, the
 // scrolling offset over a timeline cycle, and the link's quad hit test.
+#include "core/link/builtin_effects.h"
 #include "objects/text3d/ds_scrolling_tex.h"
 #include "objects/text3d/ds_text_link.h"
 #include "platform/app/window.h"
@@ -130,7 +131,7 @@ TEST_F(QuadTextTest, TheShadowIsDrawnShiftedBeforeTheText) {
   description.shadowColour.alpha.SetValue(0);
   auto made = MakeQuadText(description);
   EXPECT_EQ(made.text->appearance.effectLink.name, u"glimres.dll");
-  EXPECT_EQ(made.text->appearance.effectLink.id, 198);
+  EXPECT_EQ(made.text->appearance.effectLink.id, kQuadTextEffect);
   ASSERT_TRUE(made.text->appearance.effect) << "the player's own effect 198";
   const D3DXVECTOR2 along = made.text->ShadowShift(D3DXVECTOR2(0, 0));
   EXPECT_FLOAT_EQ(along.x, 4.0f / 256.0f);

@@ -1,5 +1,6 @@
 // The sprite text kinds: the sprite they make, what they set in their effect and draw, the
 // link's hit test with its integer half sizes, and the scroll phases.
+#include "core/link/builtin_effects.h"
 #include "objects/text3d/ds_scrolling_text_constructor.h"
 #include "objects/text3d/ds_text_link_constructor.h"
 #include "platform/app/window.h"
@@ -37,7 +38,7 @@ TEST_F(SpriteTextTest, TheSpriteSitsAtThePositionInTheSpriteColour) {
 // more.
 TEST_F(SpriteTextTest, TheStaticTextDrawsItsSpritesThroughCommonVretexColor) {
   DS_StaticTextConstructor description;
-  description.effectLink = DS_HLSLEffectFile(u"glimres.dll", 1901);
+  description.effectLink = BuiltinEffect(kSpriteTextEffect);
   description.width.SetValue(16);
   description.height.SetValue(8);
   const ComRef<gfx::Texture> picture = MakeTexture(2, 2, {~0u, ~0u, ~0u, ~0u});
@@ -112,7 +113,7 @@ TEST_F(SpriteTextTest, ShiftsOfPhases) {
 // shifts to "ScrollText".
 TEST_F(SpriteTextTest, TheScrollingTextMovesItsPhaseAndWindow) {
   DS_ScrollingTextConstructor description;
-  description.effectLink = DS_HLSLEffectFile(u"glimres.dll", 1901);
+  description.effectLink = BuiltinEffect(kSpriteTextEffect);
   description.width.SetValue(32);
   description.height.SetValue(16);
   description.motionRate.SetValue(50);  // real time

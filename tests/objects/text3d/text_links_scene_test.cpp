@@ -1,6 +1,7 @@
 // Text links in a played scene: the window's hover walk shows the hand over a link and the arrow
 // elsewhere, and a click shows the link's slide; with overlapping links the one earliest in the
 // slide's list decides, a hidden link does nothing and a target past the slides is ignored.
+#include "core/link/builtin_effects.h"
 #include "objects/text3d/ds_text_link.h"
 #include "objects/text3d/ds_text_link_constructor.h"
 #include "platform/app/window.h"
@@ -54,7 +55,7 @@ class TextLinksScene : public scene_test::SceneTest {
 std::unique_ptr<DS_TextLinkConstructor> SpriteLink(unsigned target, float x, float y,
                                                    unsigned size) {
   auto link = std::make_unique<DS_TextLinkConstructor>();
-  link->effectLink = DS_HLSLEffectFile(u"glimres.dll", 1901);
+  link->effectLink = BuiltinEffect(kSpriteTextEffect);
   link->targetSlide.SetValue(target);
   link->position.SetValue(D3DXVECTOR3(x, y, 0));
   link->width.SetValue(size);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "core/math/angles.h"
 #include "objects/text3d/zkw_3d_tex.h"
 #include "platform/math/d3dx_math.h"
 
@@ -65,7 +66,7 @@ TEST(TextMotion, AnArcBendsGlyphsAwayFromTheCentre) {
   ExpectVectorNear(Apply(centre, D3DXVECTOR3(50, 10, 0)), D3DXVECTOR3(50, 10, 0));
   ExpectVectorNear(Apply(centre, D3DXVECTOR3(47, 3, 0)), D3DXVECTOR3(47, 3, 0));
   const D3DXMATRIX edge = ArcMatrix(90, 1, text, 100);
-  EXPECT_NEAR(std::atan2(edge._12, edge._11) * 180 / 3.14159265f, -45.0f, 1e-3f);
+  EXPECT_NEAR(std::atan2(edge._12, edge._11) * 180 / kPi, -45.0f, 1e-3f);
   // A text without width has no arc to bend along.
   const D3DXMATRIX flat = ArcMatrix(90, 1, TextBox{5, 0, 5, 20}, 5);
   EXPECT_TRUE(D3DXMatrixIsIdentity(&flat));

@@ -1,5 +1,6 @@
 // What the text objects show: a quad text with its shadow to its right, a scrolling quad text
 // that moves, and a sprite text tinted by its colour and faded by its timeline.
+#include "core/link/builtin_effects.h"
 #include "objects/text3d/ds_scrolling_tex.h"
 #include "objects/text3d/ds_scrolling_text_constructor.h"
 #include "text_object_fixture.h"
@@ -75,7 +76,7 @@ TEST_F(TextPixels, AScrollingQuadTextMovesWithTime) {
 // A white picture on a sprite in green, half faded in: half-bright green on black.
 TEST_F(TextPixels, ASpriteTextIsTintedAndFaded) {
   DS_StaticTextConstructor description;
-  description.effectLink = DS_HLSLEffectFile(u"glimres.dll", 1901);
+  description.effectLink = BuiltinEffect(kSpriteTextEffect);
   description.position.SetValue(D3DXVECTOR3(32, 32, 0));
   description.width.SetValue(32);
   description.height.SetValue(32);
@@ -106,7 +107,7 @@ TEST_F(TextPixels, ASpriteTextIsTintedAndFaded) {
 // moves by 0.1; what scrolls past the picture's edge is clear.
 TEST_F(TextPixels, AScrollingSpriteTextMovesWithTime) {
   DS_ScrollingTextConstructor description;
-  description.effectLink = DS_HLSLEffectFile(u"glimres.dll", 1901);
+  description.effectLink = BuiltinEffect(kSpriteTextEffect);
   description.position.SetValue(D3DXVECTOR3(32, 32, 0));
   description.width.SetValue(32);
   description.height.SetValue(32);

@@ -11,6 +11,7 @@
 #include "core/archive/ds_iof_w.h"
 #include "core/archive/resource_buffer.h"
 #include "core/crt_rand.h"
+#include "core/math/angles.h"
 #include "core/registry/read_by_name.h"
 #include "effect_records.h"
 #include "particles/behaviour/effects/angle_effects.h"
@@ -100,7 +101,7 @@ TEST_F(ParticleEffects, OrientationFollowsTheMotion) {
   mirrorX = mirrorY = identity;
   mirrorX._11 = -1;
   mirrorY._22 = -1;
-  const float halfPi = 1.5707963f;
+  const float halfPi = kHalfPi;
   const Case cases[] = {
       {1, {0, -5, 0}, RotationZ(-halfPi)},
       {1, {3, 0, 0}, identity},
@@ -123,7 +124,7 @@ TEST_F(ParticleEffects, OrientationFollowsTheMotion) {
 }
 
 TEST_F(ParticleEffects, SpinTurnsOverTheLifeOrOnTheClock) {
-  const float turn = 100.0f * 0.017453292f;
+  const float turn = DegreesToRadiansFactor(100.0f);
   ZKW_PtclSysEffect<ZKW_PtclSysEffect_Spin> spin;
   ParticleRecord p;
   D3DXMatrixIdentity(&p.rotationA);
@@ -149,7 +150,7 @@ TEST_F(ParticleEffects, SpinTurnsOverTheLifeOrOnTheClock) {
   rotation.r = 0.5f;
   D3DXMatrixIdentity(&p.rotationA);
   rotation.Apply(0.1f, &p);
-  ExpectMatrixNear(p.rotationA, RotationZ(-1.5707963f));
+  ExpectMatrixNear(p.rotationA, RotationZ(-kHalfPi));
 }
 
 TEST_F(ParticleEffects, TheExplodingPictureAlternatesWholeAndBurst) {

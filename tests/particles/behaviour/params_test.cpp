@@ -6,6 +6,7 @@
 
 #include "behaviour_classes.h"
 #include "core/crt_rand.h"
+#include "core/math/angles.h"
 #include "core/registry/core_class_list.h"
 #include "core/timing/timing_test_support.h"
 #include "geometry/geometry_class_list.h"
@@ -78,10 +79,10 @@ TEST(SpreadParams, AngleRange) {
   AngleSpreadPrm angle;
   angle.value.SetValue(90);
   for (float r : {0.0f, 0.4f, 1.0f})
-    EXPECT_FLOAT_EQ(angle.Angle(r), 1.5707963f);
+    EXPECT_FLOAT_EQ(angle.Angle(r), kHalfPi);
   angle.spread.SetValue(90);
   EXPECT_FLOAT_EQ(angle.Angle(0.0f), 0.0f);
-  EXPECT_FLOAT_EQ(angle.Angle(1.0f), 3.1415926f);
+  EXPECT_FLOAT_EQ(angle.Angle(1.0f), kPi);
 }
 
 // A record read into an empty handle makes the parameter; into a shared one it changes what
@@ -100,7 +101,7 @@ TEST(SpreadParams, SharedHandlesReadInPlace) {
   ArchiveSource second(SourceMode::Memory, bytes);
   ReadAngleSpreadPrm(second.archive(), mine);
   EXPECT_EQ(mine.Get(), theirs.Get());
-  EXPECT_NEAR(theirs->value.Scaled(), 40.0f * 0.017453292f, 1e-6f);
+  EXPECT_NEAR(theirs->value.Scaled(), DegreesToRadiansFactor(40.0f), 1e-6f);
 }
 
 TEST(RotationDirection, SignDrawnPerParameterAndModeShared) {

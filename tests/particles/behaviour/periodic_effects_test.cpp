@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "behaviour_classes.h"
+#include "core/math/angles.h"
 #include "core/noise/value_noise.h"
 #include "effect_records.h"
 #include "particles/behaviour/effects/periodic_effects.h"
@@ -33,8 +35,8 @@ TEST_F(PeriodicEffects, TheWaveIsACosineOrNoiseOfTheClock) {
   const Case cases[] = {
       {0, 0.0f, 0, 1.0},
       {0, 0.4f, 0, std::cos(1.0)},
-      {0, 0.0f, 25, std::cos(1.5707963)},
-      {0, 0.4f, 50, std::cos(1.0 + 3.1415926)},
+      {0, 0.0f, 25, std::cos(std::numbers::pi / 2)},
+      {0, 0.4f, 50, std::cos(1.0 + std::numbers::pi)},
       {2, 0.4f, 0, std::cos(1.0)},  // any other mode is the cosine
       {1, 0.4f, 0, OctaveValueNoise1D(2, 1.0, 2.0, 0.5)},
       {1, 3.0f, 0, OctaveValueNoise1D(2, 7.5, 2.0, 0.5)},
@@ -113,7 +115,7 @@ TEST_F(PeriodicEffects, VibrationShakesAlongItsDirectionAndTurnsWithTheParticle)
   ParticleRecord turned;
   D3DXMATRIX scale;
   D3DXMatrixScaling(&scale, 3.0f, 3.0f, 1.0f);
-  turned.previousWorld = scale * RotationZ(1.5707963f);
+  turned.previousWorld = scale * RotationZ(kHalfPi);
   turned.previousWorld._41 = 20.0f;
   shake.rotateWithParticle.SetValue(1);
   shake.Apply(0.0f, &turned);
@@ -145,11 +147,11 @@ TEST_F(PeriodicEffects, SwingingTurnsByTheAmplitudeInDegrees) {
   ParticleRecord p;
   D3DXMatrixIdentity(&p.rotationA);
   swing.Apply(0.0f, &p);
-  ExpectMatrixNear(p.rotationA, RotationZ(1.5707963f));
+  ExpectMatrixNear(p.rotationA, RotationZ(kHalfPi));
   swing.phase->SetValue(50);  // wave -1
   D3DXMatrixIdentity(&p.rotationA);
   swing.Apply(0.0f, &p);
-  ExpectMatrixNear(p.rotationA, RotationZ(-1.5707963f));
+  ExpectMatrixNear(p.rotationA, RotationZ(-kHalfPi));
 }
 
 TEST_F(PeriodicEffects, EveryKindReadsBack) {

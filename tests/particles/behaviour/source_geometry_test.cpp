@@ -6,6 +6,7 @@
 #include "core/archive/ds_iof_r.h"
 #include "core/archive/resource_buffer.h"
 #include "core/crt_rand.h"
+#include "core/math/angles.h"
 #include "particles/behaviour/particle/oscillation_transforms.h"
 #include "particles/behaviour/sources/zkw_ptclsys_geometry.h"
 #include "record_bytes.h"
@@ -59,7 +60,7 @@ TEST(SourceGeometry, InitParticleDrawsInItsOrder) {
     auto* o = dynamic_cast<PtclTr_Oscilator*>(p.transforms[2 + i].Get());
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(o->harmonic.k, slots[i]);
-    EXPECT_FLOAT_EQ(o->harmonic.phase, crt_rand_unit() * 6.2831855f) << i;
+    EXPECT_FLOAT_EQ(o->harmonic.phase, crt_rand_unit() * kTwoPi) << i;
     const int n = crt_rand() % 32767;
     EXPECT_EQ(o->perlin.seed, n * n + 2) << i;
   }

@@ -6,6 +6,7 @@
 #include "core/archive/ds_iof_archive.h"
 #include "core/archive/ds_iof_r.h"
 #include "core/archive/resource_buffer.h"
+#include "core/math/angles.h"
 #include "particles/behaviour/params/forces_prm.h"
 #include "particles/behaviour/particle/colour_transforms.h"
 #include "particles/behaviour/particle/force_transforms.h"
@@ -156,7 +157,7 @@ TEST(SourceTransforms, SpinKeepsTurnsOrAligns) {
   PtclTr_StandardSpin fixed(&spin, 0.0f, 1.0f, -1);
   fixed.Apply(1.0f, &p);
   D3DXMATRIX expected;
-  D3DXMatrixRotationZ(&expected, -1.5707963f);
+  D3DXMatrixRotationZ(&expected, -kHalfPi);
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j)
       EXPECT_NEAR(p.rotationA(i, j), expected(i, j), 1e-5f);

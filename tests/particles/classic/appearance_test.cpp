@@ -5,6 +5,8 @@
 
 #include "classic_fixture.h"
 #include "core/crt_rand.h"
+#include "core/link/builtin_effects.h"
+#include "core/math/angles.h"
 #include "particles/classic/appearance/particle_appearance.h"
 #include "particles/classic/routines/age_routines.h"
 #include "particles/classic/routines/color_routine.h"
@@ -48,7 +50,7 @@ void SetEveryField(ParticleAppearance& a) {
   picture.currentName = u"spark.png";
   picture.currentId = 41;
   a.picture.SetValue(picture);
-  a.effectLink = DS_HLSLEffectFile(u"glimres.dll", 202);
+  a.effectLink = BuiltinEffect(kBlurGlowEffect);
   a.frameSpeed.SetValue(7);
   a.framesBackwards.SetValue(1);
   a.flipVertical.SetValue(2);
@@ -122,7 +124,7 @@ TEST_F(AppearanceTest, EveryFieldRoundTrips) {
   // And field by field, where a reader could mix up neighbours.
   EXPECT_EQ(read->picture.Value().links.size(), 2u);
   EXPECT_EQ(read->picture.Value().valueA, 4u);
-  EXPECT_EQ(read->effectLink.id, 202);
+  EXPECT_EQ(read->effectLink.id, kBlurGlowEffect);
   EXPECT_EQ(read->flipVertical.Value(), 2);
   EXPECT_EQ(read->flipHorizontal.Value(), 3);
   EXPECT_EQ(read->colorSet.mode2.Value(), 5);
@@ -162,7 +164,7 @@ void WriteCommon(DS_IOF_Archive& a, int32_t version) {
     io.WriteInt64(3);
   }
   io.WriteWideString(u"glimres.dll");
-  io.WriteInt64(202);
+  io.WriteInt64(kBlurGlowEffect);
   io.WriteUInt32(9);
   io.WriteInt32(1);
   io.WriteInt32(0);
@@ -261,14 +263,14 @@ TEST_F(AppearanceTest, InitParticleDrawsInItsOrder) {
     const float ownSize = crt_rand_unit(), ownOpacity = crt_rand_unit();
     const float spin = crt_rand() % 2 == 0 ? r : -r;
     const float angle = 30.0f + crt_rand_unit() * 20.0f - 10.0f;
-    const float harmonicPhase = crt_rand_unit() * 6.2831855f;
+    const float harmonicPhase = crt_rand_unit() * kTwoPi;
 
     EXPECT_EQ(p->atlasCell, (std::array<float, 4>{0.25f, 0.5f, column * 0.25f, row * 0.5f}));
     EXPECT_FLOAT_EQ(p->ownSize, ownSize);
     EXPECT_FLOAT_EQ(p->ownOpacity, ownOpacity);
     EXPECT_FLOAT_EQ(p->spinFactor, spin);
     D3DXMATRIX turn;
-    D3DXMatrixRotationZ(&turn, -angle * 3.1415927f / 180.0f);
+    D3DXMatrixRotationZ(&turn, DegreesToRadians180(-angle));
     EXPECT_EQ(p->matrix, turn);
     EXPECT_EQ(p->acceleration, D3DXVECTOR3(0, 10, 0));
     ASSERT_EQ(p->routines.size(), 3u) << "colour, harmonic, air";

@@ -7,6 +7,7 @@
 #include "classic_fixture.h"
 #include "core/crt_rand.h"
 #include "core/list_limits.h"
+#include "core/math/angles.h"
 #include "particles/classic/kinds/burst_ptcl_sys.h"
 #include "particles/classic/kinds/fontain_ptcl_sys.h"
 #include "particles/classic/kinds/fountain_presets.h"
@@ -243,7 +244,7 @@ TEST_F(BurstTest, EverySevenKindRoundTripsThroughItsClassName) {
     const auto& burst = dynamic_cast<const ZKW_BurstPtclSys&>(*read);
     EXPECT_EQ(burst.emitter.point.Value(), D3DXVECTOR3(1.5f, -2.5f, 3.0f));
     EXPECT_FLOAT_EQ(burst.startSpeed.Scaled(), 28.0f);
-    EXPECT_NEAR(burst.SectorDirection().y, -std::sin(3.1415927f / 4), 1e-6f);
+    EXPECT_NEAR(burst.SectorDirection().y, -std::sin(kPi / 4), 1e-6f);
   }
   const auto smokeBytes = Saved(*kinds[4]);
   EXPECT_FLOAT_EQ(dynamic_cast<DS_PtclSmoke&>(*ReadObject(smokeBytes)).wind.Scaled(), 110.0f);

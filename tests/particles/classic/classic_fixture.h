@@ -10,6 +10,7 @@
 #include "core/archive/ds_iof_r.h"
 #include "core/archive/ds_iof_w.h"
 #include "core/archive/resource_buffer.h"
+#include "core/link/builtin_effects.h"
 #include "core/registry/read_by_name.h"
 #include "core/timing/zkw_timing.h"
 #include "particles/classic/control/particle_system_ctrl.h"
@@ -136,7 +137,7 @@ inline std::vector<uint8_t> LegacyControl(uint32_t version, const std::vector<in
         io.WriteInt32(s);
     }
     io.WriteWideString(u"glimres.dll");
-    io.WriteInt64(202);
+    io.WriteInt64(kBlurGlowEffect);
     io.WriteUInt32(30);
     io.WriteUInt32(25);
     io.WriteDword(0x00FF00);
@@ -165,7 +166,7 @@ class ClassicRenderTest : public renderer_test::RendererTest {
   void WhiteLook(ParticleAppearance& look, const DS_ImageFileLink& link, unsigned size) {
     ProvideFrames(link, 4, 4, 2, 2, std::vector<uint32_t>(4, 0xFFFFFFFF));
     look.picture.SetValue(DS_NamedFileLinkData({link}));
-    look.effectLink = DS_HLSLEffectFile(u"glimres.dll", 202);
+    look.effectLink = BuiltinEffect(kBlurGlowEffect);
     look.size.SetValue(size);
   }
 

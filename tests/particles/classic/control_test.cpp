@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "classic_fixture.h"
+#include "core/link/builtin_effects.h"
 #include "core/list_limits.h"
 
 namespace classic_test {
@@ -159,7 +160,7 @@ TEST_F(ControlTest, OlderRecordsConvert) {
   EXPECT_EQ(v2->appearance.shapeName.Value(), u"Bubble");
   EXPECT_EQ(v2->appearance.picture.Value().links.size(), 1u);
   EXPECT_EQ(v2->appearance.picture.Value().currentId, 2);
-  EXPECT_EQ(v2->appearance.effectLink.id, 202);
+  EXPECT_EQ(v2->appearance.effectLink.id, kBlurGlowEffect);
   EXPECT_EQ(v2->appearance.frameSpeed.Value(), 30u);
   EXPECT_EQ(v2->appearance.size.Value(), 25u);
   EXPECT_EQ(v2->appearance.colorSet.colors.Value().front(), 0x00FF00u);

@@ -6,6 +6,7 @@
 
 #include "core/crt_rand.h"
 #include "core/list_limits.h"
+#include "core/math/angles.h"
 #include "core/math/random_direction.h"
 #include "particles/classic/emission/emission_counters.h"
 #include "particles/classic/emission/emission_shapes.h"
@@ -95,7 +96,7 @@ TEST(ImitterShapes, PlaceParticlesAsEachShapeDraws) {
     const float r = std::hypot(d.x, d.y);
     EXPECT_LE(r, 8.0f + 1e-4f);
     if (r < 1e-3f) continue;
-    const float degrees = std::atan2(-d.y, d.x) * 180.0f / 3.1415927f;  // from +x towards -y
+    const float degrees = std::atan2(-d.y, d.x) * 180.0f / kPi;  // from +x towards -y
     EXPECT_GE(degrees, 60.0f - 1e-2f);
     EXPECT_LE(degrees, 120.0f + 1e-2f);
   }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/math/angles.h"
 #include "particles/classic/lines/line_point.h"
 #include "platform/math/d3dx_math.h"
 
@@ -21,14 +22,13 @@ float HalfWidth(const LinePoint& p) {
 }
 
 TEST(LinePointTest, AJoinKeepsTheStripsWidthAcrossTheIncomingSegment) {
-  const float kPi = 3.1415927f;
   struct Case {
     float degrees;  // between the segment (along +x) and the point's direction
     float half;     // the half width of a strip 20 wide
   } cases[] = {{0, 10}, {60, 20}, {-60, 20}, {45, 10 * std::sqrt(2.0f)}, {90, 10}, {-90, 10}};
   for (const Case& c : cases) {
     const LinePoint a = At(0, 0, {1, 0, 0});
-    const float r = c.degrees * kPi / 180;
+    const float r = DegreesToRadians180(c.degrees);
     LinePoint b = At(10, 0, {std::cos(r), std::sin(r), 0});
     DX_V::PCT quad[4];
     BuildJoinQuad(quad, a, 20, b);

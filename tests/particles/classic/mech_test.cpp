@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "classic_fixture.h"
+#include "core/link/builtin_effects.h"
 #include "particles/classic/routines/age_routines.h"
 #include "platform/math/d3dx_math.h"
 
@@ -38,7 +39,7 @@ TEST_F(MechTest, BatchesGrowOnlyAndDrawTheirCount) {
   EXPECT_EQ(a.mech->batches[0].QuadCapacity(), 11u);
   EXPECT_EQ(a.mech->quadCounts[0], 5u);
 
-  ComRef<gfx::Effect> effect = Doc().GetEffect(DS_HLSLEffectFile(u"glimres.dll", 202));
+  ComRef<gfx::Effect> effect = Doc().GetEffect(BuiltinEffect(kBlurGlowEffect));
   ASSERT_TRUE(effect);
   ClearLog();
   a.mech->DrawBatch(effect.Get(), "BlendSum", 0);

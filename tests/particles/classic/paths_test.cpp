@@ -5,6 +5,7 @@
 
 #include "core/crt_rand.h"
 #include "core/list_limits.h"
+#include "core/math/angles.h"
 #include "lines_fixture.h"
 #include "particles/classic/paths/particle_path.h"
 #include "particles/classic/paths/particle_trace.h"
@@ -130,7 +131,7 @@ TEST_F(PathsTest, WobblesDrawTheirSideSignPhaseAndSpeedFromRandInOrder) {
   const IPR_Harmonic* wave = WaveOf(p);
   ASSERT_NE(wave, nullptr);
   EXPECT_FLOAT_EQ(wave->frequency, sign % 2 != 0 ? -0.4f : 0.4f);
-  EXPECT_FLOAT_EQ(wave->phase, float(phase) / 32767 * 6.2831855f);
+  EXPECT_FLOAT_EQ(wave->phase, float(phase) / 32767 * kTwoPi);
   EXPECT_FLOAT_EQ(TrackerOf(p).factor, 2.0f - float(speed) / 32767);
 
   run.control.wobbleMode.SetValue(1);

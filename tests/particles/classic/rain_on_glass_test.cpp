@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/crt_rand.h"
+#include "core/math/angles.h"
 #include "particles/classic/kinds/rain_on_glass.h"
 #include "particles/classic/routines/color_routine.h"
 #include "particles/classic/routines/rain_routines.h"
@@ -164,7 +165,7 @@ TEST_F(RainOnGlassTest, InitDropDrawsInItsOrder) {
       EXPECT_FLOAT_EQ(drop->ownSize, crt_rand_unit() * 0.3f + 0.5f);
       const float angle = float(10 + crt_rand() % 11 - 5);
       D3DXMATRIX turn;
-      D3DXMatrixRotationZ(&turn, angle * 3.1415927f / 180.0f);
+      D3DXMatrixRotationZ(&turn, DegreesToRadians180(angle));
       EXPECT_EQ(drop->matrix, turn) << seed;
       const std::array<float, 4> cells[3] = {
           {0.5f, 0.5f, 0.5f, 0.0f}, {0.5f, 0.5f, 0.0f, 0.5f}, {0.5f, 0.5f, 0.5f, 0.5f}};

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/crt_rand.h"
+#include "core/math/angles.h"
 #include "core/param/media_quad.h"
 #include "geometry/curve/curve_sample.h"
 #include "particles/classic/routines/age_routines.h"
@@ -199,7 +200,7 @@ TEST(OscillationRoutines, AttachFollowsTheMode) {
   q->age = 0.3f;
   AttachOffsetRoutine(block, 4, *q);
   crt_srand(9);
-  const float phase = crt_rand_unit() * 6.2831855f;
+  const float phase = crt_rand_unit() * kTwoPi;
   EXPECT_FLOAT_EQ(q->multipliers[4], std::cos(0.3f * 5.0f + phase) * 0.5f)
       << "applied once at once, around 0";
   auto* harmonic = dynamic_cast<IPR_Harmonic*>(q->routines.front().Get());

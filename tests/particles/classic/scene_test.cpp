@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/link/builtin_effects.h"
 #include "particles/classic/control/particle_system_mech.h"
 #include "particles/classic/kinds/fontain_ptcl_sys.h"
 #include "particles/classic/kinds/fountain_presets.h"
@@ -16,7 +17,7 @@ using ClassicSceneTest = SceneTest;
 std::unique_ptr<ZKW_FontainPtclSys> StillFountain(const DS_ImageFileLink& picture, unsigned size) {
   auto fountain = std::make_unique<ZKW_FontainPtclSys>();
   fountain->appearance.picture.SetValue(DS_NamedFileLinkData({picture}));
-  fountain->appearance.effectLink = DS_HLSLEffectFile(u"glimres.dll", 202);
+  fountain->appearance.effectLink = BuiltinEffect(kBlurGlowEffect);
   fountain->appearance.size.SetValue(size);
   fountain->distance.SetValue(1);
   fountain->emitter.point.RawValue() = {32, 16, 0};

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/crt_rand.h"
+#include "core/math/angles.h"
 #include "lines_fixture.h"
 #include "particles/classic/lines/shooting_line.h"
 #include "particles/classic/routines/value_routines.h"
@@ -101,7 +102,7 @@ TEST_F(ShootingLineTest, ShotPhasesAndSidesComeFromRandInTheirOrder) {
   run.control.Emit(0.1f);
   ASSERT_EQ(run.control.shots.size(), 1u);
   const ShotRecord& shot = run.control.shots.back();
-  EXPECT_FLOAT_EQ(shot.phase, float(phase) / 32767 * 6.2831855f);
+  EXPECT_FLOAT_EQ(shot.phase, float(phase) / 32767 * kTwoPi);
   const RoutineParticle& leader = *run.control.particles.back();
   EXPECT_FLOAT_EQ(leader.lateralUnit, float(side) / 32767 * 2 - 1);
   EXPECT_EQ(shot.head->lateralUnit, leader.lateralUnit);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/link/builtin_effects.h"
+#include "core/math/angles.h"
 #include "particles/classic/kinds/single_object_path.h"
 #include "particles/classic/kinds/static_object.h"
 #include "platform/math/d3dx_math.h"
@@ -41,7 +43,7 @@ TEST_F(SingleObjectsTest, AStaticObjectSpinsAboutItsMiddle) {
     EXPECT_NEAR(Distance(Placed(batch, {30, 40, 0}), D3DXVECTOR3(30, 40, 0)), 0.0f, 1e-4f)
         << "the middle stays";
     const D3DXVECTOR3 east = Placed(batch, {40, 40, 0});
-    const float radians = c.angle * 3.1415927f / 180.0f;
+    const float radians = DegreesToRadians180(c.angle);
     EXPECT_NEAR(east.x, 30 + 10 * std::cos(radians), 1e-3f);
     EXPECT_NEAR(east.y, 40 + 10 * std::sin(radians), 1e-3f);
     // The vertices keep the corners: vertex 0 at corner 1, 1 at 0, 2 at 3, 3 at 2.
@@ -62,7 +64,7 @@ TEST_F(SingleObjectsTest, AMarkedPictureTurnsAndFadesWithItsTimeline) {
     texels[i] = 0xFFFF0000;
   ProvideFrames(marked, 4, 4, 4, 4, texels);
   description.appearance.picture.SetValue(DS_NamedFileLinkData({marked}));
-  description.appearance.effectLink = DS_HLSLEffectFile(u"glimres.dll", 202);
+  description.appearance.effectLink = BuiltinEffect(kBlurGlowEffect);
   description.corners.SetRect(32, 32, D3DXVECTOR3(32, 32, 0));
   description.spinSpeed.SetValue(225);  // 90 degrees a second
   FixedTimeline& timeline = UseFixedTimeline(description);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/crt_rand.h"
+#include "core/math/angles.h"
 #include "particles/classic/kinds/splash_ptcl_sys.h"
 #include "particles/classic/kinds/spray_presets.h"
 #include "particles/classic/kinds/stream_ptcl_sys.h"
@@ -161,7 +162,7 @@ TEST_F(SpraysStreamsTest, VortexArmsSpreadEvenly) {
       EXPECT_FLOAT_EQ(p->LifeLimit(), 5.0f);
       bool matched = false;
       for (size_t k = 0; k < c.degrees.size(); ++k) {
-        const float a = c.degrees[k] * 3.1415927f / 180.0f;
+        const float a = DegreesToRadians180(c.degrees[k]);
         if (Distance(p->velocity, D3DXVECTOR3(20 * std::cos(a), -20 * std::sin(a), 0)) < 1e-3f) {
           matched = true;
           ++seen[k];
@@ -197,7 +198,7 @@ TEST_F(SpraysStreamsTest, VortexEmissionDrawsItsArmAndTurnsWithItsArms) {
       const float arm = float(crt_rand() % 3) * 120.0f;
       const float turn = armDirection != 0 ? 2.5f : -2.5f;
       const float degrees = 20.0f + turn + arm + crt_rand_unit() * 20.0f;
-      const float a = degrees * 3.1415927f / 180.0f;
+      const float a = DegreesToRadians180(degrees);
       const RoutineParticle& p = *born.front();
       EXPECT_EQ(p.position, D3DXVECTOR3(10, 20, 0));
       EXPECT_NEAR(p.velocity.x, 10 * std::cos(a), 1e-4f) << seed;

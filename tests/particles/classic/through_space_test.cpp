@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/math/angles.h"
 #include "particles/classic/kinds/through_space_ctrl.h"
 #include "platform/math/d3dx_math.h"
 #include "systems_fixture.h"
@@ -63,7 +64,7 @@ TEST_F(ThroughSpaceTest, TheFieldTurnsAboutItsCentre) {
   const D3DXVECTOR3 east(42, 32, 0);
   D3DXVECTOR3 turned;
   D3DXVec3TransformCoord(&turned, &east, &a->mech->batches[0].node.world);
-  const float radians = -4.0f * 3.1415927f / 180.0f;
+  const float radians = DegreesToRadians180(-4.0f);
   EXPECT_NEAR(turned.x, 32 + 10 * std::cos(radians), 1e-4f);
   EXPECT_NEAR(turned.y, 32 + 10 * std::sin(radians), 1e-4f);
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/link/builtin_effects.h"
 #include "platform/gfx/effect_quad.h"
 #include "tree_fixture.h"
 
@@ -14,7 +15,7 @@ using NodeTreeEffect = TreeRenderTest;
 // Each technique of effect 306 over the whole target: Texture0 a half-transparent picture,
 // Texture1 a solid green picture (the picture below for the non-premultiplied techniques).
 TEST_F(NodeTreeEffect, EveryTechniqueBlendsAsItsNodeExpects) {
-  ComRef<gfx::Effect> effect = Doc().GetEffect(DS_HLSLEffectFile(u"glimres.dll", 306));
+  ComRef<gfx::Effect> effect = Doc().GetEffect(BuiltinEffect(kNodeTreePicturesEffect));
   ASSERT_TRUE(effect) << "the player's own effect 306";
   const ComRef<gfx::Texture> straight = MakeTexture(2, 2, std::vector<uint32_t>(4, 0x80FFFFFF));
   const ComRef<gfx::Texture> premultiplied =

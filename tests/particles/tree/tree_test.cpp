@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/link/builtin_effects.h"
 #include "core/param/color_set_params.h"
 #include "core/registry/read_by_name.h"
 #include "particles/behaviour/physics/exploding_pic.h"
@@ -221,7 +222,7 @@ std::vector<uint8_t> OldPicture(uint32_t version) {
   return Bytes([version](DS_IOF_Archive& a) {
     DS_IOF_Virtual& io = a.io();
     WriteRecordHeader(a, u"ZKW_PtclSysNode_Picture", version);
-    WriteFileLink(a, DS_HLSLEffectFile(u"glimres.dll", 306));
+    WriteFileLink(a, BuiltinEffect(kNodeTreePicturesEffect));
     ZKW_AlerterTextureSRC texture;
     texture.SetValueSilently(DS_SafePtr<ZKW_TextureSRC>(std::make_unique<ZKW_ResIDTex>()));
     WriteAlerterTextureSRC(a, texture);

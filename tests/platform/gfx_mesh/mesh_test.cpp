@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <filesystem>
-#include <numbers>
 
+#include "core/math/angles.h"
 #include "platform/gfx/mesh/mesh.h"
 #include "platform/math/d3dx_expect.h"
 #include "platform/math/d3dx_math.h"
@@ -70,7 +70,7 @@ TEST(XMesh, NormalsWeighFacesByTheirAngleAtTheVertex) {
   mesh.attributes = {0, 0};
   ComputeNormals(mesh);
   const D3DXVECTOR3 a(0, 0, -1), b(-1, 0, 0);  // the two face normals
-  D3DXVECTOR3 expected = a * (std::numbers::pi_v<float> / 2) + b * (std::numbers::pi_v<float> / 4);
+  D3DXVECTOR3 expected = a * (kPi / 2) + b * (kPi / 4);
   D3DXVec3Normalize(&expected, &expected);
   ExpectNear(mesh.vertices[0].normal, expected);
   ExpectNear(mesh.vertices[2].normal, a);

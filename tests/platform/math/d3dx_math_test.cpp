@@ -2,14 +2,13 @@
 
 #include <cmath>
 #include <cstddef>
-#include <numbers>
 
+#include "core/math/angles.h"
 #include "platform/math/d3dx_expect.h"
 #include "platform/math/d3dx_math.h"
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kEps = 1e-5f;
 
 D3DXVECTOR3 Coord(const D3DXVECTOR3& v, const D3DXMATRIX& m) {
@@ -66,7 +65,7 @@ TEST(D3dxMatrix, RotationsTurnAxesTheLeftHandedWay) {
   ExpectNear(Coord({1, 0, 0}, *D3DXMatrixRotationY(&m, kPi / 2)), {0, 0, -1});
 
   // Direction of an angle a in degrees as the scene objects compute it: RotationZ(360 - a).
-  D3DXMatrixRotationZ(&m, (360 - 30) * kPi / 180);
+  D3DXMatrixRotationZ(&m, DegreesToRadians180(360 - 30));
   const D3DXVECTOR4 x(1, 0, 0, 0);
   D3DXVECTOR4 d;
   D3DXVec4Transform(&d, &x, &m);

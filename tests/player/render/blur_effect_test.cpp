@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/link/builtin_effects.h"
 #include "platform/gfx/effect_quad.h"
 #include "platform/gfx/surface_pixels.h"
 #include "player/device/drawing_state.h"
@@ -52,7 +53,7 @@ class BlurEffectTest : public DocumentTest {
 };
 
 TEST_F(BlurEffectTest, BuiltinEffectBlursSeparablyWithAGaussian) {
-  ComRef<gfx::Effect> effect = Doc().GetEffect(DS_HLSLEffectFile(u"glimres.dll", 202));
+  ComRef<gfx::Effect> effect = Doc().GetEffect(BuiltinEffect(kBlurGlowEffect));
   ASSERT_TRUE(effect) << "the player's own effect 202";
   effect->SetFloat("TexW", float(kSize));
   effect->SetFloat("TexH", float(kSize));
@@ -115,7 +116,7 @@ double Channel(uint32_t argb, int shift) {
 }
 
 TEST_F(BlurEffectTest, GlowTechniquesLayTheGlowOnThePictureBelow) {
-  ComRef<gfx::Effect> effect = Doc().GetEffect(DS_HLSLEffectFile(u"glimres.dll", 202));
+  ComRef<gfx::Effect> effect = Doc().GetEffect(BuiltinEffect(kBlurGlowEffect));
   ASSERT_TRUE(effect);
   // The blurred picture: alpha 0x40 on the left half, nothing on the right.
   std::vector<uint32_t> texels(kSize * kSize, 0);
@@ -175,7 +176,7 @@ std::vector<uint32_t> Halves(uint32_t left, uint32_t right) {
 // The inner glow: the uncovered part of a ribbon picture is written as light, and the blurred
 // light, coloured, is laid over the target only where the ribbon itself lies.
 TEST_F(BlurEffectTest, InnerGlowLightsTheUncoveredAndColoursOnlyInsideTheMask) {
-  ComRef<gfx::Effect> effect = Doc().GetEffect(DS_HLSLEffectFile(u"glimres.dll", 202));
+  ComRef<gfx::Effect> effect = Doc().GetEffect(BuiltinEffect(kBlurGlowEffect));
   ASSERT_TRUE(effect);
   RenderTargetSet targets;
   ASSERT_TRUE(targets.Create(kSize, kSize));
@@ -217,8 +218,8 @@ TEST_F(BlurEffectTest, InnerGlowLightsTheUncoveredAndColoursOnlyInsideTheMask) {
 // was; drawn into a surface whose alpha a later pass reads (a glow's blur surface, a line's
 // multiply surface), alpha blends as the colour does.
 TEST_F(BlurEffectTest, BlendTechniquesDrawTextureTimesVertexColourOverOrAdded) {
-  ComRef<gfx::Effect> blur = Doc().GetEffect(DS_HLSLEffectFile(u"glimres.dll", 202));
-  ComRef<gfx::Effect> radial = Doc().GetEffect(DS_HLSLEffectFile(u"glimres.dll", 185));
+  ComRef<gfx::Effect> blur = Doc().GetEffect(BuiltinEffect(kBlurGlowEffect));
+  ComRef<gfx::Effect> radial = Doc().GetEffect(BuiltinEffect(kRadialGlowEffect));
   ASSERT_TRUE(blur);
   ASSERT_TRUE(radial) << "the player's own effect 185";
   RenderTargetSet targets;

@@ -6,6 +6,7 @@
 
 #include "core/scene/scene_services.h"
 #include "core/startup/thread_slots.h"
+#include "player/render/fit_mode.h"
 #include "player/render/matrix_values.h"
 #include "render_fixture.h"
 
@@ -49,18 +50,18 @@ class FitTest : public RenderTest {
 };
 
 TEST_F(FitTest, FitModesPlaceThePictureAndMaskTheRest) {
-  // Mode 1: bars above and below (rows 0-19 and 60-79).
-  auto px = DrawFitted(1);
+  // Inside: bars above and below (rows 0-19 and 60-79).
+  auto px = DrawFitted(kFitInside);
   EXPECT_EQ(px[10 * 80 + 40], 0xFF000000u);
   EXPECT_EQ(px[21 * 80 + 40], 0xFFFFFFFFu);
   EXPECT_EQ(px[58 * 80 + 5], 0xFFFFFFFFu);
   EXPECT_EQ(px[70 * 80 + 40], 0xFF000000u);
-  // Mode 2: filled and cropped left and right: everything white.
-  px = DrawFitted(2);
+  // Filled and cropped left and right: everything white.
+  px = DrawFitted(kFitFill);
   EXPECT_EQ(px[0], 0xFFFFFFFFu);
   EXPECT_EQ(px[79 * 80 + 79], 0xFFFFFFFFu);
-  // Modes 0 and 3 stretch the picture over the whole view.
-  for (int mode : {0, 3}) {
+  // Both stretches lay the picture over the whole view.
+  for (int mode : {kFitStretch, kFitWholeTarget}) {
     px = DrawFitted(mode);
     EXPECT_EQ(px[0], 0xFFFFFFFFu) << mode;
     EXPECT_EQ(px[79 * 80 + 79], 0xFFFFFFFFu) << mode;
@@ -71,7 +72,9 @@ TEST_F(FitTest, ViewMatrixOfEachFitMode) {
   struct Case {
     int mode;
     float sx, sy, dx, dy;
-  } cases[] = {{1, 0.8f, 0.8f, 0, 200}, {2, 1.6f, 1.6f, -400, 0}, {0, 0.8f, 1.6f, 0, 0}};
+  } cases[] = {{kFitInside, 0.8f, 0.8f, 0, 200},
+               {kFitFill, 1.6f, 1.6f, -400, 0},
+               {kFitStretch, 0.8f, 1.6f, 0, 0}};
   for (const Case& c : cases) {
     RenderContext context;
     context.FitProjection({0, 0, 800, 800}, {0, 0, 1000, 500}, c.mode);
@@ -81,8 +84,8 @@ TEST_F(FitTest, ViewMatrixOfEachFitMode) {
     EXPECT_FLOAT_EQ(context.view._42, c.dy) << c.mode;
     EXPECT_FLOAT_EQ((context.view * context.inverseView)._11, 1.0f);
   }
-  // A square frame in a square view has no offset in modes 1 and 2.
-  for (int mode : {1, 2}) {
+  // A square frame in a square view has no offset inside or filling.
+  for (int mode : {kFitInside, kFitFill}) {
     RenderContext context;
     context.FitProjection({0, 0, 800, 800}, {0, 0, 300, 300}, mode);
     EXPECT_FLOAT_EQ(context.view._41, 0);
@@ -91,7 +94,7 @@ TEST_F(FitTest, ViewMatrixOfEachFitMode) {
   // The projection is that of the 80 x 80 back buffer, while objects take the frame, in
   // picture units, as the size of their target.
   RenderContext context;
-  context.FitProjection({0, 0, 800, 800}, {0, 0, 1000, 500}, 1);
+  context.FitProjection({0, 0, 800, 800}, {0, 0, 1000, 500}, kFitInside);
   EXPECT_FLOAT_EQ(context.projection._11, 2.0f / 80);
   EXPECT_FLOAT_EQ(context.projection._22, -2.0f / 80);
   InstallRenderContextServices();
@@ -109,7 +112,7 @@ TEST_F(FitTest, ZeroSizesLeaveTheFitIdentityWithoutBars) {
     RenderContext context;
     for (ColorQuadMesh& bar : context.borderBars)
       bar.InitWorld({}, 0xFF000000);
-    context.FitProjection({0, 0, 800, 800}, frame, 1);
+    context.FitProjection({0, 0, 800, 800}, frame, kFitInside);
     EXPECT_TRUE(Finite(context.view));
     EXPECT_TRUE(Finite(context.inverseView));
     EXPECT_EQ(context.view, IdentityMatrix());
@@ -120,7 +123,7 @@ TEST_F(FitTest, ZeroSizesLeaveTheFitIdentityWithoutBars) {
   RenderContext context;
   QuadCorners view;
   view.Init();
-  context.SetTargetView(view, {0, 0}, {0, 0}, 1, false);
+  context.SetTargetView(view, {0, 0}, {0, 0}, kFitInside, false);
   EXPECT_TRUE(Finite(context.view));
   EXPECT_TRUE(Finite(context.Camera().screenMatrix));
   EXPECT_TRUE(Finite(context.Camera().fitMatrix));
@@ -156,11 +159,11 @@ TEST(RenderContextWorld, ModeThreeUsesTheMatrixAndTheCameraOffsetOnly) {
   context.cameraOffsetTranslation = TranslationMatrix(5, 7, 0);
   const D3DXMATRIX m = TranslationMatrix(1, 1, 0);
 
-  context.fitMode = 1;
+  context.fitMode = kFitInside;
   EXPECT_EQ(context.WorldFor(m), m * ScalingMatrix(2, 2, 1));
   context.cameraActive = true;
   EXPECT_EQ(context.WorldFor(m), m * ScalingMatrix(3, 3, 1) * TranslationMatrix(5, 7, 0));
-  context.fitMode = 3;
+  context.fitMode = kFitWholeTarget;
   EXPECT_EQ(context.WorldFor(m), m * TranslationMatrix(5, 7, 0));
   context.cameraActive = false;
   EXPECT_EQ(context.WorldFor(m), m);
@@ -179,7 +182,7 @@ class CameraBlockTest : public RenderTest {
 TEST_F(CameraBlockTest, FitFactorsOfAWidePictureInASquareView) {
   CameraBlock block;
   // 1000 x 500 inside 800 x 800: fitted (0, 200)-(800, 600).
-  block.Setup(800, 800, {1000, 500}, 0, true);
+  block.Setup(800, 800, {1000, 500}, kFitStretch, true);
   EXPECT_FLOAT_EQ(block.fittedTop, 200);
   EXPECT_FLOAT_EQ(block.unitsPerPixel, 1000.0f / 800);
   EXPECT_FLOAT_EQ(block.scaleX, 1.0f);
@@ -190,8 +193,8 @@ TEST_F(CameraBlockTest, FitFactorsOfAWidePictureInASquareView) {
   EXPECT_FLOAT_EQ(block.fitOffsetY, (1 - 2.0f) * 0.5f * 500 / 2);
   EXPECT_FLOAT_EQ(block.screenMatrix._11, 0.8f);
   EXPECT_FLOAT_EQ(block.screenMatrix._42, 200);
-  // Fit mode 1 has no fit factors.
-  block.Setup(800, 800, {1000, 500}, 1, true);
+  // Fitting inside has no fit factors.
+  block.Setup(800, 800, {1000, 500}, kFitInside, true);
   EXPECT_FLOAT_EQ(block.fitScaleY, 1.0f);
   EXPECT_FLOAT_EQ(block.fitOffsetY, 0.0f);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/crt_rand.h"
+#include "core/link/builtin_effects.h"
 #include "fx/copy/ds_background_copy.h"
 #include "particles/classic/appearance/particle_appearance.h"
 #include "particles/classic/kinds/fontain_ptcl_sys.h"
@@ -46,7 +47,7 @@ std::unique_ptr<DS_BackgroundCopy> CopyBrush(int mode) {
 std::unique_ptr<ZKW_FontainPtclSys> ScreenGlow(const DS_ImageFileLink& white) {
   auto fountain = std::make_unique<ZKW_FontainPtclSys>();
   fountain->appearance.picture.SetValue(DS_NamedFileLinkData({white}));
-  fountain->appearance.effectLink = DS_HLSLEffectFile(u"glimres.dll", 202);
+  fountain->appearance.effectLink = BuiltinEffect(kBlurGlowEffect);
   fountain->appearance.size.SetValue(2);
   fountain->appearance.glowMode.SetValue(ParticleAppearance::kScreenGlow);
   fountain->distance.SetValue(1);

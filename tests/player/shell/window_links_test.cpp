@@ -18,6 +18,7 @@
 #include "objects/text3d/ds_text_link_constructor.h"
 #include "platform/app/dxut.h"
 #include "platform/gfx/surface_pixels.h"
+#include "player/render/fit_mode.h"
 #include "player/scene/ds_slide_container.h"
 #include "player/scene/ds_slide_show_light.h"
 #include "player/shell/device_callbacks.h"
@@ -121,10 +122,10 @@ TEST_F(WindowLinksTest, AClickOnALinksLineShowsItsSlide) {
     int fitMode;
   };
   const Case cases[] = {
-      {{960, 300}, 1},   // bars left and right of the picture
-      {{1280, 720}, 1},  // bars above and below it
-      {{800, 360}, 2},   // the picture fills the window, a little of it cropped above and below
-      {{1280, 720}, 0},  // the picture stretched over the window
+      {{960, 300}, kFitInside},    // bars left and right of the picture
+      {{1280, 720}, kFitInside},   // bars above and below it
+      {{800, 360}, kFitFill},      // the picture fills the window, a little cropped above and below
+      {{1280, 720}, kFitStretch},  // the picture stretched over the window
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message()

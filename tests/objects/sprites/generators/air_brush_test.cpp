@@ -1,9 +1,9 @@
 // What the air-brush kinds write into their layers frame by frame: sparkles that grow, shrink
 // and restart, stars that twinkle, dabs of an animated picture, an aurora's waves.
 #include <cmath>
-#include <numbers>
 
 #include "core/crt_rand.h"
+#include "core/math/angles.h"
 #include "generator_fixture.h"
 #include "objects/sprites/generators/ds_aurora.h"
 #include "objects/sprites/generators/ds_bling.h"
@@ -122,7 +122,7 @@ TEST_F(AirBrushTest, AddedSparklesStartAtARandomPhase) {
   ASSERT_EQ(bling.dabs.size(), 1u);
   const P& added = bling.dabs.front();
   EXPECT_FLOAT_EQ(added.channels[6], 1.5f);
-  EXPECT_FLOAT_EQ(added.channels[9], 3.1415927f);
+  EXPECT_FLOAT_EQ(added.channels[9], kPi);
   EXPECT_EQ(added.processes.size(), 3u);
   EXPECT_GT(added.channels[P::kLife], 0.0f) << "a pre-run";
   auto run = StartRuntime(bling);
@@ -281,7 +281,7 @@ TEST_F(AirBrushTest, AuroraWavesStretchBrightenAndSway) {
     for (MediaSpeedParam* speed : {&aurora.stretchSpeed, &aurora.glowSpeed, &aurora.swaySpeed})
       speed->SetValue(0);
     for (P& dab : aurora.dabs)
-      dab.channels[P::kLife] = std::numbers::pi_v<float> / 2;
+      dab.channels[P::kLife] = kPi / 2;
     auto run = StartRuntime(aurora);
     float t = 0.0f;
     for (int i = 0; i < 5; ++i) {

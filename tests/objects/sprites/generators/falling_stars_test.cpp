@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/crt_rand.h"
+#include "core/link/builtin_effects.h"
 #include "generator_fixture.h"
 #include "objects/sprites/generators/ds_falling_stars.h"
 
@@ -179,7 +180,7 @@ class FallingStarPixels : public FallingStars {
 TEST_F(FallingStarPixels, StarsOverGreyKeepTheGreyBetweenThem) {
   DS_FallingStars stars = Stars(5000);
   stars.pictures = {kWhite, kWhite, kWhite, kWhite};
-  stars.effectLink = DS_HLSLEffectFile(u"glimres.dll", 1802);
+  stars.effectLink = BuiltinEffect(kGeneratorTwoMasksEffect);
   stars.glowSize.SetValue(25);
   auto run = StartRuntime(stars);
   ASSERT_NE(run.obj, nullptr);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/link/builtin_effects.h"
 #include "objects/sprites/generators/ds_air_brush.h"
 #include "objects/sprites/generators/ds_particles_obj.h"
 #include "objects/sprites/sprite_fixture.h"
@@ -13,7 +14,7 @@ using namespace sprite_test;
 
 // The generators' own effect, as records link it.
 inline DS_HLSLEffectFile MaskEffect() {
-  return DS_HLSLEffectFile(u"glimres.dll", 1801);
+  return BuiltinEffect(kGeneratorMaskEffect);
 }
 
 // A generator kind for tests only: it draws nothing and counts the particles its base rules

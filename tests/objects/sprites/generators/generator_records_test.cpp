@@ -2,6 +2,8 @@
 // older versions, dab channels, damaged records.
 #include <array>
 
+#include "core/link/builtin_effects.h"
+#include "core/link/builtin_pictures.h"
 #include "core/list_limits.h"
 #include "generator_fixture.h"
 #include "objects/sprites/generators/ds_aurora.h"
@@ -21,7 +23,7 @@ class GeneratorRecords : public ::testing::Test {
 // The fields every generator kind carries, set away from their defaults.
 void DressBrush(DS_AirBrush& brush) {
   brush.name = u"Brush";
-  brush.pictures = {DS_ImageFileLink(u"glimres.dll", 79), DS_ImageFileLink(u"glimres.dll", 75)};
+  brush.pictures = {BuiltinPicture(kSparklePicture), BuiltinPicture(kGlowPicture)};
   brush.effectLink = MaskEffect();
   brush.colour1.SetValue(0x123456);
   brush.colour1.alpha.SetValue(20);
@@ -77,7 +79,7 @@ TEST_F(GeneratorRecords, EveryKindRoundTrips) {
 
   DS_CustomAirBrush custom;
   DressBrush(custom);
-  custom.ownPicture = DS_ImageFileLink(u"glimres.dll", 80);
+  custom.ownPicture = BuiltinPicture(kStarPicture);
   custom.frameSpeed.SetValue(250);
   read = RoundTrip(custom);
   ASSERT_NE(read.object, nullptr);
@@ -144,10 +146,10 @@ std::vector<uint8_t> StarsRecord(const Versions& v, const std::vector<StoredDab>
     }
     WriteRecordHeader(archive, u"DS_TexParticleGenerator", v.tex);
     io.WriteDword(1);
-    io.WriteWideString(u"glimres.dll");
-    io.WriteInt64(80);
-    io.WriteWideString(u"glimres.dll");
-    io.WriteInt64(1801);
+    io.WriteWideString(kBuiltinLibrary);
+    io.WriteInt64(kStarPicture);
+    io.WriteWideString(kBuiltinLibrary);
+    io.WriteInt64(kGeneratorMaskEffect);
     for (uint32_t colour : {0x00FF00u, 0xFF0000u}) {
       io.WriteDword(colour);
       io.WriteUInt32(10);
@@ -213,7 +215,7 @@ TEST_F(GeneratorRecords, OlderTexturePartsTakeModesOfZero) {
     EXPECT_EQ(stars.secondMode.Value(), c.second);
     EXPECT_EQ(stars.thirdMode.Value(), c.third);
     EXPECT_EQ(stars.modulePictures, c.module);
-    EXPECT_EQ(stars.effectLink.id, 1801);
+    EXPECT_EQ(stars.effectLink.id, kGeneratorMaskEffect);
     EXPECT_EQ(stars.colour2.Value(), 0xFF0000u);
     EXPECT_EQ(stars.colour2.alpha.Scaled(), 229);
     EXPECT_EQ(stars.sources.size(), 1u) << "the generator part follows in step";

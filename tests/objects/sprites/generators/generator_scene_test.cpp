@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/link/builtin_effects.h"
 #include "objects/sprites/generators/ds_aurora.h"
 #include "objects/sprites/generators/ds_bling.h"
 #include "objects/sprites/generators/ds_custom_air_brush.h"
@@ -38,7 +39,7 @@ TEST_F(GeneratorScene, ACustomAirBrushPlaysTheFramesItsProjectStores) {
     auto brush = std::make_unique<DS_CustomAirBrush>();
     brush->ownPicture = project.StoreAnimatedPicture(
         u"red_blue.dds", {SolidDds(0xFFFF0000), SolidDds(0xFF0000FF)}, {0.5f, 0.5f});
-    brush->effectLink = DS_HLSLEffectFile(u"glimres.dll", 1801);
+    brush->effectLink = BuiltinEffect(kGeneratorMaskEffect);
     brush->frameSpeed.SetValue(100);
     brush->size.SetValue(8);
     brush->AddParticle(D3DXVECTOR3(32, 16, 0), 0, 0, 0, 0);

@@ -1,8 +1,8 @@
 // The generators' run-time object: its layers of quads, their counts and rectangles, and the
 // quad writers with their colour rule.
-#include <numbers>
 
 #include "core/list_limits.h"
+#include "core/math/angles.h"
 #include "generator_fixture.h"
 #include "objects/sprites/generators/generator_particle.h"
 #include "objects/sprites/generators/generator_quads.h"
@@ -125,7 +125,7 @@ TEST_F(ParticlesObjTest, QuadsAreSizedByScaleAndTurnedByAngle) {
   ASSERT_TRUE(Obj().LockLayer(0));
   ColorAlphaParam white;
   GeneratorParticle turned(D3DXVECTOR3(20, 10, 0));
-  turned.channels[GeneratorParticle::kAngle] = std::numbers::pi_v<float> / 2;
+  turned.channels[GeneratorParticle::kAngle] = kPi / 2;
   Obj().WriteOrientedQuad(0, turned, 10, 4, 1, white);
   GeneratorParticle doubled(D3DXVECTOR3(5, 5, 0));
   doubled.channels[GeneratorParticle::kScale] = 2;

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/link/builtin_effects.h"
 #include "generator_fixture.h"
 #include "objects/sprites/generators/ds_path_animtion.h"
 
@@ -232,7 +233,7 @@ TEST_F(PathAnimation, TheWalkerIsDrawnWhereThePathTookIt) {
   DS_2D_Light renderer;
   StartSlideOn(renderer, width_, height_, kGrey);
   DS_PathAnimtion walker = Walker({{10, 16, 0}, {50, 16, 0}}, 10);
-  walker.effectLink = DS_HLSLEffectFile(u"glimres.dll", 1805);
+  walker.effectLink = BuiltinEffect(kGeneratorLayerEffect);
   auto run = StartRuntime(walker);
   ASSERT_NE(run.obj, nullptr);
   RunWalkerTo(run, 1.0f);  // 30 pixels along

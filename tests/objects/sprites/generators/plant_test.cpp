@@ -1,4 +1,5 @@
 // The plant: its clock, the parameters of its sway and what the sway draws.
+#include "core/link/builtin_effects.h"
 #include "generator_fixture.h"
 #include "objects/sprites/generators/ds_plant.h"
 
@@ -22,7 +23,7 @@ class Plant : public SpriteTest {
   DS_Plant Stem() {
     DS_Plant plant;
     plant.pictures = {kStem};
-    plant.effectLink = DS_HLSLEffectFile(u"glimres.dll", 1804);
+    plant.effectLink = BuiltinEffect(kPlantEffect);
     plant.rectangle.SetRect(32, 32, D3DXVECTOR3(32, 16, 0));
     plant.plantSpeed.SetValue(50);
     plant.frequency.SetValue(10);       // 1 radian per second

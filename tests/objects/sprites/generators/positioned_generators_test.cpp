@@ -4,7 +4,9 @@
 #include <set>
 
 #include "core/crt_rand.h"
+#include "core/link/builtin_effects.h"
 #include "core/list_limits.h"
+#include "core/math/angles.h"
 #include "core/timing/random_timeline.h"
 #include "generator_fixture.h"
 #include "objects/sprites/generators/ds_animated_font.h"
@@ -150,7 +152,7 @@ TEST_F(PositionedGenerators, LightningThatCannotComposeAsksForNoPictureBelow) {
   ASSERT_NE(run.obj, nullptr);
   EXPECT_EQ(run.obj->NeedsPictureBelow(), 0);  // no effect linked
   DS_LightningGN linked = Lightning(0);
-  linked.effectLink = DS_HLSLEffectFile(u"glimres.dll", 1802);
+  linked.effectLink = BuiltinEffect(kGeneratorTwoMasksEffect);
   for (int mode : {0, 3}) {
     linked.blendMode.SetValue(mode);
     auto composed = StartRuntime(linked);
@@ -191,7 +193,7 @@ TEST_F(PositionedGenerators, RaysTurnOneRadianPerSecondAtSpeedFifty) {
   const auto v = LayerVertices(*run.obj, 0);
   ASSERT_EQ(v.size(), 16u);
   for (size_t i = 0; i < 4; ++i) {
-    const float a = 0.5f + static_cast<float>(i) * 1.5707964f;
+    const float a = 0.5f + static_cast<float>(i) * kHalfPi;
     ExpectNear(Tip(v, i), D3DXVECTOR3(32 + 20 * std::cos(a), 16 + 20 * std::sin(a), 0), 1e-2f);
   }
   EXPECT_FLOAT_EQ(v[0].u, 0.01f);

@@ -1,6 +1,7 @@
 // What the positioned generators draw, read back from the headless device: a firework's cores
 // and glows composed with the picture below, and smoke through the single-layer effect.
 #include "core/crt_rand.h"
+#include "core/link/builtin_effects.h"
 #include "generator_fixture.h"
 #include "objects/sprites/generators/ds_firework.h"
 #include "objects/sprites/generators/ds_lightning_gn.h"
@@ -37,7 +38,7 @@ class PositionedPixels : public SpriteTest {
 TEST_F(PositionedPixels, AFireworkGlowsAroundItsSparksAndKeepsThePictureBelow) {
   DS_FireworkSimple firework;
   firework.pictures = {kWhite};
-  firework.effectLink = DS_HLSLEffectFile(u"glimres.dll", 1802);
+  firework.effectLink = BuiltinEffect(kGeneratorTwoMasksEffect);
   firework.position.SetValue(D3DXVECTOR3(32, 16, 0));
   firework.sparkCount.SetValue(1);
   firework.sparkSize.SetValue(6);
@@ -65,7 +66,7 @@ TEST_F(PositionedPixels, ABoltRepeatsItsPictureAlongItsLength) {
   ProvidePicture(strip, 4, 4, 4, 1, {0x00000000, 0xFFFFFFFF, 0xFFFFFFFF, 0x00000000});
   DS_LightningGN lightning;
   lightning.pictures = {strip};
-  lightning.effectLink = DS_HLSLEffectFile(u"glimres.dll", 1802);
+  lightning.effectLink = BuiltinEffect(kGeneratorTwoMasksEffect);
   lightning.start.SetValue(D3DXVECTOR3(4, 16, 0));
   lightning.end.SetValue(D3DXVECTOR3(60, 16, 0));
   lightning.coreWidth.SetValue(6);
@@ -87,7 +88,7 @@ TEST_F(PositionedPixels, SmokeThroughItsEffectMatchesTheFixedFunctionDraw) {
   for (int withEffect = 0; withEffect < 2; ++withEffect) {
     DS_Smoke smoke;
     smoke.pictures = {kWhite};
-    if (withEffect != 0) smoke.effectLink = DS_HLSLEffectFile(u"glimres.dll", 1805);
+    if (withEffect != 0) smoke.effectLink = BuiltinEffect(kGeneratorLayerEffect);
     smoke.position.SetValue(D3DXVECTOR3(32, 30, 0));
     smoke.originLife.SetValue(40);
     smoke.originRate.SetValue(8);

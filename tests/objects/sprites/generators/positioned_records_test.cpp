@@ -1,5 +1,8 @@
 // The records of the positioned generators: round trips of every kind, the older lightning and
 // origin generator versions, the font's glyph map and damaged records.
+#include "core/link/builtin_effects.h"
+#include "core/link/builtin_pictures.h"
+#include "core/math/angles.h"
 #include "core/timing/random_timeline.h"
 #include "generator_fixture.h"
 #include "objects/sprites/generators/ds_animated_font.h"
@@ -18,8 +21,8 @@ class PositionedRecords : public ::testing::Test {
 
 void DressGenerator(DS_StaticGenerator& g) {
   g.name = u"Generator";
-  g.pictures = {DS_ImageFileLink(u"glimres.dll", 80)};
-  g.effectLink = DS_HLSLEffectFile(u"glimres.dll", 1802);
+  g.pictures = {BuiltinPicture(kStarPicture)};
+  g.effectLink = BuiltinEffect(kGeneratorTwoMasksEffect);
   g.colour1.SetValue(0x123456);
   g.colour2.SetValue(0x654321);
   g.blendMode.SetValue(1);
@@ -94,7 +97,7 @@ TEST_F(PositionedRecords, EveryKindRoundTrips) {
   lightning.newShape.SetValue(1);
   read = RoundTrip(lightning);
   ASSERT_NE(read.object, nullptr);
-  EXPECT_FLOAT_EQ(As<DS_LightningGN>(read).branchAngle.Scaled(), 1.5707964f);
+  EXPECT_FLOAT_EQ(As<DS_LightningGN>(read).branchAngle.Scaled(), kHalfPi);
   EXPECT_FLOAT_EQ(As<DS_LightningGN>(read).taper.Scaled(), 0.3f);
   EXPECT_EQ(As<DS_LightningGN>(read).end.Value(), D3DXVECTOR3(4, 5, 6));
 

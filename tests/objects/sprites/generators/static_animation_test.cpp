@@ -1,5 +1,6 @@
 // The single-rectangle base and the static animation: the rectangle's quad, the frames played
 // forwards and backwards, the draw through effect 116 and the records.
+#include "core/link/builtin_effects.h"
 #include "generator_fixture.h"
 #include "objects/sprites/generators/ds_static_animation.h"
 
@@ -48,7 +49,7 @@ class StaticAnimation : public SpriteTest {
 TEST_F(StaticAnimation, ANewAnimationLinksEffect116) {
   const DS_StaticAnimation lamp;
   EXPECT_EQ(lamp.effectLink.name, u"glimres.dll");
-  EXPECT_EQ(lamp.effectLink.id, 116);
+  EXPECT_EQ(lamp.effectLink.id, kBlendNormalEffect);
 }
 
 TEST_F(StaticAnimation, FramesChangeOnTheRectangleAndTheGreyAroundStays) {
