@@ -35,7 +35,8 @@ class DS_StaticText : public ZKW_StaticObject {
   bool ReadBody(DS_IOF_Archive& archive, uint32_t version);
   std::unique_ptr<ZKW_ParticleSystemCtrl> Clone() const override;
 
-  // The effect link becomes ("glimres.dll", 198), then the one-quad attach of the static object.
+  // The effect link becomes the quad text effect (kQuadTextEffect), then the one-quad attach of the
+  // static object.
   void AttachRuntimeObject(ZKW_ParticleSystemMech* mech) override;
   // The text never reads the picture below, whatever glow its look names.
   int NeedsTarget() const override { return 0; }

@@ -14,10 +14,11 @@
 #include "player/resources/zkw_alerter_texture_src.h"
 
 // An emitter that draws its particles: one textured quad per particle in its own batch, through
-// the effect {"glimres.dll", 306}. The picture comes from a texture source whose atlas (columns x
-// rows cells) the particles either step through or show one random cell of. Each particle gets a
-// random turn from the node's rotation effect and follows its parent (its position is relative).
-// The glow, shadow and radial glow options add their passes to the node's drawing.
+// the node-tree pictures effect (kNodeTreePicturesEffect). The picture comes from a texture source
+// whose atlas (columns x rows cells) the particles either step through or show one random cell of.
+// Each particle gets a random turn from the node's rotation effect and follows its parent (its
+// position is relative). The glow, shadow and radial glow options add their passes to the node's
+// drawing.
 class ZKW_PtclSysNode_Picture : public ZKW_PtclSysNode_Emitter {
  public:
   // A point group physics and the picture defaults.
