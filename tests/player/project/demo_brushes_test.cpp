@@ -29,6 +29,14 @@
 namespace scene_test {
 namespace {
 
+// The most that any colour channel of two pixels lies apart.
+int Apart(uint32_t a, uint32_t b) {
+  int most = 0;
+  for (int shift : {0, 8, 16})
+    most = std::max(most, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+  return most;
+}
+
 class DemoBrushesTest : public SceneTest {
  protected:
   DemoBrushesTest() = default;
@@ -158,9 +166,7 @@ TEST_F(DemoBrushesTest, EveryBrushedSlidePlaysItsBrushes) {
     int most = 0;
     const auto plain = BackBufferPixels();
     for (size_t i = 0; i < plain.size(); ++i)
-      for (int shift : {0, 8, 16})
-        most = std::max(
-            most, std::abs(int((plain[i] >> shift) & 0xFF) - int((shown[i] >> shift) & 0xFF)));
+      most = std::max(most, Apart(plain[i], shown[i]));
     EXPECT_GT(most, 20);
   }
 }
@@ -277,6 +283,35 @@ class DemoLowViewTest : public DemoBrushesTest {
     return rows;
   }
 
+  // Slide `index` 3 s into it with only `title` and `brush` drawn: with both, with the title
+  // alone and with neither.
+  struct TitleFrames {
+    std::vector<uint32_t> withBrush, title, picture;
+  };
+  TitleFrames TitleWith(DS_SlideShow_Light& scene, size_t index, ZKW_RenderObj* title,
+                        ZKW_RenderObj* brush) {
+    Frame(0.0);
+    scene.JumpTo(index);
+    for (double t = 0.0; t < 3.0; t += 0.1)
+      Frame(t);
+    EXPECT_EQ(CurrentIndex(), int(index));
+    for (const auto& object : scene.slides[index]->objects)
+      object->SetActive(object.Get() == title || object.Get() == brush);
+    // The title's fill shows in a frame what it moved to by the frame before: a second frame at
+    // the same time shows it settled, so that the three frames differ only by what is drawn.
+    Frame(3.0);
+    TitleFrames frames;
+    Frame(3.0);
+    frames.withBrush = BackBufferPixels();
+    brush->SetActive(false);
+    Frame(3.0);
+    frames.title = BackBufferPixels();
+    title->SetActive(false);
+    Frame(3.0);
+    frames.picture = BackBufferPixels();
+    return frames;
+  }
+
   double time_ = 0.0;
 };
 
@@ -295,36 +330,15 @@ TEST_F(DemoLowViewTest, TheTitleRipplesAndThePictureAroundItStays) {
   ASSERT_GE(objects.size(), 2u);
   ASSERT_EQ(objects[0].Get(), ripple) << "drawn last";
   ZKW_RenderObj* title = objects[1].Get();
-  Frame(0.0);
-  scene.JumpTo(index);
-  for (double t = 0.0; t < 3.0; t += 0.1)
-    Frame(t);
-  EXPECT_EQ(CurrentIndex(), int(index));
   // The title and the ripple alone over the picture.
-  for (const auto& object : objects)
-    object->SetActive(object.Get() == title || object.Get() == ripple);
-  Frame(3.0);
-  const std::vector<uint32_t> rippled = BackBufferPixels();
-  ripple->SetActive(false);
-  Frame(3.0);
-  const std::vector<uint32_t> plain = BackBufferPixels();
-  title->SetActive(false);
-  Frame(3.0);
-  const std::vector<uint32_t> picture = BackBufferPixels();
-
-  const auto apart = [](uint32_t a, uint32_t b) {
-    int most = 0;
-    for (int shift : {0, 8, 16})
-      most = std::max(most, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-    return most;
-  };
+  const auto [rippled, plain, picture] = TitleWith(scene, index, title, ripple);
   // The title's footprint, widened by the ripple's reach and a pixel.
   constexpr int kReach = 3;
   std::vector<bool> near(rippled.size(), false);
   size_t footprint = 0;
   for (int y = 0; y < int(height_); ++y)
     for (int x = 0; x < int(width_); ++x) {
-      if (apart(plain[size_t(y) * width_ + x], picture[size_t(y) * width_ + x]) <= 2) continue;
+      if (Apart(plain[size_t(y) * width_ + x], picture[size_t(y) * width_ + x]) <= 2) continue;
       ++footprint;
       for (int dy = -kReach; dy <= kReach; ++dy)
         for (int dx = -kReach; dx <= kReach; ++dx)
@@ -338,10 +352,10 @@ TEST_F(DemoLowViewTest, TheTitleRipplesAndThePictureAroundItStays) {
   size_t changedNear = 0, away = 0, changedAway = 0;
   for (size_t i = 0; i < rippled.size(); ++i) {
     if (near[i]) {
-      changedNear += apart(rippled[i], plain[i]) > 8 ? 1 : 0;
+      changedNear += Apart(rippled[i], plain[i]) > 8 ? 1 : 0;
     } else {
       ++away;
-      changedAway += apart(rippled[i], picture[i]) > 2 ? 1 : 0;
+      changedAway += Apart(rippled[i], picture[i]) > 2 ? 1 : 0;
     }
   }
   EXPECT_GT(changedNear, footprint / 10) << "the ripple moves the title";
@@ -359,28 +373,7 @@ TEST_F(DemoLowViewTest, TheTitleIsMirroredBelowItself) {
   const auto& objects = scene.slides[index]->objects;
   ASSERT_GE(objects.size(), 2u);
   ZKW_RenderObj* title = objects[1].Get();
-  Frame(0.0);
-  scene.JumpTo(index);
-  for (double t = 0.0; t < 3.0; t += 0.1)
-    Frame(t);
-  EXPECT_EQ(CurrentIndex(), int(index));
-  for (const auto& object : objects)
-    object->SetActive(object.Get() == title || object.Get() == mirror);
-  Frame(3.0);
-  const std::vector<uint32_t> mirrored = BackBufferPixels();
-  mirror->SetActive(false);
-  Frame(3.0);
-  const std::vector<uint32_t> plain = BackBufferPixels();
-  title->SetActive(false);
-  Frame(3.0);
-  const std::vector<uint32_t> picture = BackBufferPixels();
-
-  const auto apart = [](uint32_t a, uint32_t b) {
-    int most = 0;
-    for (int shift : {0, 8, 16})
-      most = std::max(most, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-    return most;
-  };
+  const auto [mirrored, plain, picture] = TitleWith(scene, index, title, mirror);
   const auto at = [&](const std::vector<uint32_t>& frame, int x, int y) {
     return frame[size_t(y) * width_ + size_t(x)];
   };
@@ -388,15 +381,15 @@ TEST_F(DemoLowViewTest, TheTitleIsMirroredBelowItself) {
   int foot = -1;
   for (int y = 0; y < int(height_); ++y)
     for (int x = 0; x < int(width_); ++x)
-      if (apart(at(plain, x, y), at(picture, x, y)) > 8) foot = y;
+      if (Apart(at(plain, x, y), at(picture, x, y)) > 8) foot = y;
   ASSERT_GT(foot, 0) << "the title shows";
   size_t lit = 0, litAbove = 0, litWithoutTitle = 0;
   for (int y = 0; y < int(height_); ++y)
     for (int x = 0; x < int(width_); ++x) {
-      if (apart(at(mirrored, x, y), at(plain, x, y)) <= 8) continue;
+      if (Apart(at(mirrored, x, y), at(plain, x, y)) <= 8) continue;
       if (y <= foot) {
         // The title's fill moves from frame to frame; around the title the picture must stay.
-        litAbove += apart(at(plain, x, y), at(picture, x, y)) <= 8 ? 1 : 0;
+        litAbove += Apart(at(plain, x, y), at(picture, x, y)) <= 8 ? 1 : 0;
         continue;
       }
       ++lit;
@@ -404,7 +397,7 @@ TEST_F(DemoLowViewTest, TheTitleIsMirroredBelowItself) {
       const int source = 2 * foot - y;
       bool titleNear = false;
       for (int dy = -2; dy <= 2 && source + dy >= 0; ++dy)
-        titleNear = titleNear || apart(at(plain, x, source + dy), at(picture, x, source + dy)) > 8;
+        titleNear = titleNear || Apart(at(plain, x, source + dy), at(picture, x, source + dy)) > 8;
       litWithoutTitle += titleNear ? 0 : 1;
     }
   EXPECT_GT(lit, size_t(width_) * height_ / 200) << "the mirror shows";
