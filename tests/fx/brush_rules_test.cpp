@@ -4,11 +4,11 @@
 // so, and its effect holds every name it sets or selects. The picture is in colour, so that a
 // brush that mixes up its channels shows.
 #include <fstream>
-#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "core/link/builtin_effects.h"
 #include "fx/brush_rules.h"
 #include "platform/res/resource_module.h"
 #include "platform/res/resource_name.h"
@@ -193,14 +193,16 @@ TEST_F(BrushRulesTest, EveryEffectHoldsWhatItsKindSetsAndSelects) {
         const std::string name = ToUtf8(kind->className);
         SCOPED_TRACE(name + " in mode " + std::to_string(mode) + ", variant " +
                      std::to_string(variant));
-        const DS_SafePtr<ZKW_RenderObj> object = Made(reader, mode, changes[variant]);
-        gfx::Effect* effect = Brushed(object).Brush().effect.Get();
-        if (effect == nullptr) {
+        // The document's effect of the kind, which its brush shares.
+        const ComRef<gfx::Effect> effect = Doc().GetEffect(BuiltinEffect(kind->effect));
+        if (!effect) {
           ADD_FAILURE() << name << ": its effect " << kind->effect
                         << " cannot be compiled: " << CompileErrors(device_.Get(), kind->effect);
           continue;
         }
         const size_t before = effect->Misses().size();
+        const DS_SafePtr<ZKW_RenderObj> object = Made(reader, mode, changes[variant]);
+        EXPECT_EQ(Brushed(object).Brush().effect.Get(), effect.Get());
         Frame(renderer_, {object});
         for (size_t i = before; i < effect->Misses().size(); ++i)
           ADD_FAILURE() << name << " sets or selects what its effect " << effect->Name()
