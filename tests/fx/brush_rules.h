@@ -35,12 +35,12 @@ struct KindRules {
   Timeline timeline;
   // For a kind that moves points of the picture: what makes it move them over a soft mask, set
   // over the values that show it at work (nothing to set: an empty change).
-  std::optional<Change> moves;
+  std::optional<Change> moves = std::nullopt;
   // For a kind that reads no picture below, which Readers() does not hold: values that show it
   // at work.
-  std::optional<Reader> drawer;
+  std::optional<Reader> drawer = std::nullopt;
   // Values that make it select techniques or set names that its working values do not.
-  std::vector<Change> variants;
+  std::vector<Change> variants = {};
 };
 
 inline const Change kAsItIs = [](DS_FX_Constructor&) {};
