@@ -6,10 +6,12 @@ DS_BrushObj::DS_BrushObj(std::unique_ptr<DS_FX_Constructor> brush)
     : DS_ABObj(std::move(brush)), brush_(static_cast<DS_FX_Constructor*>(Description())) {}
 
 void DS_BrushObj::Draw(DS_2D_Light& canvas) {
-  // What the alpha of the picture below holds, for the effects that read it (an effect without
-  // the value ignores it).
-  if (brush_->effect)
-    brush_->effect->SetFloat("layer_alpha", static_cast<float>(canvas.ReadsBelowAlpha()));
+  // What the alpha of the picture below holds, for the effects that read it through Below (the
+  // others hold no such value).
+  if (gfx::Effect* effect = brush_->effect.Get()) {
+    if (const gfx::EffectHandle layerAlpha = effect->GetParameterByName(nullptr, "layer_alpha"))
+      effect->SetFloat(layerAlpha, static_cast<float>(canvas.ReadsBelowAlpha()));
+  }
   // A brush that is not ready still gets its Draw: kinds that lost their device objects make
   // them again there, and draw from the next frame on.
   brush_->Draw(canvas);
