@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/gfx/device.h"
+#include "platform/gfx/mesh/x_inflate.h"
 #include "platform/gfx/mesh/x_reply.h"
 #include "platform/sys/file_paths.h"
 #include "player/device/device_values.h"
@@ -29,9 +30,33 @@ void ReportRefusal(const std::string& name, const std::string& error) {
   if (reported.insert(line).second) ReportError(line);
 }
 
+// Refuses compressed .x data, with its line, that inflates past its own bound or past what is
+// left of its project's; takes what it inflated to from `budget`. The blocks are inflated here
+// and counted, nothing kept, so that the reader does not start for what it would refuse.
+bool InflatesWithinBounds(std::span<const uint8_t> bytes, const std::string& name,
+                          InflatedMeshBudget& budget) {
+  if (!gfx::xfile::IsCompressedX(bytes)) return true;
+  const size_t bound = gfx::xfile::InflateBound(bytes.size()), left = budget.Left();
+  const gfx::xfile::Inflated inflated = gfx::xfile::InflateX(bytes, std::min(bound, left), nullptr);
+  budget.Take(inflated.bytes);
+  if (!inflated.failure.empty()) {
+    ReportRefusal(name, inflated.failure);
+  } else if (inflated.bytes > bound) {
+    ReportRefusal(name, gfx::xfile::PastInflateBound(bytes.size()));
+  } else if (inflated.bytes > left) {
+    ReportRefusal(name, "the compressed meshes of its project inflate to more than " +
+                            std::to_string(kMaxInflatedMeshesPerProject >> 20) +
+                            " MiB together, the bound for one project");
+  } else {
+    return true;
+  }
+  return false;
+}
+
 // The mesh of .x data into `out`; `name` names it in the line of a refusal.
 void LoadMesh(std::span<const uint8_t> bytes, const std::string& name, uint32_t stride,
-              MeshBuffers& out) {
+              InflatedMeshBudget& budget, MeshBuffers& out) {
+  if (!InflatesWithinBounds(bytes, name, budget)) return;
   gfx::Mesh mesh;
   std::string error;
   if (gfx::Failed(gfx::LoadMeshFromXInMemory(bytes, &mesh, &error))) {
@@ -54,14 +79,16 @@ void LoadMesh(std::span<const uint8_t> bytes, const std::string& name, uint32_t 
 
 }  // namespace
 
-void LoadMeshFromMemory(std::span<const uint8_t> bytes, uint32_t stride, MeshBuffers& out) {
+void LoadMeshFromMemory(std::span<const uint8_t> bytes, uint32_t stride, InflatedMeshBudget& budget,
+                        MeshBuffers& out, const std::string& name) {
   out = MeshBuffers();
   // Without a device there are no buffers to fill: the reader is not run for nothing.
   if (CurrentDevice() == nullptr) return;
-  LoadMesh(bytes, "a .x mesh", stride, out);
+  LoadMesh(bytes, name, stride, budget, out);
 }
 
-void LoadMeshFromFile(const zkw_string& path, uint32_t stride, MeshBuffers& out) {
+void LoadMeshFromFile(const zkw_string& path, uint32_t stride, InflatedMeshBudget& budget,
+                      MeshBuffers& out) {
   out = MeshBuffers();
   if (CurrentDevice() == nullptr) return;
   const std::filesystem::path file = sys::ToPath(path);
@@ -72,7 +99,7 @@ void LoadMeshFromFile(const zkw_string& path, uint32_t stride, MeshBuffers& out)
     ReportRefusal(name, "it is larger than the .x reader's 1 GiB");
     return;
   }
-  if (const auto bytes = sys::ReadWholeFile(file)) LoadMesh(*bytes, name, stride, out);
+  if (const auto bytes = sys::ReadWholeFile(file)) LoadMesh(*bytes, name, stride, budget, out);
 }
 
 bool CopyMeshIndices(const gfx::Mesh& mesh, MeshBuffers& out) {

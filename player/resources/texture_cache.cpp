@@ -92,9 +92,10 @@ MeshBuffers TextureCache::LoadModelForLink(const ResourceDataRecord& record, uin
   MeshBuffers result;
   if (!record.path.empty()) {
     if (record.bytes.empty()) {
-      LoadMeshFromFile(record.path, stride, result);
+      LoadMeshFromFile(record.path, stride, meshInflation_, result);
     } else {
-      LoadMeshFromMemory(record.bytes, stride, result);
+      LoadMeshFromMemory(record.bytes, stride, meshInflation_, result,
+                         "the .x mesh " + ToUtf8(record.path));
     }
     return result;
   }
@@ -104,12 +105,13 @@ MeshBuffers TextureCache::LoadModelForLink(const ResourceDataRecord& record, uin
     std::optional<MeshBuffers>& cached = moduleMeshes_[{record.module, record.resourceId}];
     if (!cached) {
       const auto bytes = res::FindResource(module, u"DDS", ResourceIdOf(record.resourceId));
-      LoadMeshFromMemory(bytes ? *bytes : std::span<const uint8_t>(), stride, result);
+      LoadMeshFromMemory(bytes ? *bytes : std::span<const uint8_t>(), stride, meshInflation_,
+                         result);
       cached = result;
     }
     if (cached->vertexCount != 0) return *cached;
   }
-  if (!record.bytes.empty()) LoadMeshFromMemory(record.bytes, stride, result);
+  if (!record.bytes.empty()) LoadMeshFromMemory(record.bytes, stride, meshInflation_, result);
   if (result.vertexCount != 0 || readable) return result;
   // The player carries substitutes of the shared library's meshes under the library's ids
   // (the library's search would find pictures among the player's own "DDS" resources): with
@@ -117,7 +119,7 @@ MeshBuffers TextureCache::LoadModelForLink(const ResourceDataRecord& record, uin
   MeshBuffers& own = builtinMeshes_[ResourceIdOf(record.resourceId)];
   if (own.vertexCount == 0) {
     if (const auto bytes = res::FindResource(nullptr, u"XMESH", ResourceIdOf(record.resourceId)))
-      LoadMeshFromMemory(*bytes, stride, own);
+      LoadMeshFromMemory(*bytes, stride, meshInflation_, own);
   }
   return own;
 }

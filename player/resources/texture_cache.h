@@ -11,6 +11,7 @@
 #include "platform/gfx/texture.h"
 #include "platform/res/resource_module.h"
 #include "player/resources/mesh_buffers.h"
+#include "player/resources/mesh_loading.h"
 #include "player/resources/texture_ref.h"
 
 // Turns stored resource records into textures and keeps each result, so that a picture is
@@ -53,6 +54,8 @@ class TextureCache {
   // - a module that cannot be read: the record's own bytes, and when they give no mesh the
   //   player's own "XMESH" resource of the record's id (its substitute of the library's mesh),
   //   kept by the cache once it has loaded.
+  // The meshes of one cache (one document's) share one bound of what their compressed data may
+  // inflate to (InflatedMeshBudget); a record with a path is named by it in the line of a refusal.
   [[nodiscard]] MeshBuffers LoadModelForLink(const ResourceDataRecord& record, uint32_t stride);
 
  private:
@@ -62,5 +65,6 @@ class TextureCache {
   std::map<std::pair<zkw_string, uint32_t>, TextureRef> namedModuleTextures_;
   std::map<std::pair<zkw_string, uint32_t>, std::optional<MeshBuffers>> moduleMeshes_;
   std::map<uint16_t, MeshBuffers> builtinMeshes_;
+  InflatedMeshBudget meshInflation_;
   std::map<zkw_string, const res::Module*> modules_;
 };
