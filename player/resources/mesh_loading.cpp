@@ -96,7 +96,7 @@ void LoadMeshFromFile(const zkw_string& path, uint32_t stride, InflatedMeshBudge
   // A file the reader could not hold is not read.
   std::error_code error;
   if (std::filesystem::file_size(file, error) > gfx::xfile::kReaderAddressSpace && !error) {
-    ReportRefusal(name, "it is larger than the .x reader's 1 GiB");
+    ReportRefusal(name, "it is larger than 1 GiB, the bound of the .x reader's memory");
     return;
   }
   if (const auto bytes = sys::ReadWholeFile(file)) LoadMesh(*bytes, name, stride, budget, out);

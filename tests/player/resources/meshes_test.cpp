@@ -210,8 +210,10 @@ TEST_F(Meshes, AFileLargerThanTheReaderCanHoldIsNotRead) {
   LoadMeshFromFile(path, 32, budget_, mesh);
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_FALSE(mesh.vertexBuffer);
-  EXPECT_EQ(capture.Take(), "Vornview: the .x mesh " + file.string() +
-                                " cannot be loaded: it is larger than the .x reader's 1 GiB\n");
+  EXPECT_EQ(
+      capture.Take(),
+      "Vornview: the .x mesh " + file.string() +
+          " cannot be loaded: it is larger than 1 GiB, the bound of the .x reader's memory\n");
   EXPECT_LT(took, std::chrono::seconds(1));
 }
 
