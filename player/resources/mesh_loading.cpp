@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
-#include <set>
 #include <string>
 #include <system_error>
 
@@ -20,14 +18,9 @@ namespace {
 // Far more than any vertex layout of the player needs; keeps the buffer size in 32 bits.
 constexpr uint32_t kMaxStride = 256;
 
-// One line on stderr for a mesh that cannot be loaded, once for each line: a mesh that many
-// objects link is tried for each of them.
+// One line on stderr for a mesh that cannot be loaded, once for each line.
 void ReportRefusal(const std::string& name, const std::string& error) {
-  static std::mutex mutex;
-  static std::set<std::string> reported;
-  const std::string line = name + " cannot be loaded: " + error;
-  const std::lock_guard lock(mutex);
-  if (reported.insert(line).second) ReportError(line);
+  ReportErrorOnce(name + " cannot be loaded: " + error);
 }
 
 // Refuses compressed .x data, with its line, that inflates past its own bound or past what is

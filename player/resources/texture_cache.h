@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "core/archive/data_records.h"
@@ -39,6 +40,8 @@ class TextureCache {
   //   resources;
   // - a module that cannot be read: the record's own bytes, or without them the player's own
   //   "DDS" resource of the record's id (its substitute of the library's picture).
+  // Bytes that cannot be decoded, and that nothing stands in for, leave the picture out with one
+  // line (ReportPictureLeftOut) that names the record by its path, or by its id and module.
   TextureRef GetLinkTexture(const ResourceDataRecord& record);
   // The picture file at the record's path.
   TextureRef GetFileTexture(const ResourceDataRecord& record);
@@ -59,6 +62,11 @@ class TextureCache {
   [[nodiscard]] MeshBuffers LoadModelForLink(const ResourceDataRecord& record, uint32_t stride);
 
  private:
+  // GetLinkTexture and GetFileTexture without their line: why bytes that were decoded gave no
+  // texture goes to `error`.
+  TextureRef LinkTexture(const ResourceDataRecord& record, std::string& error);
+  TextureRef FileTexture(const ResourceDataRecord& record, std::string& error);
+
   std::map<int, ComRef<gfx::Texture>> builtinTextures_;
   std::map<zkw_string, TextureRef> fileTextures_;
   std::map<std::pair<const res::Module*, uint32_t>, TextureRef> moduleTextures_;
