@@ -13,7 +13,7 @@
 // What the compressed .x meshes of one project may inflate to together. Each mesh is read in a
 // reader process of its own, whose bound (gfx::xfile::kMaxInflatedMesh) keeps it from taking
 // seconds and the reader's memory; this keeps many of them from adding up, one after the other.
-// No real project comes near it: it holds 23 of the largest meshes the player draws.
+// No real project comes near it: it holds 24 of the largest meshes the player draws.
 inline constexpr size_t kMaxInflatedMeshesPerProject = size_t(256) << 20;
 
 // What is left of kMaxInflatedMeshesPerProject for one project's meshes; its texture cache
