@@ -50,18 +50,20 @@ target_link_libraries(scene_platform PUBLIC "$<${_links_own_resources}:scene_own
 # build, with the math it uses built into it: what they would report went nowhere (a crash is a
 # failed reading either way), and AddressSanitizer's allocator spread even a small process over
 # so many page tables that forking a child for each input of the .x fuzz target took most of an
-# input's time. zlib inflates compressed .x data for the check before assimp.
+# input's time. zlib inflates compressed .x data for the check before assimp, and in the loader,
+# which counts what the data inflates to before it starts the reader.
 find_package(assimp REQUIRED)
 find_package(ZLIB REQUIRED)
+target_link_libraries(scene_platform PRIVATE ZLIB::ZLIB)
 # The check of .x data, which the .x fuzz target runs in its own process too.
 set(SCENE_X_CHECK_SOURCES ${PROJECT_SOURCE_DIR}/platform/gfx/mesh/x_reader/x_counts.cpp
-    ${PROJECT_SOURCE_DIR}/platform/gfx/mesh/x_reader/x_inflate.cpp
     ${PROJECT_SOURCE_DIR}/platform/gfx/mesh/x_reader/x_tokens.cpp)
 file(GLOB SCENE_X_READER_SOURCES CONFIGURE_DEPENDS
      "${PROJECT_SOURCE_DIR}/platform/gfx/mesh/x_reader/*.cpp"
      "${PROJECT_SOURCE_DIR}/platform/math/*.cpp")
 list(APPEND SCENE_X_READER_SOURCES ${PROJECT_SOURCE_DIR}/platform/gfx/mesh/x_reply.cpp
-     ${PROJECT_SOURCE_DIR}/platform/gfx/mesh/child_reply.cpp)
+     ${PROJECT_SOURCE_DIR}/platform/gfx/mesh/child_reply.cpp
+     ${PROJECT_SOURCE_DIR}/platform/gfx/mesh/x_inflate.cpp)
 add_executable(scene_x_reader ${SCENE_X_READER_SOURCES})
 target_include_directories(scene_x_reader PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_options(scene_x_reader PRIVATE -fno-sanitize=all)

@@ -3,6 +3,7 @@
 #include "player/document/doc_res_manager.h"
 #include "player/resources/frame_textures.h"
 #include "player/resources/module_resources.h"
+#include "player/resources/picture_textures.h"
 
 bool ZKW_DocResManagerTmp::LoadLinkFrames(const DS_FileLink3&, std::vector<PictureFrame>&) {
   return false;
@@ -14,7 +15,9 @@ LinkTextureSet& ZKW_DocResManagerTmp::BuildLinkTextures(const DS_FileLink3& link
   if (!set.textures.empty()) return set;
   std::vector<PictureFrame>& frames = framesByLink[key];
   if (frames.empty()) LoadLinkFrames(link, frames);
-  CreateFrameTextures(set, frames, link.GetExtension() == u".gif", filter);
+  const std::string name = link.IsFileLink() ? PictureName(link.name, 0, {})
+                                             : PictureName({}, uint32_t(link.id), link.name);
+  CreateFrameTextures(set, frames, link.GetExtension() == u".gif", filter, name);
   return set;
 }
 
