@@ -20,15 +20,13 @@ void DS_BrushObj::Draw(DS_2D_Light& canvas) {
 void DS_BrushObj::Render(DS_2D_Light& canvas, int* readerCount) {
   // Without a reader count (drawn alone into another object's targets) it is no reader of the
   // slide's: it redraws the picture drawn so far as it stands.
-  if (readerCount != nullptr && brush_->ReadyToDraw() && brush_->HasMode() != 0 &&
-      brush_->IsMode1())
+  if (readerCount != nullptr && ReadsPictureBelow() && !brush_->IsMode2())
     canvas.SwitchTarget(readerCount, brush_->ClearsTargetOnSwitch());
   Draw(canvas);
 }
 
 bool DS_BrushObj::ReadsPictureBelow() const {
-  return brush_->ReadyToDraw() && brush_->HasMode() != 0 &&
-         (brush_->IsMode1() || brush_->IsMode2());
+  return brush_->ReadyToDraw() && brush_->HasMode() != 0;
 }
 
 int DS_BrushObj::NeedsPictureBelow() const {
@@ -36,5 +34,5 @@ int DS_BrushObj::NeedsPictureBelow() const {
 }
 
 bool DS_BrushObj::NeedsTargetCopy() const {
-  return brush_->ReadyToDraw() && brush_->HasMode() != 0 && brush_->IsMode2();
+  return ReadsPictureBelow() && brush_->IsMode2();
 }
