@@ -50,15 +50,10 @@ DeviceFormat QueryDeviceFormat() {
   if (Mix_QuerySpec(&frequency, &sampleFormat, &channels) != 0 && frequency > 0 && channels > 0) {
     format.frequency = frequency;
     format.frameBytes = size_t(SDL_AUDIO_BITSIZE(sampleFormat) / 8) * size_t(channels);
+    format.sampleFormat = sampleFormat;
+    format.channels = channels;
   }
   return format;
-}
-
-uint64_t DecodedBytes(double seconds) {
-  if (!(seconds >= 0.0)) return UINT64_MAX;
-  const DeviceFormat format = QueryDeviceFormat();
-  const double bytes = seconds * format.frequency * double(format.frameBytes);
-  return bytes < 0x1p64 ? uint64_t(bytes) : UINT64_MAX;
 }
 
 Voice::Voice(std::function<void()> onEnd) : onEnd_(std::move(onEnd)) {}

@@ -13,17 +13,16 @@ namespace audio {
 // sound is silent and nothing fails.
 bool EnsureAudioDevice();
 
-// The form of the samples the device plays: frames per second and bytes per frame (44,100 and 4,
-// the form EnsureAudioDevice asks for, while there is no device).
+// The form of the samples the device plays: frames per second, bytes per frame, sample format and
+// channels (44,100 frames of 16-bit stereo, the form EnsureAudioDevice asks for, while there is no
+// device).
 struct DeviceFormat {
   int frequency = 44100;
   size_t frameBytes = 4;
+  SDL_AudioFormat sampleFormat = AUDIO_S16SYS;
+  int channels = 2;
 };
 DeviceFormat QueryDeviceFormat();
-
-// The bytes `seconds` of sound take in the device's form; the most a uint64_t holds for a length
-// that is not a number or is negative (a length a decoder could not tell).
-uint64_t DecodedBytes(double seconds);
 
 // Where one sound at a time plays. The hook it is made with runs, on another thread, when a sound
 // ends by itself (not when stopped), and only after Playing() has turned false: the mixer marks

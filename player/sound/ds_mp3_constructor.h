@@ -31,8 +31,9 @@ class DS_MP3_Constructor : public DS_Sound_Ctrl {
   void ReadBody(DS_IOF_Archive& archive, uint32_t version);
 
   // Makes the graph, writes the temporary copy, loads it (stopped) and takes its length in whole
-  // seconds; the length also becomes the shown time a new random timeline gets. A sound that
-  // decoded would take more than audio::kMaxDecodedBytes is not loaded: one line on stderr says so.
+  // seconds; the length also becomes the shown time a new random timeline gets. A copy that cannot
+  // be decoded, or whose sound passes a bound of the sound budget while it is decoded
+  // (audio::SoundBudget), is not loaded: one line on stderr says so.
   void LoadMedia() override;
   void StopPlayback() override;
   void UpdatePlayback(float time) override;
