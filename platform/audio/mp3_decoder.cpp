@@ -19,7 +19,8 @@ off_t SeekSource(void* source, off_t offset, int whence) {
   return off_t(SDL_RWseek(static_cast<SDL_RWops*>(source), offset, whence));
 }
 
-// Reads in a row that give nothing, after which the decoder is taken to be stuck.
+// Reads in a row that give nothing (or only a new form), after which the decoder is taken to be
+// stuck.
 constexpr int kMaxEmptyReads = 64;
 
 // MP3 decoded by libmpg123 into 16-bit samples at the rate and with the channels of the frames.
@@ -28,7 +29,6 @@ class Mp3Decoder final : public PcmDecoder {
  public:
   Mp3Decoder(RwPtr source, HandlePtr handle, const PcmForm& form)
       : source_(std::move(source)), handle_(std::move(handle)), form_(form) {}
-  ~Mp3Decoder() override { mpg123_close(handle_.get()); }
 
   size_t Read(std::span<uint8_t> out) override {
     if (ended_) return 0;
@@ -36,20 +36,18 @@ class Mp3Decoder final : public PcmDecoder {
       newForm_ = false;
       if (!QueryForm(handle_.get(), form_)) return End();
     }
-    for (int empty = 0; empty < kMaxEmptyReads;) {
+    for (int empty = 0; empty < kMaxEmptyReads; ++empty) {
       size_t done = 0;
       const int result = mpg123_read(handle_.get(), out.data(), out.size(), &done);
       if (result == MPG123_NEW_FORMAT) {
-        // The samples before the change keep the form they had.
-        newForm_ = true;
-        if (done > 0) return done;
-        newForm_ = false;
+        // Samples that came with the change still have the form before it.
+        newForm_ = done > 0;
+        if (newForm_) return done;
         if (!QueryForm(handle_.get(), form_)) return End();
         continue;
       }
       if (result != MPG123_OK) ended_ = true;  // the end, or data it cannot decode
       if (done > 0 || ended_) return done;
-      ++empty;
     }
     return End();
   }
@@ -72,7 +70,7 @@ class Mp3Decoder final : public PcmDecoder {
     return 0;
   }
 
-  RwPtr source_;  // before the handle, which reads it until it is closed
+  RwPtr source_;  // before the handle, which reads it until it is deleted
   HandlePtr handle_;
   PcmForm form_;
   bool newForm_ = false;
@@ -101,10 +99,7 @@ std::unique_ptr<PcmDecoder> OpenMp3(RwPtr source) {
       mpg123_open_handle(h, source.get()) != MPG123_OK)
     return nullptr;
   PcmForm form;
-  if (!Mp3Decoder::QueryForm(h, form)) {
-    mpg123_close(h);
-    return nullptr;
-  }
+  if (!Mp3Decoder::QueryForm(h, form)) return nullptr;
   return std::make_unique<Mp3Decoder>(std::move(source), std::move(handle), form);
 }
 

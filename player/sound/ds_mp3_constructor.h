@@ -8,8 +8,7 @@
 #include "platform/audio/music_graph.h"
 #include "player/sound/ds_sound_ctrl.h"
 
-// A sound object that plays a sound file (MP3 or any other form the mixer decodes) on a graph of
-// its own. Loading copies the file, or the bytes the project carries, to a file of its own in the
+// A sound object that plays a sound file (MP3, Ogg Vorbis or WAVE) on a graph of its own. Loading copies the file, or the bytes the project carries, to a file of its own in the
 // player's temporary directory and plays that; the copy goes when the description does. The
 // sound starts from its beginning whenever the timeline shows the object and the sound is not
 // playing, and stops at its end or when the timeline hides the object: it repeats for as long as

@@ -1,27 +1,8 @@
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "platform/audio/sound_bytes.h"
 #include "platform/audio/wave_bytes.h"
 #include "tools/fuzz_seeds/fuzz_seeds.h"
 
 namespace fuzz_seeds {
-namespace {
-
-std::vector<uint8_t> SourceFile(const char* path) {
-  std::ifstream in(std::filesystem::path(SCENE_SOURCE_DIR) / path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<uint8_t> Joined(const std::vector<std::vector<uint8_t>>& frames) {
-  std::vector<uint8_t> out;
-  for (const auto& frame : frames)
-    out.insert(out.end(), frame.begin(), frame.end());
-  return out;
-}
-
-}  // namespace
 
 Seeds SoundSeeds() {
   using namespace sound_bytes;

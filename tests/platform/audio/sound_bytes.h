@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,14 @@
 // here, MP3 frames taken from a real encoding, and both with headers that state a length other
 // than the one their data holds.
 namespace sound_bytes {
+
+// The bytes of a file of the source tree (SCENE_SOURCE_DIR), such as the real encodings the MP3
+// builders take their frames from: tests/player/sound/data/tone_7_9s.mp3 (7.9 s of 22.05 kHz mono)
+// and assets/demo/demo_music.mp3 (25 s of 32 kHz stereo).
+inline std::vector<uint8_t> SourceFile(const char* path) {
+  std::ifstream in(std::filesystem::path(SCENE_SOURCE_DIR) / path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // The frames of MPEG audio data (Layer III of MPEG 1, 2 and 2.5), each with its header, in order;
 // a frame that holds a Xing or Info header is left out. Stops at the first byte that is no frame.
@@ -39,6 +50,14 @@ inline std::vector<std::vector<uint8_t>> Mp3Frames(const std::vector<uint8_t>& f
     at += size;
   }
   return frames;
+}
+
+// The frames one after another.
+inline std::vector<uint8_t> Joined(const std::vector<std::vector<uint8_t>>& frames) {
+  std::vector<uint8_t> out;
+  for (const auto& frame : frames)
+    out.insert(out.end(), frame.begin(), frame.end());
+  return out;
 }
 
 // An MP3 file of `frames` repeated `times` times, after a frame with a Xing or Info header (`tag`)

@@ -26,9 +26,7 @@ constexpr uint64_t kMiB = 1 << 20;
 constexpr double kDeviceBytesPerSecond = 44100.0 * 4;
 
 std::vector<uint8_t> ToneMp3() {
-  std::ifstream in(fs::path(SCENE_SOURCE_DIR) / "tests/player/sound/data/tone_7_9s.mp3",
-                   std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return sound_bytes::SourceFile("tests/player/sound/data/tone_7_9s.mp3");
 }
 
 audio::RwPtr Source(const std::vector<uint8_t>& bytes) {
@@ -143,15 +141,12 @@ TEST_F(SoundDecoding, ALowRateWaveHoldsWhatItDecodesTo) {
 // A stream that joins parts of different rates and channels is decoded whole, each part at its
 // own form: 7.9 s of 22.05 kHz mono, then 25 s of 32 kHz stereo.
 TEST_F(SoundDecoding, AStreamThatChangesItsFormKeepsEveryPart) {
-  std::ifstream in(fs::path(SCENE_SOURCE_DIR) / "assets/demo/demo_music.mp3", std::ios::binary);
-  const std::vector<uint8_t> demo{std::istreambuf_iterator<char>(in),
-                                  std::istreambuf_iterator<char>()};
   const auto frames = sound_bytes::Mp3Frames(ToneMp3());
-  const auto demoFrames = sound_bytes::Mp3Frames(demo);
-  std::vector<uint8_t> joined;
-  for (const auto* part : {&frames, &demoFrames})
-    for (const auto& frame : *part)
-      joined.insert(joined.end(), frame.begin(), frame.end());
+  const auto demoFrames =
+      sound_bytes::Mp3Frames(sound_bytes::SourceFile("assets/demo/demo_music.mp3"));
+  auto both = frames;
+  both.insert(both.end(), demoFrames.begin(), demoFrames.end());
+  const std::vector<uint8_t> joined = sound_bytes::Joined(both);
   const double seconds =
       double(frames.size()) * 576 / 22050 + double(demoFrames.size()) * 1152 / 32000;
 
