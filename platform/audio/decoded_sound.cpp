@@ -124,6 +124,12 @@ LoadResult DecodedSound::Finish(Conversion& conversion) {
 
 DecodedSound::Decoding DecodedSound::Decode(PcmDecoder& decoder, SoundBudget& budget) {
   const DeviceFormat device = QueryDeviceFormat();
+  if (!Playable(decoder.Form())) return {LoadResult::Unreadable, {}};
+  // A length the data state that would pass a bound refuses the sound before anything is decoded;
+  // data that hold more than they state are stopped by the count below.
+  const double stated = decoder.StatedSeconds() * device.frequency * double(device.frameBytes);
+  const LoadResult admitted = budget.Admits(stated < 0x1p63 ? uint64_t(stated) : UINT64_MAX);
+  if (admitted != LoadResult::Loaded) return {admitted, {}};
   DecodedSound sound(budget);
   std::unique_ptr<Conversion> conversion;
   std::vector<uint8_t> piece(kPiece);

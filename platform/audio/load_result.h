@@ -7,8 +7,8 @@ enum class LoadResult {
   Loaded,
   NoDevice,    // there is no audio device: nothing plays, whatever the file holds
   Unreadable,  // missing, not decodable, or of a rate or a number of channels the player refuses
-  TooLarge,    // decoded it passed the bound of one sound (SoundBudget::PerSound)
-  OverBudget,  // decoded it passed what is left of the bound of all sounds (SoundBudget::Total)
+  TooLarge,    // decoded it would pass the bound of one sound (SoundBudget::PerSound)
+  OverBudget,  // decoded it would pass what is left of the bound of all sounds (SoundBudget::Total)
 };
 
 }  // namespace audio

@@ -54,6 +54,12 @@ class Mp3Decoder final : public PcmDecoder {
 
   PcmForm Form() const override { return form_; }
 
+  // A Xing or Info header's frame count, else the file's size over the first frames' bitrate.
+  double StatedSeconds() const override {
+    const off_t samples = mpg123_length(handle_.get());
+    return samples > 0 ? double(samples) / form_.rate : 0.0;
+  }
+
   static bool QueryForm(mpg123_handle* handle, PcmForm& form) {
     long rate = 0;
     int channels = 0, encoding = 0;

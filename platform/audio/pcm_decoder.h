@@ -22,9 +22,9 @@ struct PcmForm {
   bool operator==(const PcmForm&) const = default;
 };
 
-// A decoder that hands out a sound's samples piece by piece, as they come out of its data: what
-// the data says about its own length is never asked. Third-party decoders run quiet (the player
-// says what went wrong, once per file).
+// A decoder that hands out a sound's samples piece by piece, as they come out of its data, however
+// many its headers state. Third-party decoders run quiet (the player says what went wrong, once
+// per file).
 class PcmDecoder {
  public:
   virtual ~PcmDecoder() = default;
@@ -35,6 +35,9 @@ class PcmDecoder {
   // The form of the samples the last Read gave, or of the first ones before any Read: a stream
   // that joins several may change it from one Read to the next.
   virtual PcmForm Form() const = 0;
+  // The length in seconds the data states (a header, an index, the size of the samples), 0 when
+  // it states none. Data may state less than it holds, or more.
+  virtual double StatedSeconds() const = 0;
 };
 
 // The decoder of the sound that `source` holds from its position 0: MP3 (libmpg123), Ogg Vorbis

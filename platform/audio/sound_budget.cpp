@@ -48,13 +48,24 @@ SoundBudget::Share& SoundBudget::Share::operator=(Share&& other) noexcept {
   return *this;
 }
 
+LoadResult SoundBudget::Admits(uint64_t held, uint64_t bytes) const {
+  // Compared as what is left, so that no sum can wrap.
+  if (bytes > perSound_ - std::min(held, perSound_)) return LoadResult::TooLarge;
+  if (bytes > total_ - std::min(held_, total_)) return LoadResult::OverBudget;
+  return LoadResult::Loaded;
+}
+
+LoadResult SoundBudget::Admits(uint64_t bytes) const {
+  std::lock_guard lock(mutex_);
+  return Admits(0, bytes);
+}
+
 LoadResult SoundBudget::Share::Take(uint64_t bytes) {
   if (!budget_) return LoadResult::TooLarge;
   SoundBudget& b = *budget_;
   std::lock_guard lock(b.mutex_);
-  // Compared as what is left, so that no sum can wrap.
-  if (bytes > b.perSound_ - std::min(bytes_, b.perSound_)) return LoadResult::TooLarge;
-  if (bytes > b.total_ - std::min(b.held_, b.total_)) return LoadResult::OverBudget;
+  const LoadResult admitted = b.Admits(bytes_, bytes);
+  if (admitted != LoadResult::Loaded) return admitted;
   bytes_ += bytes;
   b.held_ += bytes;
   b.peak_ = std::max(b.peak_, b.held_);

@@ -10,7 +10,7 @@ namespace audio {
 // The memory that decoded sounds held in memory may take: each sound at most PerSound() bytes,
 // all of them together at most Total(). A sound takes its bytes from the budget while it decodes,
 // as they come out of the decoder, through a Share, which gives them back when it goes: what a
-// file says about its length decides nothing.
+// file says about its length can only refuse it sooner.
 class SoundBudget {
  public:
   // 12.7 minutes at the device's 44.1 kHz stereo.
@@ -29,6 +29,9 @@ class SoundBudget {
   uint64_t Total() const;
   // Sets both bounds; shares already taken stay.
   void SetBounds(uint64_t perSound, uint64_t total);
+  // Whether a new sound of `bytes` would fit: Loaded, TooLarge past the bound of one sound,
+  // OverBudget past what is left of the total.
+  LoadResult Admits(uint64_t bytes) const;
   // What the shares hold now, and the most they held at once.
   uint64_t Held() const;
   uint64_t Peak() const;
@@ -56,6 +59,9 @@ class SoundBudget {
   };
 
  private:
+  // Admits for a share that holds `held` already; the mutex is held.
+  LoadResult Admits(uint64_t held, uint64_t bytes) const;
+
   mutable std::mutex mutex_;
   uint64_t perSound_;
   uint64_t total_;

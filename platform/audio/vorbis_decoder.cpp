@@ -57,6 +57,12 @@ class VorbisDecoder final : public PcmDecoder {
 
   PcmForm Form() const override { return form_; }
 
+  // From the granule positions of the last pages of each link.
+  double StatedSeconds() const override {
+    const double seconds = ov_time_total(const_cast<OggVorbis_File*>(&file_), -1);
+    return seconds > 0.0 ? seconds : 0.0;
+  }
+
  private:
   bool FormOf(int link) {
     const vorbis_info* info = ov_info(&file_, link);

@@ -40,6 +40,13 @@ class WaveDecoder final : public PcmDecoder {
 
   PcmForm Form() const override { return form_; }
 
+  // The samples still to be read, as far as the source holds them: no more can come.
+  double StatedSeconds() const override {
+    const Sint64 at = SDL_RWtell(source_.get()), size = SDL_RWsize(source_.get());
+    const uint64_t present = at >= 0 && size >= at ? uint64_t(size - at) : left_;
+    return double(std::min(left_, present) / storedFrame_) / form_.rate;
+  }
+
  private:
   RwPtr source_;
   PcmForm form_;

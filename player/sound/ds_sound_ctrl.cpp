@@ -106,11 +106,11 @@ void DS_Sound_Ctrl::ReportNotPlayed(std::u16string_view sound, audio::LoadResult
       name.empty() ? ToUtf8(sound) : "\"" + ToUtf8(name) + "\" (" + ToUtf8(sound) + ")";
   switch (result) {
     case audio::LoadResult::TooLarge:
-      ReportError("the sound " + who + " is not played: decoded it passes the bound of " +
+      ReportError("the sound " + who + " is not played: decoded it would pass the bound of " +
                   Mebibytes(budget.PerSound()) + " that one sound may take");
       break;
     case audio::LoadResult::OverBudget:
-      ReportError("the sound " + who + " is left out: decoded it passes the bound of " +
+      ReportError("the sound " + who + " is left out: decoded it would pass the bound of " +
                   Mebibytes(budget.Total()) + " that the sounds held at once may take together");
       break;
     case audio::LoadResult::Unreadable:

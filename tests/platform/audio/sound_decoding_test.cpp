@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/audio/audio_fixture.h"
@@ -51,7 +52,8 @@ double StatedSeconds(const std::vector<uint8_t>& bytes) {
 struct LyingSound {
   const char* what;
   std::vector<uint8_t> bytes;
-  double seconds;  // what its data holds
+  double seconds;    // what its data hold
+  bool understates;  // else what it states passes the bounds below before it is decoded
 };
 
 // Sounds of about 8 s whose headers state much less, or much more, than their data hold.
@@ -66,19 +68,20 @@ std::vector<LyingSound> LyingSounds() {
             Chunk("data", {samples.begin(), samples.end()}, 0xFFFFFFF0)});
   return {
       {"MP3 whose Xing header states 100 frames",
-       sound_bytes::Mp3WithStatedFrames(frames, "Xing", 100), mp3Seconds},
+       sound_bytes::Mp3WithStatedFrames(frames, "Xing", 100), mp3Seconds, true},
       {"MP3 whose Info header states 10 frames",
-       sound_bytes::Mp3WithStatedFrames(frames, "Info", 10), mp3Seconds},
+       sound_bytes::Mp3WithStatedFrames(frames, "Info", 10), mp3Seconds, true},
       {"Ogg Vorbis whose last granule states half a second",
-       sound_bytes::WithLastGranule(sound_bytes::OggVorbisTone(8.0), 11025), 8.0},
-      {"WAVE whose data chunk states 4 GiB", longWave, 8.0},
+       sound_bytes::WithLastGranule(sound_bytes::OggVorbisTone(8.0), 11025), 8.0, true},
+      {"WAVE whose data chunk states 4 GiB", longWave, 8.0, false},
   };
 }
 
 using SoundDecoding = audio_test::AudioTest;
 
-// What a sound's data hold is decoded, whatever its headers state, and a sound that passes the
-// bound of one sound while it decodes is refused there: no more than the bound is ever held.
+// What a sound's data hold is decoded, whatever its headers state. A sound that passes the bound
+// of one sound or of all sounds while it decodes is refused there, and no more than the bound is
+// ever held; one whose stated length passes a bound is refused before it is decoded.
 TEST_F(SoundDecoding, LyingHeadersDecodeWhatTheDataHold) {
   for (const LyingSound& sound : LyingSounds()) {
     SCOPED_TRACE(sound.what);
@@ -91,13 +94,21 @@ TEST_F(SoundDecoding, LyingHeadersDecodeWhatTheDataHold) {
     EXPECT_NEAR(double(whole.sound.Size()) / kDeviceBytesPerSecond, sound.seconds, 0.1);
 
     // 1 MiB is 5.9 s at the device's rate: more than the understated lengths, less than the data.
-    audio::SoundBudget tight(kMiB, 64 * kMiB);
-    const audio::DecodedSound::Decoding refused = Decode(sound.bytes, tight);
-    EXPECT_EQ(refused.result, LoadResult::TooLarge);
-    EXPECT_EQ(refused.sound.Size(), 0u);
-    EXPECT_LE(tight.Peak(), kMiB);
-    EXPECT_GT(tight.Peak(), kMiB * 3 / 4) << "it decoded up to the bound";
-    EXPECT_EQ(tight.Held(), 0u);
+    for (const auto& [perSound, total, refusal] :
+         {std::tuple(kMiB, 64 * kMiB, LoadResult::TooLarge),
+          std::tuple(64 * kMiB, kMiB, LoadResult::OverBudget)}) {
+      audio::SoundBudget tight(perSound, total);
+      const audio::DecodedSound::Decoding refused = Decode(sound.bytes, tight);
+      EXPECT_EQ(refused.result, refusal);
+      EXPECT_EQ(refused.sound.Size(), 0u);
+      EXPECT_LE(tight.Peak(), kMiB);
+      if (sound.understates) {
+        EXPECT_GT(tight.Peak(), kMiB * 3 / 4) << "it decoded up to the bound";
+      } else {
+        EXPECT_EQ(tight.Peak(), 0u) << "it was refused before it was decoded";
+      }
+      EXPECT_EQ(tight.Held(), 0u);
+    }
   }
 }
 

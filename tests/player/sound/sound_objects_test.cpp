@@ -333,7 +333,7 @@ TEST_F(SoundObjectTest, SoundsNotPlayedSayWhyInOneLine) {
   const fs::path twentyMinutes = folder_ / "twenty-minutes.wav";
   WriteLongWave(twentyMinutes, 8000, 20 * 60);
   const char* tooLarge =
-      "is not played: decoded it passes the bound of 1 MiB that one sound may take";
+      "is not played: decoded it would pass the bound of 1 MiB that one sound may take";
   const char* undecodable = "cannot be played: it is no MP3, Ogg Vorbis or WAVE sound";
   struct Case {
     std::string what;
