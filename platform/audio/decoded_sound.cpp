@@ -108,7 +108,7 @@ LoadResult DecodedSound::Drain(Conversion& conversion) {
     const size_t grown = std::min<uint64_t>(std::max(capacity_ * 2, kFirstCapacity), perSound_);
     const size_t capacity = std::max(need, grown);
     auto* bytes = static_cast<uint8_t*>(std::realloc(bytes_.get(), capacity));
-    if (!bytes) return LoadResult::TooLarge;
+    if (!bytes) return LoadResult::TooLarge;  // too large for the memory there is
     (void)bytes_.release();
     bytes_.reset(bytes);
     capacity_ = capacity;

@@ -24,8 +24,8 @@ class DecodedSound {
   // Decodes everything `decoder` gives, counting the bytes as they come out of the conversion and
   // taking them from `budget`: decoding stops at the first piece that would pass the bound of one
   // sound (TooLarge) or what is left of the total (OverBudget), and nothing is kept. A sound whose
-  // stated length would pass either is refused so before it is decoded. Unreadable
-  // when the decoder gives nothing, or its first samples have a rate (100 to 200000 a second, see
+  // stated length would pass either is refused so before it is decoded. Unreadable when the
+  // decoder gives nothing, or its first samples have a rate (100 to 200000 a second, see
   // PlayableSampleRate) or channels (1 to 8) the player does not play; where a later part of the
   // stream changes to such a form, the sound ends before it.
   static Decoding Decode(PcmDecoder& decoder, SoundBudget& budget);
