@@ -1,18 +1,22 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "platform/audio/audio_fixture.h"
 #include "platform/audio/decoded_sound.h"
+#include "platform/audio/music_graph.h"
 #include "platform/audio/pcm_decoder.h"
 #include "platform/audio/sound_bytes.h"
 #include "platform/audio/wave_bytes.h"
@@ -168,20 +172,28 @@ TEST_F(SoundDecoding, AStreamThatChangesItsFormKeepsEveryPart) {
 }
 
 // The decoders keep their own messages about damaged data from stderr, the player's and the
-// mixer's alike (the mixer streams the music with the same MP3 library).
+// mixer's alike: the mixer streams the music with the same MP3 library.
 TEST_F(SoundDecoding, DecodersOfDamagedDataSayNothing) {
   auto frames = sound_bytes::Mp3Frames(ToneMp3());
   for (size_t i = 3; i < frames.size(); i += 7)
     frames[i][6] ^= 0xFF;  // side information: "big_values too large"
+  // Frames past the 20 the header states: "Frankenstein!"
   const std::vector<uint8_t> damaged = sound_bytes::Mp3WithStatedFrames(frames, "Xing", 20);
+  const fs::path file =
+      fs::temp_directory_path() / ("damaged-" + std::to_string(getpid()) + ".mp3");
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(damaged.data()), std::streamsize(damaged.size()));
 
   StderrCapture capture;
   audio::SoundBudget budget(64 * kMiB, 64 * kMiB);
   EXPECT_EQ(Decode(damaged, budget).result, LoadResult::Loaded);
-  Mix_Chunk* mixerDecoded = Mix_LoadWAV_RW(Source(damaged).release(), 1);
-  EXPECT_NE(mixerDecoded, nullptr);
-  if (mixerDecoded) Mix_FreeChunk(mixerDecoded);
+  audio::MusicGraph music(audio::MusicGraph::Loading::Stream);
+  ASSERT_EQ(music.RenderFile(file), LoadResult::Loaded);
+  music.Run();
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));  // past the 20 frames
+  music.Stop();
   EXPECT_EQ(capture.Take(), "");
+  fs::remove(file);
 }
 
 }  // namespace
