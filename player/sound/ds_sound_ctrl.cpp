@@ -102,8 +102,9 @@ void DS_Sound_Ctrl::SetTimingDefaultsFromLength() {
 
 void DS_Sound_Ctrl::ReportNotPlayed(std::u16string_view sound, audio::LoadResult result) const {
   const audio::SoundBudget& budget = audio::SoundBudget::Process();
-  const std::string who =
-      name.empty() ? ToUtf8(sound) : "\"" + ToUtf8(name) + "\" (" + ToUtf8(sound) + ")";
+  // Its name in the project, when it has one, and its sound's file or link.
+  std::string who = ToUtf8(sound);
+  if (!name.empty()) who = '"' + ToUtf8(name) + "\" (" + who + ')';
   switch (result) {
     case audio::LoadResult::TooLarge:
       ReportError("the sound " + who + " is not played: decoded it would pass the bound of " +
