@@ -65,9 +65,7 @@ void BM_StreamedTrack(benchmark::State& state) {
     state.SetIterationTime(seconds);
   }
   state.counters["rss_mib"] = double(grew);
-  const audio::DeviceFormat device = audio::QueryDeviceFormat();
-  state.counters["decoded_whole_mib"] =
-      double(state.range(0)) * device.frequency * double(device.frameBytes) / double(1 << 20);
+  state.counters["decoded_whole_mib"] = double(audio::DecodedBytes(double(state.range(0))) >> 20);
   fs::remove(file);
 }
 

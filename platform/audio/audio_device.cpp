@@ -56,6 +56,13 @@ DeviceFormat QueryDeviceFormat() {
   return format;
 }
 
+uint64_t DecodedBytes(double seconds) {
+  if (!(seconds >= 0.0)) return UINT64_MAX;
+  const DeviceFormat format = QueryDeviceFormat();
+  const double bytes = seconds * format.frequency * double(format.frameBytes);
+  return bytes < 0x1p64 ? uint64_t(bytes) : UINT64_MAX;
+}
+
 Voice::Voice(std::function<void()> onEnd) : onEnd_(std::move(onEnd)) {}
 
 Voice::~Voice() {

@@ -24,6 +24,10 @@ struct DeviceFormat {
 };
 DeviceFormat QueryDeviceFormat();
 
+// The bytes `seconds` of sound take in the device's form; the most a uint64_t holds for a length
+// that is not a number or is negative (a length a decoder could not tell).
+uint64_t DecodedBytes(double seconds);
+
 // Where one sound at a time plays. The hook it is made with runs, on another thread, when a sound
 // ends by itself (not when stopped), and only after Playing() has turned false: the mixer marks
 // its channel silent first.

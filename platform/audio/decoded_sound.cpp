@@ -127,8 +127,7 @@ DecodedSound::Decoding DecodedSound::Decode(PcmDecoder& decoder, SoundBudget& bu
   if (!Playable(decoder.Form())) return {LoadResult::Unreadable, {}};
   // A length the data state that would pass a bound refuses the sound before anything is decoded;
   // data that hold more than they state are stopped by the count below.
-  const double stated = decoder.StatedSeconds() * device.frequency * double(device.frameBytes);
-  const LoadResult admitted = budget.Admits(stated < 0x1p63 ? uint64_t(stated) : UINT64_MAX);
+  const LoadResult admitted = budget.Admits(DecodedBytes(decoder.StatedSeconds()));
   if (admitted != LoadResult::Loaded) return {admitted, {}};
   DecodedSound sound(budget);
   std::unique_ptr<Conversion> conversion;

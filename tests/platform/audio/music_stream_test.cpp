@@ -9,7 +9,6 @@
 #include "bench/resident_size.h"
 #include "platform/audio/audio_fixture.h"
 #include "platform/audio/music_graph.h"
-#include "platform/audio/sound_budget.h"
 #include "platform/audio/wait_for.h"
 #include "platform/audio/wave_bytes.h"
 
@@ -41,11 +40,12 @@ class MusicStreamTest : public audio_test::AudioTest {
 
 // Three hours of music cost what a few seconds do: the track is decoded as it plays, and loading
 // decodes nothing. Decoded whole it would take 1.9 GB, and a graph that decodes whole refuses it
-// when it passes the bound of one sound, keeping nothing.
+// before decoding.
 TEST_F(MusicStreamTest, AThreeHourTrackStreamsInAFewMegabytes) {
   const fs::path file = folder_ / "three-hours.wav";
   constexpr double kSeconds = 3 * 3600;
   wave_bytes::WriteLongWave(file, 8000, kSeconds);
+  ASSERT_GT(audio::DecodedBytes(kSeconds), uint64_t(1) << 30);
 
   const long before = StatusMiB("VmRSS");
   audio::MusicGraph graph(Loading::Stream);
@@ -59,7 +59,7 @@ TEST_F(MusicStreamTest, AThreeHourTrackStreamsInAFewMegabytes) {
   audio::MusicGraph whole(Loading::Whole);
   EXPECT_EQ(whole.RenderFile(file), LoadResult::TooLarge);
   EXPECT_FALSE(whole.HasStream());
-  EXPECT_EQ(audio::SoundBudget::Process().Held(), 0u) << "nothing of it is kept";
+  EXPECT_LT(StatusMiB("VmRSS") - before, kFewMiB);
 }
 
 // The process has one music player: a stream that starts stops the one before, which keeps its
