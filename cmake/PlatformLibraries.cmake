@@ -3,6 +3,14 @@
 find_package(SDL2 REQUIRED)
 find_package(SDL2_mixer REQUIRED)
 target_link_libraries(scene_platform PUBLIC SDL2::SDL2 SDL2_mixer::SDL2_mixer)
+# The sounds of the scene's objects are decoded whole by the player's own decoders
+# (platform/audio/pcm_decoder.h), which count what comes out: libmpg123 and libvorbisfile, the
+# libraries SDL2_mixer itself decodes MP3 and Ogg Vorbis with. mpg123_quiet.cpp stands in front of
+# libmpg123's mpg123_new for the whole process, the mixer included, and needs it linked directly.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+target_link_libraries(scene_platform PUBLIC PkgConfig::MPG123 PkgConfig::VORBISFILE)
 # Xlib, for what SDL leaves to Xlib's default: a broken display connection, and a connection of
 # the player's own that watches for the server's end (platform/ending/lost_display.cpp, the one
 # source of the player's endings that uses Xlib). Its header's macros (None, Bool, Status) keep

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
+
+#include "platform/audio/rw_source.h"
 
 namespace audio {
 namespace {
@@ -88,27 +89,65 @@ std::optional<WaveData> ReadWave(std::span<const uint8_t> bytes) {
   return out;
 }
 
-std::optional<WaveFormat> ReadWaveFormat(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
+namespace {
+
+// Walks the chunk headers of the RIFF chunk of form WAVE that `source` starts with, each body
+// skipped by a seek, calling `fn(id, size, bodyOffset)` with the source at the body, until it
+// answers true.
+template <typename Fn>
+bool WalkWaveChunks(SDL_RWops& source, Fn&& fn) {
   uint8_t head[12];
-  if (!in.read(reinterpret_cast<char*>(head), sizeof head) || std::memcmp(head, "RIFF", 4) != 0 ||
-      std::memcmp(head + 8, "WAVE", 4) != 0)
-    return std::nullopt;
-  // Chunk headers one after another, each body skipped by a seek: a file of any length costs a
-  // few reads.
+  if (SDL_RWseek(&source, 0, RW_SEEK_SET) != 0 || SDL_RWread(&source, head, 1, 12) != 12 ||
+      std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
+    return false;
+  int64_t at = 12;
   uint8_t chunk[8];
-  while (in.read(reinterpret_cast<char*>(chunk), sizeof chunk)) {
+  while (SDL_RWread(&source, chunk, 1, 8) == 8) {
     const uint32_t size = U32(chunk + 4);
-    if (Is(reinterpret_cast<const char*>(chunk), "fmt ")) {
-      uint8_t body[kMaxFormat] = {};
-      const size_t want = std::min<size_t>(size, kMaxFormat);
-      if (size < kMinFormat || !in.read(reinterpret_cast<char*>(body), std::streamsize(want)))
-        return std::nullopt;
-      return ParseFormat(std::span<const uint8_t>(body, want));
-    }
-    in.seekg(std::streamoff(size) + std::streamoff(size & 1), std::ios::cur);
+    if (fn(reinterpret_cast<const char*>(chunk), size, at + 8)) return true;
+    at += 8 + int64_t(size) + int64_t(size & 1);
+    if (SDL_RWseek(&source, at, RW_SEEK_SET) != at) break;
   }
-  return std::nullopt;
+  return false;
+}
+
+// The "fmt " body the source stands at, of `size` bytes as stated.
+std::optional<WaveFormat> ReadFormatBody(SDL_RWops& source, uint32_t size) {
+  uint8_t body[kMaxFormat] = {};
+  const size_t want = std::min<size_t>(size, kMaxFormat);
+  if (size < kMinFormat || SDL_RWread(&source, body, 1, want) != want) return std::nullopt;
+  return ParseFormat(std::span<const uint8_t>(body, want));
+}
+
+}  // namespace
+
+std::optional<WaveLayout> ReadWaveLayout(SDL_RWops& source) {
+  std::optional<WaveFormat> format;
+  std::optional<WaveLayout> layout;
+  WalkWaveChunks(source, [&](const char* id, uint32_t size, int64_t bodyOffset) {
+    if (!format && Is(id, "fmt ")) {
+      format = ReadFormatBody(source, size);
+      if (!format) return true;
+    } else if (!layout && Is(id, "data")) {
+      layout = WaveLayout{{}, uint64_t(bodyOffset), size};
+    }
+    return format && layout;
+  });
+  if (!format || !layout) return std::nullopt;
+  layout->format = *format;
+  return layout;
+}
+
+std::optional<WaveFormat> ReadWaveFormat(const std::filesystem::path& file) {
+  const RwPtr source(SDL_RWFromFile(file.c_str(), "rb"));
+  if (!source) return std::nullopt;
+  std::optional<WaveFormat> format;
+  WalkWaveChunks(*source, [&](const char* id, uint32_t size, int64_t) {
+    if (!Is(id, "fmt ")) return false;
+    format = ReadFormatBody(*source, size);
+    return true;
+  });
+  return format;
 }
 
 bool HasPlayableRate(const std::filesystem::path& file) {

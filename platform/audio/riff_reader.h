@@ -1,5 +1,7 @@
 #pragma once
 
+#include <SDL_rwops.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -30,9 +32,21 @@ struct WaveData {
 // fmt chunk of at least 16 bytes or no data chunk.
 [[nodiscard]] std::optional<WaveData> ReadWave(std::span<const uint8_t> bytes);
 
-// The format block of a WAVE file on disk, found by walking the chunk headers of the RIFF chunk
-// the file starts with (the form the mixer takes as WAVE) without reading the samples. Nothing for
-// another file or one without a "fmt " chunk of at least 16 bytes.
+// Where a WAVE file's samples lie: its format block and its "data" chunk as its header states it.
+struct WaveLayout {
+  WaveFormat format;
+  uint64_t dataOffset = 0;  // from the start of the source
+  uint64_t dataBytes = 0;   // the stated size: the source may end before
+};
+
+// The format block and the data chunk of the RIFF chunk of form WAVE that `source` starts with (the
+// form the mixer takes as WAVE), found by walking its chunk headers without reading the samples: a
+// source of any length costs a few reads. Nothing for another source, or one without a "fmt "
+// chunk of at least 16 bytes or without a "data" chunk.
+[[nodiscard]] std::optional<WaveLayout> ReadWaveLayout(SDL_RWops& source);
+
+// The format block of a WAVE file on disk, found as ReadWaveLayout finds it (a data chunk need not
+// follow). Nothing for another file or one without a "fmt " chunk of at least 16 bytes.
 [[nodiscard]] std::optional<WaveFormat> ReadWaveFormat(const std::filesystem::path& file);
 
 // False for a WAVE file whose rate PlayableSampleRate refuses; true for every other file.

@@ -37,8 +37,7 @@ void DS_MP3_Constructor::LoadMedia() {
   const sys::TempFile copy = file.bytes.empty() ? temp.Copy(sys::ToPath(file.path), file.path)
                                                 : temp.Write(file.path, file.bytes);
   tempPath_ = copy.path;
-  if (copy.written && graph_->RenderFile(tempPath_) == audio::LoadResult::TooLarge)
-    ReportTooLarge(ToUtf8(file.path));
+  if (copy.written) ReportNotPlayed(file.path, graph_->RenderFile(tempPath_));
   // Whole seconds: the graph reports the duration in 100 ns units, divided as integers.
   const int64_t duration = SaturatingTruncate<int64_t>(graph_->Duration() * 1e7);
   soundLength = SaturatingTruncate<unsigned>(double(duration / 10'000'000) * 100.0);

@@ -8,8 +8,7 @@
 #include "platform/audio/music_graph.h"
 #include "player/sound/ds_sound_ctrl.h"
 
-// A sound object that plays a sound file (MP3 or any other form the mixer decodes) on a graph of
-// its own. Loading copies the file, or the bytes the project carries, to a file of its own in the
+// A sound object that plays a sound file (MP3, Ogg Vorbis or WAVE) on a graph of its own. Loading copies the file, or the bytes the project carries, to a file of its own in the
 // player's temporary directory and plays that; the copy goes when the description does. The
 // sound starts from its beginning whenever the timeline shows the object and the sound is not
 // playing, and stops at its end or when the timeline hides the object: it repeats for as long as
@@ -31,8 +30,9 @@ class DS_MP3_Constructor : public DS_Sound_Ctrl {
   void ReadBody(DS_IOF_Archive& archive, uint32_t version);
 
   // Makes the graph, writes the temporary copy, loads it (stopped) and takes its length in whole
-  // seconds; the length also becomes the shown time a new random timeline gets. A sound that
-  // decoded would take more than audio::kMaxDecodedBytes is not loaded: one line on stderr says so.
+  // seconds; the length also becomes the shown time a new random timeline gets. A copy that cannot
+  // be decoded, or whose sound passes a bound of the sound budget while it is decoded
+  // (audio::SoundBudget), is not loaded: one line on stderr says so.
   void LoadMedia() override;
   void StopPlayback() override;
   void UpdatePlayback(float time) override;

@@ -45,11 +45,10 @@ bool DS_WAV_Constructor::CreateBuffer() {
   soundLength = WaveLengthHundredths(wave->samples.size(), wave->format.avgBytesPerSec);
   SetTimingDefaultsFromLength();
   buffer_.reset();
-  if (audio::DecodedSize(*wave) > audio::kMaxDecodedBytes) {
-    ReportTooLarge(ToUtf8(link.name));
-    return false;
-  }
-  buffer_ = DeviceSoundBuffer::Create(*wave);
+  audio::LoadResult result = audio::LoadResult::Loaded;
+  buffer_ = DeviceSoundBuffer::Create(*wave, &result);
+  // Data the player cannot decode leaves the object silent without a line, as other damage does.
+  if (result != audio::LoadResult::Unreadable) ReportNotPlayed(link.name, result);
   return buffer_ != nullptr;
 }
 

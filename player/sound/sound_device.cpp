@@ -20,8 +20,9 @@ Device& TheDevice() {
 
 }  // namespace
 
-std::shared_ptr<DeviceSoundBuffer> DeviceSoundBuffer::Create(const audio::WaveData& wave) {
-  std::unique_ptr<audio::SoundBuffer> sound = audio::SoundBuffer::Create(wave);
+std::shared_ptr<DeviceSoundBuffer> DeviceSoundBuffer::Create(const audio::WaveData& wave,
+                                                             audio::LoadResult* result) {
+  std::unique_ptr<audio::SoundBuffer> sound = audio::SoundBuffer::Create(wave, result);
   if (!sound) return nullptr;
   return std::shared_ptr<DeviceSoundBuffer>(new DeviceSoundBuffer(std::move(sound)));
 }

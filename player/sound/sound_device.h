@@ -11,8 +11,10 @@
 // primary one. Main thread only.
 class DeviceSoundBuffer {
  public:
-  // Null when the samples are in a form the device cannot play or there is no device.
-  static std::shared_ptr<DeviceSoundBuffer> Create(const audio::WaveData& wave);
+  // Null, with what went wrong in `result`, when there is no device, or the samples are in a form
+  // the device cannot play or pass a bound of the sound budget (audio::SoundBuffer::Create).
+  static std::shared_ptr<DeviceSoundBuffer> Create(const audio::WaveData& wave,
+                                                   audio::LoadResult* result = nullptr);
   ~DeviceSoundBuffer();
   DeviceSoundBuffer(const DeviceSoundBuffer&) = delete;
   DeviceSoundBuffer& operator=(const DeviceSoundBuffer&) = delete;
