@@ -66,12 +66,16 @@ gfx::Texture* DS_BackgroundCopy::DrawLinkedObject(DS_2D_Light& canvas,
   }
   if (!targets.current) return nullptr;
   // What the object lies on where the copy shows it: the picture drawn so far, moved back by the
-  // offset.
+  // offset, in the spare target as well, which the object drawn alone leaves as it is.
   const auto landing = [&] {
     setOffset();
     effect->SetTechnique("Landing");
     effect->SetTexture("Background", canvas.GetTargetTextureSlot()->Get());
-    canvas.DrawTexWithEffect(canvas.GetBackgroundNode(), effect.Get());
+    const int drawnInto = targets.currentIndex;
+    for (int index : {kGround, drawnInto}) {
+      targets.Select(index);
+      canvas.DrawTexWithEffect(canvas.GetBackgroundNode(), effect.Get());
+    }
   };
   drawing_ = true;
   gfx::Texture* drawn = canvas
@@ -107,5 +111,6 @@ void DS_BackgroundCopy::Draw(DS_2D_Light& canvas) {
   effect->SetTexture("Mask", GetMaskTexture()->Get());
   effect->SetTexture("Background", canvas.GetTargetTextureSlot()->Get());
   effect->SetTexture("Copied", copied);
+  effect->SetTexture("Ground", copied != nullptr ? targets.textures[kGround].Get() : nullptr);
   canvas.DrawTexWithEffect(canvas.GetBackgroundNode(), effect.Get());
 }

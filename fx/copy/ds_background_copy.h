@@ -21,10 +21,11 @@
 // (DS_2D_Light::RenderAlone), premultiplied, with its coverage in alpha. A copy of an object that
 // reads the picture below it (a glow that screens or dodges the picture) reads it too, whatever
 // its mode, as a brush of mode 1: its object is drawn alone over the picture drawn so far, taken
-// from where the copy lands, so that the copy shows there what the object would show there; the
-// copy then redraws the picture with it laid on ("LinkedFX"). A copy that is already drawing its
-// linked object (linked to itself, or to a copy that links back) draws nothing when it is reached
-// again.
+// from where the copy lands (the ground, kept in the spare target too), so that the copy shows
+// there what the object would show there; the copy then redraws the picture with what the object
+// changed of the ground added ("LinkedFX"), so that the picture keeps its own sharpness where the
+// object changes nothing. A copy that is already drawing its linked object (linked to itself, or
+// to a copy that links back) draws nothing when it is reached again.
 class DS_BackgroundCopy : public DS_FX_Constructor {
  public:
   static constexpr uint32_t kVersion = 2;
@@ -82,6 +83,9 @@ class DS_BackgroundCopy : public DS_FX_Constructor {
   // the picture below it, over the canvas's picture drawn so far where the copy lands, drawn
   // with the offset `setOffset` sets on the effect; null without targets.
   gfx::Texture* DrawLinkedObject(DS_2D_Light& canvas, const std::function<void()>& setOffset);
+
+  // The target of `targets` that keeps the ground of an object that reads the picture below it.
+  static constexpr int kGround = 2;
 
   bool drawing_ = false;
   // The targets were released with the device and are made again on the next draw.
