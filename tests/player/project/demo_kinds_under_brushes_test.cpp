@@ -12,9 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/archive/ds_iof_r.h"
 #include "core/archive/ds_iof_w.h"
-#include "core/archive/resource_buffer.h"
 #include "core/registry/read_by_name.h"
 #include "core/scene/ds_abobj.h"
 #include "fx/colour/ds_color_shift_fx.h"
@@ -30,6 +28,7 @@
 #include "player/support/scene_fixture.h"
 #include "renderers/brush/ds_brush_obj.h"
 #include "renderers/matrix_code/ds_matrix_code_light.h"
+#include "renderers/renderer_fixture.h"
 #include "tools/project_writer/demo_project.h"
 
 namespace scene_test {
@@ -148,28 +147,13 @@ class DemoKindsUnderBrushesTest : public SceneTest {
   void Show(DS_2D_Light& renderer) {
     renderer.backgroundLink = kPicture;
     renderer.camera.mode.SetValueSilently(0);
-    renderer.Prepare();
-    QuadCorners unit;
-    unit.Init();
-    renderer.SetViewQuad(unit);
-    QuadCorners backBuffer;
-    backBuffer.FromBackBuffer();
-    renderer.SetViewQuad(backBuffer);
-    renderer.EnableCamera(false);
-    renderer.ResetDeviceState();
+    renderer_test::ReadyRenderer(renderer, false);
   }
 
   // One frame of `objects` drawn by `renderer` as a slide draws them; answers its pixels.
   std::vector<uint32_t> Drawn(DS_2D_Light& renderer, const RuntimeObjectList& objects) {
-    int readers = renderer.NeedsOffscreenPass() ? 1 : 0;
-    for (const auto& object : objects)
-      readers += object->NeedsPictureBelow();
     EXPECT_EQ(device_->BeginScene(), gfx::kOk);
-    device_->Clear(0, nullptr, gfx::ClearFlags::Target, 0xFF000000, 1.0f, 0);
-    if (readers > 0) renderer.BeginTargets();
-    renderer.DrawBackground(nullptr);
-    renderer.RenderObjects(objects, readers);
-    renderer.Compose(nullptr);
+    renderer_test::DrawSlideFrame(*device_, renderer, objects);
     device_->EndScene();
     return BackBufferPixels();
   }
@@ -286,19 +270,14 @@ class DemoKindsUnderBrushesTest : public SceneTest {
   }
 
   static std::vector<uint8_t> Record(const DS_IOF_Item& item) {
-    auto writer = std::make_unique<DS_IOF_W>();
-    DS_IOF_W& w = *writer;
-    DS_IOF_Archive archive(std::move(writer));
-    item.Save(archive);
-    return w.TakeBytes();
+    return renderer_test::Bytes([&](DS_IOF_Archive& archive) { item.Save(archive); });
   }
 
+  // The description a record reads into through the object registry; none when it fails.
   static std::unique_ptr<DS_ABObj_Constructor> ReadRecord(std::vector<uint8_t> bytes) {
-    ResourceBuffer buffer;
-    buffer.SetMemory(bytes.data(), bytes.size());
-    DS_IOF_Archive archive(std::make_unique<DS_IOF_R<ResourceBuffer>>(&buffer));
-    auto read = ReadByName(archive, GetObjectRegistry());
-    return archive.Failed() ? nullptr : std::move(read);
+    renderer_test::ReadArchive source(std::move(bytes));
+    auto read = ReadByName(source.archive(), GetObjectRegistry());
+    return source.archive().Failed() ? nullptr : std::move(read);
   }
 
   void ExpectUnderBrushes(DS_2D_Light& renderer, const RuntimeObjectList& objects,
