@@ -4,6 +4,7 @@
 #include "core/math/ratio.h"
 #include "core/scene/ds_abobj.h"
 #include "core/scene/runtime_object_map.h"
+#include "renderers/brush/ds_brush_obj.h"
 #include "renderers/light/ds_2d_light.h"
 
 DS_BackgroundCopy::DS_BackgroundCopy() {
@@ -50,38 +51,66 @@ void DS_BackgroundCopy::Prepare(ComRef<gfx::Texture>* maskSlot) {
   CreateTargets();
 }
 
-gfx::Texture* DS_BackgroundCopy::DrawLinkedObject(DS_2D_Light& canvas) {
+bool DS_BackgroundCopy::LinkedReadsBelow() const {
+  if (!IsLinked()) return false;
+  const DS_ABObj* object = FindRuntimeObject(source.Value());
+  return object != nullptr && dynamic_cast<const DS_BrushObj*>(object) == nullptr &&
+         object->NeedsPictureBelow() != 0;
+}
+
+gfx::Texture* DS_BackgroundCopy::DrawLinkedObject(DS_2D_Light& canvas,
+                                                  const std::function<void()>& setOffset) {
   if (!targets.current && remakeTargets_) {
     remakeTargets_ = false;
     CreateTargets();
   }
   if (!targets.current) return nullptr;
+  // What the object lies on where the copy shows it: the picture drawn so far, moved back by the
+  // offset, in the spare target as well, which the object drawn alone leaves as it is.
+  const auto landing = [&] {
+    setOffset();
+    effect->SetTechnique("Landing");
+    effect->SetTexture("Background", canvas.GetTargetTextureSlot()->Get());
+    const int drawnInto = targets.currentIndex;
+    for (int index : {kGround, drawnInto}) {
+      targets.Select(index);
+      canvas.DrawTexWithEffect(canvas.GetBackgroundNode(), effect.Get());
+    }
+  };
   drawing_ = true;
-  gfx::Texture* drawn = canvas.RenderAlone(FindRuntimeObject(source.Value()), targets)->Get();
+  gfx::Texture* drawn = canvas
+                            .RenderAlone(FindRuntimeObject(source.Value()), targets,
+                                         LinkedReadsBelow() ? landing : std::function<void()>())
+                            ->Get();
   drawing_ = false;
   return drawn;
 }
 
 void DS_BackgroundCopy::Draw(DS_2D_Light& canvas) {
   if (!effect || drawing_) return;
-  // The linked object first: it may draw with this very effect, whose values are set after.
-  gfx::Texture* picture =
-      IsLinked() ? DrawLinkedObject(canvas) : canvas.GetTargetTextureSlot()->Get();
   const float w = static_cast<float>(canvas.GetPictureWidth());
   const float h = static_cast<float>(canvas.GetPictureHeight());
   const float offset[2] = {RatioOr0(static_cast<float>(rectangle.extra1.Value()), w) +
                                (horizontalFlag.Value() != 0 ? 1.0f : 0.0f),
                            RatioOr0(static_cast<float>(rectangle.extra2.Value()), h) +
                                (verticalFlag.Value() != 0 ? 1.0f : 0.0f)};
-  effect->SetFloatArray("offset", offset, 2);
-  // A linked copy lays its own picture on by what the object covers; the picture drawn so far
-  // is laid on by the mask alone, whatever alpha the slide's targets hold.
-  effect->SetTechnique(IsLinked() ? "Linked" : mode.Value() != 0 ? "MainFX" : "Main");
+  const auto setOffset = [&] { effect->SetFloatArray("offset", offset, 2); };
+  // The linked object first: it may draw with this very effect, whose values are set after.
+  gfx::Texture* copied = IsLinked() ? DrawLinkedObject(canvas, setOffset) : nullptr;
+  setOffset();
+  // The picture drawn so far is laid on by the mask alone, whatever alpha the slide's targets
+  // hold; a linked copy lays its own picture on by what the object covers, over the picture
+  // drawn so far or, when it reads it, redrawing it.
+  effect->SetTechnique(IsLinked()          ? (LinkedReadsBelow() ? "LinkedFX" : "Linked")
+                       : mode.Value() != 0 ? "MainFX"
+                                           : "Main");
   BindMaskPosition(canvas);
   const float s = scale.Scaled();
   const float scaled[2] = {RatioOr0(PictureAspect(canvas), s), RatioOr0(1.0f, s)};
   effect->SetFloatArray("Scale", scaled, 2);
   effect->SetTexture("Mask", GetMaskTexture()->Get());
-  effect->SetTexture("Background", picture);
+  effect->SetTexture("Background", canvas.GetTargetTextureSlot()->Get());
+  effect->SetTexture("Copied", copied);
+  effect->SetTexture("Ground", copied != nullptr ? targets.textures[kGround].Get() : nullptr);
   canvas.DrawTexWithEffect(canvas.GetBackgroundNode(), effect.Get());
 }

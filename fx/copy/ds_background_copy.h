@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "core/guid.h"
@@ -15,11 +16,16 @@
 // a whole picture, which the effect's mirrored addressing turns into a mirror image.
 //
 // A linked copy shows only its object, not the picture below: drawn over a target cleared for it
-// (modes 1 and 2) it would lose the slide. It reads no picture below and, in every mode, lays its
-// copy over the picture by what the object covers (technique "Linked"): the object is rendered
-// alone into the brush's own target (DS_2D_Light::RenderAlone), premultiplied, with its coverage
-// in alpha. A copy that is already drawing its linked object (linked to itself, or to a copy that
-// links back) draws nothing when it is reached again.
+// (modes 1 and 2) it would lose the slide. In every mode it lays its copy over the picture by what
+// the object covers (technique "Linked"): the object is rendered alone into the brush's own target
+// (DS_2D_Light::RenderAlone), premultiplied, with its coverage in alpha. A copy of an object that
+// reads the picture below it (a glow that screens or dodges the picture) reads it too, whatever
+// its mode, as a brush of mode 1: its object is drawn alone over the picture drawn so far, taken
+// from where the copy lands (the ground, kept in the spare target too), so that the copy shows
+// there what the object would show there; the copy then redraws the picture with what the object
+// changed of the ground added ("LinkedFX"), so that the picture keeps its own sharpness where the
+// object changes nothing. A copy that is already drawing its linked object (linked to itself, or
+// to a copy that links back) draws nothing when it is reached again.
 class DS_BackgroundCopy : public DS_FX_Constructor {
  public:
   static constexpr uint32_t kVersion = 2;
@@ -45,13 +51,19 @@ class DS_BackgroundCopy : public DS_FX_Constructor {
   // "offset", the technique, "mask_position", "Scale", "Mask", "Background" and one pass over
   // the whole picture.
   void Draw(DS_2D_Light& canvas) override;
-  int HasMode() const override { return IsLinked() ? 0 : DS_FX_Constructor::HasMode(); }
+  int HasMode() const override {
+    return IsLinked() ? (LinkedReadsBelow() ? 1 : 0) : DS_FX_Constructor::HasMode();
+  }
+  bool IsMode2() const override { return !IsLinked() && DS_FX_Constructor::IsMode2(); }
   bool KindFlag() const override { return true; }
   std::unique_ptr<DS_FX_Constructor> Clone() const override {
     return std::make_unique<DS_BackgroundCopy>(*this);
   }
 
   bool IsLinked() const { return !source.Value().IsNull(); }
+  // Whether the linked object is live and reads the picture below it where it is drawn. A brush
+  // drawn alone reads none: it redraws the picture as it stands.
+  bool LinkedReadsBelow() const;
 
   // Bounds stored only; the two further values are the offset in pixels (x, y).
   MediaRectangle rectangle;
@@ -64,8 +76,13 @@ class DS_BackgroundCopy : public DS_FX_Constructor {
  private:
   void CreateTargets();
   // The linked object rendered alone into the render targets, cleared to transparent black
-  // first (which is all it shows when no live object has the GUID); null without targets.
-  gfx::Texture* DrawLinkedObject(DS_2D_Light& canvas);
+  // first (which is all it shows when no live object has the GUID), or, for an object that reads
+  // the picture below it, over the canvas's picture drawn so far where the copy lands, drawn
+  // with the offset `setOffset` sets on the effect; null without targets.
+  gfx::Texture* DrawLinkedObject(DS_2D_Light& canvas, const std::function<void()>& setOffset);
+
+  // The target of `targets` that keeps the ground of an object that reads the picture below it.
+  static constexpr int kGround = 2;
 
   bool drawing_ = false;
   // The targets were released with the device and are made again on the next draw.

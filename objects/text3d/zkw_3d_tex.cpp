@@ -7,6 +7,7 @@
 #include "platform/math/d3dx_math.h"
 #include "player/device/device_values.h"
 #include "player/render/render_context.h"
+#include "player/render/render_target_set.h"
 
 namespace {
 
@@ -194,9 +195,7 @@ void ZKW_3DTex::Draw(DS_2D_Light& /*canvas*/) {
 
   RenderContext* context = RenderContextTlsSlot::Get();
   if (context != nullptr) context->ApplyViewProjection();
-  gfx::ComPtr<gfx::Surface> depthSurface;
-  if (gfx::Succeeded(d->GetDepthStencilSurface(depthSurface.Put())))
-    d->Clear(0, nullptr, gfx::ClearFlags::ZBuffer | gfx::ClearFlags::Stencil, 0, 1.0f, 0);
+  ClearDepthSurface(gfx::ClearFlags::ZBuffer | gfx::ClearFlags::Stencil);
 
   if (mesh && context != nullptr) {
     for (size_t i = 0; i < glyphMatrices.size(); ++i) {

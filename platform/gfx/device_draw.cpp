@@ -152,6 +152,13 @@ PipelineState Pipeline(const DeviceState& s, const TargetTraits& target) {
         Factors(s.Get(RenderState::SrcBlendAlpha), s.Get(RenderState::DestBlendAlpha));
     p.equationAlpha = Equation(s.Get(RenderState::BlendOpAlpha));
   }
+  if (s.Get(RenderState::CoverageAlpha) != 0) {
+    p.equationAlpha = GL_FUNC_ADD;
+    p.srcAlpha = p.dstColor == GL_ONE ? GL_ZERO : GL_ONE;
+    p.dstAlpha = p.dstColor == GL_ONE    ? GL_ONE
+                 : p.dstColor == GL_ZERO ? GL_ZERO
+                                         : GL_ONE_MINUS_SRC_ALPHA;
+  }
   p.blendColor = s.Get(RenderState::BlendFactor);
   p.depthTest = hasDepth && s.Get(RenderState::ZEnable) != ZBuffer::False;
   p.depthWrite = s.Get(RenderState::ZWriteEnable) != 0;

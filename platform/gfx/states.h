@@ -30,6 +30,12 @@ enum class RenderState : uint32_t {
   SrcBlendAlpha = 207,
   DestBlendAlpha = 208,
   BlendOpAlpha = 209,
+  // Ours, not Direct3D's. While non-zero, alpha blends as the coverage of what is drawn, whatever
+  // the alpha factors: a draw that adds its colour (destination factor one) keeps the alpha below
+  // it, one that replaces it (destination zero) writes its own, and any other lays its alpha over
+  // the alpha below (one and the inverse source alpha). A target cleared to transparent then
+  // holds colour premultiplied by what covers it, added light covering nothing.
+  CoverageAlpha = 250,
 };
 inline constexpr uint32_t kRenderStateCount = 256;
 

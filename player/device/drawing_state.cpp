@@ -14,9 +14,9 @@ namespace {
 using gfx::RenderState;
 
 // The states an AlphaWritten sets, in the order it saves them.
-constexpr RenderState kAlphaStates[] = {
-    RenderState::ColorWriteEnable, RenderState::SeparateAlphaBlendEnable,
-    RenderState::SrcBlendAlpha, RenderState::DestBlendAlpha, RenderState::BlendOpAlpha};
+constexpr RenderState kAlphaStates[] = {RenderState::ColorWriteEnable,
+                                        RenderState::SeparateAlphaBlendEnable,
+                                        RenderState::CoverageAlpha};
 
 }  // namespace
 
@@ -26,12 +26,8 @@ AlphaWritten::AlphaWritten(gfx::Device* device, AlphaBlend blend) : device_(devi
     if (gfx::Failed(device_->GetRenderState(kAlphaStates[i], &saved_[i]))) device_ = nullptr;
   if (device_ == nullptr) return;
   device_->SetRenderState(RenderState::ColorWriteEnable, saved_[0] | gfx::ColorWrite::Alpha);
-  const bool coverage = blend == AlphaBlend::kCoverage;
-  device_->SetRenderState(RenderState::SeparateAlphaBlendEnable, coverage ? 1 : 0);
-  if (!coverage) return;
-  device_->SetRenderState(RenderState::SrcBlendAlpha, gfx::Blend::One);
-  device_->SetRenderState(RenderState::DestBlendAlpha, gfx::Blend::InvSrcAlpha);
-  device_->SetRenderState(RenderState::BlendOpAlpha, gfx::BlendOp::Add);
+  device_->SetRenderState(RenderState::SeparateAlphaBlendEnable, 0);
+  device_->SetRenderState(RenderState::CoverageAlpha, blend == AlphaBlend::kCoverage ? 1 : 0);
 }
 
 AlphaWritten::~AlphaWritten() {

@@ -18,8 +18,9 @@ enum class AlphaBlend {
   // By the colour's own factors: for an object's own surface, whose alpha a later pass of the
   // object reads as it drew it.
   kAsColour,
-  // By one and the inverse source alpha, whatever the colour's factors: a target cleared to
-  // transparent then holds in alpha what covers it, and blended colour premultiplied by it.
+  // As the coverage of what is drawn (gfx::RenderState::CoverageAlpha): a target cleared to
+  // transparent then holds in alpha what covers it, blended colour premultiplied by it, and added
+  // light covers nothing.
   kCoverage,
 };
 
@@ -37,6 +38,6 @@ class AlphaWritten {
 
  private:
   gfx::Device* device_;
-  // The colour write mask and the separate alpha blending it found.
-  std::array<uint32_t, 5> saved_{};
+  // The colour write mask and the alpha blending it found.
+  std::array<uint32_t, 3> saved_{};
 };

@@ -28,6 +28,13 @@ void SaveRenderTargets(ComRef<gfx::Surface>& target, ComRef<gfx::Surface>& depth
   if (gfx::Succeeded(device->GetDepthStencilSurface(&surface))) depth.Reset(surface);
 }
 
+void ClearDepthSurface(uint32_t flags) {
+  gfx::Device* device = CurrentDevice();
+  gfx::ComPtr<gfx::Surface> depth;
+  if (device != nullptr && gfx::Succeeded(device->GetDepthStencilSurface(depth.Put())))
+    device->Clear(0, nullptr, flags, 0, 1.0f, 0);
+}
+
 ComRef<gfx::Texture> MakeRenderTarget(uint32_t w, uint32_t h) {
   ComRef<gfx::Texture> out;
   gfx::Device* device = CurrentDevice();

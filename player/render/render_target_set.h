@@ -69,6 +69,10 @@ void SetTextureAsTarget(gfx::Texture* texture);
 // are left empty without a device.
 void SaveRenderTargets(ComRef<gfx::Surface>& target, ComRef<gfx::Surface>& depth);
 
+// Clears the current device's depth surface (`flags`: ZBuffer, Stencil) to depth 1 and stencil
+// 0; nothing while drawing goes into a target without one, as the offscreen targets are.
+void ClearDepthSurface(uint32_t flags);
+
 // A w x h A8R8G8B8 render-target texture of one level in the default pool; none for a zero
 // size, without a device, or when it cannot be made.
 ComRef<gfx::Texture> MakeRenderTarget(uint32_t w, uint32_t h);

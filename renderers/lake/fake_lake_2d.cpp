@@ -13,6 +13,7 @@
 #include "player/document/doc_res_manager.h"
 #include "player/render/matrix_values.h"
 #include "player/render/render_context.h"
+#include "player/render/render_target_set.h"
 #include "player/render/texture_helpers.h"
 
 namespace {
@@ -246,7 +247,8 @@ void FakeLake2D::Update(float t) {
 void FakeLake2D::DrawBackground(void* context) {
   gfx::Device* d = CurrentDevice();
   if (d == nullptr) return;
-  d->Clear(0, nullptr, gfx::ClearFlags::ZBuffer, 0, 1.0f, 0);
+  // Drawn into the slide's offscreen targets (a reader above) it has no depth to clear.
+  ClearDepthSurface(gfx::ClearFlags::ZBuffer);
   DS_2D_Light::DrawBackground(context);
   SetViewProjection();
   if (RenderContext* render = RenderContextTlsSlot::Get())

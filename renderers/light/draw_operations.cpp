@@ -61,16 +61,15 @@ void DS_2D_Light::SetViewProjection() {
 void DS_2D_Light::ApplyBlendOverrides() {
   gfx::Device* d = CurrentDevice();
   if (d == nullptr) return;
-  if (renderFlags & (kLayerSplit | kFreshTarget)) {
+  // A reader given a freshly cleared target draws the picture there whole. On a layer split off
+  // for a copy (kLayerSplit alone) the object's draws blend as their passes say, each over the
+  // ones before it as on the slide: replaced, its glow, its overlapping quads and its added
+  // light would each take the place of what it drew before.
+  if (renderFlags & kFreshTarget) {
     d->SetRenderState(RenderState::DestBlend, gfx::Blend::Zero);
     d->SetRenderState(RenderState::SrcBlend, gfx::Blend::One);
-    // Alpha too, where it blends apart (on a layer): what is drawn replaces what was there.
-    d->SetRenderState(RenderState::DestBlendAlpha, gfx::Blend::Zero);
-    d->SetRenderState(RenderState::SrcBlendAlpha, gfx::Blend::One);
-    ++replacingDraws;
   }
   if (renderFlags & kSourceOne) d->SetRenderState(RenderState::SrcBlend, gfx::Blend::One);
-  KeepAloneAlphaUnderAddedLight();
 }
 
 void DS_2D_Light::DrawIndexedTex(const IndexedMesh& mesh, gfx::Effect* effect) {
@@ -95,7 +94,6 @@ void DS_2D_Light::DrawTexWithEffect(const SimpleMesh& mesh, gfx::Effect* effect)
     ApplyBlendOverrides();
     d->DrawPrimitive(mesh.primitiveType, 0, mesh.primitiveCount);
   });
-  ApplyAloneAlphaBlend();
 }
 
 void DS_2D_Light::DrawWithEffect(const SimpleMesh& mesh, gfx::Effect* effect) {
@@ -123,7 +121,6 @@ void DS_2D_Light::DrawIndexedColorTexBlend(const IndexedMesh& mesh, gfx::Effect*
     BindIndexed(d, mesh, kColorTexFvf, 24);
     DrawQuads(d, mesh, 0, primitiveCount);
   });
-  ApplyAloneAlphaBlend();
 }
 
 void DS_2D_Light::DrawIndexedMesh(const IndexedMesh& mesh, gfx::Effect* effect, uint32_t firstQuad,
@@ -221,13 +218,11 @@ void DS_2D_Light::DrawSpriteLayer(const SpriteLayer& layer) {
       d->SetTextureStageState(0, TextureStageState::ColorOp, TextureOp::SelectArg1);
       d->SetTexture(0, second);
       if (blendMode == 1) d->SetRenderState(RenderState::DestBlend, gfx::Blend::One);
-      KeepAloneAlphaUnderAddedLight();
       DrawQuads(d, mesh, 0, primitives);
     }
   }
   d->SetRenderState(RenderState::AlphaBlendEnable, 0);
   d->SetRenderState(RenderState::DestBlend, gfx::Blend::InvSrcAlpha);
-  ApplyAloneAlphaBlend();
 }
 
 void DS_2D_Light::DrawCustom(CustomDrawable& drawable, void* argument) {

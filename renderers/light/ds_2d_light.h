@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/com_ref.h"
@@ -11,6 +13,7 @@
 #include "core/param/media_param.h"
 #include "core/scene/ds_abobj_constructor.h"
 #include "platform/gfx/effect/effect.h"
+#include "player/device/drawing_state.h"
 #include "player/render/color_quad_mesh.h"
 #include "player/render/fit_mode.h"
 #include "player/render/mesh_geometry.h"
@@ -98,12 +101,13 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
   virtual bool HasPictureBelow() const { return true; }
   // What the alpha of the picture the object being drawn reads (the target slot) holds.
   //  - kOpaque: nothing; the picture covers the whole target.
-  //  - kLayer: what covers a layer, in straight colour: the object drawn right before the first
-  //    reader of a copy drew on a target cleared to transparent, alpha written as coverage, while
-  //    the picture below was set aside (the reader draws over that picture), with the overrides
-  //    that replace what the target holds.
-  //  - kPremultiplied: the same drawn blended, or what a reader of a layer drew of it over a
-  //    cleared target, for the next reader of the same layer.
+  //  - kLayer: straight colour with its coverage in alpha. No pass reads it; a brush that keeps
+  //    such a picture in targets of its own (the blur) tells its effect so.
+  //  - kPremultiplied: a layer: what the object drawn right before the first reader of a copy drew
+  //    on a target cleared to transparent, blended as on the slide with alpha written as coverage,
+  //    while the picture below was set aside (the reader draws over that picture); or what a
+  //    reader of a layer drew of it over a cleared target, for the next reader of the same
+  //    layer.
   enum class BelowAlpha { kOpaque = 0, kLayer = 1, kPremultiplied = 2 };
   BelowAlpha ReadsBelowAlpha() const { return belowAlpha; }
   virtual uint32_t GetPictureWidth() const { return picture.width; }
@@ -136,12 +140,15 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
   // Draws `object` (none: nothing) alone into `into`, a set of the caller's, cleared to
   // transparent black and viewed whole with fit mode 3; answers the slot of the texture drawn.
   // Nothing without targets. The texture holds colour premultiplied by what covers it and that
-  // coverage as alpha (alpha blends by source ONE, destination INVSRCALPHA), so that it can be
-  // laid over a picture premultiplied. The object's Render gets no reader count: the slide's
-  // targets, its picture below and its render flags are left as they are, and an object that
-  // switches reads what it drew so far into `into` (views it pushes draw off screen by the
+  // coverage as alpha (CoverageWritten), so that it can be laid over a picture premultiplied.
+  // `ground`, when given, draws what the object lies on there first, replacing the clear: an
+  // object whose look depends on the picture below it (a glow that screens or dodges it) is
+  // drawn over the picture its copy lands on. The object's Render gets no reader count: the
+  // slide's targets, its picture below and its render flags are left as they are, and an object
+  // that switches reads what it drew so far into `into` (views it pushes draw off screen by the
   // device's own alpha blend).
-  ComRef<gfx::Texture>* RenderAlone(ZKW_RenderObj* object, RenderTargetSet& into);
+  ComRef<gfx::Texture>* RenderAlone(ZKW_RenderObj* object, RenderTargetSet& into,
+                                    const std::function<void()>& ground = nullptr);
   // The plain renderer covers no rectangle of its own.
   virtual bool AppendScreenRects(std::vector<ScreenRect>& rects) {
     (void)rects;
@@ -174,9 +181,6 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
 
   uint32_t renderFlags = 0;
   BelowAlpha belowAlpha = BelowAlpha::kOpaque;
-  // The draws made with the overrides that replace what the target holds (ApplyBlendOverrides):
-  // a layer drawn so holds straight colour, one drawn blended premultiplied colour.
-  uint32_t replacingDraws = 0;
   DS_ImageFileLink backgroundLink = BuiltinPicture(kDefaultBackgroundPicture);
   DSM_Camera camera;
   BackgroundQuad background;
@@ -201,9 +205,8 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
   std::vector<SavedTargetView> savedTargetViews;
 
  protected:
-  // The blend factors of the object pass's overrides: ONE/ZERO on a fresh target or a split
-  // layer, then source ONE when asked; an object drawn alone that adds its light keeps the
-  // alpha below it.
+  // The blend factors of the object pass's overrides: ONE/ZERO on a fresh target, then source
+  // ONE when asked.
   void ApplyBlendOverrides();
   // Sets view and projection of the render context.
   void SetViewProjection();
@@ -221,18 +224,30 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
   // it draws on in the set's other target, cleared whatever the reader asked; a reader draws
   // back what it reads, as one that is not the last must in the slide's pass.
   void SwitchAlone();
-  // Coverage alpha in the view of the set an object is drawn alone into, the device's own in
-  // views pushed inside it; nothing while no object is drawn alone.
-  void ApplyAloneAlphaBlend();
-  // In that view, a draw of the renderer's that adds its light (destination ONE) keeps the alpha
-  // below it: added light hides nothing of the picture the copy is laid over. Until the next
-  // ApplyAloneAlphaBlend, which each such draw calls when it ends.
-  void KeepAloneAlphaUnderAddedLight();
-  bool InAloneView() const;
+  // While it lives, what is drawn in the renderer's view as it stands writes alpha as its
+  // coverage (AlphaBlend::kCoverage): a layer split off for a copy, the set an object is drawn
+  // alone into. Views an object pushes inside it for surfaces of its own blend alpha as the
+  // device's own; the states it found come back when it ends.
+  class CoverageWritten {
+   public:
+    explicit CoverageWritten(DS_2D_Light& renderer);
+    ~CoverageWritten();
+    CoverageWritten(const CoverageWritten&) = delete;
+    CoverageWritten& operator=(const CoverageWritten&) = delete;
 
-  // The set an object is drawn alone into, and the depth of the saved views at its view.
+   private:
+    DS_2D_Light& renderer_;
+    AlphaWritten alpha_;
+    std::optional<size_t> outerDepth_;
+  };
+  // Coverage alpha at the view depth of the innermost CoverageWritten, the device's own in views
+  // pushed inside it; nothing without one.
+  void ApplyCoverageAlpha();
+
+  // The set an object is drawn alone into.
   RenderTargetSet* aloneTargets_ = nullptr;
-  size_t aloneViewDepth_ = 0;
+  // The depth of the saved views at which drawing writes coverage (CoverageWritten).
+  std::optional<size_t> coverageDepth_;
 };
 
 // Installs the renderer's entries of the scene services (SwitchTarget).

@@ -44,7 +44,7 @@ void DS_2D_Light::PushView(uint32_t width, uint32_t height, int mode) {
   pushedView = 1;
   viewQuad.SetRect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
   camera.ApplyView(viewQuad, PictureSize(), mode, true);
-  ApplyAloneAlphaBlend();
+  ApplyCoverageAlpha();
 }
 
 void DS_2D_Light::PopView() {
@@ -56,7 +56,7 @@ void DS_2D_Light::PopView() {
   savedFits.pop_back();
   savedFlags.pop_back();
   camera.ApplyView(viewQuad, PictureSize(), mode, pushedView != 0);
-  ApplyAloneAlphaBlend();
+  ApplyCoverageAlpha();
 }
 
 void DS_2D_Light::BeginTargets() {
@@ -199,8 +199,8 @@ void DS_2D_Light::RenderObjects(const RuntimeObjectList& objects, int count) {
 
   renderFlags = 0;
   bool layer = false;
-  int layerReaders = 0;        // the readers of the current layer drawn so far
-  bool layerStraight = false;  // whether the layer was drawn with replacing overrides
+  // Whether the copy reader drawn last drew on a cleared target for the next one.
+  bool chained = false;
   RenderContext* context = RenderContextTlsSlot::Get();
   gfx::Device* d = CurrentDevice();
   for (size_t i = walk.size(); i-- > 0;) {
@@ -217,25 +217,26 @@ void DS_2D_Light::RenderObjects(const RuntimeObjectList& objects, int count) {
     const bool copy = object->NeedsTargetCopy();
     const int below = object->NeedsPictureBelow();
     const int readersBefore = count;
-    // A reader of a layer reads the layer itself, or what the reader before it drew of it.
-    const bool readsLayer = layer && copy;
+    // A reader of a layer reads the layer itself, or what the reader before it drew of it on a
+    // cleared target; so does the second of two readers with no object between them.
+    const bool readsLayer = copy && (layer || chained);
     if (below == 0 && nextNeedsCopy && !copy) {
       // The picture so far goes aside; a layer is drawn on a cleared texture.
       if (targets.Begun()) {
         targets.Flip(true);
         renderFlags |= kLayerSplit;
         layer = true;
-        layerReaders = 0;
       }
     } else if (layer && !nextNeedsCopy && copy) {
       targetTexture = *targets.Flip(false);
       renderFlags &= ~kLayerSplit;
       layer = false;
     }
-    belowAlpha = !readsLayer                          ? BelowAlpha::kOpaque
-                 : layerReaders == 0 && layerStraight ? BelowAlpha::kLayer
-                                                      : BelowAlpha::kPremultiplied;
-    const uint32_t replacingBefore = replacingDraws;
+    belowAlpha = readsLayer ? BelowAlpha::kPremultiplied : BelowAlpha::kOpaque;
+    // What lies below the object as the pass sees it, for a reader of a copy right above an
+    // object that reads the picture below it and so lies on no layer of its own: what the object
+    // drew before it switched is none of it.
+    const ComRef<gfx::Texture> belowObject = targetTexture;
     if (object->IsActive()) {
       if (copy) {
         SwitchTarget(&count, nextNeedsCopy);
@@ -248,12 +249,11 @@ void DS_2D_Light::RenderObjects(const RuntimeObjectList& objects, int count) {
         // at the 0 it was cleared to, and so does what a reader of it draws for the next
         // reader, so that each reader can lay what it reads over the picture below by that
         // alpha (ReadsBelowAlpha).
-        std::optional<AlphaWritten> coverage;
-        if (layer) coverage.emplace(d, AlphaBlend::kCoverage);
+        std::optional<CoverageWritten> coverage;
+        if (layer || (copy && nextNeedsCopy)) coverage.emplace(*this);
         object->Render(*this, &count);
       }
-      if (readsLayer) ++layerReaders;
-      if (layer && !copy) layerStraight = replacingDraws != replacingBefore;
+      chained = copy && nextNeedsCopy;
       const bool keeps = nextNeedsCopy && (copy || object->KeepsTargetCopy());
       renderFlags = keeps ? renderFlags | kKeepsCopy : renderFlags & ~kKeepsCopy;
       renderFlags &= ~(kFreshTarget | kSourceOne);
@@ -261,7 +261,11 @@ void DS_2D_Light::RenderObjects(const RuntimeObjectList& objects, int count) {
     belowAlpha = BelowAlpha::kOpaque;
     if constexpr (kChecksPictureBelowContract)
       CheckPictureBelowContract(*object, object->IsActive(), below, readersBefore - count);
-    if (!nextNeedsCopy) targetTexture = GetTargetTexture();
+    if (!nextNeedsCopy) {
+      targetTexture = GetTargetTexture();
+    } else if (below != 0 && !copy && !layer) {
+      targetTexture = belowObject;
+    }
     if (d != nullptr) {
       d->SetRenderState(gfx::RenderState::DestBlend, gfx::Blend::InvSrcAlpha);
       d->SetRenderState(gfx::RenderState::SrcBlend, gfx::Blend::SrcAlpha);

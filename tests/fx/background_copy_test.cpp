@@ -89,11 +89,11 @@ TEST_F(BrushValuesTest, ALinkedCopyDrawsIntoTargetsOfItsOwnAndMakesThemAgainAfte
   auto& prepared = static_cast<DS_BackgroundCopy&>(Drawn(copy));
   EXPECT_EQ(prepared.targets.width, 3 * width_) << "three times the back buffer";
   ASSERT_TRUE(prepared.targets.current);
-  gfx::Texture* background = nullptr;
-  ASSERT_EQ(prepared.effect->GetTexture("Background", &background), gfx::kOk);
-  EXPECT_EQ(background, prepared.targets.current.Get());
-  const auto cleared = Pixels(background);
-  if (background != nullptr) background->Release();
+  gfx::Texture* copied = nullptr;
+  ASSERT_EQ(prepared.effect->GetTexture("Copied", &copied), gfx::kOk);
+  EXPECT_EQ(copied, prepared.targets.current.Get());
+  const auto cleared = Pixels(copied);
+  if (copied != nullptr) copied->Release();
   EXPECT_TRUE(std::all_of(cleared.begin(), cleared.end(), [](uint32_t t) { return t == 0; }))
       << "cleared to transparent: no object has the GUID";
 
@@ -110,8 +110,8 @@ TEST_F(BrushValuesTest, ALinkedCopyDrawsIntoTargetsOfItsOwnAndMakesThemAgainAfte
   ClearLog();
   object_->Draw(canvas_);
   ASSERT_EQ(Log().size(), 1u) << "only the copy's own pass";
-  ASSERT_EQ(bare.effect->GetTexture("Background", &background), gfx::kOk);
-  EXPECT_EQ(background, nullptr);
+  ASSERT_EQ(bare.effect->GetTexture("Copied", &copied), gfx::kOk);
+  EXPECT_EQ(copied, nullptr);
 }
 
 class BackgroundCopyPixelsTest : public BrushFrameTest {
@@ -277,10 +277,11 @@ std::unique_ptr<DS_ABObj_Constructor> AddedSprite(const DS_ImageFileLink& pictur
   return sprites;
 }
 
-// A node tree of one picture particle at `at`, 16 units wide, half translucent, with a yellow
-// glow of `glowMode` (0 laid on, 1 screened over the picture below).
+// A node tree of one picture particle at `at`, 16 units wide, half translucent, laid on or added
+// (`additive` 1), with a yellow glow of `glowMode` (0 laid on, 1 screened over the picture below,
+// 2 and 3 dodging it), or none (-1).
 std::unique_ptr<DS_ABObj_Constructor> NodeTree(const DS_ImageFileLink& picture, D3DXVECTOR3 at,
-                                               int glowMode) {
+                                               int glowMode, int additive = 0) {
   auto system = std::make_unique<ZKW_PtclSys_Constructor>();
   system->Root().Physics().position.SetValue(at);
   system->Root().Physics().translucency.modulated = 0.5f;
@@ -293,45 +294,44 @@ std::unique_ptr<DS_ABObj_Constructor> NodeTree(const DS_ImageFileLink& picture, 
   source->links = {picture};
   source->premultiplied = true;
   node->texture.SetValueSilently(DS_SafePtr<ZKW_TextureSRC>(std::move(source)));
-  node->options.glow.enabled.SetValue(1);
-  node->options.glow.mode.SetValue(glowMode);
+  node->additive.SetValue(additive);
+  node->options.glow.enabled.SetValue(glowMode >= 0 ? 1 : 0);
+  node->options.glow.mode.SetValue(std::max(glowMode, 0));
   system->Root().AddChild(DS_SafePtr<ZKW_PtclSys_Node>(std::move(node)));
   return system;
 }
 
 // The copy, masked to the left half and shifted 24 pixels, shows the object standing on the
 // right half as the object drawn 24 pixels further left looks there: over the picture by what it
-// covers, its glows drawn, additive sprites adding their light to it; the right half stays as
-// the slide is. Objects that screen a glow over the picture below read nothing of the slide's
-// when drawn alone: they stand over a black band of the picture, where that looks the same, and
-// must leave the slide's begun targets alone.
+// covers, its glows drawn, added light adding to it. A glow that screens or dodges the picture
+// below does so to the picture where the copy lands, not to the one the object stands on. The
+// right half stays as the slide is, and the slide's begun targets are left alone.
 TEST_F(LinkedCopyTest, ACopyShowsItsObjectAsDrawnWhereTheOffsetTakesIt) {
   using Make = std::function<std::unique_ptr<DS_ABObj_Constructor>(D3DXVECTOR3)>;
-  const std::vector<uint32_t> ramp = renderer_test::Ramp(64);
-  std::vector<uint32_t> banded = ramp;
-  std::fill(banded.begin() + 4 * 64, banded.begin() + 60 * 64, kBlack);
   const DS_ImageFileLink& p = kPicture;
   using Appearance = ParticleAppearance;
   const struct {
     const char* kind;
-    const std::vector<uint32_t>& picture;
     Make make;
   } cases[] = {
-      {"quad text", ramp, [&](D3DXVECTOR3 at) { return QuadText(p, at); }},
-      {"classic particles with a glow", ramp,
+      {"quad text", [&](D3DXVECTOR3 at) { return QuadText(p, at); }},
+      {"classic particles with a glow",
        [&](D3DXVECTOR3 at) { return Sparkle(p, at, 0, Appearance::kGlow); }},
-      {"node tree with a glow", ramp, [&](D3DXVECTOR3 at) { return NodeTree(p, at, 0); }},
-      {"classic particles screening a glow", banded,
+      {"classic particles screening a glow",
        [&](D3DXVECTOR3 at) { return Sparkle(p, at, 0, Appearance::kScreenGlow); }},
-      {"node tree screening a glow", banded, [&](D3DXVECTOR3 at) { return NodeTree(p, at, 1); }},
-      {"additive classic particles", ramp,
+      {"additive classic particles",
        [&](D3DXVECTOR3 at) { return Sparkle(p, at, 1, Appearance::kNoGlow); }},
-      {"additive sprites", ramp, [&](D3DXVECTOR3 at) { return AddedSprite(p, at); }},
+      {"node tree with a glow", [&](D3DXVECTOR3 at) { return NodeTree(p, at, 0); }},
+      {"node tree screening a glow", [&](D3DXVECTOR3 at) { return NodeTree(p, at, 1); }},
+      {"node tree dodging with a glow", [&](D3DXVECTOR3 at) { return NodeTree(p, at, 2); }},
+      {"node tree adding a glow", [&](D3DXVECTOR3 at) { return NodeTree(p, at, 3); }},
+      {"additive node tree", [&](D3DXVECTOR3 at) { return NodeTree(p, at, -1, 1); }},
+      {"additive sprites", [&](D3DXVECTOR3 at) { return AddedSprite(p, at); }},
   };
   auto inside = [](uint32_t x, uint32_t) { return x < 32; };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
-    StartOn(c.picture);
+    StartOn(renderer_test::Ramp(64));
     const std::vector<uint32_t> slide = UnderTheReader({});
     auto shifted = c.make(D3DXVECTOR3(20, 32, 0));
     const std::vector<uint32_t> drawn = UnderTheReader(Started(*shifted));

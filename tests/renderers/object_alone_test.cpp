@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "player/render/fit_mode.h"
@@ -10,7 +11,7 @@
 namespace renderer_test {
 namespace {
 
-using gfx::Blend, gfx::RenderState;
+using gfx::RenderState;
 
 // For this test only: an object whose drawing is the script it is given, with a one-quad sprite
 // layer to draw.
@@ -28,11 +29,14 @@ class ObjectAloneTest : public RendererTest {
     ASSERT_TRUE(into_.Create(64, 64));
   }
 
-  // An effect of one pass that adds a half-transparent white to the target.
-  ComRef<gfx::Effect> AddingEffect() {
+  // An effect of one pass that adds a half-transparent white to the target; `writes` none
+  // writes nothing.
+  ComRef<gfx::Effect> AddingEffect(const char* writes = "Red | Green | Blue | Alpha") {
     return EffectFromText(
-        "#vornview effect 1\ntechnique Add {\n  pass { AlphaBlendEnable = True; SrcBlend = "
-        "SrcAlpha; DestBlend = One; Fragment = Half; }\n}\ncode fragment Half\nout vec4 color;\n"
+        std::string("#vornview effect 1\ntechnique Add {\n  pass { AlphaBlendEnable = True; "
+                    "SrcBlend = SrcAlpha; DestBlend = One; ColorWriteEnable = ") +
+        writes +
+        "; Fragment = Half; }\n}\ncode fragment Half\nout vec4 color;\n"
         "void main() { color = vec4(1.0, 1.0, 1.0, 0.5); }\nendcode\n");
   }
 
@@ -40,62 +44,43 @@ class ObjectAloneTest : public RendererTest {
   RenderTargetSet into_;
 };
 
-// In the target it is drawn into, what the object lays on becomes alpha as coverage and light it
-// adds keeps the alpha below it, draw by draw, whatever came before; views it pushes for passes
-// of its own draw by the device's own alpha blend. After it the device's alpha blend, the pass's
-// render flags and the picture below are as they were.
-TEST_F(ObjectAloneTest, LaidOnCoversAndAddedLightKeepsTheAlphaBelow) {
-  const ComRef<gfx::Effect> adding = AddingEffect();
-  const ComRef<gfx::Texture> second = MakeTexture(1, 1, {0xFFFFFFFF});
+// In the target it is drawn into, what the object lays on covers it (alpha as coverage) and light
+// it adds covers nothing, draw by draw and whatever way it draws (the renderer's draws or an
+// effect's own passes); views it pushes for surfaces of its own blend alpha as the device's own.
+// After it the device's alpha blend, the pass's render flags and the picture below are as they
+// were.
+TEST_F(ObjectAloneTest, LaidOnCoversAndAddedLightCoversNothing) {
+  const ComRef<gfx::Effect> adding = AddingEffect(), unseen = AddingEffect("0");
   ScriptedSquare object;
   object.script = [&](DS_2D_Light& r) {
-    auto layer = [&](int blendMode) {
-      object.layer.blendMode = blendMode;
-      r.DrawSpriteLayer(object.layer);
-    };
+    // Half a white added over the whole picture, the red square laid on, then a draw that writes
+    // nothing in a view of its own.
     r.DrawTexWithEffect(r.GetBackgroundNode(), adding.Get());
-    layer(0);
-    r.DrawIndexedColorTexBlend(object.layer.mesh, adding.Get(), "Add", 2);
-    layer(0);
-    layer(1);
-    layer(0);
-    // With a second picture the sprites are laid on, then that picture is added over them.
-    object.layer.second = second.Get();
-    layer(1);
-    object.layer.second = nullptr;
+    r.DrawSpriteLayer(object.layer);
     r.PushView(8, 8, kFitWholeTarget);
-    layer(0);
+    r.DrawTexWithEffect(r.GetBackgroundNode(), unseen.Get());
     r.PopView();
-    layer(0);
   };
   renderer_.renderFlags = DS_2D_Light::kLayerSplit;
   const ComRef<gfx::Texture> below = *renderer_.GetTargetTextureSlot();
   ClearLog();
-  EXPECT_EQ(renderer_.RenderAlone(&object, into_), &into_.current);
+  ASSERT_EQ(renderer_.RenderAlone(&object, into_), &into_.current);
 
-  struct Alpha {
-    uint32_t separate, source, destination;
-  };
-  const Alpha covers{1, Blend::One, Blend::InvSrcAlpha}, keeps{1, Blend::Zero, Blend::One};
-  const std::vector<Alpha> expected = {keeps,  covers, keeps, covers,    keeps,
-                                       covers, covers, keeps, {0, 0, 0}, covers};
-  std::vector<Alpha> drawn;
-  for (const gfx::FrameLogEntry& e : Log()) {
-    if (e.kind != gfx::FrameLogEntry::Kind::Draw) continue;
-    const uint32_t separate = e.state.Get(RenderState::SeparateAlphaBlendEnable);
-    drawn.push_back({separate, separate != 0 ? e.state.Get(RenderState::SrcBlendAlpha) : 0,
-                     separate != 0 ? e.state.Get(RenderState::DestBlendAlpha) : 0});
-  }
-  ASSERT_EQ(drawn.size(), expected.size());
-  for (size_t i = 0; i < drawn.size(); ++i) {
-    EXPECT_EQ(drawn[i].separate, expected[i].separate) << "draw " << i;
-    EXPECT_EQ(drawn[i].source, expected[i].source) << "draw " << i;
-    EXPECT_EQ(drawn[i].destination, expected[i].destination) << "draw " << i;
-  }
+  std::vector<uint32_t> coverage;
+  for (const gfx::FrameLogEntry& e : Log())
+    if (e.kind == gfx::FrameLogEntry::Kind::Draw)
+      coverage.push_back(e.state.Get(RenderState::CoverageAlpha));
+  EXPECT_EQ(coverage, (std::vector<uint32_t>{1, 1, 0})) << "coverage in its own view only";
+  const std::vector<uint32_t> drawn = Pixels(into_.current.Get());
+  const uint32_t inside = drawn[32 * 64 + 32], outside = drawn[4 * 64 + 4];
+  EXPECT_EQ(inside >> 24, 0xFFu) << std::hex << inside;
+  EXPECT_EQ(inside & 0xFFFFFF, 0xFF0000u) << std::hex << inside;
+  EXPECT_EQ(outside >> 24, 0u) << "added light covers nothing: " << std::hex << outside;
+  EXPECT_NEAR(double(Channel(outside, 8)), 128.0, 2.0)
+      << "the light, added: " << std::hex << outside;
 
+  EXPECT_EQ(device_->State().Get(RenderState::CoverageAlpha), 0u);
   EXPECT_EQ(device_->State().Get(RenderState::SeparateAlphaBlendEnable), 0u);
-  EXPECT_EQ(device_->State().Get(RenderState::SrcBlendAlpha), Blend::One);
-  EXPECT_EQ(device_->State().Get(RenderState::DestBlendAlpha), Blend::Zero);
   EXPECT_EQ(renderer_.renderFlags, DS_2D_Light::kLayerSplit);
   EXPECT_EQ(renderer_.GetTargetTextureSlot()->Get(), below.Get());
 }

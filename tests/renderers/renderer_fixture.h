@@ -49,6 +49,36 @@ inline std::vector<uint32_t> Stripes(uint32_t width, uint32_t height, uint32_t p
   return texels;
 }
 
+// The renderer ready to draw as a slide starts it: prepared, viewing the back buffer with the
+// camera on or off and the device state reset.
+inline void ReadyRenderer(DS_2D_Light& renderer, bool camera) {
+  renderer.Prepare();
+  QuadCorners unit;
+  unit.Init();
+  renderer.SetViewQuad(unit);
+  QuadCorners backBuffer;
+  backBuffer.FromBackBuffer();
+  renderer.SetViewQuad(backBuffer);
+  renderer.EnableCamera(camera);
+  renderer.ResetDeviceState();
+}
+
+// What a slide does each frame: the offscreen targets when anything reads the picture drawn so
+// far, the background, the objects, the renderer's last pass.
+inline void DrawSlideFrame(gfx::Device& device, DS_2D_Light& renderer,
+                           const RuntimeObjectList& objects) {
+  int count = renderer.NeedsOffscreenPass() ? 1 : 0;
+  for (const auto& object : objects)
+    count += object->NeedsPictureBelow();
+  if (count > 0) {
+    device.Clear(0, nullptr, gfx::ClearFlags::Target, 0, 1, 0);
+    renderer.BeginTargets();
+  }
+  renderer.DrawBackground(nullptr);
+  renderer.RenderObjects(objects, count);
+  renderer.Compose(nullptr);
+}
+
 // A headless device of the given back-buffer size as the process's device, set as the player
 // sets its own (no alpha in the back buffer, none written to any target unless a pass asks), a
 // fresh current document and a render context of the thread, with the device's frame log on.
@@ -143,35 +173,16 @@ class RendererTest : public ::testing::Test {
     return texture.Get();
   }
 
-  // The renderer ready to draw as a slide starts it: prepared, viewing the back buffer with
-  // the camera on and the device state reset; and its targets made, as the first pass with
-  // readers makes them, so that tests can name them before the first frame.
+  // The renderer ready to draw as a slide starts it (ReadyRenderer, the camera on); and its
+  // targets made, as the first pass with readers makes them, so that tests can name them before
+  // the first frame.
   void StartSlide(DS_2D_Light& renderer) {
-    renderer.Prepare();
-    QuadCorners unit;
-    unit.Init();
-    renderer.SetViewQuad(unit);
-    QuadCorners backBuffer;
-    backBuffer.FromBackBuffer();
-    renderer.SetViewQuad(backBuffer);
-    renderer.EnableCamera(true);
-    renderer.ResetDeviceState();
+    ReadyRenderer(renderer, true);
     (void)CreateAtBackBufferMultiple(renderer.targets);  // none without a size to make them at
   }
 
-  // What a slide does each frame: the offscreen targets when anything reads the picture drawn
-  // so far, the background, the objects, the renderer's last pass.
   void Frame(DS_2D_Light& renderer, const RuntimeObjectList& objects = {}) {
-    int count = renderer.NeedsOffscreenPass() ? 1 : 0;
-    for (const auto& object : objects)
-      count += object->NeedsPictureBelow();
-    if (count > 0) {
-      device_->Clear(0, nullptr, gfx::ClearFlags::Target, 0, 1, 0);
-      renderer.BeginTargets();
-    }
-    renderer.DrawBackground(nullptr);
-    renderer.RenderObjects(objects, count);
-    renderer.Compose(nullptr);
+    DrawSlideFrame(*device_, renderer, objects);
   }
 
   // The renderer started on a solid picture of `width` x `height` units of its own.

@@ -34,6 +34,7 @@
 #include "player/scene/ds_slide_container.h"
 #include "renderers/brush/ds_fire_fx.h"
 #include "tools/project_writer/dds_picture.h"
+#include "tools/project_writer/demo_particles.h"
 #include "tools/project_writer/project_builder.h"
 
 namespace {
@@ -44,6 +45,8 @@ constexpr float kSeaHorizon = 0.52f;
 constexpr char16_t kTitleGuid[] = u"{5449544C-454D-4952-524F-520000000001}";
 // The cloud layer's GUID, through which its mirror image finds it; the same on every run.
 constexpr char16_t kCloudLayerGuid[] = u"{434C4F55-4453-4B59-0000-000000000087}";
+// The light beams' GUID, through which their echo finds them; the same on every run.
+constexpr char16_t kLightBeamsGuid[] = u"{4C494748-5442-4541-4D53-000000000060}";
 
 // The night picture's highest hilltop, as a fraction of its height: below it lie hills and
 // ground, and only sky above.
@@ -193,6 +196,44 @@ void AddTitleBrushes(ProjectBuilder& project, DS_SlideContainer& slide, float wi
   ripple.directionAngle.SetValue(90);
   // First in the list, so drawn last: right above the title.
   std::rotate(slide.savedObjects.begin(), slide.savedObjects.end() - 1, slide.savedObjects.end());
+}
+
+void AddParticleBrushes(ProjectBuilder& project, DS_SlideContainer& slide, float width,
+                        float height) {
+  const auto named = [&](const char16_t* name) {
+    return std::find_if(slide.savedObjects.begin(), slide.savedObjects.end(),
+                        [&](const auto& object) { return object->name == name; });
+  };
+  if (named(kDemoSparksName) == slide.savedObjects.end() ||
+      named(kDemoLightBeamsName) == slide.savedObjects.end())
+    return;
+  // The light beams fall from near the top right; a copy linked to them shows them again a
+  // quarter of the picture further left, screening the sky there as they screen it where they
+  // are.
+  auto& beams = *named(kDemoLightBeamsName)->get();
+  beams.guid = GUID::Parse(kLightBeamsGuid);
+  auto& echo = AddBrush<DS_BackgroundCopy>(slide, u"Beam echo", kOverPicture);
+  echo.source.SetValue(beams.guid);
+  echo.rectangle.extra1.SetValue(static_cast<int>(std::lround(width * 0.25f)));
+  project.StoreGuidPicture(echo.maskId,
+                           SoftRectangle(width, height, D3DXVECTOR3(width * 0.45f, 0.0f, 0.0f),
+                                         D3DXVECTOR3(width * 0.7f, height * 0.8f, 0.0f),
+                                         width * 0.04f));
+  // First in the list, so drawn last, over all the particles.
+  std::rotate(slide.savedObjects.begin(), slide.savedObjects.end() - 1, slide.savedObjects.end());
+
+  // The sparks rise from the lower left to about half the picture's height: the upper half of
+  // their arc turns blue, glow and all, under a hue shift of half a turn right above them.
+  auto& cool = AddBrush<DS_ColorShiftFX>(slide, u"Cool sparks", kOnCopy);
+  cool.effectLink = BuiltinEffect(kColorShiftEffect);
+  cool.hueMode.SetValue(0);
+  cool.hueShift.SetValue(50);
+  const float soft = height * 0.08f;
+  project.StoreGuidPicture(
+      cool.maskId, SoftRectangle(width, height, D3DXVECTOR3(-soft, -soft, 0.0f),
+                                 D3DXVECTOR3(width * 0.4f, height * 0.65f, 0.0f), soft));
+  // Right before the sparks in the list, so drawn right after them.
+  std::rotate(named(kDemoSparksName), slide.savedObjects.end() - 1, slide.savedObjects.end());
 }
 
 void AddSeaWaves(ProjectBuilder& project, DS_SlideContainer& slide, float width, float height,

@@ -51,3 +51,10 @@ void AddSkyAndWater(ProjectBuilder& project, DS_SlideContainer& slide, float wid
 // burns with picture 93 itself, its foot at full heat.
 void AddFireAlongTheFoot(ProjectBuilder& project, DS_SlideContainer& slide, float width,
                          float height, const std::vector<uint8_t>& flameTongues);
+
+// Brushes over the particle slide's glowing systems (demo_particles.h): the upper half of the
+// sparks' arc, and their glow, turn blue under a hue shift in copy mode right above them, the
+// night around them staying as it is; and the light beams, screening their glow over the sky,
+// are seen again further left through a copy linked to them, screening the sky where it lands.
+void AddParticleBrushes(ProjectBuilder& project, DS_SlideContainer& slide, float width,
+                        float height);

@@ -41,6 +41,7 @@ void Fall(ParticleAppearance& look, unsigned gravity) {
 
 std::unique_ptr<ZKW_FontainPtclSys> Sparks(const DemoParticlePictures& p) {
   auto sparks = std::make_unique<ZKW_FontainPtclSys>();
+  sparks->name = kDemoSparksName;
   ParticleAppearance& look = sparks->appearance;
   DressLook(look, p.sparkAtlas, 2, 2);
   look.size.SetValue(12);
@@ -129,6 +130,7 @@ std::unique_ptr<DS_WaterJet> WaterJet(const DemoParticlePictures& p) {
 
 std::unique_ptr<DS_LightBeams> LightBeams(const DemoParticlePictures& p) {
   auto beams = std::make_unique<DS_LightBeams>();
+  beams->name = kDemoLightBeamsName;
   ParticleAppearance& look = beams->appearance;
   DressLook(look, p.softSpot, 1, 1);
   look.size.SetValue(40);

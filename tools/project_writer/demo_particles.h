@@ -11,6 +11,10 @@ struct DemoParticlePictures {
   DS_ImageFileLink smokePuff;   // a grey puff
 };
 
+// The names of the sparks and the light beams, which the demo's brushes find them by.
+inline constexpr char16_t kDemoSparksName[] = u"Sparks";
+inline constexpr char16_t kDemoLightBeamsName[] = u"Light beams";
+
 // A slide on `background` (a 575 x 269 picture) with one of each burst and fountain kind: sparks
 // added up under a glow, fire, a fire stream, smoke drifting in the wind, a water jet falling
 // back, light beams in a screen glow and a burst that bursts as it fades in.

@@ -293,8 +293,11 @@ std::vector<uint8_t> WriteDemoProject(const std::vector<NamedFile>& backgrounds,
              dawn = stored.find(u"dawn.png");
   // The particle systems on the night.
   const size_t particleSlide = project.Root().slides.size();
-  if (night != stored.end() && spot != nullptr && atlas != nullptr && puff != nullptr)
+  if (night != stored.end() && spot != nullptr && atlas != nullptr && puff != nullptr) {
     AddParticleSlide(project, night->second.link, {frameOf(spot), frameOf(atlas), frameOf(puff)});
+    AddParticleBrushes(project, *project.Root().slides.back(), night->second.width,
+                       night->second.height);
+  }
   // The node-tree particle system on the night.
   if (const NamedFile* flare = FindNamedFile(pictures, u"flare_atlas.png");
       night != stored.end() && flare != nullptr && spot != nullptr)

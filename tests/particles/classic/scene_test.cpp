@@ -70,13 +70,15 @@ TEST_F(ClassicSceneTest, TheDemoHasASlideOfTheSevenKinds) {
           mech != nullptr && dynamic_cast<ZKW_BurstPtclSys*>(mech->ctrl) != nullptr)
         index = i;
   ASSERT_LT(index, scene.slides.size()) << "a slide of bursts and fountains";
-  const RuntimeObjectList& objects = scene.slides[index]->objects;
-  ASSERT_EQ(objects.size(), 7u);
+  // Brushes work on two of them (the demo's brushes test follows those).
+  size_t systems = 0;
   int readers = 0;
-  for (const auto& object : objects) {
-    ASSERT_NE(dynamic_cast<ZKW_ParticleSystemMech*>(object.Get()), nullptr);
+  for (const auto& object : scene.slides[index]->objects) {
+    if (dynamic_cast<ZKW_ParticleSystemMech*>(object.Get()) == nullptr) continue;
+    ++systems;
     readers += object->NeedsPictureBelow();
   }
+  EXPECT_EQ(systems, 7u);
   EXPECT_EQ(readers, 1) << "the light beams' screen glow";
   Frame(scene, 0.5);
   scene.JumpTo(index);

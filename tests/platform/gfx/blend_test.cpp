@@ -154,6 +154,37 @@ TEST_F(BlendTest, SeparateAlphaBlendingGivesAlphaItsOwnFactors) {
   }
 }
 
+// Coverage alpha (ours): whatever the alpha factors and operation say, a draw that adds its colour
+// keeps the alpha below it, one that replaces the colour replaces alpha, and any other lays its
+// alpha over the alpha below; colour keeps the colour's factors. Off, alpha blends as before.
+TEST_F(BlendTest, CoverageAlphaFollowsWhatTheColourDoes) {
+  device_->SetRenderState(RenderState::SeparateAlphaBlendEnable, 1);
+  device_->SetRenderState(RenderState::SrcBlendAlpha, Blend::DestColor);
+  device_->SetRenderState(RenderState::DestBlendAlpha, Blend::SrcColor);
+  device_->SetRenderState(RenderState::BlendOpAlpha, BlendOp::Max);
+  const uint32_t a = kSource >> 24, d = kDest >> 24;
+  const struct {
+    uint32_t src, dst, alpha;
+  } cases[] = {{Blend::SrcAlpha, Blend::One, d},
+               {Blend::One, Blend::One, d},
+               {Blend::One, Blend::Zero, a},
+               {Blend::SrcAlpha, Blend::InvSrcAlpha, a + d * (255 - a) / 255},
+               {Blend::One, Blend::InvSrcAlpha, a + d * (255 - a) / 255}};
+  for (const auto& c : cases) {
+    device_->SetRenderState(RenderState::CoverageAlpha, 1);
+    const uint32_t covered = Blended(c.src, c.dst, BlendOp::Add);
+    const uint32_t colour = Expected(c.src, c.dst, BlendOp::Add, kSource, kDest, kConstant);
+    EXPECT_TRUE(ColorNear(covered, (c.alpha << 24) | (colour & 0xFFFFFF)))
+        << "src " << c.src << " dst " << c.dst;
+    device_->SetRenderState(RenderState::CoverageAlpha, 0);
+    const uint32_t separate =
+        Expected(Blend::DestColor, Blend::SrcColor, BlendOp::Max, kSource, kDest, kConstant);
+    EXPECT_TRUE(ColorNear(Blended(c.src, c.dst, BlendOp::Add),
+                          (separate & 0xFF000000) | (colour & 0xFFFFFF)))
+        << "off: src " << c.src << " dst " << c.dst;
+  }
+}
+
 TEST_F(BlendTest, DisabledBlendingWritesTheSource) {
   device_->SetRenderState(RenderState::AlphaBlendEnable, 0);
   EXPECT_EQ(Blended(Blend::Zero, Blend::One, BlendOp::Add), kSource);

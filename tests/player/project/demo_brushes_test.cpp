@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/scene/ds_abobj.h"
 #include "fx/copy/ds_background_copy.h"
 #include "fx/direction/ds_waterfall_fx.h"
 #include "fx/fx_class_list.h"
@@ -23,6 +24,7 @@
 #include "renderers/brush/ds_brush_obj.h"
 #include "renderers/brush/ds_fire_fx.h"
 #include "renderers/camera/dsm_camera.h"
+#include "tools/project_writer/demo_particles.h"
 #include "tools/project_writer/demo_project.h"
 #include "tools/project_writer/demo_text.h"
 
@@ -42,16 +44,18 @@ class DemoBrushesTest : public SceneTest {
   DemoBrushesTest() = default;
   DemoBrushesTest(uint32_t width, uint32_t height) : SceneTest(width, height) {}
 
-  // The demo with the pictures its brushes take and the text art of its title card, which the
-  // build draws.
+  // The demo with the pictures its brushes take, the particles' that some work on and the text
+  // art of its title card, which the build draws.
   std::vector<uint8_t> Demo() {
-    const std::filesystem::path pictures =
-        std::filesystem::path(SCENE_SOURCE_DIR) / "assets/pictures";
+    const std::filesystem::path source(SCENE_SOURCE_DIR);
+    const std::filesystem::path pictures = source / "assets/pictures",
+                                demo = source / "assets/demo";
     const std::filesystem::path art = SCENE_DEMO_TEXT_ART_DIR;
     return WriteDemoProject(DemoBackgrounds(), nullptr,
                             {FileNamed(pictures / "66.png"), FileNamed(pictures / "93.png"),
-                             FileNamed(art / kDemoTitleFile), FileNamed(art / kDemoTitleHaloFile),
-                             FileNamed(art / kDemoLineFile)});
+                             FileNamed(demo / "soft_spot.png"), FileNamed(demo / "spark_atlas.png"),
+                             FileNamed(demo / "smoke_puff.png"), FileNamed(art / kDemoTitleFile),
+                             FileNamed(art / kDemoTitleHaloFile), FileNamed(art / kDemoLineFile)});
   }
 
   // The index of the slide that has a brush named `name`; the slide count when none has.
@@ -81,7 +85,8 @@ TEST_F(DemoBrushesTest, EveryBrushedSlidePlaysItsBrushes) {
       {"Blur", "Erase", "Haze", "Relief", "Stars"},
       {"Clouds", "Glitter", "Reflection", "Sway", "Water"},
       {"Fire"},
-      {"Ripple", "Title mirror"}};
+      {"Ripple", "Title mirror"},
+      {"Beam echo", "Cool sparks"}};
   std::vector<size_t> found;
   for (const auto& names : kSlides) {
     SCOPED_TRACE(names.front());
@@ -403,6 +408,61 @@ TEST_F(DemoLowViewTest, TheTitleIsMirroredBelowItself) {
   EXPECT_GT(lit, size_t(width_) * height_ / 200) << "the mirror shows";
   EXPECT_EQ(litAbove, 0u) << "pixels of the picture beside the title that the mirror lights";
   EXPECT_LT(litWithoutTitle, lit / 20) << "lit pixels below no mirrored title";
+}
+
+// The particle slide's brushes at work on its glowing systems, seen with the camera held low. A
+// hue shift in copy mode right above the sparks turns the upper part of their arc blue, glow and
+// all, and changes nothing the sparks do not cover. A copy linked to the light beams shows them
+// again a quarter of the picture further left, screening the sky there as the beams screen it:
+// it only brightens, and only within its mask (a quarter of the picture wide from 0.45 of its
+// width, soft over 0.04 of it), which lies between 0.35 and 0.8 of the frame's width here.
+TEST_F(DemoLowViewTest, TheSparksTurnBlueAndTheLightBeamsEcho) {
+  DS_SlideShow_Light& scene = Play(Demo());
+  const size_t index = ShowHeldLow(scene, "Cool sparks");
+  ASSERT_LT(index, scene.slides.size());
+  const auto named = [&](const std::u16string& name) -> ZKW_RenderObj* {
+    for (const auto& object : scene.slides[index]->objects)
+      if (const auto* abObject = dynamic_cast<const DS_ABObj*>(object.Get());
+          abObject != nullptr && abObject->Description()->name == name)
+        return object.Get();
+    return nullptr;
+  };
+  ZKW_RenderObj *sparks = named(kDemoSparksName), *cool = named(u"Cool sparks"),
+                *beams = named(kDemoLightBeamsName), *echo = named(u"Beam echo");
+  ASSERT_TRUE(sparks && cool && beams && echo);
+  EXPECT_TRUE(cool->NeedsTargetCopy()) << "copy mode";
+  // The frame at the time shown up to with only `on` drawn.
+  const auto drawnWith = [&](const std::set<ZKW_RenderObj*>& on) {
+    for (const auto& object : scene.slides[index]->objects)
+      object->SetActive(on.count(object.Get()) > 0);
+    Frame(time_);
+    return BackBufferPixels();
+  };
+  const auto picture = drawnWith({}), warm = drawnWith({sparks}),
+             cooled = drawnWith({sparks, cool});
+  const auto blueness = [](uint32_t p) { return int(p & 0xFF) - int((p >> 16) & 0xFF); };
+  size_t bluer = 0, changedBare = 0;
+  for (size_t i = 0; i < picture.size(); ++i) {
+    bluer += blueness(cooled[i]) - blueness(warm[i]) > 60 ? 1 : 0;
+    if (Apart(warm[i], picture[i]) <= 2) changedBare += Apart(cooled[i], warm[i]) > 16 ? 1 : 0;
+  }
+  EXPECT_GT(bluer, 100u) << "sparks that turn blue";
+  EXPECT_EQ(changedBare, 0u) << "pixels the sparks do not cover that the hue shift changes";
+
+  const auto shining = drawnWith({beams}), echoed = drawnWith({beams, echo});
+  const auto luma = [](uint32_t p) {
+    return 299 * int((p >> 16) & 0xFF) + 587 * int((p >> 8) & 0xFF) + 114 * int(p & 0xFF);
+  };
+  size_t lit = 0, darkened = 0, outside = 0;
+  for (size_t i = 0; i < picture.size(); ++i) {
+    if (Apart(echoed[i], shining[i]) <= 16) continue;
+    const uint32_t x = uint32_t(i % width_);
+    outside += x < width_ * 35 / 100 || x >= width_ * 80 / 100 ? 1 : 0;
+    (luma(echoed[i]) > luma(shining[i]) ? lit : darkened) += 1;
+  }
+  EXPECT_GT(lit, size_t(width_) * height_ / 100) << "the echo shows";
+  EXPECT_EQ(darkened, 0u) << "pixels the echo darkens";
+  EXPECT_EQ(outside, 0u) << "pixels the echo changes outside its mask";
 }
 
 // The fire's base fades into the ground below it as flames do: down from the lowest row where it

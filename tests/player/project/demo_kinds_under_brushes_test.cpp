@@ -1,0 +1,445 @@
+// Every scene-object kind of the registry, made as the demo makes it, under brushes in copy mode
+// and as the object of a linked copy; and a glowing particle system on every renderer kind.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "core/archive/ds_iof_w.h"
+#include "core/registry/read_by_name.h"
+#include "core/scene/ds_abobj.h"
+#include "fx/colour/ds_color_shift_fx.h"
+#include "fx/copy/ds_background_copy.h"
+#include "fx/distortion/ds_rotation_fx.h"
+#include "fx/fx_class_list.h"
+#include "fx/layer/ds_erase_layer_fx.h"
+#include "particles/classic/appearance/particle_appearance.h"
+#include "particles/classic/control/particle_system_ctrl.h"
+#include "platform/gfx/refusal_log.h"
+#include "player/device/device_values.h"
+#include "player/support/demo_files.h"
+#include "player/support/scene_fixture.h"
+#include "renderers/brush/ds_brush_obj.h"
+#include "renderers/matrix_code/ds_matrix_code_light.h"
+#include "renderers/renderer_fixture.h"
+#include "tools/project_writer/demo_project.h"
+
+namespace scene_test {
+namespace {
+
+// The pictures the renderers show: of the demo's backgrounds' size (575 x 269) rounded up to
+// twice the back buffer's, so that a picture pixel is half a pixel of the frame and of every
+// target, and of one colour, a blue grey that a colour brush changes.
+constexpr uint32_t kPictureWidth = 576, kPictureHeight = 272;
+constexpr uint32_t kPictureColour = 0xFF5A6E82;
+// The copy's offset in picture units: 8 and 4 pixels of the frame.
+constexpr int kOffsetX = 16, kOffsetY = 8;
+// How far a pixel's channel may lie from what it must be: 2 levels. A layer holds colour
+// premultiplied in 8 bits, and each translucent pass over it rounds once more than over the
+// picture: where a kind's translucent quads lie dozens deep (fog, smoke) some pixels come to 3 or
+// 4 levels, at most one in twenty of those it covers.
+constexpr int kLevels = 2, kRoundedLevels = 4;
+
+// The kinds that take no part, and why.
+const std::map<std::u16string, std::string> kTakesNoPart = {
+    {u"DS_MP3_Constructor", "a sound: it draws nothing"},
+    {u"DS_WAV_Constructor", "a sound: it draws nothing"},
+    {u"ProbeObject", "the tests' own probe, no kind of the player's"},
+};
+
+// Kinds inside whose brush's mask the frame is not what the brush makes of the object alone, and
+// why: outside it the brush still changes nothing, and the copy still shows the object.
+const std::map<std::u16string, std::string> kNotAloneUnderTheBrush = {
+    {u"ZKW_Group_Constructor",
+     "a group draws its members as objects of the slide's own, and a brush in copy mode takes the "
+     "one drawn right before it, the others lying under what it takes"},
+};
+
+// The brushes' mask: white in bands of 24 pixels of the frame (48 picture units), from the left.
+bool InMask(uint32_t x) {
+  return x / 24 % 2 == 0;
+}
+
+int ChannelsApart(uint32_t a, uint32_t b) {
+  int most = 0;
+  for (int shift : {0, 8, 16})
+    most = std::max(most, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+  return most;
+}
+
+// A timeline held at one value.
+class HeldTimeline : public ZKW_Timing {
+ public:
+  explicit HeldTimeline(float value) { value_ = value; }
+};
+
+class DemoKindsUnderBrushesTest : public SceneTest {
+ protected:
+  DemoKindsUnderBrushesTest() : SceneTest(kPictureWidth / 2, kPictureHeight / 2) {}
+
+  void SetUp() override {
+    SceneTest::SetUp();
+    // Offscreen targets of the frame's size: what is read through them is read texel for texel.
+    GetDeviceValues().targetScaleLimit = 1;
+  }
+
+  // The demo with every picture and mesh its objects take and the text art the build draws.
+  std::vector<uint8_t> Demo() {
+    const std::filesystem::path source(SCENE_SOURCE_DIR);
+    std::vector<NamedFile> pictures;
+    for (const auto& folder : {source / "assets/pictures", source / "assets/demo"})
+      for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".png") pictures.push_back(FileNamed(entry.path()));
+    for (const auto& entry : std::filesystem::directory_iterator(SCENE_DEMO_TEXT_ART_DIR))
+      pictures.push_back(FileNamed(entry.path()));
+    return WriteDemoProject(DemoBackgrounds(), nullptr, pictures,
+                            {FileNamed(source / "assets/demo/leaf.x")});
+  }
+
+  // The demo's descriptions as read, and the test's pictures in its document.
+  void LoadDemo() {
+    scene_ = LoadProject(Save(Demo()));
+    DS_DocResManager& document = *CurrentDocument();
+    ImageTextureSet& set = document.imageTextureSets[kPicture.Key()];
+    set.textures = {
+        ComRef<gfx::Texture>(MakeTexture(2, 2, std::vector<uint32_t>(4, kPictureColour)).Detach())};
+    set.width = kPictureWidth;
+    set.height = kPictureHeight;
+    set.aspect = float(kPictureHeight) / float(kPictureWidth);
+    std::vector<uint32_t> bands(size_t(width_) * height_);
+    for (size_t i = 0; i < bands.size(); ++i)
+      bands[i] = InMask(uint32_t(i % width_)) ? 0xFFFFFFFF : 0xFF000000;
+    bands_ = ComRef<gfx::Texture>(MakeTexture(width_, height_, bands).Detach());
+  }
+
+  // A copy of the first description of kind `name` the demo's slides hold, whole or else as the
+  // part of another's record (a base kind, the member of a group); none when none holds it.
+  std::unique_ptr<DS_ABObj_Constructor> DemoDescription(const zkw_string& name) const {
+    DS_IOF_W writer;
+    writer.WriteWideString(name);
+    const std::vector<uint8_t> header = writer.TakeBytes();
+    for (bool whole : {true, false}) {
+      for (const auto& slide : scene_->slides) {
+        for (const auto* list : {&slide->savedObjects, &slide->savedExtraObjects}) {
+          for (const auto& description : *list) {
+            const std::vector<uint8_t> record = Record(*description);
+            const auto at =
+                whole ? record.begin()
+                      : std::search(record.begin(), record.end(), header.begin(), header.end());
+            if (size_t(record.end() - at) >= header.size() &&
+                std::equal(header.begin(), header.end(), at))
+              return ReadRecord(std::vector<uint8_t>(at, record.end()));
+          }
+        }
+      }
+    }
+    return nullptr;
+  }
+
+  // `renderer` on the test's picture, viewed whole and still.
+  void Show(DS_2D_Light& renderer) {
+    renderer.backgroundLink = kPicture;
+    renderer.camera.mode.SetValueSilently(0);
+    renderer_test::ReadyRenderer(renderer, false);
+  }
+
+  // One frame of `objects` drawn by `renderer` as a slide draws them; answers its pixels.
+  std::vector<uint32_t> Drawn(DS_2D_Light& renderer, const RuntimeObjectList& objects) {
+    EXPECT_EQ(device_->BeginScene(), gfx::kOk);
+    renderer_test::DrawSlideFrame(*device_, renderer, objects);
+    device_->EndScene();
+    return BackBufferPixels();
+  }
+
+  // The frame of `objects` drawn off screen, under a brush that redraws the picture as it is: a
+  // quad edge through the middle of a row of pixels lands on one side of it in the frame and on
+  // the other side in a target, and the brushes read the objects in targets.
+  std::vector<uint32_t> DrawnOffscreen(DS_2D_Light& renderer, RuntimeObjectList objects) {
+    if (!redraw_) {
+      DS_BackgroundCopy redraw;
+      redraw.mode.SetValue(1);
+      redraw_ = Brush(redraw, false);
+    }
+    objects.insert(objects.begin(), redraw_);
+    return Drawn(renderer, objects);
+  }
+
+  // A brush's run-time object over the whole picture, through the bands or unmasked, seen whole,
+  // its clock run half a second.
+  DS_SafePtr<ZKW_RenderObj> Brush(DS_FX_Constructor& brush, bool banded) {
+    brush.maskQuad.SetRect(float(kPictureWidth), float(kPictureHeight),
+                           D3DXVECTOR3(kPictureWidth / 2.0f, kPictureHeight / 2.0f, 0));
+    brush.timing.SetTiming(std::make_unique<HeldTimeline>(1.0f));
+    if (banded) CurrentDocument()->guidTextures[GuidPictureKey{brush.maskId, {}, 1}] = bands_;
+    DS_SafePtr<ZKW_RenderObj> object(brush.CreateRuntimeObject());
+    for (float t = 0.0f; t < 0.55f; t += 0.1f)
+      object->AdvanceTime(t);
+    return object;
+  }
+
+  // The brushes in copy mode through the bands: a distortion, a colour and a layer kind.
+  struct Reader {
+    const char* name;
+    enum Kind { kDistortion, kColour, kErase } kind;
+    DS_SafePtr<ZKW_RenderObj> object;
+  };
+  // Where the frames of `renderer` show what the brushes take of the picture through their
+  // bands: a hue shift that reads the whole picture through them changes the picture inside them
+  // whole and nothing outside; pixels on their edges, changed in part, are neither. Renderers
+  // that move the picture as they show it move the bands with it.
+  enum Region : int8_t { kEdge, kInside, kOutside };
+  void FindRegion(DS_2D_Light& renderer, const std::vector<uint32_t>& picture) {
+    auto hue = LinkedBrush<DS_ColorShiftFX>();
+    hue->hueMode.SetValue(0);
+    hue->hueShift.SetValue(33);
+    hue->mode.SetValue(1);
+    const std::vector<uint32_t> shifted = Drawn(renderer, {Brush(*hue, true)});
+    std::vector<int> apart(picture.size());
+    for (size_t i = 0; i < picture.size(); ++i)
+      apart[i] = ChannelsApart(shifted[i], picture[i]);
+    const int whole = *std::max_element(apart.begin(), apart.end());
+    region_.assign(picture.size(), kEdge);
+    for (size_t i = 0; i < picture.size(); ++i)
+      region_[i] = apart[i] == 0 ? kOutside : apart[i] >= whole - 1 ? kInside : kEdge;
+  }
+
+  std::vector<Reader> Readers() {
+    auto rotation = LinkedBrush<DS_RotationFX>();
+    rotation->centre.SetValue(D3DXVECTOR3(kPictureWidth / 2.0f, kPictureHeight / 2.0f, 0));
+    rotation->ellipseRatio.SetValue(1000);
+    rotation->angleOffset.SetValue(20);
+    auto hue = LinkedBrush<DS_ColorShiftFX>();
+    hue->hueMode.SetValue(0);
+    hue->hueShift.SetValue(33);
+    auto erase = LinkedBrush<DS_EraseLayerFX>();
+    std::vector<Reader> readers = {{"rotation", Reader::kDistortion, {}},
+                                   {"hue shift", Reader::kColour, {}},
+                                   {"erase", Reader::kErase, {}}};
+    DS_FX_Constructor* brushes[] = {rotation.get(), hue.get(), erase.get()};
+    for (size_t i = 0; i < readers.size(); ++i) {
+      brushes[i]->mode.SetValue(2);
+      readers[i].object = Brush(*brushes[i], true);
+    }
+    return readers;
+  }
+
+  // A linked copy of `object`, shifted by the offset or in place, unmasked.
+  DS_SafePtr<ZKW_RenderObj> CopyOf(const ZKW_RenderObj& object, bool shifted) {
+    DS_BackgroundCopy copy;
+    copy.source.SetValue(dynamic_cast<const DS_ABObj&>(object).Description()->guid);
+    copy.rectangle.extra1.SetValue(shifted ? kOffsetX : 0);
+    copy.rectangle.extra2.SetValue(shifted ? kOffsetY : 0);
+    return Brush(copy, false);
+  }
+
+  // The run-time objects a slide's start makes of `description` (a group and its members).
+  static RuntimeObjectList Started(DS_ABObj_Constructor& description) {
+    RuntimeObjectList objects;
+    RuntimeObjectsByGuid made;
+    description.GetOrCreateRuntimeObject(objects, made);
+    for (const auto& object : objects)
+      object->BindTiming();
+    return objects;
+  }
+
+  // `objects` played until they show over `picture` (up to 8 s); answers the frame.
+  std::vector<uint32_t> Shown(DS_2D_Light& renderer, const RuntimeObjectList& objects,
+                              const std::vector<uint32_t>& picture) {
+    const auto advance = [&](float t) {
+      for (const auto& object : objects)
+        object->AdvanceTime(t);
+    };
+    for (float t = 0.2f; t < 2.0f; t += 0.2f)
+      advance(t);
+    // Sprites and particles make their quads as they are drawn: every step is drawn. A brush
+    // over a picture of one colour may show nothing, whatever its time.
+    const bool brush = dynamic_cast<DS_BrushObj*>(objects.front().Get()) != nullptr;
+    std::vector<uint32_t> frame = DrawnOffscreen(renderer, objects);
+    for (float t = 2.0f; t < 8.0f && frame == picture && !brush; t += 0.2f) {
+      advance(t);
+      frame = DrawnOffscreen(renderer, objects);
+    }
+    return frame;
+  }
+
+  static std::vector<uint8_t> Record(const DS_IOF_Item& item) {
+    return renderer_test::Bytes([&](DS_IOF_Archive& archive) { item.Save(archive); });
+  }
+
+  // The description a record reads into through the object registry; none when it fails.
+  static std::unique_ptr<DS_ABObj_Constructor> ReadRecord(std::vector<uint8_t> bytes) {
+    renderer_test::ReadArchive source(std::move(bytes));
+    auto read = ReadByName(source.archive(), GetObjectRegistry());
+    return source.archive().Failed() ? nullptr : std::move(read);
+  }
+
+  void ExpectUnderBrushes(DS_2D_Light& renderer, const RuntimeObjectList& objects,
+                          const std::vector<uint32_t>& picture, const zkw_string& kind,
+                          bool shifted);
+
+  const DS_ImageFileLink kPicture{u"one colour.png", 1};
+  ComRef<gfx::Texture> bands_;
+  std::vector<Reader> readers_;
+  std::vector<Region> region_;
+  DS_SafePtr<ZKW_RenderObj> redraw_;
+};
+
+// How far a frame lies from the frame it must be, on the pixels where `where` holds: how many lie
+// more than kLevels apart and by how much the farthest does.
+struct Apartness {
+  size_t pixels = 0;
+  int most = 0;
+};
+template <class Where>
+Apartness Compared(const std::vector<uint32_t>& frame, const std::vector<uint32_t>& expected,
+                   Where where) {
+  Apartness apart;
+  for (size_t i = 0; i < frame.size() && i < expected.size(); ++i) {
+    if (!where(i)) continue;
+    const int d = ChannelsApart(frame[i], expected[i]);
+    apart.pixels += d > kLevels;
+    apart.most = std::max(apart.most, d);
+  }
+  return apart;
+}
+
+// Whether `apart` is no more than rounding where objects cover `covered` pixels.
+bool Rounded(const Apartness& apart, size_t covered) {
+  return apart.most <= kRoundedLevels && apart.pixels <= covered / 20;
+}
+
+// The objects a slide's start made of one description (`kind`, of the table), drawn by
+// `renderer` over the test's `picture`: played until they show, then under each brush in copy
+// mode through the bands of its mask. Outside the bands the frame is the objects' frame; inside
+// them the erase shows the picture again and the hue shift leaves the picture where the objects
+// do not cover it. An object that reads the picture below it lies on no layer of its own, and
+// the hue shift acts on what it reads, the picture too; a brush redraws the picture itself. Then
+// a copy linked to the first object, with the objects not on the slide, shifted by the offset or
+// in place: at p it shows what the objects show at p + offset.
+void DemoKindsUnderBrushesTest::ExpectUnderBrushes(DS_2D_Light& renderer,
+                                                   const RuntimeObjectList& objects,
+                                                   const std::vector<uint32_t>& picture,
+                                                   const zkw_string& kind, bool shifted) {
+  const std::vector<uint32_t> alone = Shown(renderer, objects, picture);
+  size_t covered = 0;
+  for (size_t i = 0; i < alone.size(); ++i)
+    covered += alone[i] != picture[i];
+  bool readsBelow = false, redrawsThePicture = false;
+  for (const auto& object : objects) {
+    readsBelow = readsBelow || object->NeedsPictureBelow() != 0;
+    redrawsThePicture = redrawsThePicture || dynamic_cast<DS_BrushObj*>(object.Get()) != nullptr;
+  }
+  const auto inside = [&](size_t i) { return region_[i] == kInside; };
+  for (const Reader& reader : readers_) {
+    SCOPED_TRACE(reader.name);
+    RuntimeObjectList stack = objects;
+    stack.insert(stack.begin(), reader.object);
+    const std::vector<uint32_t> with = Drawn(renderer, stack);
+    const Apartness outside =
+        Compared(with, alone, [&](size_t i) { return region_[i] == kOutside; });
+    EXPECT_TRUE(Rounded(outside, covered))
+        << "outside its mask the brush changes " << outside.pixels << " pixels, by up to "
+        << outside.most;
+    if (kNotAloneUnderTheBrush.count(kind)) continue;
+    if (reader.kind == Reader::kErase) {
+      const Apartness erased = Compared(with, picture, inside);
+      EXPECT_TRUE(Rounded(erased, covered)) << "inside its mask the erase leaves " << erased.pixels
+                                            << " pixels off the picture, by up to " << erased.most;
+    } else if (reader.kind == Reader::kColour && !readsBelow && !redrawsThePicture) {
+      const Apartness bare =
+          Compared(with, picture, [&](size_t i) { return inside(i) && alone[i] == picture[i]; });
+      EXPECT_TRUE(Rounded(bare, covered))
+          << "inside its mask the hue shift changes " << bare.pixels
+          << " pixels the objects do not cover, by up to " << bare.most;
+    }
+  }
+  const uint32_t dx = shifted ? kOffsetX / 2 : 0, dy = shifted ? kOffsetY / 2 : 0;
+  const std::vector<uint32_t> copied = Drawn(renderer, {CopyOf(*objects.front(), shifted)});
+  std::vector<uint32_t> moved(alone.size(), kPictureColour);
+  for (uint32_t y = 0; y + dy < height_; ++y)
+    for (uint32_t x = 0; x + dx < width_; ++x)
+      moved[size_t(y) * width_ + x] = alone[size_t(y + dy) * width_ + x + dx];
+  const Apartness copy = Compared(copied, moved, [&](size_t i) {
+    return i % width_ + dx < width_ && i / width_ + dy < height_;
+  });
+  EXPECT_TRUE(Rounded(copy, covered))
+      << "the copy lies " << copy.pixels << " pixels off the objects at the offset, by up to "
+      << copy.most;
+}
+
+// Every kind the object registry holds, made as the demo makes it (its first description on the
+// demo's slides, or the part of one that holds it), or, for a brush kind the demo leaves out,
+// with its defaults; a kind that takes no part says why (kTakesNoPart).
+TEST_F(DemoKindsUnderBrushesTest, EveryKindUnderCopyReadersAndAsALinkedCopy) {
+  LoadDemo();
+  // The renderer shows before the objects are made, as on a slide that starts.
+  DS_2D_Light renderer;
+  Show(renderer);
+  const std::vector<uint32_t> picture = DrawnOffscreen(renderer, {});
+  FindRegion(renderer, picture);
+  readers_ = Readers();
+  for (const zkw_string& name : GetObjectRegistry().Names()) {
+    const std::string kind = ToUtf8(name);
+    SCOPED_TRACE(kind);
+    if (kTakesNoPart.count(name)) continue;
+    std::unique_ptr<DS_ABObj_Constructor> description = DemoDescription(name);
+    if (!description) {
+      std::unique_ptr<DS_ABObj_Constructor> made = CreateByName(GetObjectRegistry(), name);
+      if (auto* brush = dynamic_cast<DS_FX_Constructor*>(made.get())) {
+        LinkEffect(*brush);
+        description = std::move(made);
+      }
+    }
+    ASSERT_TRUE(description) << kind << ": the demo holds none and the table says nothing of it";
+    const RuntimeObjectList objects = Started(*description);
+    ASSERT_FALSE(objects.empty());
+    ExpectUnderBrushes(renderer, objects, picture, name, true);
+  }
+}
+
+// A particle system with a glow, the first the demo makes, on every renderer kind the registry
+// holds, each as the demo makes it (or with its defaults when the demo has none), showing the
+// test's picture. Renderers that distort the whole picture do so to the copy too: it lies in
+// place.
+TEST_F(DemoKindsUnderBrushesTest, AGlowingParticleSystemOnEveryRendererKind) {
+  LoadDemo();
+  std::unique_ptr<DS_ABObj_Constructor> glowing;
+  for (const auto& slide : scene_->slides)
+    for (const auto& description : slide->savedObjects)
+      if (auto* system = dynamic_cast<ZKW_ParticleSystemCtrl*>(description.get());
+          !glowing && system != nullptr &&
+          system->appearance.glowMode.Value() == ParticleAppearance::kGlow)
+        glowing = ReadRecord(Record(*system));
+  ASSERT_TRUE(glowing) << "the demo has a particle system with a glow";
+  for (const zkw_string& name : GetRendererRegistry().Names()) {
+    SCOPED_TRACE(ToUtf8(name));
+    const DS_SafePtr<DS_2D_Light> made(CreateByName(GetRendererRegistry(), name));
+    ASSERT_TRUE(made);
+    DS_SafePtr<DS_2D_Light> renderer = made;
+    for (const auto& slide : scene_->slides) {
+      if (!slide->renderer) continue;
+      const DS_2D_Light &demos = *slide->renderer, &kind = *made;
+      if (typeid(demos) == typeid(kind)) renderer = slide->renderer;
+    }
+    Show(*renderer);
+    // Its glyphs step on in every frame it draws, so no two frames would match: it draws none.
+    if (auto* matrix = dynamic_cast<DS_MatrixCodeLight*>(renderer.Get()))
+      matrix->settings.glyphCount = 0;
+    readers_ = Readers();
+    const uint64_t refused = gfx::RefusalCount();
+    const std::vector<uint32_t> picture = DrawnOffscreen(*renderer, {});
+    FindRegion(*renderer, picture);
+    ExpectUnderBrushes(*renderer, Started(*glowing), picture, name, false);
+    EXPECT_EQ(gfx::RefusalCount(), refused) << "the device refused a call of its drawing";
+  }
+}
+
+}  // namespace
+}  // namespace scene_test
