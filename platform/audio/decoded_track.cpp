@@ -1,11 +1,12 @@
 #include "platform/audio/decoded_track.h"
 
 #include "platform/audio/music_stream.h"
+#include "platform/audio/region_stream.h"
 #include "platform/audio/riff_reader.h"
 
 namespace audio {
 
-LoadResult DecodedTrack::Load(const std::filesystem::path& file) {
+LoadResult DecodedTrack::Load(const FileRegion& file) {
   playback_.SetSamples(nullptr);
   if (!EnsureAudioDevice()) return LoadResult::NoDevice;
   if (!HasPlayableRate(file)) return LoadResult::Unreadable;
@@ -17,7 +18,7 @@ LoadResult DecodedTrack::Load(const std::filesystem::path& file) {
     if (DecodedBytes(Mix_MusicDuration(probe.get())) > kMaxDecodedBytes)
       return LoadResult::TooLarge;
   }
-  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+  SDL_RWops* rw = OpenRegionStream(file);
   if (!rw) return LoadResult::Unreadable;
   // The stream is closed here: the mixer does not close it when it cannot decode the data.
   ChunkPtr chunk(Mix_LoadWAV_RW(rw, 0));

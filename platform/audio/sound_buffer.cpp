@@ -42,11 +42,10 @@ SDL_AudioFormat SdlSampleFormat(const WaveFormat& f) {
   }
 }
 
-uint64_t DecodedSize(const WaveData& wave) {
-  const WaveFormat& f = wave.format;
+uint64_t DecodedSize(const WaveFormat& f, uint64_t sampleBytes) {
   const size_t frame = size_t(f.channels) * (f.bitsPerSample / 8);
   if (frame == 0 || f.samplesPerSec == 0) return 0;
-  return DecodedBytes(double(wave.samples.size() / frame) / f.samplesPerSec);
+  return DecodedBytes(double(sampleBytes / frame) / f.samplesPerSec);
 }
 
 std::unique_ptr<SoundBuffer> SoundBuffer::Create(const WaveData& wave) {

@@ -11,9 +11,13 @@ namespace audio {
 // maps to 32 bits: SoundBuffer widens those samples when it loads them.
 SDL_AudioFormat SdlSampleFormat(const WaveFormat& format);
 
-// The bytes the samples take once converted to the device's form; 0 for a format block without
-// channels, whole bytes per sample or a rate.
-uint64_t DecodedSize(const WaveData& wave);
+// The bytes `sampleBytes` of samples in `format` take once converted to the device's form; 0 for
+// a format block without channels, whole bytes per sample or a rate.
+uint64_t DecodedSize(const WaveFormat& format, uint64_t sampleBytes);
+// The same for the samples of WAVE data.
+inline uint64_t DecodedSize(const WaveData& wave) {
+  return DecodedSize(wave.format, wave.samples.size());
+}
 
 // A sound held in memory, made from WAVE data and played on the audio device: volume and pan in
 // hundredths of a decibel, play once or looping, stop, position reset and status.

@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "core/text_helpers.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/mesh/x_reply.h"
 #include "platform/sys/file_paths.h"
@@ -52,6 +53,16 @@ void LoadMesh(std::span<const uint8_t> bytes, const std::string& name, uint32_t 
   out = std::move(made);
 }
 
+// The mesh of .x data lying in `region`, read when the reader could hold it.
+void LoadMeshIn(const FileRegion& region, const std::string& name, uint32_t stride,
+                MeshBuffers& out) {
+  if (region.Size() > gfx::xfile::kReaderAddressSpace) {
+    ReportRefusal(name, "it is larger than the .x reader's 1 GiB");
+    return;
+  }
+  if (const auto bytes = region.ReadAll()) LoadMesh(*bytes, name, stride, out);
+}
+
 }  // namespace
 
 void LoadMeshFromMemory(std::span<const uint8_t> bytes, uint32_t stride, MeshBuffers& out) {
@@ -65,14 +76,20 @@ void LoadMeshFromFile(const zkw_string& path, uint32_t stride, MeshBuffers& out)
   out = MeshBuffers();
   if (CurrentDevice() == nullptr) return;
   const std::filesystem::path file = sys::ToPath(path);
-  const std::string name = "the .x mesh " + file.string();
-  // A file the reader could not hold is not read.
-  std::error_code error;
-  if (std::filesystem::file_size(file, error) > gfx::xfile::kReaderAddressSpace && !error) {
-    ReportRefusal(name, "it is larger than the .x reader's 1 GiB");
-    return;
+  LoadMeshIn(FileRegion::WholeFile(file), "the .x mesh " + file.string(), stride, out);
+}
+
+void LoadMeshFromRecord(const FileDataRecord& record, uint32_t stride, MeshBuffers& out) {
+  out = MeshBuffers();
+  if (CurrentDevice() == nullptr) return;
+  constexpr size_t kLongestPath = 4096;
+  const std::string name =
+      record.path.empty() ? "a .x mesh" : "the .x mesh " + QuoteForLog(record.path, kLongestPath);
+  if (record.region.Empty()) {
+    LoadMesh(record.bytes, name, stride, out);
+  } else {
+    LoadMeshIn(record.region, name, stride, out);
   }
-  if (const auto bytes = sys::ReadWholeFile(file)) LoadMesh(*bytes, name, stride, out);
 }
 
 bool CopyMeshIndices(const gfx::Mesh& mesh, MeshBuffers& out) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/archive/data_records.h"
 #include "core/zkw_string.h"
 #include "platform/gfx/mesh/mesh.h"
 #include "player/resources/mesh_buffers.h"
@@ -19,6 +20,10 @@ void LoadMeshFromMemory(std::span<const uint8_t> bytes, uint32_t stride, MeshBuf
 // The same for a file named by a stored path; a file larger than the reader's memory is refused
 // (with its line) before it is read.
 void LoadMeshFromFile(const zkw_string& path, uint32_t stride, MeshBuffers& out);
+// The same for the .x data a record carries: its bytes, or those it left in the project file,
+// which are read now, and refused as a file is when the reader could not hold them. Lines name
+// the mesh by the record's stored path.
+void LoadMeshFromRecord(const FileDataRecord& record, uint32_t stride, MeshBuffers& out);
 
 // Steps of the loaders: the mesh's 16-bit indices into a new index buffer of out, and its
 // vertices (`stride` bytes each, the part past the 32 bytes of a vertex zero) into a new vertex

@@ -40,16 +40,32 @@ bool DS_WAV_Constructor::CreateBuffer() {
   }
   if (found == document->resourceRecords.end() || found->second.empty()) return false;
 
-  const std::optional<audio::WaveData> wave = audio::ReadWave(found->second.front().bytes);
-  if (!wave) return false;
-  soundLength = WaveLengthHundredths(wave->samples.size(), wave->format.avgBytesPerSec);
+  // The WAVE file is the record's bytes, or lies in the project file, whose samples are read only
+  // once the sound is known to fit.
+  const ResourceDataRecord& record = found->second.front();
+  const bool leftInFile = !record.region.Empty();
+  const std::optional<audio::WaveLayout> layout =
+      leftInFile ? audio::LocateWave(record.region) : audio::LocateWave(record.bytes);
+  if (!layout) return false;
+  soundLength = WaveLengthHundredths(layout->samplesSize, layout->format.avgBytesPerSec);
   SetTimingDefaultsFromLength();
   buffer_.reset();
-  if (audio::DecodedSize(*wave) > audio::kMaxDecodedBytes) {
+  if (audio::DecodedSize(layout->format, layout->samplesSize) > audio::kMaxDecodedBytes) {
     ReportTooLarge(ToUtf8(link.name));
     return false;
   }
-  buffer_ = DeviceSoundBuffer::Create(*wave);
+  std::vector<uint8_t> read;
+  std::span<const uint8_t> samples;
+  if (leftInFile) {
+    read.resize(size_t(layout->samplesSize));
+    if (record.region.Read(layout->samplesAt, read.data(), read.size()) != read.size())
+      return false;
+    samples = read;
+  } else {
+    samples = std::span<const uint8_t>(record.bytes)
+                  .subspan(size_t(layout->samplesAt), size_t(layout->samplesSize));
+  }
+  buffer_ = DeviceSoundBuffer::Create({layout->format, samples});
   return buffer_ != nullptr;
 }
 

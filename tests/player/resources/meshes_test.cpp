@@ -157,20 +157,30 @@ TEST_F(Meshes, AHugeCountIsRefusedCheaplyWithOneLine) {
 }
 
 // A mesh file larger than the reader may hold (sparse: it takes no disk) is refused before the
-// player reads it.
+// player reads it; so are such .x data that a project carries and left in its file, named by
+// their stored path. Within the bound, those are read when the mesh loads.
 TEST_F(Meshes, AFileLargerThanTheReaderCanHoldIsNotRead) {
   const zkw_string path = WriteFile("big.x", {'x', 'o', 'f', ' '});
   const std::filesystem::path file = folder_ / "big.x";
   std::filesystem::resize_file(file, gfx::xfile::kReaderAddressSpace + 1);
+  ResourceDataRecord carried;
+  carried.path = u"C:\\Meshes\\big.x";
+  carried.region = FileRegion::WholeFile(file);
   StderrCapture capture;
   const auto start = std::chrono::steady_clock::now();
-  MeshBuffers mesh;
+  MeshBuffers mesh, fromRecord;
   LoadMeshFromFile(path, 32, mesh);
+  LoadMeshFromRecord(carried, 32, fromRecord);
   const auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_FALSE(mesh.vertexBuffer);
-  EXPECT_EQ(capture.Take(), "Vornview: the .x mesh " + file.string() +
-                                " cannot be loaded: it is larger than the .x reader's 1 GiB\n");
+  EXPECT_FALSE(mesh.vertexBuffer || fromRecord.vertexBuffer);
+  const std::string larger = " cannot be loaded: it is larger than the .x reader's 1 GiB\n";
+  EXPECT_EQ(capture.Take(), "Vornview: the .x mesh " + file.string() + larger +
+                                "Vornview: the .x mesh \"C:\\\\Meshes\\\\big.x\"" + larger);
   EXPECT_LT(took, std::chrono::seconds(1));
+
+  WriteFile("square.x", ScaledSquareX());
+  carried.region = FileRegion::WholeFile(folder_ / "square.x");
+  EXPECT_EQ(Doc().Cache().LoadModelForLink(carried, 32).faceCount, 2u);
 }
 
 // Without a device there is nothing to fill, and nothing is read.

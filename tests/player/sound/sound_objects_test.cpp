@@ -161,7 +161,7 @@ TEST_F(SoundObjectTest, LegacySoundRecords) {
   for (const auto& c : cases) {
     const auto bytes = WrittenBytes([&](DS_IOF_Archive& ar) {
       WriteRecordHeader(ar, u"DS_MP3_Constructor", 1);
-      ar.io().WriteFileData(FileDataRecord{u"x.mp3", {}});
+      ar.io().WriteFileData(FileDataRecord{u"x.mp3", {}, {}});
       WriteRecordHeader(ar, u"DS_Sound_Ctrl", c.version);
       ar.io().WriteUInt32(60);
       ar.io().WriteUInt32(20);
