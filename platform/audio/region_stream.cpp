@@ -26,7 +26,7 @@ Sint64 RegionSeek(SDL_RWops* rw, Sint64 offset, int whence) {
                       : whence == RW_SEEK_CUR ? Sint64(reader.position)
                       : whence == RW_SEEK_END ? Sint64(reader.region.Size())
                                               : -1;
-  // Regions are far shorter than the range of the sum: a file offset fits in 63 bits.
+  // A position before the start, or past what an offset can hold, is refused.
   if (base < 0 || (offset > 0 && offset > std::numeric_limits<Sint64>::max() - base) ||
       base + offset < 0)
     return SDL_SetError("seek outside the sound's bytes");

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+
 #include "core/archive/file_region.h"
 
 namespace audio {

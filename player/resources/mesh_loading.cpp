@@ -6,7 +6,6 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <system_error>
 
 #include "core/text_helpers.h"
 #include "platform/gfx/device.h"

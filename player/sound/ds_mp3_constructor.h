@@ -12,10 +12,9 @@
 // its own. Bytes that the project file carries are played from where they lie in it; a file named
 // by its stored path, or bytes held in memory (a project read from memory), are copied to a file
 // of the object's own in the player's temporary directory, which plays; the copy goes when the
-// description does. The
-// sound starts from its beginning whenever the timeline shows the object and the sound is not
-// playing, and stops at its end or when the timeline hides the object: it repeats for as long as
-// the object is shown.
+// description does. The sound starts from its beginning whenever the timeline shows the object
+// and the sound is not playing, and stops at its end or when the timeline hides the object: it
+// repeats for as long as the object is shown.
 //
 // Record "DS_MP3_Constructor" version 1: the file record (UInt32 size, bytes, WideString path),
 // then the "DS_Sound_Ctrl" record.
