@@ -126,7 +126,9 @@ TEST_F(CarriedFilesTest, MultiGigabyteRecordsAreNotReadBeforeTheyPlay) {
   ASSERT_GT(std::filesystem::file_size(path), uint64_t{4} * claim);
 
   const long before = StatusMiB("VmRSS");
-  std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from now
+  // The peak from now on where the kernel lets it start again, else what is resident at the end.
+  std::ofstream reset("/proc/self/clear_refs");
+  const bool peakReset = bool(reset << "5" << std::flush);
   StderrCapture capture;
   scene_ = LoadProject(path);
   DS_SlideShow_Light& scene = *scene_;
@@ -136,7 +138,7 @@ TEST_F(CarriedFilesTest, MultiGigabyteRecordsAreNotReadBeforeTheyPlay) {
   music.CreateGraph(nullptr);
   music.Start(scene.playlist);
   constexpr long kFewMiB = 64;
-  EXPECT_LT(StatusMiB("VmHWM") - before, kFewMiB);
+  EXPECT_LT(StatusMiB(peakReset ? "VmHWM" : "VmRSS") - before, kFewMiB);
   // The first frame, which compiles the device's shaders, costs what it costs without the records.
   Frame(0.1);
 
