@@ -269,8 +269,10 @@ TEST_P(ReadingTest, FilePartsStayInTheFileUntilTheyAreRead) {
   EXPECT_EQ(kept.region.Empty(), GetParam() == SourceMode::Memory);
   EXPECT_EQ(kept.bytes.empty(), GetParam() == SourceMode::File);
   EXPECT_EQ(HeldInMemory(kept).bytes, Bytes({1, 2, 3}));
-  uint8_t tail[4] = {};
-  if (GetParam() == SourceMode::File) EXPECT_EQ(kept.region.Read(1, tail, 4), 2u);
+  if (GetParam() == SourceMode::File) {
+    uint8_t tail[4] = {};
+    EXPECT_EQ(kept.region.Read(1, tail, 4), 2u) << "a read stops at the region's end";
+  }
   EXPECT_TRUE(picture.region.Empty());
   EXPECT_EQ(picture.bytes, Bytes({4, 5}));
 }
