@@ -3,6 +3,14 @@
 find_package(SDL2 REQUIRED)
 find_package(SDL2_mixer REQUIRED)
 target_link_libraries(scene_platform PUBLIC SDL2::SDL2 SDL2_mixer::SDL2_mixer)
+# The sounds of the scene's objects are decoded whole by the player's own decoders
+# (platform/audio/pcm_decoder.h), which count what comes out: libmpg123 and libvorbisfile, the
+# libraries SDL2_mixer itself decodes MP3 and Ogg Vorbis with. mpg123_quiet.cpp stands in front of
+# libmpg123's mpg123_new for the whole process, the mixer included, and needs it linked directly.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
+pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
+target_link_libraries(scene_platform PUBLIC PkgConfig::MPG123 PkgConfig::VORBISFILE)
 # Xlib, for what SDL leaves to Xlib's default: a broken display connection, and a connection of
 # the player's own that watches for the server's end (platform/ending/lost_display.cpp, the one
 # source of the player's endings that uses Xlib). Its header's macros (None, Bool, Status) keep
@@ -50,18 +58,20 @@ target_link_libraries(scene_platform PUBLIC "$<${_links_own_resources}:scene_own
 # build, with the math it uses built into it: what they would report went nowhere (a crash is a
 # failed reading either way), and AddressSanitizer's allocator spread even a small process over
 # so many page tables that forking a child for each input of the .x fuzz target took most of an
-# input's time. zlib inflates compressed .x data for the check before assimp.
+# input's time. zlib inflates compressed .x data for the check before assimp, and in the loader,
+# which counts what the data inflates to before it starts the reader.
 find_package(assimp REQUIRED)
 find_package(ZLIB REQUIRED)
+target_link_libraries(scene_platform PRIVATE ZLIB::ZLIB)
 # The check of .x data, which the .x fuzz target runs in its own process too.
 set(SCENE_X_CHECK_SOURCES ${PROJECT_SOURCE_DIR}/platform/gfx/mesh/x_reader/x_counts.cpp
-    ${PROJECT_SOURCE_DIR}/platform/gfx/mesh/x_reader/x_inflate.cpp
     ${PROJECT_SOURCE_DIR}/platform/gfx/mesh/x_reader/x_tokens.cpp)
 file(GLOB SCENE_X_READER_SOURCES CONFIGURE_DEPENDS
      "${PROJECT_SOURCE_DIR}/platform/gfx/mesh/x_reader/*.cpp"
      "${PROJECT_SOURCE_DIR}/platform/math/*.cpp")
 list(APPEND SCENE_X_READER_SOURCES ${PROJECT_SOURCE_DIR}/platform/gfx/mesh/x_reply.cpp
-     ${PROJECT_SOURCE_DIR}/platform/gfx/mesh/child_reply.cpp)
+     ${PROJECT_SOURCE_DIR}/platform/gfx/mesh/child_reply.cpp
+     ${PROJECT_SOURCE_DIR}/platform/gfx/mesh/x_inflate.cpp)
 add_executable(scene_x_reader ${SCENE_X_READER_SOURCES})
 target_include_directories(scene_x_reader PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_options(scene_x_reader PRIVATE -fno-sanitize=all)

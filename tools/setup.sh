@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev
   clang-format pkg-config
-  libsdl2-dev libsdl2-mixer-dev libegl-mesa0 libegl-dev libgl1-mesa-dri libgl-dev libstb-dev
+  libsdl2-dev libsdl2-mixer-dev libmpg123-dev libvorbis-dev libogg-dev
+  libegl-mesa0 libegl-dev libgl1-mesa-dri libgl-dev libstb-dev
   libjpeg62-turbo-dev libpng-dev time
   libassimp-dev assimp-testmodels
   zlib1g-dev libssl-dev g++-mingw-w64-x86-64 wine64

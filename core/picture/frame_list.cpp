@@ -49,7 +49,7 @@ void ReadFrameList(DS_IOF_Archive& archive, std::vector<PictureFrame>& frames) {
     }
     PictureFrame frame;
     if (!frame.bytes.Allocate(size)) {
-      io.Fail("a frame of " + std::to_string(size) + " bytes cannot be allocated");
+      io.Fail(SharedBytes::PastBound("a frame", size));
       return;
     }
     io.ReadBytes(size, frame.bytes.Data());

@@ -14,6 +14,11 @@ bool SharedBytes::Allocate(uint64_t count) {
   return true;
 }
 
+std::string SharedBytes::PastBound(std::string_view what, uint64_t count) {
+  return std::string(what) + " of " + std::to_string(count) +
+         " bytes passes the bound for a picture (" + std::to_string(kMaxBytes >> 20) + " MiB)";
+}
+
 SharedBytes SharedBytes::CopyOf(std::span<const uint8_t> bytes) {
   SharedBytes copy;
   if (copy.Allocate(bytes.size())) std::copy(bytes.begin(), bytes.end(), copy.Data());

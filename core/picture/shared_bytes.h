@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/archive/data_records.h"
@@ -22,6 +24,8 @@ class SharedBytes {
   // A new block of `count` zero bytes replaces the held one (which loses this holder). False,
   // with nothing changed, when the count passes kMaxBytes.
   bool Allocate(uint64_t count);
+  // Why `what` ("a frame") of `count` bytes that Allocate refuses is refused: it passes the bound.
+  static std::string PastBound(std::string_view what, uint64_t count);
   // A new block holding a copy of `bytes`; an empty one when they pass kMaxBytes.
   static SharedBytes CopyOf(std::span<const uint8_t> bytes);
   // A block made of `bytes` themselves, without copying them; an empty one when they pass

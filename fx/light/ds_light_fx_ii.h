@@ -10,8 +10,9 @@
 
 // Blends a colour over the whole picture inside the mask with one of five blend techniques, at
 // a pulsing opacity. It reads the picture below whatever its base mode; its target mode says
-// how: 0 has the run-time object switch the canvas's target itself, 1 asks the object pass for
-// a target copy, any other value neither (it then reads nothing and announces no reader).
+// how: 1 asks the object pass for a target copy, 0 and every other value have the run-time
+// object switch the canvas's target itself (without it the light would redraw the slide's own
+// picture over all that was drawn below it).
 class DS_LightFX_II : public DS_FX_Constructor {
  public:
   static constexpr uint32_t kVersion = 3;
@@ -30,7 +31,6 @@ class DS_LightFX_II : public DS_FX_Constructor {
   // technique as it is); then one pass over the whole picture.
   void Draw(DS_2D_Light& canvas) override;
   int HasMode() const override { return 1; }
-  bool IsMode1() const override { return targetMode.Value() == 0; }
   bool IsMode2() const override { return targetMode.Value() == 1; }
   std::unique_ptr<DS_FX_Constructor> Clone() const override {
     return std::make_unique<DS_LightFX_II>(*this);

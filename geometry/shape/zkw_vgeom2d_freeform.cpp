@@ -61,7 +61,7 @@ void ZKW_VGeom2D_Freeform::ReadBody(DS_IOF_Archive& archive, uint32_t /*version*
   if (size > io.Remaining()) {
     io.Fail("a picture of " + std::to_string(size) + " bytes passes the end of the data");
   } else if (!picture.bytes.Allocate(size)) {
-    io.Fail("a picture of " + std::to_string(size) + " bytes cannot be allocated");
+    io.Fail(SharedBytes::PastBound("a picture", size));
   } else {
     io.ReadBytes(size, picture.bytes.Data());
   }

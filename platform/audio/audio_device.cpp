@@ -50,6 +50,8 @@ DeviceFormat QueryDeviceFormat() {
   if (Mix_QuerySpec(&frequency, &sampleFormat, &channels) != 0 && frequency > 0 && channels > 0) {
     format.frequency = frequency;
     format.frameBytes = size_t(SDL_AUDIO_BITSIZE(sampleFormat) / 8) * size_t(channels);
+    format.sampleFormat = sampleFormat;
+    format.channels = channels;
   }
   return format;
 }

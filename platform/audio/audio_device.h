@@ -13,11 +13,14 @@ namespace audio {
 // sound is silent and nothing fails.
 bool EnsureAudioDevice();
 
-// The form of the samples the device plays: frames per second and bytes per frame (44,100 and 4,
-// the form EnsureAudioDevice asks for, while there is no device).
+// The form of the samples the device plays: frames per second, bytes per frame, sample format and
+// channels (44,100 frames of 16-bit stereo, the form EnsureAudioDevice asks for, while there is no
+// device).
 struct DeviceFormat {
   int frequency = 44100;
   size_t frameBytes = 4;
+  SDL_AudioFormat sampleFormat = AUDIO_S16SYS;
+  int channels = 2;
 };
 DeviceFormat QueryDeviceFormat();
 

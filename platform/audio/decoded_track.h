@@ -8,8 +8,9 @@
 namespace audio {
 
 // A sound file decoded whole into memory when it is loaded, as the sounds of a scene's objects
-// are: any number play at once, each on a mixer channel of its own. A file whose decoded samples
-// would pass kMaxDecodedBytes is refused before it is decoded.
+// are: any number play at once, each on a mixer channel of its own. It is decoded with the
+// process's sound budget (SoundBudget::Process()): a file whose samples pass a bound while they
+// are decoded is refused (TooLarge, OverBudget), and nothing of it is kept.
 class DecodedTrack final : public TrackOutput {
  public:
   explicit DecodedTrack(std::function<void()> onEnd) : playback_(std::move(onEnd)) {}

@@ -19,7 +19,7 @@ uint32_t MusicEventType();
 // Plays a sound file (any format SDL2_mixer decodes): the music of a scene or of a sound object.
 // A graph either streams its file (the scene's music: its cost does not grow with the track's
 // length; one streamed graph plays at a time, and it plays centred) or decodes it whole (a sound
-// object: any number play at once; refused when decoded it would pass kMaxDecodedBytes).
+// object: any number play at once; refused when decoded it passes a bound of the sound budget).
 // A graph is stopped or running; a stream that ends leaves the graph running at its end and
 // queues kEventComplete, which GetEvent hands out one at a time. With a notify target, each
 // queued event is also announced by one SDL event of MusicEventType() (data1 the graph, data2 the

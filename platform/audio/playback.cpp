@@ -13,9 +13,9 @@ Playback::Playback(std::function<void()> onEnd, const VoiceMaker& makeVoice)
   voice_ = makeVoice ? makeVoice(std::move(ended)) : std::make_unique<Voice>(std::move(ended));
 }
 
-void Playback::SetSamples(ChunkPtr chunk) {
+void Playback::SetSamples(DecodedSound samples) {
   voice_->Stop();
-  chunk_ = std::move(chunk);
+  samples_ = std::move(samples);
   offset_ = 0;
   started_playing_ = false;
 }
@@ -25,14 +25,12 @@ size_t Playback::FrameBytes() const {
 }
 
 double Playback::Duration() const {
-  if (!chunk_) return 0.0;
   const DeviceFormat spec = QueryDeviceFormat();
-  return double(chunk_->alen) / double(spec.frameBytes) / double(spec.frequency);
+  return double(samples_.Size()) / double(spec.frameBytes) / double(spec.frequency);
 }
 
 size_t Playback::CurrentOffset() const {
-  if (!chunk_) return 0;
-  const size_t length = chunk_->alen;
+  const size_t length = samples_.Size();
   // A sound started and not stopped whose voice is silent has ended. The mixer marks the channel
   // silent before its finished hook runs, so the hook cannot be what tells.
   if (!voice_->Playing()) return started_playing_ && !loop_ ? length : std::min(offset_, length);
@@ -45,7 +43,6 @@ size_t Playback::CurrentOffset() const {
 }
 
 double Playback::Position() const {
-  if (!chunk_) return 0.0;
   const DeviceFormat spec = QueryDeviceFormat();
   return double(CurrentOffset()) / double(spec.frameBytes) / double(spec.frequency);
 }
@@ -54,13 +51,14 @@ void Playback::StartAt(size_t offset, bool loop) {
   voice_->Stop();
   started_playing_ = false;
   loop_ = loop;
-  if (!chunk_) return;
-  offset = std::min<size_t>(offset - offset % FrameBytes(), chunk_->alen);
+  if (!HasSamples()) return;
+  offset = std::min<size_t>(offset - offset % FrameBytes(), samples_.Size());
   offset_ = offset;
-  view_ = *chunk_;
+  // The mixer plays the samples where they are; they stay the playback's.
   view_.allocated = 0;
-  view_.abuf = chunk_->abuf + offset;
-  view_.alen = Uint32(chunk_->alen - offset);
+  view_.abuf = const_cast<Uint8*>(samples_.Data() + offset);
+  view_.alen = Uint32(samples_.Size() - offset);
+  view_.volume = MIX_MAX_VOLUME;
   started_ = std::chrono::steady_clock::now();
   if (view_.alen == 0) {
     started_playing_ = true;  // nothing left to play: at the end at once
@@ -79,7 +77,7 @@ void Playback::Play(bool loop) {
     return;
   }
   const size_t at = CurrentOffset();
-  StartAt(loop || !chunk_ || at >= chunk_->alen ? 0 : at, loop);
+  StartAt(loop || at >= samples_.Size() ? 0 : at, loop);
 }
 
 void Playback::Stop() {

@@ -8,18 +8,9 @@
 #include <memory>
 
 #include "platform/audio/audio_device.h"
+#include "platform/audio/decoded_sound.h"
 
 namespace audio {
-
-struct ChunkDeleter {
-  void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
-};
-using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
-
-// The most decoded sound one sound held in memory may take: 128 MiB, 12.7 minutes at the
-// device's 44.1 kHz stereo. Longer sounds are refused before they are decoded; music tracks are
-// streamed instead (MusicStream).
-inline constexpr uint64_t kMaxDecodedBytes = uint64_t(128) << 20;
 
 // Makes the voice a playback plays on, given the hook the voice runs when a sound ends by itself.
 using VoiceMaker = std::function<std::unique_ptr<VoiceOutput>(std::function<void()> onEnd)>;
@@ -35,9 +26,9 @@ class Playback {
   Playback(const Playback&) = delete;
   Playback& operator=(const Playback&) = delete;
 
-  // New samples (in the device's format); stops and goes back to the start.
-  void SetSamples(ChunkPtr chunk);
-  bool HasSamples() const { return chunk_ != nullptr; }
+  // New samples; stops and goes back to the start.
+  void SetSamples(DecodedSound samples);
+  bool HasSamples() const { return samples_.Size() > 0; }
 
   // Plays once from the current position (from the start when it is at the end), or looping
   // from the start.
@@ -63,8 +54,8 @@ class Playback {
   size_t FrameBytes() const;
   size_t CurrentOffset() const;
 
-  ChunkPtr chunk_;
-  Mix_Chunk view_{};  // the part of chunk_ from the start position
+  DecodedSound samples_;
+  Mix_Chunk view_{};  // the part of the samples from the start position
   std::function<void()> onEnd_;
   std::unique_ptr<VoiceOutput> voice_;
   bool started_playing_ = false;  // started and not stopped since: silent means ended

@@ -2,10 +2,17 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
+
+#include "platform/audio/region_stream.h"
+#include "platform/audio/rw_source.h"
 
 namespace audio {
 namespace {
+
+struct Chunk {
+  char id[4];
+  std::span<const uint8_t> body;  // cut to the bytes present
+};
 
 uint16_t U16(const uint8_t* p) {
   return uint16_t(p[0] | p[1] << 8);
@@ -14,46 +21,22 @@ uint32_t U32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-// Bytes read by their position, from memory or from a file: copies up to `count` bytes from
-// `at` and answers how many.
-using ReadAt = std::function<size_t(uint64_t at, uint8_t* out, size_t count)>;
-
-ReadAt InMemory(std::span<const uint8_t> bytes) {
-  return [bytes](uint64_t at, uint8_t* out, size_t count) {
-    if (at >= bytes.size()) return size_t{0};
-    const size_t n = size_t(std::min<uint64_t>(count, bytes.size() - at));
-    std::memcpy(out, bytes.data() + at, n);
-    return n;
-  };
-}
-
-ReadAt InFile(const FileRegion& file) {
-  return [&file](uint64_t at, uint8_t* out, size_t count) { return file.Read(at, out, count); };
-}
-
-struct Chunk {
-  char id[4];
-  uint64_t bodyAt = 0;
-  uint32_t stated = 0;  // the size its header states
-  uint64_t size = 0;    // the size cut to the bytes present
-};
-
-// Walks the chunks laid one after another in [begin, end) (each padded to an even size), reading
-// their headers alone, until `fn` answers true: data of any length costs a few reads.
+// Walks the chunks laid one after another in `area` (each padded to an even size) until `fn`
+// answers true.
 template <typename Fn>
-bool ForEachChunk(const ReadAt& read, uint64_t begin, uint64_t end, Fn&& fn) {
-  uint8_t head[8];
-  for (uint64_t at = begin;
-       end - at >= sizeof head && read(at, head, sizeof head) == sizeof head;) {
+bool ForEachChunk(std::span<const uint8_t> area, Fn&& fn) {
+  size_t at = 0;
+  while (area.size() - at >= 8) {
     Chunk c;
-    std::memcpy(c.id, head, 4);
-    c.stated = U32(head + 4);
-    c.bodyAt = at + sizeof head;
-    c.size = std::min<uint64_t>(c.stated, end - c.bodyAt);
+    std::memcpy(c.id, area.data() + at, 4);
+    const uint64_t size = U32(area.data() + at + 4);
+    const size_t bodyAt = at + 8;
+    const size_t present = size_t(std::min<uint64_t>(size, area.size() - bodyAt));
+    c.body = area.subspan(bodyAt, present);
     if (fn(c)) return true;
-    const uint64_t next = c.bodyAt + c.stated + (c.stated & 1);
-    if (next >= end) break;
-    at = next;
+    const uint64_t next = uint64_t(bodyAt) + size + (size & 1);
+    if (next >= area.size()) break;
+    at = size_t(next);
   }
   return false;
 }
@@ -65,47 +48,40 @@ bool Is(const char* id, const char (&tag)[5]) {
 constexpr size_t kMinFormat = 16;  // the shortest "fmt " body
 constexpr size_t kMaxFormat = 40;  // the extensible form, the longest one read
 
-// A "fmt " chunk's format block; nothing when fewer than kMinFormat of its bytes are present.
-std::optional<WaveFormat> ReadFormat(const ReadAt& read, const Chunk& c) {
-  uint8_t body[kMaxFormat] = {};
-  const size_t want = size_t(std::min<uint64_t>(c.size, kMaxFormat));
-  if (want < kMinFormat || read(c.bodyAt, body, want) != want) return std::nullopt;
-  const uint8_t* p = body;
+// A "fmt " body of at least kMinFormat bytes.
+WaveFormat ParseFormat(std::span<const uint8_t> body) {
+  const uint8_t* p = body.data();
   WaveFormat format{U16(p),
                     U16(p + 2),
                     U32(p + 4),
                     U32(p + 8),
                     U16(p + 12),
                     U16(p + 14),
-                    uint16_t(want >= 18 ? U16(p + 16) : 0)};
-  if (format.formatTag == 0xFFFE && want >= kMaxFormat) format.subFormat = U16(p + 24);
+                    uint16_t(body.size() >= 18 ? U16(p + 16) : 0)};
+  if (format.formatTag == 0xFFFE && body.size() >= kMaxFormat) format.subFormat = U16(p + 24);
   return format;
 }
 
-std::optional<WaveLayout> Locate(const ReadAt& read, uint64_t size) {
-  uint64_t waveAt = 0, waveEnd = 0;
-  const bool found = ForEachChunk(read, 0, size, [&](const Chunk& c) {
-    uint8_t form[4];
-    if (!Is(c.id, "RIFF") || c.size < 4 || read(c.bodyAt, form, 4) != 4 ||
-        std::memcmp(form, "WAVE", 4) != 0)
+}  // namespace
+
+std::optional<WaveData> ReadWave(std::span<const uint8_t> bytes) {
+  std::span<const uint8_t> wave;
+  const bool found = ForEachChunk(bytes, [&](const Chunk& c) {
+    if (!Is(c.id, "RIFF") || c.body.size() < 4 || std::memcmp(c.body.data(), "WAVE", 4) != 0)
       return false;
-    waveAt = c.bodyAt + 4;
-    waveEnd = c.bodyAt + c.size;
+    wave = c.body.subspan(4);
     return true;
   });
   if (!found) return std::nullopt;
 
-  WaveLayout out;
+  WaveData out;
   bool haveFormat = false, haveData = false;
-  ForEachChunk(read, waveAt, waveEnd, [&](const Chunk& c) {
-    if (!haveFormat && Is(c.id, "fmt ")) {
-      if (const std::optional<WaveFormat> format = ReadFormat(read, c)) {
-        out.format = *format;
-        haveFormat = true;
-      }
+  ForEachChunk(wave, [&](const Chunk& c) {
+    if (!haveFormat && Is(c.id, "fmt ") && c.body.size() >= kMinFormat) {
+      out.format = ParseFormat(c.body);
+      haveFormat = true;
     } else if (!haveData && Is(c.id, "data")) {
-      out.samplesAt = c.bodyAt;
-      out.samplesSize = c.size;
+      out.samples = c.body;
       haveData = true;
     }
     return haveFormat && haveData;
@@ -114,35 +90,62 @@ std::optional<WaveLayout> Locate(const ReadAt& read, uint64_t size) {
   return out;
 }
 
+namespace {
+
+// Walks the chunk headers of the RIFF chunk of form WAVE that `source` starts with, each body
+// skipped by a seek, calling `fn(id, size, bodyOffset)` with the source at the body, until it
+// answers true.
+template <typename Fn>
+bool WalkWaveChunks(SDL_RWops& source, Fn&& fn) {
+  uint8_t head[12];
+  if (SDL_RWseek(&source, 0, RW_SEEK_SET) != 0 || SDL_RWread(&source, head, 1, 12) != 12 ||
+      std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
+    return false;
+  int64_t at = 12;
+  uint8_t chunk[8];
+  while (SDL_RWread(&source, chunk, 1, 8) == 8) {
+    const uint32_t size = U32(chunk + 4);
+    if (fn(reinterpret_cast<const char*>(chunk), size, at + 8)) return true;
+    at += 8 + int64_t(size) + int64_t(size & 1);
+    if (SDL_RWseek(&source, at, RW_SEEK_SET) != at) break;
+  }
+  return false;
+}
+
+// The "fmt " body the source stands at, of `size` bytes as stated.
+std::optional<WaveFormat> ReadFormatBody(SDL_RWops& source, uint32_t size) {
+  uint8_t body[kMaxFormat] = {};
+  const size_t want = std::min<size_t>(size, kMaxFormat);
+  if (size < kMinFormat || SDL_RWread(&source, body, 1, want) != want) return std::nullopt;
+  return ParseFormat(std::span<const uint8_t>(body, want));
+}
+
 }  // namespace
 
-std::optional<WaveLayout> LocateWave(std::span<const uint8_t> bytes) {
-  return Locate(InMemory(bytes), bytes.size());
-}
-
-std::optional<WaveLayout> LocateWave(const FileRegion& file) {
-  return Locate(InFile(file), file.Size());
-}
-
-std::optional<WaveData> ReadWave(std::span<const uint8_t> bytes) {
-  const std::optional<WaveLayout> layout = LocateWave(bytes);
-  if (!layout) return std::nullopt;
-  return WaveData{layout->format,
-                  bytes.subspan(size_t(layout->samplesAt), size_t(layout->samplesSize))};
+std::optional<WaveLayout> ReadWaveLayout(SDL_RWops& source) {
+  std::optional<WaveFormat> format;
+  std::optional<WaveLayout> layout;
+  WalkWaveChunks(source, [&](const char* id, uint32_t size, int64_t bodyOffset) {
+    if (!format && Is(id, "fmt ")) {
+      format = ReadFormatBody(source, size);
+      if (!format) return true;
+    } else if (!layout && Is(id, "data")) {
+      layout = WaveLayout{{}, uint64_t(bodyOffset), size};
+    }
+    return format && layout;
+  });
+  if (!format || !layout) return std::nullopt;
+  layout->format = *format;
+  return layout;
 }
 
 std::optional<WaveFormat> ReadWaveFormat(const FileRegion& file) {
-  uint8_t head[12];
-  if (file.Read(0, head, sizeof head) != sizeof head || std::memcmp(head, "RIFF", 4) != 0 ||
-      std::memcmp(head + 8, "WAVE", 4) != 0)
-    return std::nullopt;
-  // The chunks after the file's head, whatever size its RIFF header states: the first "fmt " one
-  // decides.
-  const ReadAt read = InFile(file);
+  const RwPtr source(OpenRegionStream(file));
+  if (!source) return std::nullopt;
   std::optional<WaveFormat> format;
-  ForEachChunk(read, sizeof head, file.Size(), [&](const Chunk& c) {
-    if (!Is(c.id, "fmt ")) return false;
-    format = ReadFormat(read, c);
+  WalkWaveChunks(*source, [&](const char* id, uint32_t size, int64_t) {
+    if (!Is(id, "fmt ")) return false;
+    format = ReadFormatBody(*source, size);
     return true;
   });
   return format;

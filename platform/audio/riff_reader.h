@@ -1,5 +1,7 @@
 #pragma once
 
+#include <SDL_rwops.h>
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -25,29 +27,28 @@ struct WaveData {
   std::span<const uint8_t> samples;  // the "data" chunk, inside the bytes that were read
 };
 
-// Where the samples of WAVE data lie: its format block, and the body of its "data" chunk (from
-// samplesAt bytes into the data, samplesSize bytes cut to those present).
-struct WaveLayout {
-  WaveFormat format;
-  uint64_t samplesAt = 0;
-  uint64_t samplesSize = 0;
-};
-
-// The chunks ReadWave finds, read no further than their headers and the format block: for WAVE
-// data in memory, or lying in a file (a record left in the project file), whose samples are read
-// only once they are wanted.
-[[nodiscard]] std::optional<WaveLayout> LocateWave(std::span<const uint8_t> bytes);
-[[nodiscard]] std::optional<WaveLayout> LocateWave(const FileRegion& file);
-
 // Reads in-memory WAVE data: the first top-level "RIFF" chunk of form "WAVE", its "fmt " chunk
 // (the 16- and 18-byte forms and longer ones) and its "data" chunk. A chunk whose stated size
 // runs past the end is cut to the bytes present. Nothing when there is no such RIFF chunk, no
 // fmt chunk of at least 16 bytes or no data chunk.
 [[nodiscard]] std::optional<WaveData> ReadWave(std::span<const uint8_t> bytes);
 
-// The format block of a WAVE file whose bytes lie in `file`, found by walking the chunk headers of
-// the RIFF chunk the file starts with (the form the mixer takes as WAVE) without reading the
-// samples. Nothing for another file or one without a "fmt " chunk of at least 16 bytes.
+// Where a WAVE file's samples lie: its format block and its "data" chunk as its header states it.
+struct WaveLayout {
+  WaveFormat format;
+  uint64_t dataOffset = 0;  // from the start of the source
+  uint64_t dataBytes = 0;   // the stated size: the source may end before
+};
+
+// The format block and the data chunk of the RIFF chunk of form WAVE that `source` starts with (the
+// form the mixer takes as WAVE), found by walking its chunk headers without reading the samples: a
+// source of any length costs a few reads. Nothing for another source, or one without a "fmt "
+// chunk of at least 16 bytes or without a "data" chunk.
+[[nodiscard]] std::optional<WaveLayout> ReadWaveLayout(SDL_RWops& source);
+
+// The format block of a WAVE file whose bytes lie in `file`, found as ReadWaveLayout finds it (a
+// data chunk need not follow). Nothing for another file or one without a "fmt " chunk of at least
+// 16 bytes.
 [[nodiscard]] std::optional<WaveFormat> ReadWaveFormat(const FileRegion& file);
 
 // False for a WAVE file whose rate PlayableSampleRate refuses; true for every other file.

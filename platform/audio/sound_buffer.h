@@ -2,22 +2,12 @@
 
 #include <memory>
 
+#include "platform/audio/load_result.h"
 #include "platform/audio/playback.h"
 #include "platform/audio/riff_reader.h"
+#include "platform/audio/rw_source.h"
 
 namespace audio {
-
-// The SDL form of a WAVE format block's samples, 0 when the mixer cannot take them. 24-bit PCM
-// maps to 32 bits: SoundBuffer widens those samples when it loads them.
-SDL_AudioFormat SdlSampleFormat(const WaveFormat& format);
-
-// The bytes `sampleBytes` of samples in `format` take once converted to the device's form; 0 for
-// a format block without channels, whole bytes per sample or a rate.
-uint64_t DecodedSize(const WaveFormat& format, uint64_t sampleBytes);
-// The same for the samples of WAVE data.
-inline uint64_t DecodedSize(const WaveData& wave) {
-  return DecodedSize(wave.format, wave.samples.size());
-}
 
 // A sound held in memory, made from WAVE data and played on the audio device: volume and pan in
 // hundredths of a decibel, play once or looping, stop, position reset and status.
@@ -28,10 +18,19 @@ class SoundBuffer {
     bool looping = false;
   };
 
-  // Null when the samples are in a form the mixer cannot take (PCM of 8, 16, 24 or 32 bits and
-  // 32-bit float, also as extensible formats, 1 to 8 channels, 100 to 200000 samples per second),
-  // when converted they would pass kMaxDecodedBytes, or there is no audio device.
-  [[nodiscard]] static std::unique_ptr<SoundBuffer> Create(const WaveData& wave);
+  // The samples decoded into the device's form with the process's sound budget. Null, with what
+  // went wrong in `result`, when there is no audio device, when the samples are in a form the
+  // player does not decode (PCM of 8, 16, 24 or 32 bits and 32-bit float, also as extensible
+  // formats, 1 to 8 channels, 100 to 200000 samples per second), or when decoded they pass a
+  // bound of the budget.
+  [[nodiscard]] static std::unique_ptr<SoundBuffer> Create(const WaveData& wave,
+                                                           LoadResult* result = nullptr);
+  // The same for `bytes` of samples of `format` that `samples` holds from where it stands (fewer
+  // when it ends first), decoded as they are read: a WAVE file's samples in a file need not be
+  // read into memory first.
+  [[nodiscard]] static std::unique_ptr<SoundBuffer> Create(const WaveFormat& format, RwPtr samples,
+                                                           uint64_t bytes,
+                                                           LoadResult* result = nullptr);
 
   void SetVolume(long hundredthsDb) { playback_.SetVolume(hundredthsDb); }
   void SetPan(long hundredthsDb) { playback_.SetBalance(hundredthsDb); }

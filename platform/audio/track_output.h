@@ -2,15 +2,9 @@
 
 #include "core/archive/file_region.h"
 
-namespace audio {
+#include "platform/audio/load_result.h"
 
-// How loading a sound file ended.
-enum class LoadResult {
-  Loaded,
-  NoDevice,    // there is no audio device: nothing plays, whatever the file holds
-  Unreadable,  // missing, not decodable, or a WAVE file of a rate the player refuses
-  TooLarge,    // decoded whole it would take more than kMaxDecodedBytes, or its length is unknown
-};
+namespace audio {
 
 // What a music graph plays its file on: decoded whole in memory (DecodedTrack) or decoded while
 // it plays (MusicStream). Each is made with a hook that runs on the audio thread when the track

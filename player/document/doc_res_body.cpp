@@ -2,6 +2,7 @@
 #include "player/document/doc_res_manager.h"
 
 #include <optional>
+#include <string>
 
 #include "player/device/device_values.h"
 #include "player/resources/picture_decode_ahead.h"
@@ -190,7 +191,11 @@ bool DS_DocResManager::Read(DS_IOF_Archive& archive, uint32_t version) {
       if (!io.Failed()) guidPictureTable.emplace(std::move(key), std::move(picture));
     }
     for (auto& [key, picture] : guidPictureTable) {
-      guidTextures[key] = CreateTextureFromBytes(picture.bytes).texture;
+      std::string error;
+      guidTextures[key] = CreateTextureFromBytes(picture.bytes, &error).texture;
+      if (!guidTextures[key] && !error.empty())
+        ReportPictureLeftOut(
+            "the picture " + ToUtf8(key.name.empty() ? key.guid.ToString() : key.name), error);
       framesByLink[GuidLinkKey(key.guid)] = {
           PictureFrame{SharedBytes::Adopt(std::move(picture.bytes)), 0.0f, {}}};
     }

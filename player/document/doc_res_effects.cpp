@@ -1,4 +1,6 @@
 // Compiled effects by effect link.
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "platform/gfx/effect/effect_parser.h"
@@ -7,6 +9,20 @@
 #include "player/document/doc_res_manager.h"
 #include "player/document/effect_source.h"
 #include "player/resources/module_resources.h"
+#include "player/shell/error_report.h"
+
+namespace {
+
+// One line on stderr for what an effect lacks, once for each line: an effect is compiled again
+// for every document that links it and set again every frame.
+void ReportEffectRefusal(const std::string& line) {
+  static std::mutex mutex;
+  static std::set<std::string> reported;
+  const std::lock_guard lock(mutex);
+  if (reported.insert(line).second) ReportError(line);
+}
+
+}  // namespace
 
 std::vector<uint8_t> SelectEffectBytes(ResourceDataRecord& stored,
                                        std::optional<std::span<const uint8_t>> library,
@@ -43,11 +59,20 @@ ComRef<gfx::Effect> DS_DocResManager::GetEffect(const DS_HLSLEffectFile& link) {
   if (device == nullptr || bytes.empty()) return slot;
   const std::string name = ToUtf8(link.name) + "#" + std::to_string(link.id);
   gfx::Effect* effect = nullptr;
+  std::string errors;
   if (gfx::Succeeded(D3DXCreateEffect(device, bytes.data(), static_cast<uint32_t>(bytes.size()),
-                                      name, &effect, nullptr))) {
+                                      name, &effect, &errors))) {
     slot.Reset(effect);
-  } else if (effect != nullptr) {
-    effect->Release();
+    // Names its users set or select that it does not hold change nothing; the user is told.
+    effect->SetMissListener([](const gfx::Effect& e, const std::string& miss) {
+      ReportEffectRefusal("the effect " + e.Name() + " has " + miss + ": it is ignored");
+    });
+  } else {
+    if (effect != nullptr) effect->Release();
+    // Its first error; its users draw nothing.
+    ReportEffectRefusal("the effect " + name + " cannot be compiled: " +
+                        (errors.empty() ? std::string("the device refused it")
+                                        : errors.substr(0, errors.find('\n'))));
   }
   return slot;
 }

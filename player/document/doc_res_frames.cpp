@@ -3,6 +3,31 @@
 #include "player/document/doc_res_manager.h"
 #include "player/resources/frame_textures.h"
 #include "player/resources/module_resources.h"
+#include "player/resources/picture_textures.h"
+
+namespace {
+
+// The pictures `document` stores for `link` as pictures, not as frame lists (what
+// GetImageTextures shows), as the link's frames with their delays; none without bytes.
+std::vector<PictureFrame> StoredPictureFrames(const DS_DocResManager& document,
+                                              const DS_FileLink3& link) {
+  std::vector<PictureFrame> frames;
+  const LinkKey key = link.Key();
+  const auto records = document.resourceRecords.find(key);
+  if (records == document.resourceRecords.end()) return frames;
+  const auto set = document.imageTextureSets.find(key);
+  const std::vector<float>* delays =
+      set != document.imageTextureSets.end() ? &set->second.delays : nullptr;
+  for (size_t i = 0; i < records->second.size(); ++i) {
+    const ResourceDataRecord& record = records->second[i];
+    if (record.bytes.empty()) continue;
+    const float delay = delays != nullptr && i < delays->size() ? (*delays)[i] : 0.0f;
+    frames.push_back({SharedBytes::CopyOf(record.bytes), delay, link.GetFileName()});
+  }
+  return frames;
+}
+
+}  // namespace
 
 bool ZKW_DocResManagerTmp::LoadLinkFrames(const DS_FileLink3&, std::vector<PictureFrame>&) {
   return false;
@@ -14,7 +39,9 @@ LinkTextureSet& ZKW_DocResManagerTmp::BuildLinkTextures(const DS_FileLink3& link
   if (!set.textures.empty()) return set;
   std::vector<PictureFrame>& frames = framesByLink[key];
   if (frames.empty()) LoadLinkFrames(link, frames);
-  CreateFrameTextures(set, frames, link.GetExtension() == u".gif", filter);
+  const std::string name = link.IsFileLink() ? PictureName(link.name, 0, {})
+                                             : PictureName({}, uint32_t(link.id), link.name);
+  CreateFrameTextures(set, frames, link.GetExtension() == u".gif", filter, name);
   return set;
 }
 
@@ -22,6 +49,12 @@ bool DS_DocResManager::LoadLinkFrames(const DS_FileLink3& link, std::vector<Pict
   if (link.IsFileLink()) {
     // GIF animations come only from the project's stored frames.
     if (link.GetExtension() == u".gif") return true;
+    // A picture the project stores for the link (rather than as its frames) is the link's
+    // picture wherever the file is not.
+    if (std::vector<PictureFrame> stored = StoredPictureFrames(*this, link); !stored.empty()) {
+      frames = std::move(stored);
+      return true;
+    }
     SharedBytes bytes;
     if (!bytes.ReadFile(link.name) || bytes.Count() <= sizeof kFrameContainerTag) return true;
     if (StartsWithContainerTag(bytes.Bytes())) {

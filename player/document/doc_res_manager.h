@@ -102,9 +102,10 @@ class DS_DocResManager : public DS_IOF_Item, public ZKW_DocResManagerTmp {
   void ReleaseDeviceObjects();
 
   // ---- frames ----
-  // A file link: the file's frames (a container's, else the file as one frame); ".gif" files
-  // are never read. A ".dll" link: the module's "DDS" resource with the link's id (the player's
-  // own when the module cannot be read), a container's frames or the resource as one frame.
+  // A file link: the pictures the project stores for it as pictures, else the file's frames (a
+  // container's, else the file as one frame); ".gif" links get neither. A ".dll" link: the module's
+  // "DDS" resource with the link's id (the player's own when the module cannot be read), a
+  // container's frames or the resource as one frame.
   bool LoadLinkFrames(const DS_FileLink3& link, std::vector<PictureFrame>& frames) override;
 
   // ---- lookups ----

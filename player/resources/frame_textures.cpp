@@ -3,9 +3,10 @@
 #include "platform/gfx/image/d3dx_texture.h"
 #include "platform/gfx/texture.h"
 #include "player/device/device_values.h"
+#include "player/resources/picture_textures.h"
 
 void CreateFrameTextures(LinkTextureSet& set, const std::vector<PictureFrame>& frames,
-                         bool compress, uint32_t filter) {
+                         bool compress, uint32_t filter, const std::string& name) {
   const size_t count = frames.size();
   set.delays.resize(count);
   set.textures.resize(count);
@@ -16,16 +17,20 @@ void CreateFrameTextures(LinkTextureSet& set, const std::vector<PictureFrame>& f
     set.delays[i] = frame.delay;
     gfx::Texture* texture = nullptr;
     D3DXIMAGE_INFO info;
+    std::string error;
     if (device != nullptr && frame.bytes.Count() > 0 &&
         gfx::Succeeded(D3DXCreateTextureFromFileInMemoryEx(
             device, frame.bytes.Data(), frame.bytes.Count(), D3DX_DEFAULT, D3DX_DEFAULT, 1, 0,
-            format, gfx::Pool::Managed, filter, D3DX_FILTER_NONE, 0, &info, &texture)) &&
+            format, gfx::Pool::Managed, filter, D3DX_FILTER_NONE, 0, &info, &texture, &error)) &&
         texture != nullptr) {
       set.sourceWidth = info.Width;
       set.sourceHeight = info.Height;
-    } else if (texture != nullptr) {
-      texture->Release();
+    } else {
+      if (texture != nullptr) texture->Release();
       texture = nullptr;
+      if (!error.empty())
+        ReportPictureLeftOut(count > 1 ? "frame " + std::to_string(i + 1) + " of " + name : name,
+                             error);
     }
     set.textures[i].Reset(texture);
   }

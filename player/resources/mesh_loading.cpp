@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
-#include <set>
 #include <string>
 
 #include "core/text_helpers.h"
 #include "platform/gfx/device.h"
+#include "platform/gfx/mesh/x_inflate.h"
 #include "platform/gfx/mesh/x_reply.h"
 #include "platform/sys/file_paths.h"
 #include "player/device/device_values.h"
@@ -19,19 +18,38 @@ namespace {
 // Far more than any vertex layout of the player needs; keeps the buffer size in 32 bits.
 constexpr uint32_t kMaxStride = 256;
 
-// One line on stderr for a mesh that cannot be loaded, once for each line: a mesh that many
-// objects link is tried for each of them.
+// One line on stderr for a mesh that cannot be loaded, once for each line.
 void ReportRefusal(const std::string& name, const std::string& error) {
-  static std::mutex mutex;
-  static std::set<std::string> reported;
-  const std::string line = name + " cannot be loaded: " + error;
-  const std::lock_guard lock(mutex);
-  if (reported.insert(line).second) ReportError(line);
+  ReportErrorOnce(name + " cannot be loaded: " + error);
+}
+
+// Refuses compressed .x data, with its line, that inflates past its own bound or past what is
+// left of its project's; takes what it inflated to from `budget`. The blocks are inflated here
+// and counted, nothing kept, so that the reader does not start for what it would refuse.
+bool InflatesWithinBounds(std::span<const uint8_t> bytes, const std::string& name,
+                          InflatedMeshBudget& budget) {
+  if (!gfx::xfile::IsCompressedX(bytes)) return true;
+  const size_t bound = gfx::xfile::InflateBound(bytes.size()), left = budget.Left();
+  const gfx::xfile::Inflated inflated = gfx::xfile::InflateX(bytes, std::min(bound, left), nullptr);
+  budget.Take(inflated.bytes);
+  if (!inflated.failure.empty()) {
+    ReportRefusal(name, inflated.failure);
+  } else if (inflated.bytes > bound) {
+    ReportRefusal(name, gfx::xfile::PastInflateBound(bytes.size()));
+  } else if (inflated.bytes > left) {
+    ReportRefusal(name, "the compressed meshes of its project inflate to more than " +
+                            std::to_string(kMaxInflatedMeshesPerProject >> 20) +
+                            " MiB together, the bound for one project");
+  } else {
+    return true;
+  }
+  return false;
 }
 
 // The mesh of .x data into `out`; `name` names it in the line of a refusal.
 void LoadMesh(std::span<const uint8_t> bytes, const std::string& name, uint32_t stride,
-              MeshBuffers& out) {
+              InflatedMeshBudget& budget, MeshBuffers& out) {
+  if (!InflatesWithinBounds(bytes, name, budget)) return;
   gfx::Mesh mesh;
   std::string error;
   if (gfx::Failed(gfx::LoadMeshFromXInMemory(bytes, &mesh, &error))) {
@@ -54,40 +72,43 @@ void LoadMesh(std::span<const uint8_t> bytes, const std::string& name, uint32_t 
 
 // The mesh of .x data lying in `region`, read when the reader could hold it.
 void LoadMeshIn(const FileRegion& region, const std::string& name, uint32_t stride,
-                MeshBuffers& out) {
+                InflatedMeshBudget& budget, MeshBuffers& out) {
   if (region.Size() > gfx::xfile::kReaderAddressSpace) {
-    ReportRefusal(name, "it is larger than the .x reader's 1 GiB");
+    ReportRefusal(name, "it is larger than 1 GiB, the bound of the .x reader's memory");
     return;
   }
-  if (const auto bytes = region.ReadAll()) LoadMesh(*bytes, name, stride, out);
+  if (const auto bytes = region.ReadAll()) LoadMesh(*bytes, name, stride, budget, out);
 }
 
 }  // namespace
 
-void LoadMeshFromMemory(std::span<const uint8_t> bytes, uint32_t stride, MeshBuffers& out) {
+void LoadMeshFromMemory(std::span<const uint8_t> bytes, uint32_t stride, InflatedMeshBudget& budget,
+                        MeshBuffers& out) {
   out = MeshBuffers();
   // Without a device there are no buffers to fill: the reader is not run for nothing.
   if (CurrentDevice() == nullptr) return;
-  LoadMesh(bytes, "a .x mesh", stride, out);
+  LoadMesh(bytes, "a .x mesh", stride, budget, out);
 }
 
-void LoadMeshFromFile(const zkw_string& path, uint32_t stride, MeshBuffers& out) {
+void LoadMeshFromFile(const zkw_string& path, uint32_t stride, InflatedMeshBudget& budget,
+                      MeshBuffers& out) {
   out = MeshBuffers();
   if (CurrentDevice() == nullptr) return;
   const std::filesystem::path file = sys::ToPath(path);
-  LoadMeshIn(FileRegion::WholeFile(file), "the .x mesh " + file.string(), stride, out);
+  LoadMeshIn(FileRegion::WholeFile(file), "the .x mesh " + file.string(), stride, budget, out);
 }
 
-void LoadMeshFromRecord(const FileDataRecord& record, uint32_t stride, MeshBuffers& out) {
+void LoadMeshFromRecord(const FileDataRecord& record, uint32_t stride, InflatedMeshBudget& budget,
+                        MeshBuffers& out) {
   out = MeshBuffers();
   if (CurrentDevice() == nullptr) return;
   constexpr size_t kLongestPath = 4096;
   const std::string name =
       record.path.empty() ? "a .x mesh" : "the .x mesh " + QuoteForLog(record.path, kLongestPath);
   if (record.region.Empty()) {
-    LoadMesh(record.bytes, name, stride, out);
+    LoadMesh(record.bytes, name, stride, budget, out);
   } else {
-    LoadMeshIn(record.region, name, stride, out);
+    LoadMeshIn(record.region, name, stride, budget, out);
   }
 }
 

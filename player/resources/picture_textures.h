@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "core/zkw_string.h"
 #include "platform/gfx/image/d3dx_texture.h"
@@ -12,16 +13,26 @@
 // the picture resampled to fill the texture.
 //
 // A picture that cannot be decoded (or no device) gives no texture and the size 800 x 600
-// (aspect 0.75), so that callers that divide by a picture's size stay finite.
+// (aspect 0.75), so that callers that divide by a picture's size stay finite; `error` (may be
+// null) then receives why bytes that are there cannot be decoded, and is left alone otherwise.
 inline constexpr uint32_t kUndecodedWidth = 800;
 inline constexpr uint32_t kUndecodedHeight = 600;
 
-[[nodiscard]] TextureRef CreateTextureFromBytes(std::span<const uint8_t> bytes);
+[[nodiscard]] TextureRef CreateTextureFromBytes(std::span<const uint8_t> bytes,
+                                                std::string* error = nullptr);
 [[nodiscard]] inline TextureRef CreateTextureFromBytes(const uint8_t* bytes, uint32_t size) {
   return CreateTextureFromBytes(std::span<const uint8_t>(bytes, size));
 }
 // The first half of CreateTextureFromBytes, which any thread may run: the picture decoded into
 // the texture's level for the device's largest texture.
 [[nodiscard]] PreparedPicture PreparePictureBytes(std::span<const uint8_t> bytes);
-// The same for a picture file named by a stored path.
-[[nodiscard]] TextureRef CreateTextureFromFile(const zkw_string& path);
+// The same for a picture file named by a stored path (a file that cannot be read has no bytes to
+// tell of).
+[[nodiscard]] TextureRef CreateTextureFromFile(const zkw_string& path,
+                                               std::string* error = nullptr);
+// One line on stderr, once for the same line, for a picture that is left out: `name` names it
+// (PictureName), and `error` says why.
+void ReportPictureLeftOut(const std::string& name, const std::string& error);
+// How a line names a picture: "the picture " and its file's path, or its id and the module it
+// comes from (none: the player's own).
+std::string PictureName(const zkw_string& path, uint32_t id, const zkw_string& module);

@@ -10,6 +10,11 @@
 
 namespace {
 
+// How a line names the picture of a record.
+std::string RecordPictureName(const ResourceDataRecord& record) {
+  return PictureName(record.path, record.resourceId, record.module);
+}
+
 // Live caches in the order they were made; the last one is current.
 std::vector<TextureCache*>& LiveCaches() {
   static std::vector<TextureCache*> caches;
@@ -39,8 +44,16 @@ ComRef<gfx::Texture> TextureCache::GetBuiltinTexture() {
 }
 
 TextureRef TextureCache::GetLinkTexture(const ResourceDataRecord& record) {
+  std::string error;
+  TextureRef made = LinkTexture(record, error);
+  if (!made.texture && !error.empty()) ReportPictureLeftOut(RecordPictureName(record), error);
+  return made;
+}
+
+TextureRef TextureCache::LinkTexture(const ResourceDataRecord& record, std::string& error) {
   if (!record.path.empty()) {
-    return record.bytes.empty() ? GetFileTexture(record) : CreateTextureFromBytes(record.bytes);
+    return record.bytes.empty() ? FileTexture(record, error)
+                                : CreateTextureFromBytes(record.bytes, &error);
   }
   const res::Module* module = nullptr;
   if (GetModule(record.module, module)) {
@@ -48,15 +61,15 @@ TextureRef TextureCache::GetLinkTexture(const ResourceDataRecord& record) {
     if (entry.texture) return entry;
     TextureRef made;
     if (auto bytes = res::FindResource(module, u"DDS", ResourceIdOf(record.resourceId))) {
-      made = CreateTextureFromBytes(*bytes);
+      made = CreateTextureFromBytes(*bytes, &error);
     }
-    if (!made.texture) made = CreateTextureFromBytes(record.bytes);
+    if (!made.texture) made = CreateTextureFromBytes(record.bytes, &error);
     entry = made;
     return entry;
   }
   TextureRef& entry = namedModuleTextures_[{record.module, record.resourceId}];
   if (entry.texture) return entry;
-  entry = CreateTextureFromBytes(record.bytes);
+  entry = CreateTextureFromBytes(record.bytes, &error);
   // The player carries substitutes of the shared library's pictures under the library's ids:
   // with the library absent and nothing stored in the project, they stand in.
   if (!entry.texture) {
@@ -69,8 +82,15 @@ TextureRef TextureCache::GetLinkTexture(const ResourceDataRecord& record) {
 }
 
 TextureRef TextureCache::GetFileTexture(const ResourceDataRecord& record) {
+  std::string error;
+  TextureRef made = FileTexture(record, error);
+  if (!made.texture && !error.empty()) ReportPictureLeftOut(RecordPictureName(record), error);
+  return made;
+}
+
+TextureRef TextureCache::FileTexture(const ResourceDataRecord& record, std::string& error) {
   TextureRef& entry = fileTextures_[record.path];
-  if (!entry.texture) entry = CreateTextureFromFile(record.path);
+  if (!entry.texture) entry = CreateTextureFromFile(record.path, &error);
   return entry;
 }
 
@@ -92,9 +112,9 @@ MeshBuffers TextureCache::LoadModelForLink(const ResourceDataRecord& record, uin
   MeshBuffers result;
   if (!record.path.empty()) {
     if (record.Carries()) {
-      LoadMeshFromRecord(record, stride, result);
+      LoadMeshFromRecord(record, stride, meshInflation_, result);
     } else {
-      LoadMeshFromFile(record.path, stride, result);
+      LoadMeshFromFile(record.path, stride, meshInflation_, result);
     }
     return result;
   }
@@ -104,12 +124,13 @@ MeshBuffers TextureCache::LoadModelForLink(const ResourceDataRecord& record, uin
     std::optional<MeshBuffers>& cached = moduleMeshes_[{record.module, record.resourceId}];
     if (!cached) {
       const auto bytes = res::FindResource(module, u"DDS", ResourceIdOf(record.resourceId));
-      LoadMeshFromMemory(bytes ? *bytes : std::span<const uint8_t>(), stride, result);
+      LoadMeshFromMemory(bytes ? *bytes : std::span<const uint8_t>(), stride, meshInflation_,
+                         result);
       cached = result;
     }
     if (cached->vertexCount != 0) return *cached;
   }
-  if (record.Carries()) LoadMeshFromRecord(record, stride, result);
+  if (record.Carries()) LoadMeshFromRecord(record, stride, meshInflation_, result);
   if (result.vertexCount != 0 || readable) return result;
   // The player carries substitutes of the shared library's meshes under the library's ids
   // (the library's search would find pictures among the player's own "DDS" resources): with
@@ -117,7 +138,7 @@ MeshBuffers TextureCache::LoadModelForLink(const ResourceDataRecord& record, uin
   MeshBuffers& own = builtinMeshes_[ResourceIdOf(record.resourceId)];
   if (own.vertexCount == 0) {
     if (const auto bytes = res::FindResource(nullptr, u"XMESH", ResourceIdOf(record.resourceId)))
-      LoadMeshFromMemory(*bytes, stride, own);
+      LoadMeshFromMemory(*bytes, stride, meshInflation_, own);
   }
   return own;
 }

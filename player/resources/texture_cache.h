@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "core/archive/data_records.h"
@@ -11,6 +12,7 @@
 #include "platform/gfx/texture.h"
 #include "platform/res/resource_module.h"
 #include "player/resources/mesh_buffers.h"
+#include "player/resources/mesh_loading.h"
 #include "player/resources/texture_ref.h"
 
 // Turns stored resource records into textures and keeps each result, so that a picture is
@@ -38,6 +40,8 @@ class TextureCache {
   //   resources;
   // - a module that cannot be read: the record's own bytes, or without them the player's own
   //   "DDS" resource of the record's id (its substitute of the library's picture).
+  // Bytes that cannot be decoded, and that nothing stands in for, leave the picture out with one
+  // line (ReportPictureLeftOut) that names the record by its path, or by its id and module.
   TextureRef GetLinkTexture(const ResourceDataRecord& record);
   // The picture file at the record's path.
   TextureRef GetFileTexture(const ResourceDataRecord& record);
@@ -53,14 +57,22 @@ class TextureCache {
   // - a module that cannot be read: the record's own bytes, and when they give no mesh the
   //   player's own "XMESH" resource of the record's id (its substitute of the library's mesh),
   //   kept by the cache once it has loaded.
+  // The meshes of one cache (one document's) share one bound of what their compressed data may
+  // inflate to (InflatedMeshBudget); a record with a path is named by it in the line of a refusal.
   [[nodiscard]] MeshBuffers LoadModelForLink(const ResourceDataRecord& record, uint32_t stride);
 
  private:
+  // GetLinkTexture and GetFileTexture without their line: why bytes that were decoded gave no
+  // texture goes to `error`.
+  TextureRef LinkTexture(const ResourceDataRecord& record, std::string& error);
+  TextureRef FileTexture(const ResourceDataRecord& record, std::string& error);
+
   std::map<int, ComRef<gfx::Texture>> builtinTextures_;
   std::map<zkw_string, TextureRef> fileTextures_;
   std::map<std::pair<const res::Module*, uint32_t>, TextureRef> moduleTextures_;
   std::map<std::pair<zkw_string, uint32_t>, TextureRef> namedModuleTextures_;
   std::map<std::pair<zkw_string, uint32_t>, std::optional<MeshBuffers>> moduleMeshes_;
   std::map<uint16_t, MeshBuffers> builtinMeshes_;
+  InflatedMeshBudget meshInflation_;
   std::map<zkw_string, const res::Module*> modules_;
 };

@@ -1,7 +1,9 @@
 #include "player/shell/error_report.h"
 
 #include <cstdio>
+#include <mutex>
 #include <new>
+#include <set>
 
 #include "platform/ending/player_ending.h"
 #include "player/shell/player_window.h"
@@ -10,6 +12,13 @@ void ReportError(std::string_view line) {
   const std::string text = ErrorLine(line);
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
+}
+
+void ReportErrorOnce(const std::string& line) {
+  static std::mutex mutex;
+  static std::set<std::string> reported;
+  const std::lock_guard lock(mutex);
+  if (reported.insert(line).second) ReportError(line);
 }
 
 void ReportEnding(std::string_view line) {

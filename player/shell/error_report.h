@@ -7,6 +7,8 @@
 // Errors that end or refuse the player reach the user on stderr as well as in the message box: one
 // line each, after the program's name, also when no message box can be shown (no desktop).
 void ReportError(std::string_view line);
+// ReportError once for each line: a picture or mesh that many objects link is tried for each.
+void ReportErrorOnce(const std::string& line);
 // The line of a failure that ends the player, whose cause may be its display going away: when the
 // display went, that ends the player with its own line (ending::EndIfDisplayWent); else this is the
 // ending's one line (ending::TellEnding), and a display that goes later adds none.

@@ -134,9 +134,9 @@ bool InitPlayer(app::Window* window, const std::optional<std::filesystem::path>&
     // open, whose loop hears no quit request, a signal ends the player at once as refused.
     sys::TempDirectory::Player().Clear();
     const ending::OnEndingSignal endOnSignal(ending::EndAtOnce{1});
-    // The message box shows the one fixed text; the log says what was wrong.
-    ReportError(kOpenErrorText);
-    ReportError(DescribeException(std::current_exception()));
+    // The message box shows the one fixed text; its line in the log says what was wrong.
+    ReportError(std::string(kOpenErrorText) + " (" + DescribeException(std::current_exception()) +
+                ")");
     if (ErrorBoxSlot()) {
       ErrorBoxSlot()(kOpenErrorCaption, kOpenErrorText);
     } else {

@@ -29,21 +29,23 @@ void DS_MP3_Constructor::ReadBody(DS_IOF_Archive& archive, uint32_t) {
   DS_Sound_Ctrl::ReadBody(archive, ReadBaseHeader(archive));
 }
 
-FileRegion DS_MP3_Constructor::SoundSource() {
+std::optional<FileRegion> DS_MP3_Constructor::SoundSource() {
   if (!file.region.Empty()) return file.region;
   sys::TempDirectory& temp = sys::TempDirectory::Player();
   // A copy of its own, under a unique name: objects that name the same file never share one.
   const sys::TempFile copy = file.bytes.empty() ? temp.Copy(sys::ToPath(file.path), file.path)
                                                 : temp.Write(file.path, file.bytes);
   tempPath_ = copy.path;
-  return copy.written ? FileRegion::WholeFile(tempPath_) : FileRegion();
+  if (!copy.written) return std::nullopt;
+  return FileRegion::WholeFile(tempPath_);
 }
 
 void DS_MP3_Constructor::LoadMedia() {
   ReleaseMedia();
   graph_ = std::make_unique<audio::MusicGraph>(audio::MusicGraph::Loading::Whole);
-  if (graph_->RenderFile(SoundSource()) == audio::LoadResult::TooLarge)
-    ReportTooLarge(ToUtf8(file.path));
+  // A file that cannot be copied (a missing one) leaves the object silent without a line.
+  if (const std::optional<FileRegion> source = SoundSource())
+    ReportNotPlayed(file.path, graph_->RenderFile(*source));
   // Whole seconds: the graph reports the duration in 100 ns units, divided as integers.
   const int64_t duration = SaturatingTruncate<int64_t>(graph_->Duration() * 1e7);
   soundLength = SaturatingTruncate<unsigned>(double(duration / 10'000'000) * 100.0);

@@ -5,10 +5,14 @@
 #include "core/timing/random_timeline.h"
 #include "core/timing/smart_timing.h"
 #include "core/timing/timing_registry.h"
-#include "platform/audio/playback.h"
+#include "platform/audio/sound_budget.h"
 #include "player/shell/error_report.h"
 
 namespace {
+
+std::string Mebibytes(uint64_t bytes) {
+  return std::to_string(bytes >> 20) + " MiB";
+}
 
 // Whole seconds of a legacy timing in hundredths, kept within the unsigned range.
 unsigned Hundredths(uint32_t seconds) {
@@ -96,9 +100,29 @@ void DS_Sound_Ctrl::SetTimingDefaultsFromLength() {
   timing.defaultFadeOut = 0.0f;
 }
 
-void DS_Sound_Ctrl::ReportTooLarge(const std::string& name) {
-  ReportError("the sound " + name + " is not played: decoded it would take more than " +
-              std::to_string(audio::kMaxDecodedBytes >> 20) + " MiB");
+void DS_Sound_Ctrl::ReportNotPlayed(std::u16string_view sound, audio::LoadResult result) const {
+  const audio::SoundBudget& budget = audio::SoundBudget::Process();
+  // Its name in the project, when it has one, and its sound's file or link.
+  std::string who = ToUtf8(sound);
+  if (!name.empty()) who = '"' + ToUtf8(name) + "\" (" + who + ')';
+  switch (result) {
+    case audio::LoadResult::TooLarge:
+      ReportError("the sound " + who + " is not played: decoded it would pass the bound of " +
+                  Mebibytes(budget.PerSound()) + " that one sound may take");
+      break;
+    case audio::LoadResult::OverBudget:
+      ReportError("the sound " + who + " is left out: decoded it would pass the bound of " +
+                  Mebibytes(budget.Total()) + " that the sounds held at once may take together");
+      break;
+    case audio::LoadResult::Unreadable:
+      ReportError(
+          "the sound " + who +
+          " cannot be played: it is no MP3, Ogg Vorbis or WAVE sound that the player decodes");
+      break;
+    case audio::LoadResult::Loaded:
+    case audio::LoadResult::NoDevice:
+      break;
+  }
 }
 
 DS_Sound::DS_Sound(std::unique_ptr<DS_Sound_Ctrl> description) : DS_ABObj(std::move(description)) {}

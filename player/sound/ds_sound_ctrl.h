@@ -8,6 +8,7 @@
 #include "core/scene/ds_abobj.h"
 #include "core/scene/ds_abobj_constructor.h"
 #include "core/timing/zkw_timing.h"
+#include "platform/audio/load_result.h"
 
 // The description of a sound object: a scene object that plays a sound while its timeline shows
 // it and draws nothing. This base holds what every sound has (volume, balance, the length of the
@@ -59,9 +60,11 @@ class DS_Sound_Ctrl : public DS_ABObj_Constructor {
   TimingState CurrentTimingState() const;
   // A new random timeline shows the sound once, without fades.
   void SetTimingDefaultsFromLength();
-  // The line on stderr for a sound that is not loaded because decoded it would take more memory
-  // than a sound may (audio::kMaxDecodedBytes).
-  static void ReportTooLarge(const std::string& name);
+  // The line on stderr for a sound that is not played, naming the object and its sound as the
+  // project names them: one that decoded passed the bound of one sound or what was left of the
+  // bound of all sounds (audio::SoundBudget::Process()), or whose data cannot be decoded. Nothing
+  // for the other results.
+  void ReportNotPlayed(std::u16string_view sound, audio::LoadResult result) const;
 
  private:
   void ConvertLegacyTiming(int32_t kind, uint32_t first, uint32_t second);

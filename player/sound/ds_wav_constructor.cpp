@@ -1,6 +1,9 @@
 #include "player/sound/ds_wav_constructor.h"
 
+#include <algorithm>
+
 #include "core/timing/smart_timing.h"
+#include "platform/audio/region_stream.h"
 #include "platform/audio/riff_reader.h"
 #include "player/document/doc_res_manager.h"
 #include "player/resources/module_resources.h"
@@ -40,32 +43,34 @@ bool DS_WAV_Constructor::CreateBuffer() {
   }
   if (found == document->resourceRecords.end() || found->second.empty()) return false;
 
-  // The WAVE file is the record's bytes, or lies in the project file, whose samples are read only
-  // once the sound is known to fit.
+  // The length the samples give becomes the timing's defaults; the buffer before goes.
+  const auto takeLength = [this](uint64_t sampleBytes, const audio::WaveFormat& format) {
+    soundLength = WaveLengthHundredths(sampleBytes, format.avgBytesPerSec);
+    SetTimingDefaultsFromLength();
+    buffer_.reset();
+  };
   const ResourceDataRecord& record = found->second.front();
-  const bool leftInFile = !record.region.Empty();
-  const std::optional<audio::WaveLayout> layout =
-      leftInFile ? audio::LocateWave(record.region) : audio::LocateWave(record.bytes);
-  if (!layout) return false;
-  soundLength = WaveLengthHundredths(layout->samplesSize, layout->format.avgBytesPerSec);
-  SetTimingDefaultsFromLength();
-  buffer_.reset();
-  if (audio::DecodedSize(layout->format, layout->samplesSize) > audio::kMaxDecodedBytes) {
-    ReportTooLarge(ToUtf8(link.name));
-    return false;
-  }
-  std::vector<uint8_t> read;
-  std::span<const uint8_t> samples;
-  if (leftInFile) {
-    read.resize(size_t(layout->samplesSize));
-    if (record.region.Read(layout->samplesAt, read.data(), read.size()) != read.size())
-      return false;
-    samples = read;
+  audio::LoadResult result = audio::LoadResult::Loaded;
+  if (record.region.Empty()) {
+    const std::optional<audio::WaveData> wave = audio::ReadWave(record.bytes);
+    if (!wave) return false;
+    takeLength(wave->samples.size(), wave->format);
+    buffer_ = DeviceSoundBuffer::Create(*wave, &result);
   } else {
-    samples = std::span<const uint8_t>(record.bytes)
-                  .subspan(size_t(layout->samplesAt), size_t(layout->samplesSize));
+    // A WAVE file left in the project file is decoded from there as it is read: nothing of it is
+    // read before, and what it holds counts against the budget as it comes out.
+    audio::RwPtr file(audio::OpenRegionStream(record.region));
+    const std::optional<audio::WaveLayout> layout =
+        file ? audio::ReadWaveLayout(*file) : std::nullopt;
+    if (!layout || SDL_RWseek(file.get(), Sint64(layout->dataOffset), RW_SEEK_SET) < 0)
+      return false;
+    // The data chunk as its header states it, cut to the bytes the record holds.
+    const uint64_t bytes = std::min(layout->dataBytes, record.region.Size() - layout->dataOffset);
+    takeLength(bytes, layout->format);
+    buffer_ = DeviceSoundBuffer::Create(layout->format, std::move(file), bytes, &result);
   }
-  buffer_ = DeviceSoundBuffer::Create({layout->format, samples});
+  // Data the player cannot decode leaves the object silent without a line, as other damage does.
+  if (result != audio::LoadResult::Unreadable) ReportNotPlayed(link.name, result);
   return buffer_ != nullptr;
 }
 

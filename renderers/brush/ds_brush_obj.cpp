@@ -6,10 +6,12 @@ DS_BrushObj::DS_BrushObj(std::unique_ptr<DS_FX_Constructor> brush)
     : DS_ABObj(std::move(brush)), brush_(static_cast<DS_FX_Constructor*>(Description())) {}
 
 void DS_BrushObj::Draw(DS_2D_Light& canvas) {
-  // What the alpha of the picture below holds, for the effects that read it (an effect without
-  // the value ignores it).
-  if (brush_->effect)
-    brush_->effect->SetFloat("layer_alpha", static_cast<float>(canvas.ReadsBelowAlpha()));
+  // What the alpha of the picture below holds, for the effects that read it through Below (the
+  // others hold no such value).
+  if (gfx::Effect* effect = brush_->effect.Get()) {
+    if (const gfx::EffectHandle layerAlpha = effect->GetParameterByName(nullptr, "layer_alpha"))
+      effect->SetFloat(layerAlpha, static_cast<float>(canvas.ReadsBelowAlpha()));
+  }
   // A brush that is not ready still gets its Draw: kinds that lost their device objects make
   // them again there, and draw from the next frame on.
   brush_->Draw(canvas);
@@ -18,15 +20,13 @@ void DS_BrushObj::Draw(DS_2D_Light& canvas) {
 void DS_BrushObj::Render(DS_2D_Light& canvas, int* readerCount) {
   // Without a reader count (drawn alone into another object's targets) it is no reader of the
   // slide's: it redraws the picture drawn so far as it stands.
-  if (readerCount != nullptr && brush_->ReadyToDraw() && brush_->HasMode() != 0 &&
-      brush_->IsMode1())
+  if (readerCount != nullptr && ReadsPictureBelow() && !brush_->IsMode2())
     canvas.SwitchTarget(readerCount, brush_->ClearsTargetOnSwitch());
   Draw(canvas);
 }
 
 bool DS_BrushObj::ReadsPictureBelow() const {
-  return brush_->ReadyToDraw() && brush_->HasMode() != 0 &&
-         (brush_->IsMode1() || brush_->IsMode2());
+  return brush_->ReadyToDraw() && brush_->HasMode() != 0;
 }
 
 int DS_BrushObj::NeedsPictureBelow() const {
@@ -34,5 +34,5 @@ int DS_BrushObj::NeedsPictureBelow() const {
 }
 
 bool DS_BrushObj::NeedsTargetCopy() const {
-  return brush_->ReadyToDraw() && brush_->HasMode() != 0 && brush_->IsMode2();
+  return ReadsPictureBelow() && brush_->IsMode2();
 }

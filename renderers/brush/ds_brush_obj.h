@@ -9,19 +9,22 @@
 // DS_FX_Constructor::CreateRuntimeObject made, hands it the object's time and its draws, and
 // answers the renderer's object pass for it.
 //
-// A brush reads the picture below it in modes 1 and 2 only, and only when it is ready to draw
-// (it has its effect, and the device objects of its kind): mode 1 switches the canvas's target
-// itself before drawing, mode 2 asks the object pass for a target copy, which makes the switch.
-// A brush that is not ready draws nothing, so it reads nothing (in mode 1 it would leave the
-// slide on a cleared target); other modes switch nowhere, so they announce no reader either.
+// A brush reads the picture below it in every mode that has one (HasMode), since it then
+// redraws the whole picture, and only when it is ready to draw (it has its effect, and the
+// device objects of its kind): mode 2 asks the object pass for a target copy, which makes the
+// switch; every other mode switches the canvas's target itself before drawing, as mode 1 does.
+// A mode that asks for neither is read so too: without a switch the brush would redraw the
+// slide's own picture over all that was drawn below it. A brush that is not ready draws
+// nothing, so it reads nothing (it would leave the slide on a cleared target).
 class DS_BrushObj : public DS_ABObj {
  public:
   explicit DS_BrushObj(std::unique_ptr<DS_FX_Constructor> brush);
 
   // The brush's Draw (which draws nothing while the brush is not ready).
   void Draw(DS_2D_Light& canvas) override;
-  // A mode-1 brush that is ready first switches the canvas to its other target (cleared as the
-  // brush asks), counting `readerCount` down; then Draw. Without a reader count it only draws.
+  // A reading brush that asks for no target copy first switches the canvas to its other target
+  // (cleared as the brush asks), counting `readerCount` down; then Draw. Without a reader count
+  // it only draws.
   void Render(DS_2D_Light& canvas, int* readerCount) override;
   // 1 for an active brush that reads the picture below (see the class comment), else 0.
   int NeedsPictureBelow() const override;

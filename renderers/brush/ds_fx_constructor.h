@@ -32,8 +32,9 @@ class DS_2D_Light;
 //
 // Modes: 0 draws technique "Main" over the current target; 1 has the run-time object switch the
 // canvas's target first and redraws the whole picture with "MainFX"; 2 does the same with the
-// switch the renderer's object pass makes for a target copy. Other positive modes draw "MainFX"
-// without any switch, negative ones "MainFX" as mode 0 does "Main".
+// switch the renderer's object pass makes for a target copy. Every other mode, negative ones
+// included, draws "MainFX" as mode 1 does: redrawn without a switch, the whole picture would be
+// the slide's own picture, over all that was drawn below the brush.
 //
 // Effect parameters are set by name on every draw. A brush whose effect cannot be had sets
 // nothing and draws nothing.
@@ -85,11 +86,11 @@ class DS_FX_Constructor : public DS_ABObj_Constructor {
   // Whether the brush has what its Draw draws with: its effect (kinds with device objects of
   // their own add those). A brush that is not ready draws nothing and reads no picture below.
   virtual bool ReadyToDraw() const { return static_cast<bool>(effect); }
-  // The mode questions of the run-time object (see the class comment).
-  virtual int HasMode() const { return mode.Value() > 0 ? 1 : 0; }
-  virtual bool IsMode1() const { return mode.Value() == 1; }
+  // The mode questions of the run-time object (see the class comment): whether the brush reads
+  // the picture below, and whether it reads it from a target copy.
+  virtual int HasMode() const { return mode.Value() != 0 ? 1 : 0; }
   virtual bool IsMode2() const { return mode.Value() == 2; }
-  // Whether the target a mode-1 switch gives the brush is cleared first.
+  // Whether the target the run-time object's own switch gives the brush is cleared first.
   virtual bool ClearsTargetOnSwitch() const { return true; }
   // The point the run-time object is aimed at: it moves "mask_position" of every brush, and the
   // grid, centre or lines of the kinds whose KindFlag is true.

@@ -79,6 +79,8 @@ void DS_2D_Light::DrawIndexedTex(const IndexedMesh& mesh, gfx::Effect* effect) {
   SetViewProjection();
   SetWorld(mesh.node);
   if (!BindIndexed(d, mesh, kTexFvf, 20)) return;
+  // A grid lies flat in the picture, wound as its corners are given: both faces show.
+  d->SetRenderState(RenderState::CullMode, gfx::Cull::None);
   ForEachPass(effect, [&] { DrawIndexed(d, mesh, 0, mesh.primitiveCount); });
 }
 

@@ -1,6 +1,6 @@
-// Every brush kind over a striped picture, drawn for real: neutral values give the picture back,
-// the brush moves stripe edges inside its mask (and, drawn through its grid in mode 0, inside its
-// mask quad) and nothing outside, and it changes with its phase.
+// The distortions over a striped picture, drawn for real: the brush moves stripe edges inside its
+// mask (and, drawn through its grid in mode 0, inside its mask quad) and nothing outside, and it
+// changes with its phase. The rules every kind keeps are in brush_rules_test.cpp.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -26,18 +26,9 @@ struct PixelCase {
   const char* name;
   // The brush with values that show it, phase-driven.
   std::function<std::unique_ptr<DS_FX_Constructor>()> make;
-  // Makes it neutral: its strengths 0.
-  std::function<void(DS_FX_Constructor&)> neutral;
   // Drawn through its grid over the mask quad in mode 0.
   bool grid;
-  // Its strength follows the timeline value.
-  bool fades;
 };
-
-template <class X>
-X& As(DS_FX_Constructor& brush) {
-  return dynamic_cast<X&>(brush);
-}
 
 const PixelCase kCases[] = {
     {"waves",
@@ -46,7 +37,7 @@ const PixelCase kCases[] = {
        b->amplitude.SetValue(200);
        return b;
      },
-     [](DS_FX_Constructor& b) { As<DS_WavesFX>(b).amplitude.SetValue(0); }, false, true},
+     false},
     {"radial wave",
      [] {
        auto b = std::make_unique<DS_RadialWaveFX>();
@@ -55,7 +46,7 @@ const PixelCase kCases[] = {
        b->wavelength.SetValue(500);
        return b;
      },
-     [](DS_FX_Constructor& b) { As<DS_RadialWaveFX>(b).amplitude.SetValue(0); }, false, true},
+     false},
     {"expand",
      [] {
        auto b = std::make_unique<DS_ExpandFX>();
@@ -64,11 +55,7 @@ const PixelCase kCases[] = {
        b->swingMode.SetValue(3);
        return b;
      },
-     [](DS_FX_Constructor& b) {
-       As<DS_ExpandFX>(b).expansion.SetValue(0);
-       As<DS_ExpandFX>(b).contraction.SetValue(0);
-     },
-     false, true},
+     false},
     {"rotation",
      [] {
        auto b = std::make_unique<DS_RotationFX>();
@@ -79,11 +66,7 @@ const PixelCase kCases[] = {
        b->speed.SetValue(100);
        return b;
      },
-     [](DS_FX_Constructor& b) {
-       As<DS_RotationFX>(b).timelineDriven.SetValue(1);
-       As<DS_RotationFX>(b).angleOffset.SetValue(0);
-     },
-     false, false},
+     false},
     {"bend",
      [] {
        auto b = std::make_unique<DS_BendFX>();
@@ -96,11 +79,7 @@ const PixelCase kCases[] = {
        b->speed.SetValue(50);
        return b;
      },
-     [](DS_FX_Constructor& b) {
-       As<DS_BendFX>(b).bendAngleA.SetValue(0);
-       As<DS_BendFX>(b).bendAngleB.SetValue(0);
-     },
-     true, true},
+     true},
     {"radial ripple",
      [] {
        auto b = std::make_unique<DS_QuorbelRadial>();
@@ -111,7 +90,7 @@ const PixelCase kCases[] = {
        b->speed.SetValue(20);
        return b;
      },
-     [](DS_FX_Constructor& b) { As<DS_QuorbelRadial>(b).amplitude.SetValue(0); }, true, false},
+     true},
     {"swirl",
      [] {
        auto b = std::make_unique<DS_QuorbelVortical>();
@@ -123,7 +102,7 @@ const PixelCase kCases[] = {
        b->speed.SetValue(20);
        return b;
      },
-     [](DS_FX_Constructor& b) { As<DS_QuorbelVortical>(b).amplitude.SetValue(0); }, true, false},
+     true},
     {"perspective",
      [] {
        auto b = std::make_unique<DS_PerspectiveFX>();
@@ -137,11 +116,7 @@ const PixelCase kCases[] = {
        b->speed.SetValue(50);
        return b;
      },
-     [](DS_FX_Constructor& b) {
-       As<DS_PerspectiveFX>(b).strengthA.SetValue(0);
-       As<DS_PerspectiveFX>(b).strengthB.SetValue(0);
-     },
-     true, true},
+     true},
     {"stretch",
      [] {
        auto b = std::make_unique<DS_StretchFX>();
@@ -154,11 +129,7 @@ const PixelCase kCases[] = {
        b->speed.SetValue(20);
        return b;
      },
-     [](DS_FX_Constructor& b) {
-       As<DS_StretchFX>(b).strengthA.SetValue(0);
-       As<DS_StretchFX>(b).strengthB.SetValue(0);
-     },
-     true, true},
+     true},
 };
 
 class BrushPixelsTest : public FxTest {
@@ -209,24 +180,6 @@ class BrushPixelsTest : public FxTest {
   std::vector<uint32_t> picture_;
   ComRef<gfx::Texture> leftHalf_;
 };
-
-TEST_F(BrushPixelsTest, NeutralValuesGiveThePictureBack) {
-  for (const PixelCase& c : kCases) {
-    SCOPED_TRACE(c.name);
-    std::unique_ptr<DS_FX_Constructor> brush = Configured(c, 0);
-    c.neutral(*brush);
-    auto object = MakeObject(*brush);
-    ASSERT_TRUE(Brushed(object).Brush().effect);
-    EXPECT_LE(MaxDifference(FrameAfter(object, 0.0f, 1.0f), picture_), 2);
-
-    if (!c.fades) continue;
-    std::unique_ptr<DS_FX_Constructor> hidden = Configured(c, 0);
-    hidden->timing.SetTiming(std::make_unique<FixedTimeline>(0.0f));
-    auto hiddenObject = MakeObject(*hidden);
-    EXPECT_LE(MaxDifference(FrameAfter(hiddenObject, 0.0f, 1.0f), picture_), 2)
-        << "timeline value 0";
-  }
-}
 
 TEST_F(BrushPixelsTest, TheBrushMovesStripeEdgesInsideItsMaskOnly) {
   for (const PixelCase& c : kCases) {

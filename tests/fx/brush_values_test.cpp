@@ -212,7 +212,7 @@ TEST_F(BrushValuesTest, RipplesShiftByTheFractionOfATurn) {
   swirl.amplitude.SetValue(10);
   for (DS_FX_Constructor* description :
        {static_cast<DS_FX_Constructor*>(&ripple), static_cast<DS_FX_Constructor*>(&swirl)}) {
-    description->effectLink = BuiltinEffect(kQuorbelRadialEffect);
+    LinkEffect(*description);
     DS_FX_Constructor& drawn = Drawn(*description);
     for (float phase : {0.0f, 2 * kPi, 4 * kPi, kPi}) {
       SCOPED_TRACE(phase);

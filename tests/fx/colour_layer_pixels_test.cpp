@@ -58,14 +58,16 @@ class ColourLayerPixelsTest : public FxTest {
   }
 
   // The frame with the brush (limited to the left half, seen whole through the timeline) after
-  // its clock ran for `seconds`.
-  std::vector<uint32_t> Shown(DS_FX_Constructor& brush, float seconds = 0.5f) {
+  // its clock ran for `seconds`, drawn right above the objects `below`.
+  std::vector<uint32_t> Shown(DS_FX_Constructor& brush, float seconds = 0.5f,
+                              RuntimeObjectList below = {}) {
     GiveMask(brush, leftHalf_);
     brush.timing.SetTiming(std::make_unique<FixedTimeline>(1.0f));
     DS_SafePtr<ZKW_RenderObj> object = MakeObject(brush);
     EXPECT_TRUE(Brushed(object).Brush().effect);
     Play(*object, 0.0f, seconds);
-    Frame(renderer_, {object});
+    below.insert(below.begin(), object);
+    Frame(renderer_, below);
     return BackBufferPixels();
   }
 
@@ -461,6 +463,44 @@ TEST_F(ColourLayerPixelsTest, APatternRepeatsAtItsPeriod) {
     }
     EXPECT_GT(most, 150) << "the tile shows";
     EXPECT_TRUE(Near(At(frame, 8, 0), kRed, 128, 4)) << std::hex << At(frame, 8, 0);
+  }
+}
+
+// In copy mode the pattern textures what it reads, the layer of the square right below it, and
+// leaves the picture wherever that layer is empty; over all that is drawn (mode 1) it textures
+// the whole masked picture.
+TEST_F(ColourLayerPixelsTest, APatternInCopyModeTexturesOnlyTheLayer) {
+  StartOn(0xFF808080);
+  DS_PatternBrush pattern;
+  pattern.patternLink = DS_ImageFileLink(u"tile.png", 1);
+  std::vector<uint32_t> tile(16 * 8);
+  for (uint32_t i = 0; i < tile.size(); ++i)
+    tile[i] = i % 16 < 8 ? 0xFFFFFF00 : 0xFF0000FF;
+  ProvidePicture(pattern.patternLink, 16, 8, 16, 8, tile);
+  const DS_SafePtr<ZKW_RenderObj> square(std::make_unique<renderer_test::RedSquare>());
+  Frame(renderer_, {square});
+  const auto without = BackBufferPixels();
+  for (int mode : {1, 2}) {
+    SCOPED_TRACE(mode);
+    pattern.mode.SetValue(mode);
+    const auto frame = Shown(pattern, 0.5f, {square});
+    // The largest differences from the frame without the pattern: inside the mask on the square,
+    // inside it beside the square, and outside the mask.
+    int onSquare = 0, beside = 0, outside = 0;
+    for (uint32_t y = 0; y < 64; ++y) {
+      for (uint32_t x = 0; x < 64; ++x) {
+        const bool covered = x >= 16 && x < 48 && y >= 16 && y < 48;
+        int& most = x >= 32 ? outside : covered ? onSquare : beside;
+        most = std::max(most, MaxDifference({At(frame, x, y)}, {At(without, x, y)}));
+      }
+    }
+    EXPECT_GT(onSquare, 150);
+    if (mode == 2) {
+      EXPECT_LE(beside, 2) << "where the layer is empty";
+    } else {
+      EXPECT_GT(beside, 100);
+    }
+    EXPECT_LE(outside, 2);
   }
 }
 

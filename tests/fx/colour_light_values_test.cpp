@@ -251,9 +251,9 @@ class PictureReadersTest : public FxTest {
   PictureBelowBreachHandler previous_;
 };
 
-// The light brushes read the picture below whatever their base mode: target mode 0 switches in
-// the object's Render every frame, 1 has the pass switch for its copy, any other announces no
-// reader and switches nowhere. The erase brush (mode 2) asks for a copy.
+// The light brushes read the picture below whatever their base mode: target mode 1 has the pass
+// switch for its copy, 0 and every other value switch in the object's Render every frame (they
+// redraw the whole picture all the same). The erase brush (mode 2) asks for a copy.
 TEST_F(PictureReadersTest, TheTargetModeDecidesWhoSwitches) {
   struct Case {
     const char* name;
@@ -276,12 +276,13 @@ TEST_F(PictureReadersTest, TheTargetModeDecidesWhoSwitches) {
     LinkOurs(*b, kLightBlendEffect);
     return b;
   };
+  const std::vector<std::string> switches = {"switch cleared", "draw"};
   const Case cases[] = {
-      {"target mode 0", light(0, 2), 1, false, {"switch cleared", "draw"}},
+      {"target mode 0", light(0, 2), 1, false, switches},
       {"target mode 1", light(1, 0), 1, true, {"switch", "draw"}},
-      {"target mode 2", light(2, 1), 0, false, {"draw"}},
-      {"target mode -1", light(-1, 1), 0, false, {"draw"}},
-      {"light wave", wave, 1, false, {"switch cleared", "draw"}},
+      {"target mode 2", light(2, 1), 1, false, switches},
+      {"target mode -1", light(-1, 0), 1, false, switches},
+      {"light wave", wave, 1, false, switches},
       {"erase",
        [] {
          auto b = std::make_unique<DS_EraseLayerFX>();

@@ -102,6 +102,12 @@ class FxTest : public renderer_test::RendererTest {
   }
 };
 
+// A brush as its own kind.
+template <class X>
+X& As(DS_FX_Constructor& brush) {
+  return dynamic_cast<X&>(brush);
+}
+
 using Floats = std::vector<float>;
 
 inline void ExpectNear(const Floats& actual, const Floats& expected, float tolerance = 1e-5f,

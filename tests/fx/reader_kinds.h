@@ -279,8 +279,9 @@ class ReadersTest : public FxTest {
 
   // The run-time object of `description` in `mode`, over the whole picture, its mask white on
   // the left (or its mask quad the left part, see Reader::byQuad), seen whole through its
-  // timeline, its clock run for half a second.
-  DS_SafePtr<ZKW_RenderObj> Made(const Reader& reader, int mode) {
+  // timeline, then changed by `change`, its clock run for half a second.
+  DS_SafePtr<ZKW_RenderObj> Made(const Reader& reader, int mode,
+                                 const std::function<void(DS_FX_Constructor&)>& change = {}) {
     std::unique_ptr<DS_FX_Constructor> brush = reader.make();
     reader.setMode(*brush, mode);
     if (reader.byQuad)
@@ -289,6 +290,7 @@ class ReadersTest : public FxTest {
       brush->maskQuad.SetRect(64, 64, kMiddle);
     brush->timing.SetTiming(std::make_unique<FixedTimeline>(1.0f));
     GiveMask(*brush, mask_);
+    if (change) change(*brush);
     DS_SafePtr<ZKW_RenderObj> object = MakeObject(*brush);
     EXPECT_TRUE(Brushed(object).Brush().effect) << NameOf(reader);
     Play(*object, 0.0f, 0.5f);

@@ -3,7 +3,8 @@
 // draws on a layer of its own for a brush in copy mode (blended, or with its overrides that
 // replace what the layer holds); second after a copy reader of the text; and on a renderer with
 // an offscreen pass of its own. Outside the brush's mask the frame is the frame
-// without the brush; inside it the brush changes something.
+// without the brush; inside it the brush changes something. Modes that ask for neither a switch
+// nor a copy read as mode 1.
 #include "fx/reader_kinds.h"
 #include "objects/text3d/ds_static_text.h"
 #include "renderers/underwater/fake_undervater.h"
@@ -101,6 +102,26 @@ TEST_F(ReadersOverLayersTest, OutsideItsMaskABrushLeavesTheFrameAndInsideItWorks
           EXPECT_GT(inside, 20) << "inside the mask";
         }
       }
+    }
+  }
+}
+
+// Modes that ask for neither a switch nor a target copy (3 and -1; target modes 2 and -2 of the
+// light brushes) redraw the whole picture all the same, so they read the picture below as mode 1
+// does: right above a text, outside the mask the frame without the brush, and all of it the
+// frame of mode 1.
+TEST_F(ReadersOverLayersTest, AModeThatAsksForNeitherSwitchNorCopyReadsAsModeOne) {
+  const RuntimeObjectList text{Text()};
+  const auto without = Shown(renderer_, text);
+  for (const Reader& reader : Readers()) {
+    const auto modeOne = Shown(renderer_, {Made(reader, 1), text.front()});
+    for (int mode : {3, -1}) {
+      SCOPED_TRACE(NameOf(reader) + " in mode " + std::to_string(mode));
+      const auto with = Shown(renderer_, {Made(reader, mode), text.front()});
+      const int outside =
+          RegionDifferences(with, without, [](uint32_t x, uint32_t) { return x < 40; }).second;
+      EXPECT_LE(outside, 2) << "outside the mask";
+      EXPECT_LE(MaxDifference(with, modeOne), 2) << "as in mode 1";
     }
   }
 }

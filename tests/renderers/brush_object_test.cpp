@@ -41,9 +41,10 @@ class BrushObjectTest : public RendererTest {
   PictureBelowBreachHandler previous_;
 };
 
-// Mode 1 switches in the object's Render, mode 2 in the pass (for its target copy), every other
-// mode nowhere; a brush without an effect neither reads nor draws. What is announced is what is
-// switched, frame after frame.
+// Mode 0 reads nothing; mode 2 switches in the pass (for its target copy); every other mode
+// switches in the object's Render, those that ask for neither a switch nor a copy too, since
+// they redraw the whole picture all the same. A brush without an effect neither reads nor draws.
+// What is announced is what is switched, frame after frame.
 TEST_F(BrushObjectTest, TheModeDecidesWhoSwitchesTheTarget) {
   struct Case {
     int mode;
@@ -53,11 +54,11 @@ TEST_F(BrushObjectTest, TheModeDecidesWhoSwitchesTheTarget) {
     std::vector<std::string> events;
   };
   const Case cases[] = {
-      {-1, true, 0, false, {"draw"}},
+      {-1, true, 1, false, {"switch cleared", "draw"}},
       {0, true, 0, false, {"draw"}},
       {1, true, 1, false, {"switch cleared", "draw"}},
       {2, true, 1, true, {"switch", "draw"}},
-      {3, true, 0, false, {"draw"}},
+      {3, true, 1, false, {"switch cleared", "draw"}},
       {0, false, 0, false, {}},
       {1, false, 0, false, {}},
       {2, false, 0, false, {}},

@@ -70,7 +70,6 @@ class RendererTest : public ::testing::Test {
     context_ = std::make_unique<RenderContext>();
     RenderContextTlsSlot::Set(context_.get());
     device_->SetRenderState(gfx::RenderState::Lighting, 0);
-    device_->SetRenderState(gfx::RenderState::CullMode, gfx::Cull::None);
     device_->SetRenderState(gfx::RenderState::ZEnable, 0);
     device_->EnableFrameLog(true);
   }

@@ -26,6 +26,7 @@ Seeds DocumentBodySeeds();   // document_body_fuzz: document bodies of every ver
 Seeds PakSeeds();            // unreal_scan_fuzz: the archive structures the scanners look for
 Seeds PeSeeds();             // pe_resource_fuzz: resource-only PE modules
 Seeds WaveSeeds();           // riff_fuzz: WAVE files of every sample format the reader takes
+Seeds SoundSeeds();          // sound_fuzz: MP3, Ogg Vorbis and WAVE files, with lying lengths
 Seeds XMeshSeeds();          // xmesh_fuzz: .x meshes as text, binary and compressed files
 Seeds ShapeSeeds();          // curves_fuzz: a record of each shape kind
 Seeds StripePhysicsSeeds();  // stripe_physics_fuzz: a record of trails and of each curve kind

@@ -9,6 +9,7 @@
 
 #include "core/ds_error.h"
 #include "core/guid.h"
+#include "platform/audio/pcm_decoder.h"
 #include "platform/audio/riff_reader.h"
 #include "platform/gfx/image/dds_reader.h"
 #include "platform/gfx/image/picture_decoder.h"
@@ -65,6 +66,10 @@ int main(int argc, char** argv) {
       {"stripe_physics_fuzz", StripePhysicsSeeds, {}},
       {"texture_source_fuzz", TextureSourceSeeds, {}},
       {"riff_fuzz", WaveSeeds, [](const auto& b) { return bool(audio::ReadWave(b)); }},
+      {"sound_fuzz", SoundSeeds,
+       [](const auto& b) {
+         return bool(audio::OpenSound(audio::RwPtr(SDL_RWFromConstMem(b.data(), int(b.size())))));
+       }},
       {"xmesh_fuzz", XMeshSeeds,
        [](const auto& b) {
          gfx::Mesh mesh;

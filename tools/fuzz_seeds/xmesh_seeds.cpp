@@ -1,11 +1,11 @@
 // One small .x scene (a material referenced by name, nested frames with transforms, a mesh with a
 // triangle and a quad, normals, texture coordinates, materials and a texture file name) written
-// in every form the reader takes: text, binary with 32- and 64-bit floats, and both compressed.
-#include <zlib.h>
-
+// in every form the reader takes: text, binary with 32- and 64-bit floats, and both compressed;
+// and compressed data that inflates past its bound.
 #include <cstring>
 #include <string>
 
+#include "platform/gfx_mesh/mszip_x.h"
 #include "tools/fuzz_seeds/fuzz_seeds.h"
 
 namespace fuzz_seeds {
@@ -134,35 +134,6 @@ void Scene(XWriter& x) {
   x.Close();  // Root
 }
 
-// The MSZIP form: the size of the whole uncompressed file, then one block: its uncompressed
-// size, its compressed size with the "CK" tag, the tag and raw deflate data.
-std::vector<uint8_t> Compressed(const XWriter& x, const char* header) {
-  const std::vector<uint8_t>& body = x.Body();
-  std::vector<uint8_t> packed(compressBound(uLong(body.size())) + 64);
-  z_stream z{};
-  deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  z.next_in = const_cast<Bytef*>(body.data());
-  z.avail_in = uInt(body.size());
-  z.next_out = packed.data();
-  z.avail_out = uInt(packed.size());
-  deflate(&z, Z_FINISH);
-  packed.resize(z.total_out);
-  deflateEnd(&z);
-
-  std::vector<uint8_t> out(header, header + 16);
-  auto put = [&](uint32_t v, size_t n) {
-    for (size_t i = 0; i < n; ++i)
-      out.push_back(uint8_t(v >> (8 * i)));
-  };
-  put(uint32_t(16 + body.size()), 4);
-  put(uint32_t(body.size()), 2);
-  put(uint32_t(packed.size() + 2), 2);
-  out.push_back('C');
-  out.push_back('K');
-  out.insert(out.end(), packed.begin(), packed.end());
-  return out;
-}
-
 }  // namespace
 
 Seeds XMeshSeeds() {
@@ -173,8 +144,10 @@ Seeds XMeshSeeds() {
   return {{"x-text.x", text.File()},
           {"x-binary32.x", binary.File()},
           {"x-binary64.x", doubles.File()},
-          {"x-text-mszip.x", Compressed(text, "xof 0303tzip0032")},
-          {"x-binary32-mszip.x", Compressed(binary, "xof 0303bzip0032")}};
+          {"x-text-mszip.x", mszip_x::Compress(text.Body(), "xof 0303tzip0032")},
+          {"x-binary32-mszip.x", mszip_x::Compress(binary.Body(), "xof 0303bzip0032")},
+          // Inflates to more than 128 times its size, where inflating stops.
+          {"x-text-mszip-past-its-bound.x", mszip_x::SpacesAfterATriangle(size_t(1) << 20)}};
 }
 
 }  // namespace fuzz_seeds

@@ -1,5 +1,7 @@
 #include "tools/project_writer/project_builder.h"
 
+#include <fstream>
+
 #include "core/archive/ds_iof_w.h"
 #include "core/registry/read_by_name.h"
 #include "core/startup/thread_slots.h"
@@ -108,4 +110,11 @@ std::vector<uint8_t> ProjectBuilder::Write() const {
   root_->Save(archive);
   DocumentTlsSlot::Get()->Save(archive);
   return static_cast<DS_IOF_W&>(archive.io()).TakeBytes();
+}
+
+size_t ProjectBuilder::WriteFile(const std::filesystem::path& file) const {
+  const std::vector<uint8_t> bytes = Write();
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return out.flush() ? bytes.size() : 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <utility>
@@ -64,6 +65,8 @@ class ProjectBuilder {
 
   // The project file: the signature, the header word 1, the scene root, the document.
   std::vector<uint8_t> Write() const;
+  // Writes the project file to `file`; answers its size, 0 when it cannot be written.
+  size_t WriteFile(const std::filesystem::path& file) const;
 
  private:
   std::unique_ptr<DS_SlideShow_Light> root_;

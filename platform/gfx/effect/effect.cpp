@@ -6,6 +6,7 @@
 
 #include "platform/gfx/effect/effect_glsl.h"
 #include "platform/gfx/effect/effect_parser.h"
+#include "platform/gfx/refusal_log.h"
 
 namespace gfx {
 
@@ -129,7 +130,7 @@ HResult Effect::SetTechnique(EffectHandle technique) {
       return kOk;
     }
   }
-  return kInvalidCall;
+  return Miss("no technique \"" + std::string(technique) + "\"");
 }
 
 EffectHandle Effect::GetTechnique(uint32_t index) const {
@@ -261,8 +262,30 @@ int Effect::FindParameter(EffectHandle name) const {
 
 Effect::Parameter* Effect::FloatParameter(EffectHandle name) {
   const int i = FindParameter(name);
-  if (i < 0 || parameters_[size_t(i)].desc.type == EffectParamType::Texture) return nullptr;
+  if (i < 0) {
+    if (name) Miss("no parameter \"" + std::string(name) + "\"");
+    return nullptr;
+  }
+  if (parameters_[size_t(i)].desc.type == EffectParamType::Texture) {
+    Miss("\"" + std::string(name) + "\" as a texture, not values");
+    return nullptr;
+  }
   return &parameters_[size_t(i)];
+}
+
+HResult Effect::Miss(std::string miss) {
+  refusal_detail::Count();
+  if (std::find(misses_.begin(), misses_.end(), miss) == misses_.end()) {
+    misses_.push_back(std::move(miss));
+    if (missListener_) missListener_(*this, misses_.back());
+  }
+  return kInvalidCall;
+}
+
+EffectHandle Effect::GetParameterByName(EffectHandle parent, const char* name) const {
+  if (parent) return nullptr;  // no structures or annotations
+  const int i = FindParameter(name);
+  return i < 0 ? nullptr : parameters_[size_t(i)].desc.name.c_str();
 }
 
 HResult Effect::SetLeading(EffectHandle parameter, const float* values, uint32_t count) {
@@ -274,8 +297,11 @@ HResult Effect::SetLeading(EffectHandle parameter, const float* values, uint32_t
 }
 
 HResult Effect::SetTexture(EffectHandle parameter, Texture* texture) {
+  if (!parameter) return kInvalidCall;
   const int i = FindParameter(parameter);
-  if (i < 0 || parameters_[size_t(i)].desc.type != EffectParamType::Texture) return kInvalidCall;
+  if (i < 0) return Miss("no parameter \"" + std::string(parameter) + "\"");
+  if (parameters_[size_t(i)].desc.type != EffectParamType::Texture)
+    return Miss("\"" + std::string(parameter) + "\" as values, not a texture");
   parameters_[size_t(i)].texture = ComPtr<Texture>::Copy(texture);
   return kOk;
 }

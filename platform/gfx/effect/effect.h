@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,9 +31,11 @@ struct EffectBegin {
 // A compiled effect (effect_parser.h has the file format), used as D3DX effects are:
 // - Parameter values and the current technique belong to the effect and persist between
 //   users and frames; a new effect starts on its first technique with the declared defaults.
-// - Setting an unknown name, or a value of the wrong kind, fails and changes nothing.
-//   SetFloatArray (and the other setters) with fewer values than the parameter holds sets
-//   the leading ones.
+// - Setting an unknown name, or a value of the wrong kind, fails and changes nothing, and so
+//   does selecting an unknown technique; each such call counts as a refusal (RefusalCount), and
+//   the effect keeps each miss once (Misses) and tells its miss listener the first time.
+//   SetFloatArray (and the other setters) with fewer values than the parameter holds sets the
+//   leading ones.
 // - Begin saves the device state that the technique's passes set (render states, the
 //   samplers' textures and states, the shader program) and End restores it. BeginPass
 //   applies the pass: its program, render states, sampler states and textures and the
@@ -65,6 +68,8 @@ class Effect final : public Unknown {
   HResult End();
 
   // ---- parameters ----
+  // The parameter of that name; null when the effect holds none (asking is no miss).
+  EffectHandle GetParameterByName(EffectHandle parent, const char* name) const;
   HResult SetTexture(EffectHandle parameter, Texture* texture);  // null: the unset value
   HResult SetFloat(EffectHandle parameter, float value);
   HResult SetFloatArray(EffectHandle parameter, const float* values, uint32_t count);
@@ -78,6 +83,15 @@ class Effect final : public Unknown {
   HResult GetMatrix(EffectHandle parameter, D3DXMATRIX* matrix) const;
   // The texture of a texture parameter, with a reference for the caller; null while unset.
   HResult GetTexture(EffectHandle parameter, Texture** texture) const;
+
+  // ---- names it does not hold ----
+  // What callers set or selected that the effect does not hold, each once, in the order first
+  // met, as what the effect has instead: 'no technique "X"', 'no parameter "X"', '"X" as a
+  // texture, not values' or '"X" as values, not a texture'.
+  const std::vector<std::string>& Misses() const { return misses_; }
+  // Called with each miss the first time it is met; empty: nobody is told.
+  using MissListener = std::function<void(const Effect& effect, const std::string& miss)>;
+  void SetMissListener(MissListener listener) { missListener_ = std::move(listener); }
 
   // ---- device loss ----
   // Before the device is reset: ends a Begin that is still open.
@@ -122,8 +136,10 @@ class Effect final : public Unknown {
   ~Effect() override = default;
   HResult Build(const EffectDesc& desc, std::string* errors);
   int FindParameter(EffectHandle name) const;
-  // The float values of a parameter, or null when it is unknown or a texture.
+  // The float values of a parameter, or null (a miss) when it is unknown or a texture.
   Parameter* FloatParameter(EffectHandle name);
+  // Keeps a miss the first time and tells the listener; answers kInvalidCall.
+  HResult Miss(std::string miss);
   HResult SetLeading(EffectHandle parameter, const float* values, uint32_t count);
   void SendTextures();
   void SendValues(Program& program);
@@ -141,6 +157,9 @@ class Effect final : public Unknown {
   size_t begunTechnique_ = 0;
   int activePass_ = -1;
   Saved saved_;
+
+  std::vector<std::string> misses_;
+  MissListener missListener_;
 };
 
 }  // namespace gfx

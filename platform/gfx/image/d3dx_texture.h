@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "platform/gfx/device.h"
@@ -32,10 +33,12 @@ inline constexpr gfx::HResult D3DXERR_INVALIDDATA = static_cast<gfx::HResult>(0x
 // alone when the data cannot be read. The picture is decoded, scaled and converted a row at a
 // time, so that only the texture's own levels are held whole. Fails with D3DXERR_INVALIDDATA for
 // data that is not a readable picture and with the device's result when the texture cannot be made.
+// `error` (may be null) receives why the data cannot be read as a picture.
 [[nodiscard]] gfx::HResult D3DXCreateTextureFromFileInMemoryEx(
     gfx::Device* device, const void* data, uint32_t size, uint32_t width, uint32_t height,
     uint32_t mipLevels, uint32_t usage, gfx::Format format, gfx::Pool pool, uint32_t filter,
-    uint32_t mipFilter, uint32_t colorKey, D3DXIMAGE_INFO* info, gfx::Texture** out);
+    uint32_t mipFilter, uint32_t colorKey, D3DXIMAGE_INFO* info, gfx::Texture** out,
+    std::string* error = nullptr);
 
 // D3DXCreateTextureFromFileInMemoryEx in two halves, so that the first can run on any thread:
 // the picture decoded, scaled and converted into the texture's levels for a device whose largest
@@ -48,6 +51,7 @@ struct PreparedPicture {
   uint32_t width = 0, height = 0, maxWidth = 0, maxHeight = 0;
   gfx::Format format = gfx::Format::Unknown;
   std::vector<std::vector<uint8_t>> levels;
+  std::string error;  // why the data cannot be read as a picture; empty when it can
 };
 [[nodiscard]] PreparedPicture D3DXPreparePictureInMemory(std::span<const uint8_t> bytes,
                                                          uint32_t width, uint32_t height,
@@ -61,11 +65,13 @@ struct PreparedPicture {
                                                          gfx::Pool pool, D3DXIMAGE_INFO* info,
                                                          gfx::Texture** out);
 
-// The same for a file; a file that cannot be read fails with D3DXERR_INVALIDDATA.
+// The same for a file; a file that cannot be read fails with D3DXERR_INVALIDDATA (and leaves
+// `error` alone: there is no picture to tell of).
 [[nodiscard]] gfx::HResult D3DXCreateTextureFromFileExW(
     gfx::Device* device, const std::filesystem::path& path, uint32_t width, uint32_t height,
     uint32_t mipLevels, uint32_t usage, gfx::Format format, gfx::Pool pool, uint32_t filter,
-    uint32_t mipFilter, uint32_t colorKey, D3DXIMAGE_INFO* info, gfx::Texture** out);
+    uint32_t mipFilter, uint32_t colorKey, D3DXIMAGE_INFO* info, gfx::Texture** out,
+    std::string* error = nullptr);
 
 // An empty texture: width or height 0 is 1 and D3DX_DEFAULT is 256; levels 0 or D3DX_DEFAULT
 // make the full chain; format Unknown is A8R8G8B8.

@@ -80,10 +80,8 @@ class JpegRows final : public PictureRows {
     decoder_.progress = &progress_;
     jpeg_mem_src(&decoder_, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&decoder_, TRUE);
-    if (!PlausiblePictureSize(decoder_.image_width, decoder_.image_height, bytes.size())) {
-      error_ = "picture too large";
-      return false;
-    }
+    error_ = PictureSizeRefusal(decoder_.image_width, decoder_.image_height, bytes.size());
+    if (!error_.empty()) return false;
     cmyk_ = decoder_.jpeg_color_space == JCS_CMYK || decoder_.jpeg_color_space == JCS_YCCK;
     decoder_.out_color_space = cmyk_ ? JCS_CMYK : JCS_EXT_BGRA;
     jpeg_start_decompress(&decoder_);

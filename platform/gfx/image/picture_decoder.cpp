@@ -10,17 +10,30 @@ namespace gfx::image {
 
 namespace {
 
+// A file of n bytes may hold a picture of kMaxPixelsPerByte x n pixels, and of
+// kPixelsWithoutBytes more: far more than any real encoding compresses to.
+constexpr uint64_t kMaxPixelsPerByte = 4096;
+constexpr uint64_t kPixelsWithoutBytes = uint64_t(1) << 20;
+
 bool StartsWith(std::span<const uint8_t> bytes, const char* tag, size_t n) {
   return bytes.size() >= n && std::memcmp(bytes.data(), tag, n) == 0;
 }
 
 }  // namespace
 
-bool PlausiblePictureSize(uint64_t width, uint64_t height, size_t bytes) {
-  if (width == 0 || height == 0 || width > kMaxPictureSize || height > kMaxPictureSize)
-    return false;
+std::string PictureSizeRefusal(uint64_t width, uint64_t height, size_t bytes) {
+  const std::string claims =
+      "it claims " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+  if (width == 0 || height == 0) return claims;
+  if (width > kMaxPictureSize || height > kMaxPictureSize)
+    return claims + ", past the bound of " + std::to_string(kMaxPictureSize) + " a side";
   const uint64_t pixels = width * height;
-  return pixels <= kMaxPicturePixels && pixels <= uint64_t(bytes) * 4096 + (1u << 20);
+  if (pixels > kMaxPicturePixels)
+    return claims + ", past the bound of " + std::to_string(kMaxPicturePixels) + " pixels";
+  if (pixels > uint64_t(bytes) * kMaxPixelsPerByte + kPixelsWithoutBytes)
+    return claims + ", more than its " + std::to_string(bytes) + " bytes can hold (the bound is " +
+           std::to_string(kMaxPixelsPerByte) + " pixels a byte)";
+  return {};
 }
 
 std::unique_ptr<PictureRows> OpenPicture(std::span<const uint8_t> bytes, std::string* error) {

@@ -11,9 +11,9 @@
 
 namespace gfx::image {
 
-// Whether a picture of width x height is one the player takes from `bytes` bytes of file
-// (the limits of OpenPicture).
-bool PlausiblePictureSize(uint64_t width, uint64_t height, size_t bytes);
+// Why a picture of width x height is not one the player takes from `bytes` bytes of file (the
+// bounds of OpenPicture); empty when it is.
+std::string PictureSizeRefusal(uint64_t width, uint64_t height, size_t bytes);
 
 std::unique_ptr<PictureRows> OpenJpeg(std::span<const uint8_t> bytes, std::string* error);
 std::unique_ptr<PictureRows> OpenPng(std::span<const uint8_t> bytes, std::string* error);

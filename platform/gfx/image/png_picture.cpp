@@ -34,6 +34,13 @@ class PngRows final : public PictureRows {
   PngRows& operator=(const PngRows&) = delete;
 
   bool Open() {
+    // The size the header claims, refused in the player's words before libpng, whose own limit
+    // would refuse a side past the bound as invalid data. Bytes that end before it are refused
+    // by libpng as truncated.
+    if (bytes_.size() >= kHeaderEnd) {
+      error_ = PictureSizeRefusal(HeaderWord(16), HeaderWord(20), bytes_.size());
+      if (!error_.empty()) return false;
+    }
     png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, OnError, OnWarning);
     if (png_) header_ = png_create_info_struct(png_);
     if (!png_ || !header_) {
@@ -56,10 +63,6 @@ class PngRows final : public PictureRows {
 
     const png_uint_32 width = png_get_image_width(png_, header_);
     const png_uint_32 height = png_get_image_height(png_, header_);
-    if (!PlausiblePictureSize(width, height, bytes_.size())) {
-      error_ = "picture too large";
-      return false;
-    }
     const int colorType = png_get_color_type(png_, header_);
     const bool transparency = png_get_valid(png_, header_, PNG_INFO_tRNS) != 0;
     // Every layout becomes 8-bit BGRA: 16-bit samples keep their high byte, grey spreads to
@@ -105,6 +108,14 @@ class PngRows final : public PictureRows {
   }
 
  private:
+  // The signature and the IHDR chunk, which comes first, up to its height.
+  static constexpr size_t kHeaderEnd = 24;
+  // A big-endian word of the header: the width at byte 16, the height at byte 20.
+  uint32_t HeaderWord(size_t at) const {
+    return uint32_t(bytes_[at]) << 24 | uint32_t(bytes_[at + 1]) << 16 |
+           uint32_t(bytes_[at + 2]) << 8 | uint32_t(bytes_[at + 3]);
+  }
+
   bool ReadWhole() {
     whole_.resize(size_t(info_.width) * info_.height);
     std::vector<png_bytep> rows(info_.height);

@@ -58,22 +58,18 @@ std::unique_ptr<PictureRows> OpenWithStb(std::span<const uint8_t> bytes, std::st
     *error = stbi_failure_reason();
     return nullptr;
   }
-  if (!PlausiblePictureSize(uint64_t(std::max(width, 0)), uint64_t(std::max(height, 0)),
-                            bytes.size())) {
-    *error = "picture too large";
-    return nullptr;
-  }
+  *error =
+      PictureSizeRefusal(uint64_t(std::max(width, 0)), uint64_t(std::max(height, 0)), bytes.size());
+  if (!error->empty()) return nullptr;
   std::unique_ptr<stbi_uc, void (*)(void*)> rgba(
       stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4), stbi_image_free);
   if (!rgba) {
     *error = stbi_failure_reason();
     return nullptr;
   }
-  if (!PlausiblePictureSize(uint64_t(std::max(width, 0)), uint64_t(std::max(height, 0)),
-                            bytes.size())) {
-    *error = "picture too large";
-    return nullptr;
-  }
+  *error =
+      PictureSizeRefusal(uint64_t(std::max(width, 0)), uint64_t(std::max(height, 0)), bytes.size());
+  if (!error->empty()) return nullptr;
   PictureInfo info;
   info.fileFormat = FileFormat(bytes);
   info.width = uint32_t(width);

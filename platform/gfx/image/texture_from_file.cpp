@@ -26,10 +26,10 @@ struct Source {
   std::unique_ptr<PictureRows> picture;
 };
 
-std::optional<Source> ReadSource(std::span<const uint8_t> bytes) {
+std::optional<Source> ReadSource(std::span<const uint8_t> bytes, std::string* error) {
   Source s;
   if (LooksLikeDds(bytes)) {
-    s.dds = ViewDds(bytes);
+    s.dds = ViewDds(bytes, error);
     if (!s.dds) return std::nullopt;
     s.info.Width = s.dds->width;
     s.info.Height = s.dds->height;
@@ -38,7 +38,7 @@ std::optional<Source> ReadSource(std::span<const uint8_t> bytes) {
     s.info.ImageFileFormat = D3DXIMAGE_FILEFORMAT::DDS;
     return s;
   }
-  s.picture = OpenPicture(bytes);
+  s.picture = OpenPicture(bytes, error);
   if (!s.picture) return std::nullopt;
   const PictureInfo& picture = s.picture->Info();
   s.info.Width = picture.width;
@@ -111,8 +111,11 @@ PreparedPicture D3DXPreparePictureInMemory(std::span<const uint8_t> bytes, uint3
                                            uint32_t maxWidth, uint32_t maxHeight) {
   PreparedPicture prepared;
   prepared.result = D3DXERR_INVALIDDATA;
-  if (bytes.empty()) return prepared;
-  auto source = ReadSource(bytes);
+  if (bytes.empty()) {
+    prepared.error = "no picture data";
+    return prepared;
+  }
+  auto source = ReadSource(bytes, &prepared.error);
   if (!source) return prepared;
   prepared.info = source->info;
   prepared.described = true;
@@ -131,6 +134,7 @@ PreparedPicture D3DXPreparePictureInMemory(std::span<const uint8_t> bytes, uint3
   if (format == Format::R8G8B8) format = Format::X8R8G8B8;
   if (!IsConvertible(format) || IsBumpFormat(format) != IsBumpFormat(source->info.Format)) {
     prepared.result = kNotAvailable;
+    prepared.error = "its format cannot be converted to the texture's";
     return prepared;
   }
   prepared.width = w;
@@ -181,6 +185,9 @@ PreparedPicture D3DXPreparePictureInMemory(std::span<const uint8_t> bytes, uint3
       // A picture found damaged while decoding goes out without its description.
       prepared.described = false;
       prepared.levels.clear();
+      prepared.error = source->picture && !source->picture->Error().empty()
+                           ? source->picture->Error()
+                           : "its pixels are damaged";
       return prepared;
     }
     prepared.levels.push_back(std::move(*bytes));
@@ -223,30 +230,30 @@ HResult D3DXCreateTextureFromFileInMemoryEx(Device* device, const void* data, ui
                                             uint32_t width, uint32_t height, uint32_t mipLevels,
                                             uint32_t usage, Format format, Pool pool,
                                             uint32_t filter, uint32_t mipFilter, uint32_t colorKey,
-                                            D3DXIMAGE_INFO* info, Texture** out) {
+                                            D3DXIMAGE_INFO* info, Texture** out,
+                                            std::string* error) {
   if (!out) return kInvalidCall;
   *out = nullptr;
   if (!device || !data || size == 0) return kInvalidCall;
   Caps caps;
   if (Failed(device->GetDeviceCaps(&caps))) return kInvalidCall;
-  return D3DXCreateTextureFromPrepared(
-      device,
-      D3DXPreparePictureInMemory({static_cast<const uint8_t*>(data), size}, width, height,
-                                 mipLevels, format, filter, mipFilter, colorKey,
-                                 caps.maxTextureWidth, caps.maxTextureHeight),
-      usage, pool, info, out);
+  PreparedPicture prepared = D3DXPreparePictureInMemory(
+      {static_cast<const uint8_t*>(data), size}, width, height, mipLevels, format, filter,
+      mipFilter, colorKey, caps.maxTextureWidth, caps.maxTextureHeight);
+  if (error) *error = prepared.error;
+  return D3DXCreateTextureFromPrepared(device, std::move(prepared), usage, pool, info, out);
 }
 
 HResult D3DXCreateTextureFromFileExW(Device* device, const std::filesystem::path& path,
                                      uint32_t width, uint32_t height, uint32_t mipLevels,
                                      uint32_t usage, Format format, Pool pool, uint32_t filter,
                                      uint32_t mipFilter, uint32_t colorKey, D3DXIMAGE_INFO* info,
-                                     Texture** out) {
+                                     Texture** out, std::string* error) {
   if (!out) return kInvalidCall;
   *out = nullptr;
   const auto bytes = sys::ReadWholeFile(path);
   if (!bytes || bytes->empty() || bytes->size() > UINT32_MAX) return D3DXERR_INVALIDDATA;
   return D3DXCreateTextureFromFileInMemoryEx(device, bytes->data(), uint32_t(bytes->size()), width,
                                              height, mipLevels, usage, format, pool, filter,
-                                             mipFilter, colorKey, info, out);
+                                             mipFilter, colorKey, info, out, error);
 }

@@ -40,10 +40,12 @@ std::optional<std::vector<uint8_t>> CollectReply(pid_t child, int reply, Clock::
   const bool complete = end == ReadEnd::kDone && bytes.size() <= replyBytes;
   // A reply cut short ends the child now; a complete one leaves it the time that is left.
   const auto status = Reap(child, complete ? deadline : Clock::now());
-  if (end == ReadEnd::kTooLong) return NoReply(error, "the .x reader took too long");
+  if (end == ReadEnd::kTooLong) return NoReply(error, kReaderPastTimeBound);
   if (end == ReadEnd::kBroken) return NoReply(error, "cannot read the .x reader's reply");
-  if (!complete) return NoReply(error, "the .x reader sent too much");
-  if (!status) return NoReply(error, "the .x reader took too long");
+  if (!complete)
+    return NoReply(error, "the .x reader's reply passes its bound of " +
+                              std::to_string(replyBytes) + " bytes");
+  if (!status) return NoReply(error, kReaderPastTimeBound);
   if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
     return NoReply(error, "the .x reader failed on damaged data");
   return bytes;

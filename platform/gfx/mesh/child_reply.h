@@ -13,6 +13,9 @@
 // loader starts (reader_process.h), or the child the reader's serve mode forks (x_reader).
 namespace gfx::xfile {
 
+// The reason of a reading that runs past its time limit.
+inline constexpr char kReaderPastTimeBound[] = "the .x reader ran past its time bound";
+
 // A failed reading: the reason into `error` (when given), and no reply.
 inline std::nullopt_t NoReply(std::string* error, std::string reason) {
   if (error) *error = std::move(reason);

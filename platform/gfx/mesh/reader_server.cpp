@@ -84,7 +84,7 @@ std::optional<std::vector<uint8_t>> ReaderServer::Ask(std::span<const uint8_t> i
     if (end == ReadEnd::kDone && reply.size() == size) return reply;
   }
   Stop();
-  if (end == ReadEnd::kTooLong) return NoReply(error, "the .x reader took too long");
+  if (end == ReadEnd::kTooLong) return NoReply(error, kReaderPastTimeBound);
   if (end == ReadEnd::kBroken) return NoReply(error, "cannot read the .x reader's reply");
   return NoReply(error, "the .x reader failed on damaged data");
 }

@@ -19,7 +19,8 @@ inline constexpr size_t kMaxReply = size_t(1) << 30;
 // assimp reserve, the reader takes no more, and data that would need more fails at once.
 inline constexpr size_t kReaderAddressSpace = size_t(1) << 30;
 // The reason the reader gives when its address space does not suffice.
-inline constexpr char kReaderOutOfMemory[] = "the mesh needs more than the .x reader's 1 GiB";
+inline constexpr char kReaderOutOfMemory[] =
+    "the mesh needs more than 1 GiB, the bound of the .x reader's memory";
 
 struct ReaderLimits {
   std::chrono::milliseconds time = kReaderTimeLimit;

@@ -14,58 +14,28 @@
 namespace builtin_effects_test {
 namespace {
 
-#define NAMED(constant) \
-  { #constant, constant }
-const std::map<std::string, int64_t> kNamed = {
-    NAMED(kHeatDistortionEffect),
-    NAMED(kBackgroundCopyEffect),
-    NAMED(kLightEffect),
-    NAMED(kWavesEffect),
-    NAMED(kPatternEffect),
-    NAMED(kUnderwaterEffect),
-    NAMED(kWaterEffect),
-    NAMED(kMoveEffect),
-    NAMED(kFireEffect),
-    NAMED(kGlowSpritesEffect),
-    NAMED(kExpandEffect),
-    NAMED(kRadialWaveEffect),
-    NAMED(kBlendNormalEffect),
-    NAMED(kRadialGlowEffect),
-    NAMED(kLightBlendEffect),
-    NAMED(kQuadTextEffect),
-    NAMED(kBlurGlowEffect),
-    NAMED(kNodeTreePicturesEffect),
-    NAMED(kGeneratorMaskEffect),
-    NAMED(kGeneratorTwoMasksEffect),
-    NAMED(kExplosionEffect),
-    NAMED(kPlantEffect),
-    NAMED(kGeneratorLayerEffect),
-    NAMED(kSpriteTextEffect),
-    NAMED(kFlatTextEffect),
-    NAMED(kRotationEffect),
-    NAMED(kBendEffect),
-    NAMED(kQuorbelRadialEffect),
-    NAMED(kQuorbelVorticalEffect),
-    NAMED(kPerspectiveEffect),
-    NAMED(kStretchEffect),
-    NAMED(kColorShiftEffect),
-    NAMED(kSaturationWaveEffect),
-    NAMED(kDayToNightEffect),
-    NAMED(kEraseLayerEffect),
-    NAMED(kBlurLayerEffect),
-    NAMED(kBumpEffect),
-    NAMED(kQuorbelLinearEffect),
-    NAMED(kWaterfallEffect),
-    NAMED(kCloudsEffect),
-};
-#undef NAMED
-
 std::vector<std::string> Lines(const char* path) {
   std::ifstream in(std::string(SCENE_SOURCE_DIR) + "/" + path);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);)
     lines.push_back(line);
   return lines;
+}
+
+// The header's names "inline constexpr int64_t kNameEffect = <id>;", by name: the header is the
+// list, so that a new effect joins no list of this test.
+std::map<std::string, int64_t> HeaderNames() {
+  std::map<std::string, int64_t> names;
+  for (const std::string& line : Lines("core/link/builtin_effects.h")) {
+    std::istringstream words(line);
+    std::string inlineWord, constexprWord, type, name, equals;
+    int64_t id = 0;
+    if (words >> inlineWord >> constexprWord >> type >> name >> equals >> id &&
+        inlineWord == "inline" && constexprWord == "constexpr" && equals == "=" &&
+        name.ends_with("Effect"))
+      names[name] = id;
+  }
+  return names;
 }
 
 // The file an effect's name stands for: kColorShiftEffect is color_shift.effect.
@@ -115,22 +85,24 @@ std::map<int64_t, std::string> ManifestEffects() {
 }
 
 TEST(BuiltinEffects, NamesTableAndResourcesAgree) {
+  const std::map<std::string, int64_t> named = HeaderNames();
+  ASSERT_EQ(named.count("kRotationEffect"), 1u) << "no names read from the header";
+  EXPECT_EQ(named.at("kRotationEffect"), kRotationEffect);
   const std::map<int64_t, Row> rows = ReadmeRows();
   const std::map<int64_t, std::string> manifest = ManifestEffects();
   ASSERT_FALSE(rows.empty()) << "no table in assets/effects/README.md";
   ASSERT_FALSE(manifest.empty()) << "no effect in assets/resources.manifest";
 
-  for (const auto& [name, id] : kNamed) {
+  for (const auto& [name, id] : named) {
     const auto row = rows.find(id);
     ASSERT_NE(row, rows.end()) << name << " = " << id << " has no row in the README's table";
     EXPECT_EQ(row->second.name, name) << "the README's row " << id;
   }
   for (const auto& [id, row] : rows) {
     SCOPED_TRACE(::testing::Message() << "the README's row " << id << ", " << row.name);
-    const auto named = kNamed.find(row.name);
-    ASSERT_NE(named, kNamed.end()) << "a name that core/link/builtin_effects.h does not hold "
-                                      "(or that this test does not list)";
-    EXPECT_EQ(named->second, id);
+    const auto found = named.find(row.name);
+    ASSERT_NE(found, named.end()) << "a name that core/link/builtin_effects.h does not hold";
+    EXPECT_EQ(found->second, id);
     EXPECT_EQ(FileOfName(row.name), row.file) << "the name follows the file";
     const auto resource = manifest.find(id);
     ASSERT_NE(resource, manifest.end()) << "not in assets/resources.manifest";

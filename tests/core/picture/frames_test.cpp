@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
+#include "core/archive/ds_iof_r.h"
+#include "core/archive/resource_buffer.h"
 #include "core/picture/frame_fixture.h"
 #include "core/zkw_string.h"
 
@@ -37,6 +42,32 @@ TEST(FrameContainer, ReadsFramesWithTheirDelaysAndRefusesWhatDoesNotMatch) {
     EXPECT_FALSE(ReadFrameContainer(bytes, kept));
     ASSERT_EQ(kept.size(), 1u) << "a refused container leaves the frames as they were";
   }
+}
+
+// A frame that the data holds but that passes the bound of a picture is refused as past the
+// bound, before anything is allocated for it. The data is an untouched mapping: it takes no
+// memory.
+TEST(FrameContainer, AFramePastTheBoundIsRefusedAsPastTheBound) {
+  std::vector<uint8_t> head = Container({Frame({7}, 0.0f)});
+  head.resize(head.size() - 9);  // up to the frame's size word
+  const uint32_t size = uint32_t(SharedBytes::kMaxBytes) + 1;
+  const size_t length = head.size() + 4 + size + 4;
+  void* mapped = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mapped, MAP_FAILED);
+  auto* bytes = static_cast<uint8_t*>(mapped);
+  std::memcpy(bytes, head.data(), head.size());
+  std::memcpy(bytes + head.size(), &size, 4);
+  ResourceBuffer buffer;
+  buffer.SetMemory(bytes + sizeof kFrameContainerTag, length - sizeof kFrameContainerTag);
+  DS_IOF_Archive archive(std::make_unique<DS_IOF_R<ResourceBuffer>>(&buffer));
+  zkw_string name;
+  archive.io().ReadWideString(name);
+  std::vector<PictureFrame> frames;
+  ReadFrameList(archive, frames);
+  EXPECT_TRUE(archive.Failed());
+  EXPECT_EQ(buffer.FailureReason(),
+            "a frame of 268435457 bytes passes the bound for a picture (256 MiB) at byte 22");
+  munmap(mapped, length);
 }
 
 TEST(SharedBytes, ReadWholeRegularFilesShareTheirBlockAndRefuseOversizedBlocks) {

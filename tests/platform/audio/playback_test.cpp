@@ -10,6 +10,7 @@
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_fixture.h"
 #include "platform/audio/music_graph.h"
+#include "platform/audio/pcm_decoder.h"
 #include "platform/audio/playback.h"
 #include "platform/audio/sound_buffer.h"
 #include "platform/audio/wait_for.h"
@@ -83,8 +84,9 @@ TEST_F(AudioTest, SoundBufferFormats) {
   // 211 MB, more than a sound held in memory may take.
   const auto twentyMinutes = Riff(
       {Chunk("fmt ", Format(1, 1, 100, 8)), Chunk("data", std::vector<uint8_t>(120'000, 0x80))});
-  EXPECT_GT(audio::DecodedSize(*audio::ReadWave(twentyMinutes)), audio::kMaxDecodedBytes);
-  EXPECT_FALSE(audio::SoundBuffer::Create(*audio::ReadWave(twentyMinutes)));
+  audio::LoadResult result = audio::LoadResult::Loaded;
+  EXPECT_FALSE(audio::SoundBuffer::Create(*audio::ReadWave(twentyMinutes), &result));
+  EXPECT_EQ(result, audio::LoadResult::TooLarge);
 
   // 24-bit PCM, as editors write it: one second of mono at 22050 samples per second.
   const auto deep = Riff({Chunk("fmt ", Format(1, 1, 22050, 24)),
@@ -220,13 +222,16 @@ class ScriptedVoice final : public audio::VoiceOutput {
 
 // Samples for `seconds` in the format Playback assumes without a device (44,100 frames of 4 bytes
 // a second), which is the format EnsureAudioDevice opens.
-audio::ChunkPtr Silence(double seconds) {
-  auto* chunk = static_cast<Mix_Chunk*>(SDL_calloc(1, sizeof(Mix_Chunk)));
-  chunk->alen = Uint32(seconds * 44100) * 4;
-  chunk->abuf = static_cast<Uint8*>(SDL_calloc(chunk->alen, 1));
-  chunk->allocated = 1;
-  chunk->volume = MIX_MAX_VOLUME;
-  return audio::ChunkPtr(chunk);
+audio::DecodedSound Silence(double seconds) {
+  using namespace wave_bytes;
+  const auto bytes = Riff({Chunk("fmt ", Format(1, 2, 44100, 16)),
+                           Chunk("data", std::vector<uint8_t>(size_t(seconds * 44100) * 4))});
+  const auto wave = audio::ReadWave(bytes);
+  auto decoder = audio::OpenWave(
+      audio::RwPtr(SDL_RWFromConstMem(wave->samples.data(), int(wave->samples.size()))),
+      wave->format, wave->samples.size());
+  static audio::SoundBudget budget(audio::SoundBudget::kPerSound, audio::SoundBudget::kTotal);
+  return audio::DecodedSound::Decode(*decoder, budget).sound;
 }
 
 class PlaybackEnd : public ::testing::Test {

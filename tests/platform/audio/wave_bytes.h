@@ -12,9 +12,9 @@
 namespace wave_bytes {
 
 inline void Append(std::vector<uint8_t>& out, const void* data, size_t n) {
-  const auto* p = static_cast<const uint8_t*>(data);
-  out.reserve(out.size() + n);
-  out.insert(out.end(), p, p + n);
+  const size_t at = out.size();
+  out.resize(at + n);
+  if (n) std::memcpy(out.data() + at, data, n);
 }
 inline void U16(std::vector<uint8_t>& out, uint16_t v) {
   Append(out, &v, 2);

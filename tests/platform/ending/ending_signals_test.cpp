@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ending/ending_waits.h"
 #include "platform/ending/run_in_child.h"
 
 namespace {
@@ -32,6 +33,42 @@ TEST(OnEndingSignal, TheInnermostDecidesAndTheOneBeforeComesBack) {
   ASSERT_TRUE(ended) << "the signal does not end the process";
   ASSERT_TRUE(WIFEXITED(ended->status)) << ended->status;
   EXPECT_EQ(WEXITSTATUS(ended->status), 7);
+}
+
+// A request to close that the main thread does not carry out (a frame waits for a display that
+// does not answer) ends the process once kAskedEndingWait has passed, as an ending signal would
+// then: with a closed window's 0 while one still asks to close, else with the exit code in force.
+// Until then the process runs on, the request left for the message loop.
+TEST(OnEndingSignal, ARequestNotCarriedOutEndsTheProcessAfterItsWait) {
+  struct Case {
+    const char* what;
+    bool stillAsking;
+    int exitCode;
+  };
+  for (const Case& c :
+       {Case{"still asking to close", true, 0}, Case{"ending at once with 3 by then", false, 3}}) {
+    SCOPED_TRACE(c.what);
+    const bool stillAsking = c.stillAsking;
+    const std::optional<ending_test::Ended> ended = ending_test::RunInChild(
+        [stillAsking] {
+          ending::InstallEndingSignals();
+          const ending::OnEndingSignal endWithThree(ending::EndAtOnce{3});
+          std::optional<ending::OnEndingSignal> askToClose(std::in_place, ending::AskToClose{});
+          raise(SIGTERM);
+          if (!ending::TakeEndRequest()) _exit(97);
+          if (!stillAsking) askToClose.reset();
+          constexpr char kRunsOn[] = "runs on\n";
+          if (write(STDERR_FILENO, kRunsOn, sizeof kRunsOn - 1) < 0) _exit(96);
+          // The frame that never returns.
+          ending::SleepFor(ending::kAskedEndingWait * 20);
+          _exit(98);
+        },
+        false);
+    ASSERT_TRUE(ended) << "the process hangs";
+    EXPECT_EQ(ended->stderrText, "runs on\n") << "the process did not wait for its main thread";
+    ASSERT_TRUE(WIFEXITED(ended->status)) << ended->status;
+    EXPECT_EQ(WEXITSTATUS(ended->status), c.exitCode);
+  }
 }
 
 // A process forked from the player (the message box) gets back the ending signals' dispositions

@@ -4,6 +4,7 @@
 
 #include "platform/gfx/effect/effect.h"
 #include "platform/gfx/gfx_fixture.h"
+#include "platform/gfx/refusal_log.h"
 #include "platform/headless_sdl.h"
 
 namespace gfx_test {
@@ -189,6 +190,46 @@ TEST_F(EffectTest, SettersChangeOnlyTheLeadingValuesAndIgnoreUnknownNames) {
   ASSERT_EQ(effect->SetBool("Weights", true), kOk);
   DrawWithEffect(effect.Get(), 0xFFFFFFFF);
   EXPECT_TRUE(ColorNear(Pixel(4, 4), 0xFF808000, 1)) << std::hex << Pixel(4, 4);
+}
+
+// What a caller sets or selects that the effect does not hold is ignored, as D3DX ignores it, but
+// kept once per name and kind of miss, and told to the listener the first time only.
+TEST_F(EffectTest, NamesItDoesNotHoldAreKeptAndToldOnce) {
+  auto effect = Make(kTint, "tint");
+  ASSERT_TRUE(effect);
+  std::vector<std::string> told;
+  effect->SetMissListener(
+      [&](const Effect& e, const std::string& miss) { told.push_back(e.Name() + ": " + miss); });
+  const float one = 1;
+  const uint64_t refusedBefore = RefusalCount();
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(effect->SetFloat("Colour", 0.0f), kInvalidCall);
+    EXPECT_EQ(effect->SetFloatArray("Colour", &one, 1), kInvalidCall);
+    EXPECT_EQ(effect->SetTechnique("Tinted"), kInvalidCall);
+    EXPECT_EQ(effect->SetFloat("Picture", 0.0f), kInvalidCall);
+    EXPECT_EQ(effect->SetTexture("Color", nullptr), kInvalidCall);
+    EXPECT_EQ(effect->SetTexture("Pictures", nullptr), kInvalidCall);
+  }
+  const std::vector<std::string> misses = {
+      "no parameter \"Colour\"", "no technique \"Tinted\"", "\"Picture\" as a texture, not values",
+      "\"Color\" as values, not a texture", "no parameter \"Pictures\""};
+  EXPECT_EQ(effect->Misses(), misses);
+  ASSERT_EQ(told.size(), misses.size());
+  EXPECT_EQ(told.front(), "tint: no parameter \"Colour\"");
+  EXPECT_EQ(RefusalCount() - refusedBefore, 12u) << "each call refused counts";
+
+  // Names it holds, a null name, getters and asking for a name are no misses.
+  EXPECT_EQ(effect->SetFloat("Color", 0.5f), kOk);
+  EXPECT_EQ(effect->SetTechnique("Replace"), kOk);
+  EXPECT_EQ(effect->SetFloat(nullptr, 0.0f), kInvalidCall);
+  float value = 0;
+  EXPECT_EQ(effect->GetFloatArray("Missing", &value, 1), kInvalidCall);
+  EXPECT_EQ(effect->GetParameterByName(nullptr, "Missing"), nullptr);
+  const EffectHandle color = effect->GetParameterByName(nullptr, "Color");
+  ASSERT_NE(color, nullptr);
+  EXPECT_EQ(effect->SetFloat(color, 0.25f), kOk);
+  EXPECT_EQ(effect->Misses().size(), misses.size());
+  EXPECT_EQ(RefusalCount() - refusedBefore, 12u);
 }
 
 TEST_F(EffectTest, EndRestoresWhatThePassesSetAndNothingElse) {

@@ -36,11 +36,15 @@ TEST(ReaderProcess, EveryMisbehaviourIsACleanFailure) {
       {"missing", "/nonexistent/scene_x_reader", "", {}, "cannot start the .x reader"},
       {"exits with 1", "/bin/false", "", {}, "the .x reader failed on damaged data"},
       {"killed", "/bin/sh", "kill -SEGV $$\n", {}, "the .x reader failed on damaged data"},
-      {"hangs", "/bin/sh", "exec sleep 30\n", quick, "the .x reader took too long"},
+      {"hangs", "/bin/sh", "exec sleep 30\n", quick, "the .x reader ran past its time bound"},
       {"closes its output and hangs", "/bin/sh", "exec >&- sleep 30\n", quick,
-       "the .x reader took too long"},
+       "the .x reader ran past its time bound"},
       // The whole time limit: on a loaded machine yes may fill the reply limit only after 0.5 s.
-      {"floods", "/usr/bin/yes", "", {.replyBytes = 1 << 16}, "the .x reader sent too much"},
+      {"floods",
+       "/usr/bin/yes",
+       "",
+       {.replyBytes = 1 << 16},
+       "the .x reader's reply passes its bound of 65536 bytes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

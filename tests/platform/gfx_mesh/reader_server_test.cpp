@@ -93,8 +93,14 @@ TEST(ReaderServer, AnswersEveryRequestAsTheOneShotReaderInOneServer) {
        {.time = std::chrono::minutes(2)},
        kReaderOutOfMemory},
       // A face of 100,000 corners takes assimp tens of milliseconds.
-      {"runs past the time limit", WideFace(100000), {.time = 1ms}, "the .x reader took too long"},
-      {"sends too much", mesh, {.replyBytes = 64}, "the .x reader sent too much"},
+      {"runs past the time limit",
+       WideFace(100000),
+       {.time = 1ms},
+       "the .x reader ran past its time bound"},
+      {"sends too much",
+       mesh,
+       {.replyBytes = 64},
+       "the .x reader's reply passes its bound of 64 bytes"},
       {"a mesh after all that", mesh, {}, ""},
   };
   ReaderServer server(program);

@@ -3,7 +3,6 @@
 // library reserves anything for it, as is what the library would read or write out of bounds
 // for; data that holds what it claims loads as before.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <chrono>
 #include <cstring>
@@ -12,7 +11,9 @@
 #include <vector>
 
 #include "platform/gfx/mesh/mesh.h"
+#include "platform/gfx/mesh/x_inflate.h"
 #include "platform/gfx/mesh/x_reply.h"
+#include "platform/gfx_mesh/mszip_x.h"
 #include "platform/sys/file_paths.h"
 #include "platform/text_bytes.h"
 
@@ -67,30 +68,10 @@ struct Binary {
   }
 };
 
-// Text .x data compressed as the "tzip" format: one MSZIP block of raw deflate data.
+// Text .x data compressed as the "tzip" format.
 std::string Compressed(const std::string& text) {
-  const std::string body = text.substr(text.find('\n') + 1);
-  std::vector<uint8_t> deflated(compressBound(uLong(body.size())) + 64);
-  z_stream z{};
-  EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
-  z.avail_in = uInt(body.size());
-  z.next_out = deflated.data();
-  z.avail_out = uInt(deflated.size());
-  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-  deflated.resize(z.total_out);
-  deflateEnd(&z);
-  std::string out = "xof 0303tzip0032";
-  const auto put16 = [&](size_t v) {
-    out += char(v & 0xFF);
-    out += char(v >> 8);
-  };
-  put16(body.size() + 16);  // the whole size, in 4 bytes
-  put16(0);
-  put16(body.size());          // the block's inflated size
-  put16(deflated.size() + 2);  // its deflated size with the magic
-  out += "CK";
-  return out + std::string(deflated.begin(), deflated.end());
+  const std::vector<uint8_t> bytes = mszip_x::CompressText(text);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 std::string Reason(const std::string& data) {
@@ -163,6 +144,43 @@ TEST(XCheck, CountsTheBytesCannotHoldAreRefusedBeforeAnythingIsReserved) {
     EXPECT_NE(Reason(c.data).find(c.reason), std::string::npos) << Reason(c.data);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
   }
+}
+
+// Compressed data may inflate to kMaxInflatedMesh and to kMaxInflateRatio times its size: past
+// either it is refused as it inflates, long before it could take the reader's memory (700 KB that
+// inflated to 450 MB took 3 s and 900 MB).
+TEST(XCheck, CompressedDataPastItsBoundIsRefusedAsItInflates) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> data;
+  };
+  const Case cases[] = {
+      {"past the bound of every mesh",
+       mszip_x::SpacesAfterATriangle(xfile::kMaxInflatedMesh, size_t(520) << 10)},
+      {"past its ratio", mszip_x::SpacesAfterATriangle(size_t(1) << 20)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_GT(c.data.size(), 1000u);
+    Mesh mesh;
+    std::string error;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(LoadMeshFromXInMemory(c.data, &mesh, &error), kFail);
+    EXPECT_EQ(error, xfile::PastInflateBound(c.data.size()));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  }
+  EXPECT_EQ(xfile::PastInflateBound(1000),
+            "its compressed data inflates to more than 128000 bytes, the bound for a compressed "
+            "mesh of 1000 bytes (128 times its size)");
+  EXPECT_EQ(xfile::PastInflateBound(size_t(1) << 20),
+            "its compressed data inflates to more than 64 MiB, the bound for a compressed mesh");
+
+  // Inflating stops at the block that passes the limit.
+  const xfile::Inflated counted = xfile::InflateX(cases[0].data, size_t(1) << 20, /*out=*/nullptr);
+  EXPECT_TRUE(counted.failure.empty()) << counted.failure;
+  EXPECT_GT(counted.bytes, size_t(1) << 20);
+  ASSERT_GT(cases[0].data.size(), xfile::kMaxInflatedMesh / xfile::kMaxInflateRatio);
+  EXPECT_LE(counted.bytes, (size_t(1) << 20) + 32768);
 }
 
 TEST(XCheck, DataThatHoldsWhatItClaimsLoadsAsBefore) {

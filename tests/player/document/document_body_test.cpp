@@ -4,6 +4,7 @@
 #include "core/link/ds_named_file_link.h"
 #include "core/scene/scene_services.h"
 #include "platform/gfx/image/d3dx_image_types.h"
+#include "platform/stderr_capture.h"
 #include "player/support/body_writer.h"
 #include "player/support/document_fixture.h"
 
@@ -68,6 +69,22 @@ TEST_F(DocumentBody, VersionSaysHowManySectionsAreRead) {
   if (Doc().guidTextures.size() == 1) {
     EXPECT_EQ(FirstTexel(Doc().guidTextures.begin()->second.Get()), 0xFF336699u);
   }
+}
+
+// A GUID picture that cannot be decoded is left out with one line naming it, by its GUID when it
+// has no name.
+TEST_F(DocumentBody, AGuidPictureLeftOutSaysSo) {
+  const GUID unnamed = GUID::Parse(u"{66666666-7777-8888-9999-AAAAAAAAAAAA}");
+  BodyWriter body;
+  body.Records({}).Delays({}).Records({}).Guids(
+      {{kGuid, u"mask", false, {1, 2, 3}}, {unnamed, u"", false, {4, 5, 6}}});
+  StderrCapture capture;
+  Read(body.Bytes(), 3);
+  EXPECT_FALSE(failed_);
+  EXPECT_EQ(capture.Take(),
+            "Vornview: the picture mask is left out: unknown image type\n"
+            "Vornview: the picture " +
+                ToUtf8(unnamed.ToString()) + " is left out: unknown image type\n");
 }
 
 TEST_F(DocumentBody, FirstEntryWinsAndSectionOneBeatsSectionThree) {

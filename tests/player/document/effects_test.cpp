@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "platform/stderr_capture.h"
 #include "player/document/effect_source.h"
 #include "player/support/body_writer.h"
 #include "player/support/document_fixture.h"
@@ -77,6 +79,47 @@ TEST_F(Effects, StoredTextLeftInTheProjectFileIsReadWithinItsBound) {
   std::filesystem::resize_file(file, kMaxEffectBytes + 1);
   stored.region = FileRegion::WholeFile(file);
   EXPECT_EQ(SelectEffectBytes(stored, std::nullopt, builtin), builtin);
+}
+
+// An effect its users set a name it lacks on, and one that does not compile, each give the user
+// one line however often they are used, from whichever document.
+TEST_F(Effects, WhatAnEffectLacksIsToldOnce) {
+  const DS_HLSLEffectFile link(u"lacking.fx", 1), broken(u"broken.fx", 2);
+  Doc().resourceRecords[link.Key()] = {Record(0, u"", EffectText("Stored"), u"lacking.fx")};
+  const std::string code =
+      "#vornview effect 1\ntechnique T { pass { Fragment = F; } }\n"
+      "code fragment F\nout vec4 c;\nvoid main() { c = Below(); }\n"
+      "endcode\n";
+  Doc().resourceRecords[broken.Key()] = {
+      Record(0, u"", std::vector<uint8_t>(code.begin(), code.end()), u"broken.fx")};
+  StderrCapture capture;
+  for (int round = 0; round < 2; ++round) {
+    ComRef<gfx::Effect> effect = Doc().GetEffect(link);
+    ASSERT_TRUE(effect);
+    effect->SetFloat("Levle", 1.0f);
+    effect->SetFloat("Level", 1.0f);
+    effect->SetTechnique("Later");
+    EXPECT_FALSE(Doc().GetEffect(broken));
+    // A document of its own compiles the effects again.
+    DocumentTlsSlot::Install(std::make_unique<DS_DocResManager>());
+    Doc().resourceRecords[link.Key()] = {Record(0, u"", EffectText("Stored"), u"lacking.fx")};
+    Doc().resourceRecords[broken.Key()] = {
+        Record(0, u"", std::vector<uint8_t>(code.begin(), code.end()), u"broken.fx")};
+  }
+  const std::string said = capture.Take();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 3) << said;
+  EXPECT_NE(said.find("Vornview: the effect lacking.fx#1 has no parameter \"Levle\": it is "
+                      "ignored\n"),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("Vornview: the effect lacking.fx#1 has no technique \"Later\": it is "
+                      "ignored\n"),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("Vornview: the effect broken.fx#2 cannot be compiled: broken.fx#2(5): "),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("Below"), std::string::npos) << said;
 }
 
 TEST(EffectSource, ForeignBytesGiveWayToTheBuiltinEffect) {

@@ -161,8 +161,8 @@ TEST_F(CarriedFilesTest, MultiGigabyteRecordsAreNotReadBeforeTheyPlay) {
   EXPECT_TRUE(wav.Buffer());
   EXPECT_EQ(wav.soundLength, 10u);
   EXPECT_EQ(capture.Take(),
-            "Vornview: the .x mesh \"leaf.x\" cannot be loaded: it is larger than the .x "
-            "reader's 1 GiB\n");
+            "Vornview: the .x mesh \"leaf.x\" cannot be loaded: it is larger than 1 GiB, the "
+            "bound of the .x reader's memory\n");
 }
 
 // A record whose size passes the end of the file refuses the project at once, naming what it

@@ -27,7 +27,6 @@ class RenderTest : public ::testing::Test {
     GetDeviceValues() = DeviceValues{device_.Get(), width_, height_};
     SetPlayerDrawingState(*device_);
     device_->SetRenderState(gfx::RenderState::Lighting, 0);
-    device_->SetRenderState(gfx::RenderState::CullMode, gfx::Cull::None);
     device_->SetRenderState(gfx::RenderState::ZEnable, 0);
   }
   void TearDown() override { GetDeviceValues() = DeviceValues{}; }

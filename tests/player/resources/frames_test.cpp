@@ -2,6 +2,7 @@
 
 #include "core/archive/ds_iof_w.h"
 #include "platform/gfx/image/d3dx_image_types.h"
+#include "platform/stderr_capture.h"
 #include "player/resources/frame_textures.h"
 #include "player/support/body_writer.h"
 #include "player/support/document_fixture.h"
@@ -73,10 +74,12 @@ TEST_F(LinkFrames, ModuleResourcesGiveTheirFrames) {
   ASSERT_EQ(frames.size(), 1u) << "a missing module falls back to the player's own picture";
 }
 
+// A frame that cannot be decoded is left out with one line, however often it is tried.
 TEST_F(LinkFrames, FrameTexturesReportTheUsedPartOfTheTexture) {
   const std::vector<PictureFrame> frames = {Frame(Png(300, 200), 0.1f), Frame({1, 2}, 0.2f)};
+  StderrCapture capture;
   LinkTextureSet unscaled;
-  CreateFrameTextures(unscaled, frames, false, D3DX_FILTER_NONE);
+  CreateFrameTextures(unscaled, frames, false, D3DX_FILTER_NONE, "the picture frames.png");
   ASSERT_EQ(unscaled.textures.size(), 2u);
   ASSERT_TRUE(unscaled.textures[0]);
   EXPECT_FALSE(unscaled.textures[1]) << "an undecodable frame leaves a null texture";
@@ -89,15 +92,18 @@ TEST_F(LinkFrames, FrameTexturesReportTheUsedPartOfTheTexture) {
   EXPECT_FLOAT_EQ(unscaled.aspect, 200.0f / 300.0f);
 
   LinkTextureSet scaled;
-  CreateFrameTextures(scaled, frames, true, D3DX_FILTER_TRIANGLE);
+  CreateFrameTextures(scaled, frames, true, D3DX_FILTER_TRIANGLE, "the picture frames.png");
   EXPECT_EQ(scaled.usedU, 1.0f);
   EXPECT_EQ(scaled.usedV, 1.0f);
   EXPECT_EQ(scaled.textures[0]->GetFormat(), gfx::Format::Dxt1);
 
   LinkTextureSet none;
-  CreateFrameTextures(none, {Frame({7}, 0.5f)}, false, D3DX_FILTER_NONE);
+  CreateFrameTextures(none, {Frame({7}, 0.5f)}, false, D3DX_FILTER_NONE, "the picture one.png");
   EXPECT_EQ(none.aspect, 1.0f) << "no picture: sizes and fractions stay as they were";
   EXPECT_EQ(none.textureWidth, 0u);
+  EXPECT_EQ(capture.Take(),
+            "Vornview: frame 2 of the picture frames.png is left out: unknown image type\n"
+            "Vornview: the picture one.png is left out: unknown image type\n");
 }
 
 TEST_F(LinkFrames, BuildLinkTexturesUsesStoredFramesOnceAndGifsOnlyFromTheProject) {

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/gfx/mesh/x_inflate.h"
 #include "platform/gfx/mesh/x_reply.h"
+#include "platform/gfx_mesh/mszip_x.h"
 #include "platform/stderr_capture.h"
 #include "player/resources/mesh_loading.h"
 #include "player/resources/texture_cache.h"
@@ -40,11 +42,14 @@ std::vector<float> Floats(const MeshBuffers& mesh) {
   return out;
 }
 
-using Meshes = DocumentTest;
+class Meshes : public DocumentTest {
+ protected:
+  InflatedMeshBudget budget_;
+};
 
 TEST_F(Meshes, LoadedWithNormalsIndicesAndBoundingSphere) {
   MeshBuffers mesh;
-  LoadMeshFromMemory(ScaledSquareX(), 32, mesh);
+  LoadMeshFromMemory(ScaledSquareX(), 32, budget_, mesh);
   ASSERT_TRUE(mesh.vertexBuffer && mesh.indexBuffer);
   EXPECT_EQ(mesh.vertexCount, 4u);
   EXPECT_EQ(mesh.faceCount, 2u);
@@ -59,18 +64,18 @@ TEST_F(Meshes, LoadedWithNormalsIndicesAndBoundingSphere) {
   EXPECT_NEAR(std::abs(v[5]), 1.0f, 1e-5f) << "a computed normal along z";
 
   MeshBuffers wide;
-  LoadMeshFromMemory(ScaledSquareX(), 40, wide);
+  LoadMeshFromMemory(ScaledSquareX(), 40, budget_, wide);
   const std::vector<float> w = Floats(wide);
   ASSERT_EQ(w.size(), 4u * 10u);
   EXPECT_EQ(w[8], 0.0f) << "bytes past a vertex are zero";
   EXPECT_EQ(w[10], v[8]);
 
-  LoadMeshFromMemory(std::vector<uint8_t>{'x', 'o', 'f'}, 32, mesh);
+  LoadMeshFromMemory(std::vector<uint8_t>{'x', 'o', 'f'}, 32, budget_, mesh);
   EXPECT_FALSE(mesh.vertexBuffer || mesh.indexBuffer);
   EXPECT_EQ(mesh.vertexCount, 0u);
 
   MeshBuffers file;
-  LoadMeshFromFile(WriteFile("square.x", ScaledSquareX(2.0f)), 32, file);
+  LoadMeshFromFile(WriteFile("square.x", ScaledSquareX(2.0f)), 32, budget_, file);
   EXPECT_NEAR(file.radius, std::sqrt(2.0f), 1e-5f);
 }
 
@@ -142,8 +147,8 @@ TEST_F(Meshes, AHugeCountIsRefusedCheaplyWithOneLine) {
   StderrCapture capture;
   const auto start = std::chrono::steady_clock::now();
   MeshBuffers first, second;
-  LoadMeshFromMemory(bytes, 32, first);
-  LoadMeshFromMemory(bytes, 32, second);
+  LoadMeshFromMemory(bytes, 32, budget_, first);
+  LoadMeshFromMemory(bytes, 32, budget_, second);
   const auto took = std::chrono::steady_clock::now() - start;
   const std::string said = capture.Take();
   EXPECT_FALSE(first.vertexBuffer || second.vertexBuffer);
@@ -154,6 +159,43 @@ TEST_F(Meshes, AHugeCountIsRefusedCheaplyWithOneLine) {
       << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   EXPECT_LT(took, std::chrono::seconds(2));
+}
+
+// Compressed meshes that inflate past their bound are left out with one line each, and what they
+// inflated to is taken from their project's bound: four of them use it up, after which even a
+// small one is left out. A new project has its bound whole again.
+TEST_F(Meshes, CompressedMeshesCannotInflatePastTheirOwnBoundNorAddUpPastTheirProjects) {
+  const std::vector<uint8_t> plain = ScaledSquareX();
+  const std::vector<uint8_t> square =
+      mszip_x::CompressText(std::string(plain.begin(), plain.end()));
+  const std::vector<uint8_t> bomb =
+      mszip_x::SpacesAfterATriangle(gfx::xfile::kMaxInflatedMesh, size_t(520) << 10);
+  const auto stored = [](const std::vector<uint8_t>& bytes, const char16_t* path) {
+    return Record(0, u"", bytes, path);
+  };
+  StderrCapture capture;
+  {
+    TextureCache cache;
+    EXPECT_EQ(cache.LoadModelForLink(stored(square, u"c:\\square.x"), 32).faceCount, 2u);
+    for (const char16_t* path : {u"c:\\bomb1.x", u"c:\\bomb2.x", u"c:\\bomb3.x", u"c:\\bomb4.x"})
+      EXPECT_FALSE(cache.LoadModelForLink(stored(bomb, path), 32).vertexBuffer);
+    EXPECT_FALSE(cache.LoadModelForLink(stored(square, u"c:\\late.x"), 32).vertexBuffer);
+  }
+  TextureCache nextProject;
+  EXPECT_EQ(nextProject.LoadModelForLink(stored(square, u"c:\\square.x"), 32).faceCount, 2u);
+
+  const std::string pastItsBound = gfx::xfile::PastInflateBound(bomb.size());
+  const std::string pastTheProjects =
+      "the compressed meshes of its project inflate to more than 256 MiB together, the bound "
+      "for one project";
+  std::string expected;
+  for (const char* name : {"bomb1", "bomb2", "bomb3"})
+    expected += "Vornview: the .x mesh \"c:\\\\" + std::string(name) +
+                ".x\" cannot be loaded: " + pastItsBound + "\n";
+  for (const char* name : {"bomb4", "late"})
+    expected += "Vornview: the .x mesh \"c:\\\\" + std::string(name) +
+                ".x\" cannot be loaded: " + pastTheProjects + "\n";
+  EXPECT_EQ(capture.Take(), expected);
 }
 
 // A mesh file larger than the reader may hold (sparse: it takes no disk) is refused before the
@@ -169,11 +211,12 @@ TEST_F(Meshes, AFileLargerThanTheReaderCanHoldIsNotRead) {
   StderrCapture capture;
   const auto start = std::chrono::steady_clock::now();
   MeshBuffers mesh, fromRecord;
-  LoadMeshFromFile(path, 32, mesh);
-  LoadMeshFromRecord(carried, 32, fromRecord);
+  LoadMeshFromFile(path, 32, budget_, mesh);
+  LoadMeshFromRecord(carried, 32, budget_, fromRecord);
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_FALSE(mesh.vertexBuffer || fromRecord.vertexBuffer);
-  const std::string larger = " cannot be loaded: it is larger than the .x reader's 1 GiB\n";
+  const std::string larger =
+      " cannot be loaded: it is larger than 1 GiB, the bound of the .x reader's memory\n";
   EXPECT_EQ(capture.Take(), "Vornview: the .x mesh " + file.string() + larger +
                                 "Vornview: the .x mesh \"C:\\\\Meshes\\\\big.x\"" + larger);
   EXPECT_LT(took, std::chrono::seconds(1));
@@ -188,7 +231,7 @@ TEST_F(Meshes, NothingLoadsWithoutADevice) {
   GetDeviceValues().device = nullptr;
   MeshBuffers mesh;
   mesh.vertexCount = 9;
-  LoadMeshFromMemory(ScaledSquareX(), 32, mesh);
+  LoadMeshFromMemory(ScaledSquareX(), 32, budget_, mesh);
   EXPECT_EQ(mesh.vertexCount, 0u);
   EXPECT_FALSE(mesh.vertexBuffer);
   GetDeviceValues().device = device_.Get();

@@ -5,6 +5,7 @@
 #include "platform/gfx/surface_pixels.h"
 #include "platform/gfx_image/picture_bytes.h"
 #include "platform/res/data_modules.h"
+#include "platform/stderr_capture.h"
 #include "player/resources/module_resources.h"
 #include "player/resources/picture_decode_ahead.h"
 #include "player/resources/picture_textures.h"
@@ -87,6 +88,49 @@ TEST_F(TextureCacheTest, RecordsWithPathsUseTheirBytesOrTheirFile) {
   const TextureRef missing = cache.GetLinkTexture(Record(0, u"", {}, path + u".missing"));
   EXPECT_FALSE(missing.texture);
   EXPECT_EQ(missing.width, 800u);
+}
+
+// A picture whose bytes cannot be decoded, and that nothing stands in for, is left out with one
+// line that names it and says why, however often it is asked for: a header that claims more
+// than the bounds, broken bytes, a stored file of either. A broken picture that the record's own
+// bytes replace, and a file that is not there, say nothing.
+TEST_F(TextureCacheTest, APictureLeftOutSaysSoOnce) {
+  // PNGs whose IHDR claims another width and height.
+  const auto claiming = [](uint32_t width, uint32_t height) {
+    std::vector<uint8_t> png = Png(4, 4);
+    for (int i = 0; i < 4; ++i) {
+      png[16 + i] = uint8_t(width >> (24 - 8 * i));
+      png[20 + i] = uint8_t(height >> (24 - 8 * i));
+    }
+    return png;
+  };
+  const std::vector<uint8_t> lying = claiming(30000, 30000), greedy = claiming(16000, 100);
+  const std::string name = UniqueModuleName("pictures");
+  PeModuleWriter().AddDds(6, {1, 2, 3}).WriteTo(folder_ / name);
+  const zkw_string module = FromUtf8((folder_ / name).string());
+  const zkw_string lyingFile = WriteFile("lying.png", lying);
+  TextureCache& cache = Doc().Cache();
+
+  StderrCapture capture;
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_FALSE(cache.GetLinkTexture(Record(0, u"", lying, u"C:\\lying.png")).texture);
+    EXPECT_FALSE(cache.GetLinkTexture(Record(0, u"", greedy, u"C:\\greedy.png")).texture);
+    EXPECT_FALSE(cache.GetLinkTexture(Record(6, module)).texture);
+    EXPECT_FALSE(cache.GetLinkTexture(Record(0, u"", {}, lyingFile)).texture);
+    EXPECT_FALSE(cache.GetLinkTexture(Record(0, u"", {}, lyingFile + u".missing")).texture);
+  }
+  EXPECT_TRUE(cache.GetLinkTexture(Record(6, module, Png(2, 2))).texture);
+  const std::string pastTheSide =
+      " is left out: it claims 30000 x 30000 pixels, past the bound of 16384 a side\n";
+  EXPECT_EQ(capture.Take(),
+            "Vornview: the picture C:\\lying.png" + pastTheSide +
+                "Vornview: the picture C:\\greedy.png is left out: it claims 16000 x 100 pixels, "
+                "more than its " +
+                std::to_string(greedy.size()) +
+                " bytes can hold (the bound is 4096 pixels a byte)\n"
+                "Vornview: the picture 6 of " +
+                ToUtf8(module) + " is left out: unknown image type\n" + "Vornview: the picture " +
+                ToUtf8(lyingFile) + pastTheSide);
 }
 
 TEST_F(TextureCacheTest, BuiltinPictureTwoHasAFullMipChain) {

@@ -69,7 +69,9 @@ std::string FindProgram(std::string_view name) {
 class Child {
  public:
   // Starts argv[0] with the environment `env`; the child's descriptor `piped` writes into the
-  // pipe, its stdout and other stderr go nowhere.
+  // pipe, its stdout and other stderr go nowhere. The child starts with every signal's default
+  // action and none blocked, whatever this test program was started with (a shell's background
+  // job ignores SIGINT and SIGQUIT): a test that wants it started ignoring signals says so.
   Child(const std::vector<std::string>& argv, const std::vector<std::string>& env, int piped) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) return;
@@ -87,7 +89,17 @@ class Child {
     for (const std::string& v : env)
       vars.push_back(const_cast<char*>(v.c_str()));
     vars.push_back(nullptr);
-    if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), vars.data()) != 0) pid_ = -1;
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    if (posix_spawn(&pid_, args[0], &actions, &attributes, args.data(), vars.data()) != 0)
+      pid_ = -1;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(ends[1]);
   }

@@ -60,8 +60,8 @@ class PlayerShellTest : public PlayerTest {
 const char kOpenError[] = "Vornview: Cannot open file: Wrong file format.";
 
 // Whatever the loader refuses, the box shows the one fixed message and the player ends with 1;
-// stderr gets the message too, then the file and what was wrong with it, also where no box can
-// be shown.
+// stderr gets one line of the message with the file and what was wrong with it, also where no
+// box can be shown.
 TEST_F(PlayerShellTest, ProjectsThatCannotBeOpenedEndWithTheOneMessage) {
   const std::vector<uint8_t> good = WriteSlides({{}});
   std::vector<uint8_t> longSignature = good;
@@ -105,9 +105,10 @@ TEST_F(PlayerShellTest, ProjectsThatCannotBeOpenedEndWithTheOneMessage) {
     EXPECT_EQ(RunPlayer(2, argv), 1);
     const std::string log = captured.Take();
     EXPECT_EQ(errors_, std::vector<std::string>{kOpenError});
-    EXPECT_NE(log.find(std::string(kOpenError) + "\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("Vornview: \"" + argument + "\": "), std::string::npos) << log;
-    EXPECT_NE(log.find(c.reason), std::string::npos) << log;
+    const std::string line = std::string(kOpenError) + " (\"" + argument + "\": ";
+    ASSERT_EQ(log.find(line), 0u) << log;
+    EXPECT_EQ(log.find('\n'), log.size() - 1) << "one line: " << log;
+    EXPECT_NE(log.find(c.reason, line.size()), std::string::npos) << log;
     EXPECT_FALSE(GetScenePlayer().scene);
   }
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/audio/audio_device.h"
+#include "platform/audio/sound_budget.h"
 #include "platform/audio/wait_for.h"
 #include "platform/audio/wave_bytes.h"
 #include "platform/headless_sdl.h"
@@ -34,6 +35,23 @@ inline std::vector<uint8_t> ReadBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+// Sets the bounds of the process's sound budget while it lives: tests reach them with sounds of
+// seconds instead of minutes.
+class SoundBounds {
+ public:
+  SoundBounds(uint64_t perSound, uint64_t total)
+      : perSound_(audio::SoundBudget::Process().PerSound()),
+        total_(audio::SoundBudget::Process().Total()) {
+    audio::SoundBudget::Process().SetBounds(perSound, total);
+  }
+  ~SoundBounds() { audio::SoundBudget::Process().SetBounds(perSound_, total_); }
+  SoundBounds(const SoundBounds&) = delete;
+  SoundBounds& operator=(const SoundBounds&) = delete;
+
+ private:
+  uint64_t perSound_, total_;
+};
 
 // Real SDL audio through the dummy driver, and a private folder for sound files.
 class SoundTest : public ::testing::Test {

@@ -8,6 +8,7 @@
 #include "core/timing/continues_timeline.h"
 #include "core/timing/random_timeline.h"
 #include "core/timing/timing_test_support.h"
+#include "platform/audio/sound_bytes.h"
 #include "platform/stderr_capture.h"
 #include "platform/sys/temp_directory.h"
 #include "player/document/doc_res_manager.h"
@@ -72,10 +73,11 @@ class SoundObjectTest : public SoundTest {
     SoundTest::TearDown();
   }
 
-  // A WAV description whose link names `bytes` in the current document.
-  std::unique_ptr<DS_WAV_Constructor> Wav(const std::vector<uint8_t>& bytes) {
+  // A WAV description whose link, named `name`, names `bytes` in the current document.
+  std::unique_ptr<DS_WAV_Constructor> Wav(const std::vector<uint8_t>& bytes,
+                                          const char16_t* name = u"C:\\Sounds\\ding.wav") {
     auto d = std::make_unique<DS_WAV_Constructor>();
-    d->link = DS_FileLink3(u"C:\\Sounds\\ding.wav", ++linkIds_);
+    d->link = DS_FileLink3(name, ++linkIds_);
     ResourceDataRecord record;
     record.path = d->link.name;
     record.bytes = bytes;
@@ -317,26 +319,109 @@ TEST_F(SoundObjectTest, Mp3WithoutAFileIsSilent) {
   EXPECT_EQ(d.Graph()->GetState(), State::Stopped);
 }
 
-// A sound that decoded would take more than a sound may is not loaded, with one line each.
-TEST_F(SoundObjectTest, SoundsTooLargeDecodedAreRefusedWithOneLine) {
+// A sound that passes the bound of one sound while it decodes, whatever its headers state, and a
+// sound that cannot be decoded are not played, with one line each that names the object.
+TEST_F(SoundObjectTest, SoundsNotPlayedSayWhyInOneLine) {
   using namespace wave_bytes;
-  // Twenty minutes each: 120,000 bytes at 100 samples a second, and a file of 8,000 a second.
-  auto wav = Wav(Riff(
-      {Chunk("fmt ", Format(1, 1, 100, 8)), Chunk("data", std::vector<uint8_t>(120'000, 0x80))}));
-  const fs::path file = folder_ / "twenty-minutes.wav";
-  WriteLongWave(file, 8000, 20 * 60);
-  auto mp3 = Mp3(file);
+  const SoundBounds bounds(1 << 20, 64 << 20);  // 5.9 s at the device's rate
+  const auto mp3Frames = sound_bytes::Mp3Frames(ReadBytes(ToneMp3()));
+  const std::vector<uint8_t> tone = Tone(8.0);
+  const std::span<const uint8_t> toneSamples = audio::ReadWave(tone)->samples;
+  const std::vector<uint8_t> statesFourGiB =
+      Riff({Chunk("fmt ", Format(1, 1, 22050, 16)),
+            Chunk("data", {toneSamples.begin(), toneSamples.end()}, 0xFFFFFFF0)});
+  const fs::path twentyMinutes = folder_ / "twenty-minutes.wav";
+  WriteLongWave(twentyMinutes, 8000, 20 * 60);
+  const char* tooLarge =
+      "is not played: decoded it would pass the bound of 1 MiB that one sound may take";
+  const char* undecodable = "cannot be played: it is no MP3, Ogg Vorbis or WAVE sound";
+  struct Case {
+    std::string what;
+    std::unique_ptr<DS_Sound_Ctrl> sound;
+    std::string named;  // what the line names
+    const char* says;
+  };
+  std::vector<Case> cases;
+  auto mp3 = [&](const char* name, const std::vector<uint8_t>& bytes) {
+    return Mp3(Write(name, bytes));
+  };
+  cases.push_back({"WAVE record of 100 samples a second for twenty minutes",
+                   Wav(Riff({Chunk("fmt ", Format(1, 1, 100, 8)),
+                             Chunk("data", std::vector<uint8_t>(120'000, 0x80))}),
+                       u"C:\\Sounds\\hum.wav"),
+                   "C:\\Sounds\\hum.wav", tooLarge});
+  cases.push_back({"WAVE record whose data chunk states 4 GiB",
+                   Wav(statesFourGiB, u"C:\\Sounds\\claims.wav"), "C:\\Sounds\\claims.wav",
+                   tooLarge});
+  cases.push_back(
+      {"WAVE file of twenty minutes", Mp3(twentyMinutes), twentyMinutes.string(), tooLarge});
+  cases.push_back({"MP3 whose Xing header states 100 frames",
+                   mp3("xing.mp3", sound_bytes::Mp3WithStatedFrames(mp3Frames, "Xing", 100)),
+                   (folder_ / "xing.mp3").string(), tooLarge});
+  cases.push_back({"MP3 whose Info header states 10 frames",
+                   mp3("info.mp3", sound_bytes::Mp3WithStatedFrames(mp3Frames, "Info", 10)),
+                   (folder_ / "info.mp3").string(), tooLarge});
+  cases.push_back(
+      {"Ogg Vorbis whose last granule states half a second",
+       mp3("granule.ogg", sound_bytes::WithLastGranule(sound_bytes::OggVorbisTone(8.0), 11025)),
+       (folder_ / "granule.ogg").string(), tooLarge});
+  auto text = mp3("text.mp3", {'n', 'o', ' ', 's', 'o', 'u', 'n', 'd'});
+  text->name = u"Ding";
+  cases.push_back({"text, in an object named Ding", std::move(text),
+                   "\"Ding\" (" + (folder_ / "text.mp3").string() + ")", undecodable});
+
+  for (Case& c : cases) {
+    StderrCapture capture;
+    auto object = Play(*c.sound);
+    const std::string text = capture.Take();
+    const DS_Sound_Ctrl& d = object->Sound();
+    if (auto* w = dynamic_cast<const DS_WAV_Constructor*>(&d)) {
+      EXPECT_FALSE(w->Buffer()) << c.what;
+    } else {
+      EXPECT_FALSE(static_cast<const DS_MP3_Constructor&>(d).Graph()->HasStream()) << c.what;
+    }
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << c.what << ": " << text;
+    EXPECT_NE(text.find("the sound " + c.named + " "), std::string::npos) << c.what << ": " << text;
+    EXPECT_NE(text.find(c.says), std::string::npos) << c.what << ": " << text;
+  }
+  EXPECT_EQ(audio::SoundBudget::Process().Held(), 0u);
+}
+
+// The sounds held at once share one budget, whatever their kind: a sound that would pass what is
+// left of it is left out with one line, and what a sound held comes back when its object goes.
+TEST_F(SoundObjectTest, SoundsPastTheBudgetAreLeftOutWithOneLine) {
+  const SoundBounds bounds(1 << 20, 2 << 20);
+  const auto tone = wave_bytes::Tone(5.0);  // 0.84 MiB at the device's rate
+  const audio::SoundBudget& budget = audio::SoundBudget::Process();
+  auto first = Play(*Wav(tone));
+  ASSERT_TRUE(static_cast<DS_WAV_Constructor&>(first->Sound()).Buffer());
+  const uint64_t one = budget.Held();
+  auto firstClone = first->Sound().Clone();
+  EXPECT_EQ(budget.Held(), one) << "a clone shares the sound";
+  auto second = Play(*Mp3(Write("second.wav", tone)));
+  ASSERT_TRUE(static_cast<DS_MP3_Constructor&>(second->Sound()).Graph()->HasStream());
+  EXPECT_EQ(budget.Held(), 2 * one);
 
   StderrCapture capture;
-  auto wavObject = Play(*wav);
-  auto mp3Object = Play(*mp3);
+  auto third = Play(*Mp3(Write("third.wav", tone)));
+  auto fourth = Play(*Wav(tone));
   const std::string text = capture.Take();
-  EXPECT_FALSE(static_cast<DS_WAV_Constructor&>(wavObject->Sound()).Buffer());
-  EXPECT_FALSE(static_cast<DS_MP3_Constructor&>(mp3Object->Sound()).Graph()->HasStream());
+  EXPECT_FALSE(static_cast<DS_MP3_Constructor&>(third->Sound()).Graph()->HasStream());
+  EXPECT_FALSE(static_cast<DS_WAV_Constructor&>(fourth->Sound()).Buffer());
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
-  EXPECT_NE(text.find("ding.wav"), std::string::npos) << text;
-  EXPECT_NE(text.find(file.string()), std::string::npos) << text;
-  EXPECT_NE(text.find("128 MiB"), std::string::npos) << text;
+  EXPECT_NE(text.find("the sound " + (folder_ / "third.wav").string() + " is left out"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("the bound of 2 MiB that the sounds held at once may take together"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(budget.Held(), 2 * one) << "nothing of them is kept";
+
+  first.reset();
+  firstClone.reset();
+  EXPECT_EQ(budget.Held(), one) << "the sound went with its last holder";
+  auto fifth = Play(*Mp3(Write("fifth.wav", tone)));
+  EXPECT_TRUE(static_cast<DS_MP3_Constructor&>(fifth->Sound()).Graph()->HasStream());
 }
 
 TEST_F(SoundObjectTest, WavBufferLengthAndLevels) {

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -46,13 +45,11 @@ int main(int argc, char** argv) {
     DS_SlideContainer& slide = project.AddSlide(0.5f, 1.5f, 0.5f);
     if (DS_2D_Light* renderer = ProjectBuilder::RendererOf(slide)) renderer->backgroundLink = link;
   }
-  const std::vector<uint8_t> bytes = project.Write();
-  std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  if (!out.flush()) {
+  const size_t bytes = project.WriteFile(argv[1]);
+  if (bytes == 0) {
     std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);
     return 1;
   }
-  std::printf("%s: %d grey %dx%d PNGs, %zu bytes\n", argv[1], pictures, size, size, bytes.size());
+  std::printf("%s: %d grey %dx%d PNGs, %zu bytes\n", argv[1], pictures, size, size, bytes);
   return 0;
 }

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/gfx/mesh/x_reader/x_inflate.h"
+#include "platform/gfx/mesh/x_inflate.h"
 #include "platform/gfx/mesh/x_reader/x_tokens.h"
 
 namespace gfx::xfile {
@@ -323,16 +323,15 @@ CheckedX CheckX(std::span<const uint8_t> data) {
   CheckedX checked;
   std::span<const uint8_t> plain = data;
   if (compressed) {
-    std::string reason;
-    const auto body = InflateBlocks(data.subspan(std::min(data.size(), kHeaderBytes + 6)), &reason);
-    if (!body) return Refuse(std::move(reason));
     // The same header naming the plain format; a text body starts on the line after it.
     const std::string head =
         std::string(reinterpret_cast<const char*>(data.data()), 8) + (binary ? "bin " : "txt ") +
         std::string(reinterpret_cast<const char*>(data.data()) + 12, 4) + (binary ? "" : "\n");
-    checked.inflated.reserve(head.size() + body->size());
     checked.inflated.assign(head.begin(), head.end());
-    checked.inflated.insert(checked.inflated.end(), body->begin(), body->end());
+    const size_t bound = InflateBound(data.size());
+    const Inflated body = InflateX(data, bound, &checked.inflated);
+    if (!body.failure.empty()) return Refuse(body.failure);
+    if (body.bytes > bound) return Refuse(PastInflateBound(data.size()));
     plain = checked.inflated;
   }
   // The body of text data starts after the header's line.

@@ -12,7 +12,8 @@
 // data claims. The check walks the data as the library's parser does and refuses it wherever a
 // count claims more elements than the bytes left could hold (each takes at least two characters
 // a number in text, the number's size in binary data), so a few kilobytes that claim a billion
-// faces are refused before anything is reserved.
+// faces are refused before anything is reserved. Compressed data is inflated for the library
+// (x_inflate.h) and refused as soon as it passes its bound.
 namespace gfx::xfile {
 
 // Frames nest no deeper than this: the library and the flattening recurse through them.

@@ -1,0 +1,112 @@
+#include <mpg123.h>
+
+#include "platform/audio/pcm_decoder.h"
+
+namespace audio {
+namespace {
+
+struct HandleDeleter {
+  void operator()(mpg123_handle* handle) const { mpg123_delete(handle); }
+};
+using HandlePtr = std::unique_ptr<mpg123_handle, HandleDeleter>;
+
+ssize_t ReadSource(void* source, void* into, size_t bytes) {
+  return ssize_t(SDL_RWread(static_cast<SDL_RWops*>(source), into, 1, bytes));
+}
+
+off_t SeekSource(void* source, off_t offset, int whence) {
+  // The seek origins of SDL and of the C library have the same values.
+  return off_t(SDL_RWseek(static_cast<SDL_RWops*>(source), offset, whence));
+}
+
+// Reads in a row that give nothing (or only a new form), after which the decoder is taken to be
+// stuck.
+constexpr int kMaxEmptyReads = 64;
+
+// MP3 decoded by libmpg123 into 16-bit samples at the rate and with the channels of the frames.
+// It decodes every frame there is: a frame count in a Xing or Info header does not end the sound.
+class Mp3Decoder final : public PcmDecoder {
+ public:
+  Mp3Decoder(RwPtr source, HandlePtr handle, const PcmForm& form)
+      : source_(std::move(source)), handle_(std::move(handle)), form_(form) {}
+
+  size_t Read(std::span<uint8_t> out) override {
+    if (ended_) return 0;
+    if (newForm_) {
+      newForm_ = false;
+      if (!QueryForm(handle_.get(), form_)) return End();
+    }
+    for (int empty = 0; empty < kMaxEmptyReads; ++empty) {
+      size_t done = 0;
+      const int result = mpg123_read(handle_.get(), out.data(), out.size(), &done);
+      if (result == MPG123_NEW_FORMAT) {
+        // Samples that came with the change still have the form before it.
+        newForm_ = done > 0;
+        if (newForm_) return done;
+        if (!QueryForm(handle_.get(), form_)) return End();
+        continue;
+      }
+      if (result != MPG123_OK) ended_ = true;  // the end, or data it cannot decode
+      if (done > 0 || ended_) return done;
+    }
+    return End();
+  }
+
+  PcmForm Form() const override { return form_; }
+
+  // A Xing or Info header's frame count, else the file's size over the first frames' bitrate.
+  double StatedSeconds() const override {
+    const off_t samples = mpg123_length(handle_.get());
+    return samples > 0 ? double(samples) / form_.rate : 0.0;
+  }
+
+  static bool QueryForm(mpg123_handle* handle, PcmForm& form) {
+    long rate = 0;
+    int channels = 0, encoding = 0;
+    if (mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK ||
+        encoding != MPG123_ENC_SIGNED_16 || rate <= 0 || rate > INT32_MAX)
+      return false;
+    form = {AUDIO_S16SYS, channels, int(rate)};
+    return true;
+  }
+
+ private:
+  size_t End() {
+    ended_ = true;
+    return 0;
+  }
+
+  RwPtr source_;  // before the handle, which reads it until it is deleted
+  HandlePtr handle_;
+  PcmForm form_;
+  bool newForm_ = false;
+  bool ended_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<PcmDecoder> OpenMp3(RwPtr source) {
+  if (!source) return nullptr;
+  // Creating handles is thread-safe since libmpg123 1.27, where this also became optional.
+  static const bool initialised = mpg123_init() == MPG123_OK;
+  if (!initialised) return nullptr;
+  int error = MPG123_OK;
+  HandlePtr handle(mpg123_new(nullptr, &error));
+  if (!handle) return nullptr;
+  mpg123_handle* h = handle.get();
+  // 16-bit samples only, at any rate and with one or two channels.
+  const long* rates = nullptr;
+  size_t rateCount = 0;
+  mpg123_rates(&rates, &rateCount);
+  if (mpg123_format_none(h) != MPG123_OK) return nullptr;
+  for (size_t i = 0; i < rateCount; ++i)
+    mpg123_format(h, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+  if (mpg123_replace_reader_handle(h, ReadSource, SeekSource, nullptr) != MPG123_OK ||
+      mpg123_open_handle(h, source.get()) != MPG123_OK)
+    return nullptr;
+  PcmForm form;
+  if (!Mp3Decoder::QueryForm(h, form)) return nullptr;
+  return std::make_unique<Mp3Decoder>(std::move(source), std::move(handle), form);
+}
+
+}  // namespace audio

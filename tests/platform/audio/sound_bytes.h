@@ -1,0 +1,169 @@
+#pragma once
+
+#include <ogg/ogg.h>
+#include <vorbis/vorbisenc.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+// Builders of compressed sound files for the audio tests and the fuzz seeds: Ogg Vorbis encoded
+// here, MP3 frames taken from a real encoding, and both with headers that state a length other
+// than the one their data holds.
+namespace sound_bytes {
+
+// The bytes of a file of the source tree (SCENE_SOURCE_DIR), such as the real encodings the MP3
+// builders take their frames from: tests/player/sound/data/tone_7_9s.mp3 (7.9 s of 22.05 kHz mono)
+// and assets/demo/demo_music.mp3 (25 s of 32 kHz stereo).
+inline std::vector<uint8_t> SourceFile(const char* path) {
+  std::ifstream in(std::filesystem::path(SCENE_SOURCE_DIR) / path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The frames of MPEG audio data (Layer III of MPEG 1, 2 and 2.5), each with its header, in order;
+// a frame that holds a Xing or Info header is left out. Stops at the first byte that is no frame.
+inline std::vector<std::vector<uint8_t>> Mp3Frames(const std::vector<uint8_t>& file) {
+  static const int kBitrates[2][16] = {
+      {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},  // MPEG 1
+      {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}};     // MPEG 2 and 2.5
+  static const int kRates[4][3] = {
+      {11025, 12000, 8000}, {0, 0, 0}, {22050, 24000, 16000}, {44100, 48000, 32000}};
+  std::vector<std::vector<uint8_t>> frames;
+  size_t at = 0;
+  while (at + 4 <= file.size() && file[at] == 0xFF && (file[at + 1] & 0xE0) == 0xE0) {
+    const int version = (file[at + 1] >> 3) & 3;  // 3 MPEG 1, 2 MPEG 2, 0 MPEG 2.5
+    const int bitrate = kBitrates[version == 3 ? 0 : 1][file[at + 2] >> 4];
+    const int rate = kRates[version][(file[at + 2] >> 2) & 3];
+    if (bitrate == 0 || rate == 0) break;
+    const size_t size =
+        size_t((version == 3 ? 144 : 72) * bitrate * 1000 / rate) + ((file[at + 2] >> 1) & 1);
+    if (at + size > file.size()) break;
+    std::vector<uint8_t> frame(file.begin() + long(at), file.begin() + long(at + size));
+    const std::string body(frame.begin(), frame.begin() + long(std::min<size_t>(size, 64)));
+    if (body.find("Xing") == std::string::npos && body.find("Info") == std::string::npos)
+      frames.push_back(std::move(frame));
+    at += size;
+  }
+  return frames;
+}
+
+// The frames one after another.
+inline std::vector<uint8_t> Joined(const std::vector<std::vector<uint8_t>>& frames) {
+  std::vector<uint8_t> out;
+  for (const auto& frame : frames)
+    out.insert(out.end(), frame.begin(), frame.end());
+  return out;
+}
+
+// An MP3 file of `frames` repeated `times` times, after a frame with a Xing or Info header (`tag`)
+// that states `statedFrames` frames: decoders take the stated count as the file's length.
+inline std::vector<uint8_t> Mp3WithStatedFrames(const std::vector<std::vector<uint8_t>>& frames,
+                                                const char (&tag)[5], uint32_t statedFrames,
+                                                int times = 1) {
+  const std::vector<uint8_t>& first = frames.front();
+  // The header goes after the side information: 32, 17 or 9 bytes by version and channels.
+  const bool mpeg1 = ((first[1] >> 3) & 3) == 3, mono = (first[3] >> 6) == 3;
+  const size_t at = 4 + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+  std::vector<uint8_t> head(first.size(), 0);
+  std::memcpy(head.data(), first.data(), 4);
+  std::memcpy(&head[at], tag, 4);
+  const uint8_t fields[8] = {0,
+                             0,
+                             0,
+                             1,  // the frame count only
+                             uint8_t(statedFrames >> 24),
+                             uint8_t(statedFrames >> 16),
+                             uint8_t(statedFrames >> 8),
+                             uint8_t(statedFrames)};
+  std::memcpy(&head[at + 4], fields, 8);
+  std::vector<uint8_t> out = head;
+  for (int i = 0; i < times; ++i)
+    for (const auto& frame : frames)
+      out.insert(out.end(), frame.begin(), frame.end());
+  return out;
+}
+
+// An Ogg Vorbis file of a quiet tone, encoded with libvorbisenc at its lowest quality.
+inline std::vector<uint8_t> OggVorbisTone(double seconds, long rate = 22050, int channels = 1) {
+  std::vector<uint8_t> out;
+  vorbis_info info;
+  vorbis_info_init(&info);
+  vorbis_encode_init_vbr(&info, channels, rate, -0.1f);
+  vorbis_comment comment;
+  vorbis_comment_init(&comment);
+  vorbis_dsp_state dsp;
+  vorbis_analysis_init(&dsp, &info);
+  vorbis_block block;
+  vorbis_block_init(&dsp, &block);
+  ogg_stream_state stream;
+  ogg_stream_init(&stream, 1);
+  auto append = [&](const ogg_page& page) {
+    out.insert(out.end(), page.header, page.header + page.header_len);
+    out.insert(out.end(), page.body, page.body + page.body_len);
+  };
+  ogg_packet headers[3];
+  vorbis_analysis_headerout(&dsp, &comment, &headers[0], &headers[1], &headers[2]);
+  for (ogg_packet& header : headers)
+    ogg_stream_packetin(&stream, &header);
+  ogg_page page;
+  while (ogg_stream_flush(&stream, &page) != 0)
+    append(page);
+
+  const long total = long(seconds * double(rate));
+  constexpr long kStep = 1024;
+  for (long done = 0;;) {
+    const long n = std::min(kStep, total - done);
+    if (n > 0) {
+      float** buffer = vorbis_analysis_buffer(&dsp, int(n));
+      for (int c = 0; c < channels; ++c)
+        for (long i = 0; i < n; ++i)
+          buffer[c][i] = 0.25f * float(std::sin(double(done + i) * 0.05 * (c + 1)));
+    }
+    vorbis_analysis_wrote(&dsp, int(std::max(n, 0L)));
+    done += std::max(n, 0L);
+    ogg_packet packet;
+    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+      vorbis_analysis(&block, nullptr);
+      vorbis_bitrate_addblock(&block);
+      while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) {
+        ogg_stream_packetin(&stream, &packet);
+        while (ogg_stream_pageout(&stream, &page) != 0)
+          append(page);
+      }
+    }
+    if (n <= 0) break;
+  }
+  while (ogg_stream_flush(&stream, &page) != 0)
+    append(page);
+  ogg_stream_clear(&stream);
+  vorbis_block_clear(&block);
+  vorbis_dsp_clear(&dsp);
+  vorbis_comment_clear(&comment);
+  vorbis_info_clear(&info);
+  return out;
+}
+
+// The Ogg file with its last page's granule position (its stated length in samples) set to
+// `granule`, and that page's checksum made right again.
+inline std::vector<uint8_t> WithLastGranule(std::vector<uint8_t> ogg, uint64_t granule) {
+  size_t last = ogg.size();
+  for (size_t at = 0; at + 27 <= ogg.size(); ++at)
+    if (std::memcmp(&ogg[at], "OggS", 4) == 0) last = at;
+  if (last == ogg.size()) return ogg;
+  for (int i = 0; i < 8; ++i)
+    ogg[last + 6 + i] = uint8_t(granule >> (8 * i));
+  ogg_page page;
+  page.header = &ogg[last];
+  page.header_len = 27 + ogg[last + 26];
+  page.body = &ogg[last + size_t(page.header_len)];
+  page.body_len = long(ogg.size() - last) - page.header_len;
+  ogg_page_checksum_set(&page);
+  return ogg;
+}
+
+}  // namespace sound_bytes

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "platform/audio/audio_fixture.h"
+#include "platform/audio/decoded_sound.h"
+#include "platform/audio/music_graph.h"
+#include "platform/audio/pcm_decoder.h"
+#include "platform/audio/sound_bytes.h"
+#include "platform/audio/wave_bytes.h"
+#include "platform/stderr_capture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using audio::LoadResult;
+
+constexpr uint64_t kMiB = 1 << 20;
+constexpr double kDeviceBytesPerSecond = 44100.0 * 4;
+
+std::vector<uint8_t> ToneMp3() {
+  return sound_bytes::SourceFile("tests/player/sound/data/tone_7_9s.mp3");
+}
+
+audio::RwPtr Source(const std::vector<uint8_t>& bytes) {
+  return audio::RwPtr(SDL_RWFromConstMem(bytes.data(), int(bytes.size())));
+}
+
+audio::DecodedSound::Decoding Decode(const std::vector<uint8_t>& bytes,
+                                     audio::SoundBudget& budget) {
+  const std::unique_ptr<audio::PcmDecoder> decoder = audio::OpenSound(Source(bytes));
+  if (!decoder) return {};
+  return audio::DecodedSound::Decode(*decoder, budget);
+}
+
+// The length in seconds the mixer takes from the file's headers, without decoding it.
+double StatedSeconds(const std::vector<uint8_t>& bytes) {
+  Mix_Music* music = Mix_LoadMUS_RW(Source(bytes).release(), 1);
+  const double seconds = music ? Mix_MusicDuration(music) : -1.0;
+  if (music) Mix_FreeMusic(music);
+  return seconds;
+}
+
+struct LyingSound {
+  const char* what;
+  std::vector<uint8_t> bytes;
+  double seconds;    // what its data hold
+  bool understates;  // else what it states passes the bounds below before it is decoded
+};
+
+// Sounds of about 8 s whose headers state much less, or much more, than their data hold.
+std::vector<LyingSound> LyingSounds() {
+  using namespace wave_bytes;
+  const auto frames = sound_bytes::Mp3Frames(ToneMp3());
+  const double mp3Seconds = double(frames.size()) * 576 / 22050;
+  const std::vector<uint8_t> tone = Tone(8.0);
+  const std::span<const uint8_t> samples = audio::ReadWave(tone)->samples;
+  const std::vector<uint8_t> longWave =
+      Riff({Chunk("fmt ", Format(1, 1, 22050, 16)),
+            Chunk("data", {samples.begin(), samples.end()}, 0xFFFFFFF0)});
+  return {
+      {"MP3 whose Xing header states 100 frames",
+       sound_bytes::Mp3WithStatedFrames(frames, "Xing", 100), mp3Seconds, true},
+      {"MP3 whose Info header states 10 frames",
+       sound_bytes::Mp3WithStatedFrames(frames, "Info", 10), mp3Seconds, true},
+      {"Ogg Vorbis whose last granule states half a second",
+       sound_bytes::WithLastGranule(sound_bytes::OggVorbisTone(8.0), 11025), 8.0, true},
+      {"WAVE whose data chunk states 4 GiB", longWave, 8.0, false},
+  };
+}
+
+using SoundDecoding = audio_test::AudioTest;
+
+// What a sound's data hold is decoded, whatever its headers state. A sound that passes the bound
+// of one sound or of all sounds while it decodes is refused there, and no more than the bound is
+// ever held; one whose stated length passes a bound is refused before it is decoded.
+TEST_F(SoundDecoding, LyingHeadersDecodeWhatTheDataHold) {
+  for (const LyingSound& sound : LyingSounds()) {
+    SCOPED_TRACE(sound.what);
+    const double stated = StatedSeconds(sound.bytes);
+    EXPECT_GT(std::abs(stated - sound.seconds), 4.0) << "the headers lie: " << stated;
+
+    audio::SoundBudget roomy(64 * kMiB, 64 * kMiB);
+    audio::DecodedSound::Decoding whole = Decode(sound.bytes, roomy);
+    ASSERT_EQ(whole.result, LoadResult::Loaded);
+    EXPECT_NEAR(double(whole.sound.Size()) / kDeviceBytesPerSecond, sound.seconds, 0.1);
+
+    // 1 MiB is 5.9 s at the device's rate: more than the understated lengths, less than the data.
+    for (const auto& [perSound, total, refusal] :
+         {std::tuple(kMiB, 64 * kMiB, LoadResult::TooLarge),
+          std::tuple(64 * kMiB, kMiB, LoadResult::OverBudget)}) {
+      audio::SoundBudget tight(perSound, total);
+      const audio::DecodedSound::Decoding refused = Decode(sound.bytes, tight);
+      EXPECT_EQ(refused.result, refusal);
+      EXPECT_EQ(refused.sound.Size(), 0u);
+      EXPECT_LE(tight.Peak(), kMiB);
+      if (sound.understates) {
+        EXPECT_GT(tight.Peak(), kMiB * 3 / 4) << "it decoded up to the bound";
+      } else {
+        EXPECT_EQ(tight.Peak(), 0u) << "it was refused before it was decoded";
+      }
+      EXPECT_EQ(tight.Held(), 0u);
+    }
+  }
+}
+
+// The sounds held at once share one budget: a sound that would pass what is left of it is left
+// out, and what a sound held is given back when it goes.
+TEST_F(SoundDecoding, TheBudgetHoldsForAllSoundsTogether) {
+  const std::vector<uint8_t> tone = wave_bytes::Tone(5.0);  // 0.84 MiB in the device's form
+  audio::SoundBudget budget(kMiB, 2 * kMiB);
+  audio::DecodedSound::Decoding first = Decode(tone, budget);
+  audio::DecodedSound::Decoding second = Decode(tone, budget);
+  ASSERT_EQ(first.result, LoadResult::Loaded);
+  ASSERT_EQ(second.result, LoadResult::Loaded);
+  EXPECT_EQ(budget.Held(), first.sound.Size() + second.sound.Size());
+
+  const audio::DecodedSound::Decoding third = Decode(tone, budget);
+  EXPECT_EQ(third.result, LoadResult::OverBudget);
+  EXPECT_EQ(budget.Held(), first.sound.Size() + second.sound.Size());
+  EXPECT_LE(budget.Peak(), 2 * kMiB);
+
+  first.sound = {};
+  EXPECT_EQ(budget.Held(), second.sound.Size());
+  EXPECT_EQ(Decode(tone, budget).result, LoadResult::Loaded);
+  EXPECT_EQ(budget.Held(), second.sound.Size()) << "a decoding dropped gives its share back";
+}
+
+// A sound holds what it decodes to: 10 s of 8 kHz 8-bit mono become 1.76 MB at the device's rate,
+// and no conversion's worst case stays allocated.
+TEST_F(SoundDecoding, ALowRateWaveHoldsWhatItDecodesTo) {
+  using namespace wave_bytes;
+  const auto wave = Riff(
+      {Chunk("fmt ", Format(1, 1, 8000, 8)), Chunk("data", std::vector<uint8_t>(80000, 0x90))});
+  audio::SoundBudget budget(64 * kMiB, 64 * kMiB);
+  const audio::DecodedSound::Decoding decoded = Decode(wave, budget);
+  ASSERT_EQ(decoded.result, LoadResult::Loaded);
+  EXPECT_EQ(decoded.sound.Size(), 441000u * 4);
+  EXPECT_EQ(budget.Held(), decoded.sound.Size());
+  EXPECT_LT(malloc_usable_size(const_cast<uint8_t*>(decoded.sound.Data())),
+            decoded.sound.Size() + 64 * 1024);
+}
+
+// A stream that joins parts of different rates and channels is decoded whole, each part at its
+// own form: 7.9 s of 22.05 kHz mono, then 25 s of 32 kHz stereo.
+TEST_F(SoundDecoding, AStreamThatChangesItsFormKeepsEveryPart) {
+  const auto frames = sound_bytes::Mp3Frames(ToneMp3());
+  const auto demoFrames =
+      sound_bytes::Mp3Frames(sound_bytes::SourceFile("assets/demo/demo_music.mp3"));
+  auto both = frames;
+  both.insert(both.end(), demoFrames.begin(), demoFrames.end());
+  const std::vector<uint8_t> joined = sound_bytes::Joined(both);
+  const double seconds =
+      double(frames.size()) * 576 / 22050 + double(demoFrames.size()) * 1152 / 32000;
+
+  audio::SoundBudget budget(64 * kMiB, 64 * kMiB);
+  const audio::DecodedSound::Decoding decoded = Decode(joined, budget);
+  ASSERT_EQ(decoded.result, LoadResult::Loaded);
+  EXPECT_NEAR(double(decoded.sound.Size()) / kDeviceBytesPerSecond, seconds, 0.2);
+}
+
+// The decoders keep their own messages about damaged data from stderr, the player's and the
+// mixer's alike: the mixer streams the music with the same MP3 library.
+TEST_F(SoundDecoding, DecodersOfDamagedDataSayNothing) {
+  auto frames = sound_bytes::Mp3Frames(ToneMp3());
+  for (size_t i = 3; i < frames.size(); i += 7)
+    frames[i][6] ^= 0xFF;  // side information: "big_values too large"
+  // Frames past the 20 the header states: "Frankenstein!"
+  const std::vector<uint8_t> damaged = sound_bytes::Mp3WithStatedFrames(frames, "Xing", 20);
+  const fs::path file =
+      fs::temp_directory_path() / ("damaged-" + std::to_string(getpid()) + ".mp3");
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(damaged.data()), std::streamsize(damaged.size()));
+
+  StderrCapture capture;
+  audio::SoundBudget budget(64 * kMiB, 64 * kMiB);
+  EXPECT_EQ(Decode(damaged, budget).result, LoadResult::Loaded);
+  audio::MusicGraph music(audio::MusicGraph::Loading::Stream);
+  ASSERT_EQ(music.RenderFile(file), LoadResult::Loaded);
+  music.Run();
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));  // past the 20 frames
+  music.Stop();
+  EXPECT_EQ(capture.Take(), "");
+  fs::remove(file);
+}
+
+}  // namespace
