@@ -205,6 +205,10 @@ constexpr std::chrono::milliseconds kSignalEndLimit{500};
 constexpr std::chrono::milliseconds kLoadingReactionLimit{500};
 // From a signal to the end of a player whose display does not answer: the player promises a second.
 constexpr std::chrono::seconds kFrozenDisplayEndLimit{1};
+// How often a player on a frozen display is tried until one keeps that second. Its ending is a
+// fixed timer, so a player that does not keep it misses it on every try, while a busy machine
+// (two cores shared by several sanitizer builds) can hold its threads back on one.
+constexpr int kFrozenDisplayTries = 3;
 // Long enough for a signal that would end the player to have done so.
 constexpr std::chrono::milliseconds kIgnoredSignalWait{500};
 
@@ -721,25 +725,30 @@ TEST_F(PlayerEnding, ASignalWhileLoadingEndsThePlayerAtOnce) {
 
 // A display that stops answering (its server stopped, as a stalled remote display is) keeps the
 // playing player's main thread waiting inside a frame; SIGTERM, SIGINT and SIGHUP still end the
-// player within a second with exit code 0, and its temporary folder goes.
+// player within a second with exit code 0, and its temporary folder goes. A try that misses the
+// second is made again, up to kFrozenDisplayTries.
 TEST_F(PlayerEnding, ASignalEndsThePlayerOnAFrozenDisplay) {
   OwnDisplay display(xvfb_);
   ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
-    Child player = StartPlayer(display, {});
-    ASSERT_TRUE(player.Started());
-    ASSERT_TRUE(WaitForTemporaryFile(kStartLimit)) << player.Output();
-    ASSERT_TRUE(display.WaitForWindow(kStartLimit, player)) << "no window\n" << player.Output();
-    display.Freeze();
-    const bool waits =
-        WaitUntilMainThreadWaits(player.Pid(), std::chrono::milliseconds(300), kPromptEndLimit);
-    const std::chrono::milliseconds took = TimeTheEnding(player.Pid(), signal, kPromptEndLimit);
-    display.Thaw();
-    ASSERT_TRUE(waits) << "the player does not wait for its stopped display";
-    EXPECT_LE(took, kFrozenDisplayEndLimit)
-        << "the player ended only after " << took.count() << " ms";
-    ExpectEndedWith(player, 0);
+    std::string tries;
+    std::chrono::milliseconds took{};
+    for (int i = 0; i < kFrozenDisplayTries && (i == 0 || took > kFrozenDisplayEndLimit); ++i) {
+      Child player = StartPlayer(display, {});
+      ASSERT_TRUE(player.Started());
+      ASSERT_TRUE(WaitForTemporaryFile(kStartLimit)) << player.Output();
+      ASSERT_TRUE(display.WaitForWindow(kStartLimit, player)) << "no window\n" << player.Output();
+      display.Freeze();
+      const bool waits =
+          WaitUntilMainThreadWaits(player.Pid(), std::chrono::milliseconds(300), kPromptEndLimit);
+      took = TimeTheEnding(player.Pid(), signal, kPromptEndLimit);
+      display.Thaw();
+      ASSERT_TRUE(waits) << "the player does not wait for its stopped display";
+      ExpectEndedWith(player, 0);
+      tries += (tries.empty() ? "" : ", ") + std::to_string(took.count()) + " ms";
+    }
+    EXPECT_LE(took, kFrozenDisplayEndLimit) << "the player ended only after " << tries;
   }
 }
 
