@@ -1238,7 +1238,7 @@ std::vector<std::vector<uint8_t>> TemplateProjects() {
     opening.slides.emplace_back(std::move(slide));
   }
   auto track = std::make_unique<DS_AudioFile>();
-  track->file = {u"track.ogg", {1, 2, 3}};
+  track->file = {u"track.ogg", {1, 2, 3}, {}};
   opening.playlist.emplace_back(std::move(track));
   templates.push_back(ProjectBytes(opening));
   // The renderer kinds with records of their own (an embedded brush's among them). The water

@@ -30,6 +30,11 @@ void DS_IOF_W::WriteWideString(const zkw_string& s) {
 void DS_IOF_W::WriteFileData(const FileDataRecord& r) {
   WriteDword(r.Size());
   Put(r.bytes.data(), r.bytes.size());
+  // Bytes left in the project file are copied over from there; a file that has lost them since
+  // leaves zeros, so that the record keeps its size.
+  const size_t at = bytes_.size();
+  bytes_.resize(at + r.region.Size());
+  r.region.Read(0, bytes_.data() + at, r.region.Size());
   WriteWideString(r.path);
 }
 

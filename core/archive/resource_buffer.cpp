@@ -1,12 +1,20 @@
 #include "core/archive/resource_buffer.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <system_error>
 
+namespace {
+
+// How far a file is read ahead.
+constexpr size_t kReadAheadBytes = size_t{64} << 10;
+
+}  // namespace
+
 bool ResourceBuffer::Open(const std::filesystem::path& path) {
   begin_ = cur_ = end_ = nullptr;
+  file_.reset();
+  window_.clear();
   failed_ = false;
   reason_.clear();
   filePos_ = 0;
@@ -23,21 +31,15 @@ bool ResourceBuffer::Open(const std::filesystem::path& path) {
                                                     : "it is not a regular file";
     return false;
   }
-  fileSize_ = std::filesystem::file_size(path, ec);
-  if (!ec) {
-    errno = 0;
-    file_.open(path, std::ios::binary);
-    if (!file_.is_open()) ec = std::error_code(errno, std::generic_category());
-  }
-  if (ec) {
-    reason_ = "the file cannot be read: " + ec.message();
-    return false;
-  }
+  file_ = ReadOnlyFile::Open(path, &reason_);
+  if (!file_) return false;
+  fileSize_ = file_->Size();
   return true;
 }
 
 void ResourceBuffer::SetMemory(const void* data, size_t size) {
-  if (file_.is_open()) file_.close();
+  file_.reset();
+  window_.clear();
   begin_ = cur_ = static_cast<const uint8_t*>(data);
   end_ = cur_ + size;
   failed_ = false;
@@ -69,7 +71,7 @@ void ResourceBuffer::Fail(std::string_view reason) {
 uint64_t ResourceBuffer::Remaining() const {
   if (failed_) return 0;
   if (IsMemory()) return static_cast<uint64_t>(end_ - cur_);
-  if (file_.is_open()) return fileSize_ - filePos_;
+  if (file_) return fileSize_ - filePos_;
   return 0;
 }
 
@@ -90,9 +92,7 @@ size_t ResourceBuffer::ReadRaw(void* out, size_t count) {
       std::memcpy(out, cur_, n);
       cur_ += n;
     } else {
-      file_.read(static_cast<char*>(out), static_cast<std::streamsize>(n));
-      n = static_cast<size_t>(file_.gcount());
-      filePos_ += n;
+      n = ReadFromFile(static_cast<uint8_t*>(out), n);
     }
   }
   if (n < count && !failed_) {
@@ -100,6 +100,34 @@ size_t ResourceBuffer::ReadRaw(void* out, size_t count) {
              std::to_string(count) + " bytes at byte " + std::to_string(start));
   }
   return n;
+}
+
+size_t ResourceBuffer::ReadFromFile(uint8_t* out, size_t count) {
+  size_t done = 0;
+  while (done < count) {
+    if (filePos_ >= windowAt_ && filePos_ - windowAt_ < window_.size()) {
+      const size_t from = size_t(filePos_ - windowAt_);
+      const size_t n = std::min(count - done, window_.size() - from);
+      std::memcpy(out + done, window_.data() + from, n);
+      done += n;
+      filePos_ += n;
+      continue;
+    }
+    size_t n = 0;
+    if (count - done >= kReadAheadBytes) {
+      // A large value goes straight to its destination.
+      n = file_->ReadAt(filePos_, out + done, count - done);
+      done += n;
+      filePos_ += n;
+    } else {
+      window_.resize(kReadAheadBytes);
+      n = file_->ReadAt(filePos_, window_.data(), kReadAheadBytes);
+      window_.resize(n);
+      windowAt_ = filePos_;
+    }
+    if (n == 0) break;
+  }
+  return done;
 }
 
 bool ResourceBuffer::ReadLength(uint32_t& n) {
@@ -133,7 +161,7 @@ void ResourceBuffer::ReadWideString(zkw_string& out) {
 
 void ResourceBuffer::ReadNarrowString(std::string& out) {
   // Narrow strings are only ever read from files; memory and closed sources give "".
-  if (IsMemory() || !file_.is_open()) {
+  if (IsMemory() || !file_) {
     out.clear();
     return;
   }
@@ -149,15 +177,22 @@ void ResourceBuffer::ReadFileData(FileDataRecord& out, FileBound bound) {
   const uint64_t at = Position();
   uint32_t size = 0;
   if (ReadRaw(&size, 4) != 4) return;
+  const std::string claim = "a " + std::string(bound.what) + " of " + std::to_string(size) +
+                            " bytes at byte " + std::to_string(at);
   if (size > bound.maxBytes) {
-    FailWith("a " + std::string(bound.what) + " of " + std::to_string(size) + " bytes at byte " +
-             std::to_string(at) + " is larger than the largest one taken, " +
-             std::to_string(bound.maxBytes) + " bytes");
+    FailWith(claim + " is larger than the largest one taken, " + std::to_string(bound.maxBytes) +
+             " bytes");
     return;
   }
-  if (size == 0) {
-    out.DropBytes();
-  } else if (Require(size)) {
+  if (size > Remaining()) {
+    FailWith(claim + " passes the end of the data at byte " + std::to_string(Size()));
+    return;
+  }
+  out.DropBytes();
+  if (size > 0 && bound.leftInFile && file_) {
+    out.region = FileRegion(file_, filePos_, size);
+    filePos_ += size;
+  } else if (size > 0) {
     std::vector<uint8_t> bytes(size);
     ReadRaw(bytes.data(), size);
     out.bytes = std::move(bytes);

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +29,7 @@ class ResourceBuffer {
   void SetMemory(const void* data, size_t size);
 
   bool IsMemory() const { return cur_ != nullptr; }
-  bool IsOpen() const { return IsMemory() || file_.is_open(); }
+  bool IsOpen() const { return IsMemory() || file_ != nullptr; }
   bool Failed() const { return failed_; }
   // Fails the source for `reason` (words for a log, such as "no class is registered as ...");
   // the first failure's reason is kept, with the byte it was met at.
@@ -49,8 +49,10 @@ class ResourceBuffer {
   void ReadWideString(zkw_string& out);
   void ReadNarrowString(std::string& out);
   void ReadDword(uint32_t& out) { ReadRaw(&out, sizeof out); }
-  // A file record: its size, that many bytes and its path. A size above the bound fails the
-  // source there, before anything is allocated or read.
+  // A file record: its size, that many bytes and its path. A size above the bound, or past the
+  // end of the data, fails the source there, before anything is allocated or read. From a file,
+  // a bound that leaves the bytes in the file makes them the record's region, and reading goes on
+  // after them without reading them.
   void ReadFileData(FileDataRecord& out, FileBound bound = kAnyFile);
   // A resource record: its id, its module and its file part, bounded as ReadFileData.
   void ReadResourceRecord(ResourceDataRecord& out, FileBound bound = kAnyFile);
@@ -62,14 +64,19 @@ class ResourceBuffer {
   bool ReadLength(uint32_t& n);
   // Fails the source when fewer than `bytes` remain.
   bool Require(uint64_t bytes);
+  // File mode: copies up to `count` bytes from the read position through the window.
+  size_t ReadFromFile(uint8_t* out, size_t count);
   // Bytes in the whole source.
   uint64_t Size() const;
   // Fails the source with a complete reason (kept when it is the first).
   void FailWith(std::string reason);
 
-  std::ifstream file_;
+  std::shared_ptr<const ReadOnlyFile> file_;
   uint64_t fileSize_ = 0;
   uint64_t filePos_ = 0;
+  // The bytes of the file from windowAt_ on, read ahead for the many small reads of a record.
+  std::vector<uint8_t> window_;
+  uint64_t windowAt_ = 0;
   const uint8_t* begin_ = nullptr;
   const uint8_t* cur_ = nullptr;
   const uint8_t* end_ = nullptr;

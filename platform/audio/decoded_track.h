@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <functional>
 
 #include "platform/audio/playback.h"
@@ -16,7 +15,7 @@ class DecodedTrack final : public TrackOutput {
  public:
   explicit DecodedTrack(std::function<void()> onEnd) : playback_(std::move(onEnd)) {}
 
-  LoadResult Load(const std::filesystem::path& file) override;
+  LoadResult Load(const FileRegion& file) override;
   bool Loaded() const override { return playback_.HasSamples(); }
   void Play() override { playback_.Play(false); }
   void Stop() override { playback_.Stop(); }

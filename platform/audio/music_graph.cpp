@@ -30,7 +30,7 @@ MusicGraph::~MusicGraph() {
   track_.reset();  // no end hook runs after this
 }
 
-LoadResult MusicGraph::RenderFile(const std::filesystem::path& file) {
+LoadResult MusicGraph::RenderFile(const FileRegion& file) {
   Stop();
   return track_->Load(file);
 }

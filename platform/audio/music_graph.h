@@ -34,9 +34,13 @@ class MusicGraph {
   MusicGraph(const MusicGraph&) = delete;
   MusicGraph& operator=(const MusicGraph&) = delete;
 
-  // Loads the file as the graph's stream, replacing the one before; the graph stops. Anything
-  // but Loaded leaves no stream.
-  LoadResult RenderFile(const std::filesystem::path& file);
+  // Loads the sound file whose bytes `file` is as the graph's stream, replacing the one before;
+  // the graph stops. Anything but Loaded leaves no stream.
+  LoadResult RenderFile(const FileRegion& file);
+  // The same for the whole file at a path.
+  LoadResult RenderFile(const std::filesystem::path& file) {
+    return RenderFile(FileRegion::WholeFile(file));
+  }
   bool HasStream() const { return track_->Loaded(); }
 
   void Run();

@@ -5,6 +5,7 @@
 
 #include "platform/audio/audio_device.h"
 #include "platform/audio/decibels.h"
+#include "platform/audio/region_stream.h"
 #include "platform/audio/riff_reader.h"
 
 namespace audio {
@@ -30,8 +31,8 @@ void MusicFinished() {
 
 }  // namespace
 
-MusicPtr OpenMusic(const std::filesystem::path& file) {
-  SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+MusicPtr OpenMusic(const FileRegion& file) {
+  SDL_RWops* rw = OpenRegionStream(file);
   if (!rw) return nullptr;
   return MusicPtr(Mix_LoadMUS_RW(rw, 1));  // the music closes the file, also when it fails
 }
@@ -42,7 +43,7 @@ MusicStream::~MusicStream() {
   Stop();
 }
 
-LoadResult MusicStream::Load(const std::filesystem::path& file) {
+LoadResult MusicStream::Load(const FileRegion& file) {
   Stop();
   music_.reset();
   duration_ = 0.0;

@@ -3,7 +3,6 @@
 #include <SDL_mixer.h>
 
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -16,9 +15,9 @@ struct MusicDeleter {
 };
 using MusicPtr = std::unique_ptr<Mix_Music, MusicDeleter>;
 
-// The file opened as the mixer's music, which reads and decodes it only as it plays; null when
-// the file cannot be opened or its form is not one the mixer decodes.
-MusicPtr OpenMusic(const std::filesystem::path& file);
+// The sound file opened as the mixer's music, which reads and decodes it only as it plays; null
+// when it is empty or its form is not one the mixer decodes.
+MusicPtr OpenMusic(const FileRegion& file);
 
 // A sound file decoded while it plays, through the mixer's music player: what it holds does not
 // grow with the file's length, and loading decodes nothing. The file stays open while the stream
@@ -32,7 +31,7 @@ class MusicStream final : public TrackOutput {
   MusicStream(const MusicStream&) = delete;
   MusicStream& operator=(const MusicStream&) = delete;
 
-  LoadResult Load(const std::filesystem::path& file) override;
+  LoadResult Load(const FileRegion& file) override;
   bool Loaded() const override { return music_ != nullptr; }
   void Play() override;
   void Stop() override;

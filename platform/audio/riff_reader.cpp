@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/audio/region_stream.h"
 #include "platform/audio/rw_source.h"
 
 namespace audio {
@@ -138,8 +139,8 @@ std::optional<WaveLayout> ReadWaveLayout(SDL_RWops& source) {
   return layout;
 }
 
-std::optional<WaveFormat> ReadWaveFormat(const std::filesystem::path& file) {
-  const RwPtr source(SDL_RWFromFile(file.c_str(), "rb"));
+std::optional<WaveFormat> ReadWaveFormat(const FileRegion& file) {
+  const RwPtr source(OpenRegionStream(file));
   if (!source) return std::nullopt;
   std::optional<WaveFormat> format;
   WalkWaveChunks(*source, [&](const char* id, uint32_t size, int64_t) {
@@ -150,7 +151,7 @@ std::optional<WaveFormat> ReadWaveFormat(const std::filesystem::path& file) {
   return format;
 }
 
-bool HasPlayableRate(const std::filesystem::path& file) {
+bool HasPlayableRate(const FileRegion& file) {
   const std::optional<WaveFormat> format = ReadWaveFormat(file);
   return !format || PlayableSampleRate(format->samplesPerSec);
 }

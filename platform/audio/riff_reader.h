@@ -3,9 +3,10 @@
 #include <SDL_rwops.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <span>
+
+#include "core/archive/file_region.h"
 
 namespace audio {
 
@@ -45,12 +46,13 @@ struct WaveLayout {
 // chunk of at least 16 bytes or without a "data" chunk.
 [[nodiscard]] std::optional<WaveLayout> ReadWaveLayout(SDL_RWops& source);
 
-// The format block of a WAVE file on disk, found as ReadWaveLayout finds it (a data chunk need not
-// follow). Nothing for another file or one without a "fmt " chunk of at least 16 bytes.
-[[nodiscard]] std::optional<WaveFormat> ReadWaveFormat(const std::filesystem::path& file);
+// The format block of a WAVE file whose bytes lie in `file`, found as ReadWaveLayout finds it (a
+// data chunk need not follow). Nothing for another file or one without a "fmt " chunk of at least
+// 16 bytes.
+[[nodiscard]] std::optional<WaveFormat> ReadWaveFormat(const FileRegion& file);
 
 // False for a WAVE file whose rate PlayableSampleRate refuses; true for every other file.
-bool HasPlayableRate(const std::filesystem::path& file);
+bool HasPlayableRate(const FileRegion& file);
 
 // The sample rates the player plays, 100 to 200000 per second. Samples are converted to the
 // device's rate when a sound is loaded, so a rate of a few hertz would turn a few stored bytes

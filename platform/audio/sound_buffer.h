@@ -5,6 +5,7 @@
 #include "platform/audio/load_result.h"
 #include "platform/audio/playback.h"
 #include "platform/audio/riff_reader.h"
+#include "platform/audio/rw_source.h"
 
 namespace audio {
 
@@ -23,6 +24,12 @@ class SoundBuffer {
   // formats, 1 to 8 channels, 100 to 200000 samples per second), or when decoded they pass a
   // bound of the budget.
   [[nodiscard]] static std::unique_ptr<SoundBuffer> Create(const WaveData& wave,
+                                                           LoadResult* result = nullptr);
+  // The same for `bytes` of samples of `format` that `samples` holds from where it stands (fewer
+  // when it ends first), decoded as they are read: a WAVE file's samples in a file need not be
+  // read into memory first.
+  [[nodiscard]] static std::unique_ptr<SoundBuffer> Create(const WaveFormat& format, RwPtr samples,
+                                                           uint64_t bytes,
                                                            LoadResult* result = nullptr);
 
   void SetVolume(long hundredthsDb) { playback_.SetVolume(hundredthsDb); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <filesystem>
+#include "core/archive/file_region.h"
 
 #include "platform/audio/load_result.h"
 
@@ -13,8 +13,8 @@ class TrackOutput {
  public:
   virtual ~TrackOutput() = default;
 
-  // Replaces the track before; stopped at its start.
-  virtual LoadResult Load(const std::filesystem::path& file) = 0;
+  // Replaces the track before with the sound file whose bytes `file` is; stopped at its start.
+  virtual LoadResult Load(const FileRegion& file) = 0;
   virtual bool Loaded() const = 0;
 
   // Plays once from the current position (from the start when it is at the end).

@@ -172,7 +172,7 @@ bool DS_DocResManager::Read(DS_IOF_Archive& archive, uint32_t version) {
   imageRecordTable.clear();
 
   if (sections >= 3) {
-    ReadRecordSection(archive, linkRecordTable, kAnyFile);
+    ReadRecordSection(archive, linkRecordTable, kLinkedFile);
     for (auto& [key, records] : linkRecordTable)
       resourceRecords.try_emplace(key, std::move(records));
   }

@@ -24,12 +24,18 @@ void ReportEffectRefusal(const std::string& line) {
 
 }  // namespace
 
-std::span<const uint8_t> SelectEffectBytes(ResourceDataRecord& stored,
-                                           std::optional<std::span<const uint8_t>> library,
-                                           std::optional<std::span<const uint8_t>> builtin) {
-  if (library && gfx::IsEffectText(*library)) stored.bytes.assign(library->begin(), library->end());
+std::vector<uint8_t> SelectEffectBytes(ResourceDataRecord& stored,
+                                       std::optional<std::span<const uint8_t>> library,
+                                       std::optional<std::span<const uint8_t>> builtin) {
+  if (library && gfx::IsEffectText(*library)) {
+    stored.DropBytes();
+    stored.bytes.assign(library->begin(), library->end());
+  }
   if (gfx::IsEffectText(stored.bytes)) return stored.bytes;
-  if (builtin && gfx::IsEffectText(*builtin)) return *builtin;
+  if (!stored.region.Empty() && stored.region.Size() <= kMaxEffectBytes) {
+    if (auto text = stored.region.ReadAll(); text && gfx::IsEffectText(*text)) return *text;
+  }
+  if (builtin && gfx::IsEffectText(*builtin)) return {builtin->begin(), builtin->end()};
   return {};
 }
 
@@ -45,7 +51,7 @@ ComRef<gfx::Effect> DS_DocResManager::GetEffect(const DS_HLSLEffectFile& link) {
   if (const res::Module* module = res::GetDataModule(link.name)) {
     library = res::FindResource(module, res::kRtRcData, id);
   }
-  const std::span<const uint8_t> bytes =
+  const std::vector<uint8_t> bytes =
       SelectEffectBytes(records.back(), library, res::FindResource(nullptr, res::kRtRcData, id));
 
   slot.Reset();

@@ -1,9 +1,29 @@
 #include "player/music/background_music.h"
 
+#include <string>
+
+#include "core/text_helpers.h"
 #include "platform/audio/decibels.h"
 #include "player/music/ds_audio_file.h"
 #include "player/shell/error_report.h"
 #include "player/sound/sound_levels.h"
+
+namespace {
+
+// A track as the project names it, for a line: its place in the playlist, its name and its
+// stored path, each where there is one.
+std::string TrackInLine(const DS_AudioFile& track, size_t at) {
+  constexpr size_t kLongestName = 256, kLongestPath = 4096;
+  std::string text = "the music track " + std::to_string(at + 1) + " of the playlist";
+  if (!track.name.empty()) text += ", " + QuoteForLog(track.name, kLongestName);
+  if (!track.file.path.empty()) {
+    text += track.name.empty() ? ", from " : " from ";
+    text += QuoteForLog(track.file.path, kLongestPath);
+  }
+  return track.name.empty() && track.file.path.empty() ? text : text + ",";
+}
+
+}  // namespace
 
 void BackgroundMusic::CreateGraph(void* notifyTarget) {
   graph_ = std::make_unique<audio::MusicGraph>(audio::MusicGraph::Loading::Stream);
@@ -50,15 +70,14 @@ void BackgroundMusic::StartNextTrack() {
     if (result == audio::LoadResult::Loaded) return;
     if (result == audio::LoadResult::NoDevice) break;
     skipped_[at] = true;
-    ReportError("the music track " + track->PlayPath().string() +
-                " cannot be played and is skipped");
+    ReportError(TrackInLine(*track, at) + " cannot be played and is skipped");
   }
   graph_->Stop();
 }
 
 audio::LoadResult BackgroundMusic::PlayTrack(DS_AudioFile& track) {
   // Loading replaces (and so releases) the track before.
-  const audio::LoadResult result = graph_->RenderFile(track.PlayPath());
+  const audio::LoadResult result = graph_->RenderFile(track.PlaySource());
   if (result != audio::LoadResult::Loaded) return result;
   ApplyVolume();
   graph_->SeekToStart();

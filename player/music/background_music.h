@@ -13,7 +13,8 @@ class DS_AudioFile;
 // of the scene's playlist one after another and starts again with the first after the last,
 // with a master volume and each track's own volume. The graph announces the end of a track to
 // the window it was made for (the music message); the window hands the event back through
-// OnMediaEvent. Tracks are streamed from their files: a long track costs what a short one does.
+// OnMediaEvent. Tracks are streamed from their files, or from where the project file carries
+// them: a long track costs what a short one does, and nothing before it plays.
 // Main thread only.
 class BackgroundMusic {
  public:
@@ -27,15 +28,15 @@ class BackgroundMusic {
   // Releases the graph and the playlist: nothing plays any more.
   void Release();
 
-  // Plays `playlist` from its first track: every track's file is put on disk, the first track
-  // starts, and the music is silent until the next SetVolume. The tracks are kept until the next
-  // Start or Release.
+  // Plays `playlist` from its first track: every track is made playable (SpillToTemp), the first
+  // track starts, and the music is silent until the next SetVolume. The tracks are kept until the
+  // next Start or Release.
   void Start(std::vector<DS_SafePtr<DS_AudioFile>> playlist);
   // Starts the track at nextTrack and moves on (after the last, back to the first). A track that
   // cannot be played (missing, not decodable) is skipped for the rest of the playlist, with one
-  // line on stderr the first time, and the one after it starts; when no track can be played, or
-  // there is no audio device, the music is silent with no end to announce. Nothing happens for an
-  // empty playlist.
+  // line on stderr the first time that names it as the project does, and the one after it starts;
+  // when no track can be played, or there is no audio device, the music is silent with no end to
+  // announce. Nothing happens for an empty playlist.
   void StartNextTrack();
   // One graph event: the end of a track starts the next; every other code does nothing.
   void OnMediaEvent(long code);

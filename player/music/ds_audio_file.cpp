@@ -7,7 +7,7 @@
 #include "platform/sys/temp_directory.h"
 
 DS_AudioFile::~DS_AudioFile() {
-  if (!spilled_.empty()) sys::TempDirectory::Player().Remove(spilled_);
+  if (copy_) sys::TempDirectory::Player().Remove(*copy_);
 }
 
 bool DS_AudioFile::Save(DS_IOF_Archive& archive) const {
@@ -20,24 +20,27 @@ bool DS_AudioFile::Save(DS_IOF_Archive& archive) const {
 
 void DS_AudioFile::ReadBody(DS_IOF_Archive& archive, uint32_t version) {
   archive.io().ReadWideString(name);
-  archive.io().ReadFileData(file);
+  archive.io().ReadFileData(file, kMusicFile);
   if (version > 1) ReadChangedUInt32(archive, volume);
 }
 
 void DS_AudioFile::SpillToTemp() {
-  if (file.bytes.empty()) return;
+  if (!file.Carries()) return;
   // Only a file counts: a folder at the stored path cannot be played.
   std::error_code error;
-  if (std::filesystem::is_regular_file(PlayPath(), error)) {
+  if (std::filesystem::is_regular_file(sys::ToPath(file.path), error)) {
     file.DropBytes();
     return;
   }
-  const sys::TempFile copy = sys::TempDirectory::Player().Write(file.path, file.bytes);
-  if (copy.written) spilled_ = copy.path;
-  file.path = FromUtf8(copy.path.string());
+  if (file.bytes.empty()) return;
+  copy_ = sys::TempDirectory::Player().Write(file.path, file.bytes).path;
   file.DropBytes();
 }
 
+FileRegion DS_AudioFile::PlaySource() const {
+  return file.region.Empty() ? FileRegion::WholeFile(PlayPath()) : file.region;
+}
+
 std::filesystem::path DS_AudioFile::PlayPath() const {
-  return sys::ToPath(file.path);
+  return copy_ ? *copy_ : sys::ToPath(file.path);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "core/archive/data_records.h"
 #include "core/object/ds_iof_item.h"
@@ -25,12 +26,18 @@ class DS_AudioFile : public DS_IOF_Item {
   // Version 1 has no volume: the track plays at 100 %.
   void ReadBody(DS_IOF_Archive& archive, uint32_t version);
 
-  // Makes sure the file exists on disk. A record that carries bytes keeps its path when a file
-  // exists there (a folder does not count); otherwise the bytes are written to a new file of the
-  // player's temporary directory, which becomes the path (also when writing failed: the track
-  // then cannot play). Either way the bytes are dropped.
+  // Makes sure the track can be played from a file. A record that carries bytes keeps its path
+  // when a file exists there (a folder does not count), and the bytes are dropped. Otherwise bytes
+  // left in the project file stay there and play from it, so that a track of any size costs
+  // nothing before it plays; bytes held in memory (a project read from memory) are written to a
+  // new file of the player's temporary directory, which becomes the file played (also when
+  // writing failed: the track then cannot play), and are dropped. The stored path stays: it
+  // names the track.
   void SpillToTemp();
-  // The file to play.
+  // What plays: the bytes left in the project file, or the whole file of PlayPath.
+  FileRegion PlaySource() const;
+  // The file played when the record has no bytes left in the project file: the copy SpillToTemp
+  // wrote, else the stored path.
   std::filesystem::path PlayPath() const;
 
   // The volume in percent; its scaled value is the factor the track plays at.
@@ -39,5 +46,6 @@ class DS_AudioFile : public DS_IOF_Item {
   FileDataRecord file;
 
  private:
-  std::filesystem::path spilled_;
+  // The copy SpillToTemp wrote, or tried to write.
+  std::optional<std::filesystem::path> copy_;
 };

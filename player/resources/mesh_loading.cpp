@@ -4,8 +4,8 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
+#include "core/text_helpers.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/mesh/x_inflate.h"
 #include "platform/gfx/mesh/x_reply.h"
@@ -70,14 +70,24 @@ void LoadMesh(std::span<const uint8_t> bytes, const std::string& name, uint32_t 
   out = std::move(made);
 }
 
+// The mesh of .x data lying in `region`, read when the reader could hold it.
+void LoadMeshIn(const FileRegion& region, const std::string& name, uint32_t stride,
+                InflatedMeshBudget& budget, MeshBuffers& out) {
+  if (region.Size() > gfx::xfile::kReaderAddressSpace) {
+    ReportRefusal(name, "it is larger than 1 GiB, the bound of the .x reader's memory");
+    return;
+  }
+  if (const auto bytes = region.ReadAll()) LoadMesh(*bytes, name, stride, budget, out);
+}
+
 }  // namespace
 
 void LoadMeshFromMemory(std::span<const uint8_t> bytes, uint32_t stride, InflatedMeshBudget& budget,
-                        MeshBuffers& out, const std::string& name) {
+                        MeshBuffers& out) {
   out = MeshBuffers();
   // Without a device there are no buffers to fill: the reader is not run for nothing.
   if (CurrentDevice() == nullptr) return;
-  LoadMesh(bytes, name, stride, budget, out);
+  LoadMesh(bytes, "a .x mesh", stride, budget, out);
 }
 
 void LoadMeshFromFile(const zkw_string& path, uint32_t stride, InflatedMeshBudget& budget,
@@ -85,14 +95,21 @@ void LoadMeshFromFile(const zkw_string& path, uint32_t stride, InflatedMeshBudge
   out = MeshBuffers();
   if (CurrentDevice() == nullptr) return;
   const std::filesystem::path file = sys::ToPath(path);
-  const std::string name = "the .x mesh " + file.string();
-  // A file the reader could not hold is not read.
-  std::error_code error;
-  if (std::filesystem::file_size(file, error) > gfx::xfile::kReaderAddressSpace && !error) {
-    ReportRefusal(name, "it is larger than 1 GiB, the bound of the .x reader's memory");
-    return;
+  LoadMeshIn(FileRegion::WholeFile(file), "the .x mesh " + file.string(), stride, budget, out);
+}
+
+void LoadMeshFromRecord(const FileDataRecord& record, uint32_t stride, InflatedMeshBudget& budget,
+                        MeshBuffers& out) {
+  out = MeshBuffers();
+  if (CurrentDevice() == nullptr) return;
+  constexpr size_t kLongestPath = 4096;
+  const std::string name =
+      record.path.empty() ? "a .x mesh" : "the .x mesh " + QuoteForLog(record.path, kLongestPath);
+  if (record.region.Empty()) {
+    LoadMesh(record.bytes, name, stride, budget, out);
+  } else {
+    LoadMeshIn(record.region, name, stride, budget, out);
   }
-  if (const auto bytes = sys::ReadWholeFile(file)) LoadMesh(*bytes, name, stride, budget, out);
 }
 
 bool CopyMeshIndices(const gfx::Mesh& mesh, MeshBuffers& out) {

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
 
+#include "core/archive/data_records.h"
 #include "core/zkw_string.h"
 #include "platform/gfx/mesh/mesh.h"
 #include "player/resources/mesh_buffers.h"
@@ -36,14 +36,19 @@ class InflatedMeshBudget {
 // smaller of its own bound and what `budget` has left; what it inflated to is taken from
 // `budget` whether it passes or not, so that refused meshes add up too. .x data that cannot be
 // loaded (damaged, refused for a count its bytes cannot hold, for passing a bound or for
-// needing more than the reader's memory) is reported in one line on stderr that starts with
-// `name`, once for the same line.
+// needing more than the reader's memory) is reported in one line on stderr that names it ("a .x
+// mesh" here), once for the same line.
 void LoadMeshFromMemory(std::span<const uint8_t> bytes, uint32_t stride, InflatedMeshBudget& budget,
-                        MeshBuffers& out, const std::string& name = "a .x mesh");
+                        MeshBuffers& out);
 // The same for a file named by a stored path; a file larger than the reader's memory is refused
 // (with its line) before it is read.
 void LoadMeshFromFile(const zkw_string& path, uint32_t stride, InflatedMeshBudget& budget,
                       MeshBuffers& out);
+// The same for the .x data a record carries: its bytes, or those it left in the project file,
+// which are read now, and refused as a file is when the reader could not hold them. Lines name
+// the mesh by the record's stored path.
+void LoadMeshFromRecord(const FileDataRecord& record, uint32_t stride, InflatedMeshBudget& budget,
+                        MeshBuffers& out);
 
 // Steps of the loaders: the mesh's 16-bit indices into a new index buffer of out, and its
 // vertices (`stride` bytes each, the part past the 32 bytes of a vertex zero) into a new vertex

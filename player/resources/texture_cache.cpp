@@ -111,11 +111,10 @@ bool TextureCache::GetModule(const zkw_string& name, const res::Module*& out) {
 MeshBuffers TextureCache::LoadModelForLink(const ResourceDataRecord& record, uint32_t stride) {
   MeshBuffers result;
   if (!record.path.empty()) {
-    if (record.bytes.empty()) {
-      LoadMeshFromFile(record.path, stride, meshInflation_, result);
+    if (record.Carries()) {
+      LoadMeshFromRecord(record, stride, meshInflation_, result);
     } else {
-      LoadMeshFromMemory(record.bytes, stride, meshInflation_, result,
-                         "the .x mesh " + ToUtf8(record.path));
+      LoadMeshFromFile(record.path, stride, meshInflation_, result);
     }
     return result;
   }
@@ -131,7 +130,7 @@ MeshBuffers TextureCache::LoadModelForLink(const ResourceDataRecord& record, uin
     }
     if (cached->vertexCount != 0) return *cached;
   }
-  if (!record.bytes.empty()) LoadMeshFromMemory(record.bytes, stride, meshInflation_, result);
+  if (record.Carries()) LoadMeshFromRecord(record, stride, meshInflation_, result);
   if (result.vertexCount != 0 || readable) return result;
   // The player carries substitutes of the shared library's meshes under the library's ids
   // (the library's search would find pictures among the player's own "DDS" resources): with

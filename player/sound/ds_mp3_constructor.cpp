@@ -25,19 +25,27 @@ bool DS_MP3_Constructor::Save(DS_IOF_Archive& archive) const {
 }
 
 void DS_MP3_Constructor::ReadBody(DS_IOF_Archive& archive, uint32_t) {
-  archive.io().ReadFileData(file);
+  archive.io().ReadFileData(file, kSoundFile);
   DS_Sound_Ctrl::ReadBody(archive, ReadBaseHeader(archive));
 }
 
-void DS_MP3_Constructor::LoadMedia() {
-  ReleaseMedia();
-  graph_ = std::make_unique<audio::MusicGraph>(audio::MusicGraph::Loading::Whole);
+std::optional<FileRegion> DS_MP3_Constructor::SoundSource() {
+  if (!file.region.Empty()) return file.region;
   sys::TempDirectory& temp = sys::TempDirectory::Player();
   // A copy of its own, under a unique name: objects that name the same file never share one.
   const sys::TempFile copy = file.bytes.empty() ? temp.Copy(sys::ToPath(file.path), file.path)
                                                 : temp.Write(file.path, file.bytes);
   tempPath_ = copy.path;
-  if (copy.written) ReportNotPlayed(file.path, graph_->RenderFile(tempPath_));
+  if (!copy.written) return std::nullopt;
+  return FileRegion::WholeFile(tempPath_);
+}
+
+void DS_MP3_Constructor::LoadMedia() {
+  ReleaseMedia();
+  graph_ = std::make_unique<audio::MusicGraph>(audio::MusicGraph::Loading::Whole);
+  // A file that cannot be copied (a missing one) leaves the object silent without a line.
+  if (const std::optional<FileRegion> source = SoundSource())
+    ReportNotPlayed(file.path, graph_->RenderFile(*source));
   // Whole seconds: the graph reports the duration in 100 ns units, divided as integers.
   const int64_t duration = SaturatingTruncate<int64_t>(graph_->Duration() * 1e7);
   soundLength = SaturatingTruncate<unsigned>(double(duration / 10'000'000) * 100.0);

@@ -3,14 +3,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "core/archive/data_records.h"
 #include "platform/audio/music_graph.h"
 #include "player/sound/ds_sound_ctrl.h"
 
-// A sound object that plays a sound file (MP3, Ogg Vorbis or WAVE) on a graph of its own. Loading copies the file, or the bytes the project carries, to a file of its own in the
-// player's temporary directory and plays that; the copy goes when the description does. The
-// sound starts from its beginning whenever the timeline shows the object and the sound is not
+// A sound object that plays a sound file (MP3, Ogg Vorbis or WAVE) on a graph of its own. Bytes
+// that the project file carries are played from where they lie in it; a file named by its stored
+// path, or bytes held in memory (a project read from memory), are copied to a file of the object's
+// own in the player's temporary directory, which plays; the copy goes when the description does.
+// The sound starts from its beginning whenever the timeline shows the object and the sound is not
 // playing, and stops at its end or when the timeline hides the object: it repeats for as long as
 // the object is shown.
 //
@@ -29,10 +32,10 @@ class DS_MP3_Constructor : public DS_Sound_Ctrl {
   bool Save(DS_IOF_Archive& archive) const override;
   void ReadBody(DS_IOF_Archive& archive, uint32_t version);
 
-  // Makes the graph, writes the temporary copy, loads it (stopped) and takes its length in whole
-  // seconds; the length also becomes the shown time a new random timeline gets. A copy that cannot
-  // be decoded, or whose sound passes a bound of the sound budget while it is decoded
-  // (audio::SoundBudget), is not loaded: one line on stderr says so.
+  // Makes the graph, loads the sound (stopped) and takes its length in whole seconds; the length
+  // also becomes the shown time a new random timeline gets. A sound that cannot be decoded, or
+  // that passes a bound of the sound budget while it is decoded (audio::SoundBudget), is not
+  // loaded: one line on stderr says so.
   void LoadMedia() override;
   void StopPlayback() override;
   void UpdatePlayback(float time) override;
@@ -46,6 +49,9 @@ class DS_MP3_Constructor : public DS_Sound_Ctrl {
 
  private:
   void ReleaseMedia();
+  // What the graph loads: the bytes left in the project file, or the temporary copy (made now);
+  // nothing when the copy cannot be made.
+  std::optional<FileRegion> SoundSource();
 
   std::unique_ptr<audio::MusicGraph> graph_;
   std::filesystem::path tempPath_;

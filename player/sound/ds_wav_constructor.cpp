@@ -1,6 +1,9 @@
 #include "player/sound/ds_wav_constructor.h"
 
+#include <algorithm>
+
 #include "core/timing/smart_timing.h"
+#include "platform/audio/region_stream.h"
 #include "platform/audio/riff_reader.h"
 #include "player/document/doc_res_manager.h"
 #include "player/resources/module_resources.h"
@@ -40,13 +43,32 @@ bool DS_WAV_Constructor::CreateBuffer() {
   }
   if (found == document->resourceRecords.end() || found->second.empty()) return false;
 
-  const std::optional<audio::WaveData> wave = audio::ReadWave(found->second.front().bytes);
-  if (!wave) return false;
-  soundLength = WaveLengthHundredths(wave->samples.size(), wave->format.avgBytesPerSec);
-  SetTimingDefaultsFromLength();
-  buffer_.reset();
+  // The length the samples give becomes the timing's defaults; the buffer before goes.
+  const auto takeLength = [this](uint64_t sampleBytes, const audio::WaveFormat& format) {
+    soundLength = WaveLengthHundredths(sampleBytes, format.avgBytesPerSec);
+    SetTimingDefaultsFromLength();
+    buffer_.reset();
+  };
+  const ResourceDataRecord& record = found->second.front();
   audio::LoadResult result = audio::LoadResult::Loaded;
-  buffer_ = DeviceSoundBuffer::Create(*wave, &result);
+  if (record.region.Empty()) {
+    const std::optional<audio::WaveData> wave = audio::ReadWave(record.bytes);
+    if (!wave) return false;
+    takeLength(wave->samples.size(), wave->format);
+    buffer_ = DeviceSoundBuffer::Create(*wave, &result);
+  } else {
+    // A WAVE file left in the project file is decoded from there as it is read: nothing of it is
+    // read before, and what it holds counts against the budget as it comes out.
+    audio::RwPtr file(audio::OpenRegionStream(record.region));
+    const std::optional<audio::WaveLayout> layout =
+        file ? audio::ReadWaveLayout(*file) : std::nullopt;
+    if (!layout || SDL_RWseek(file.get(), Sint64(layout->dataOffset), RW_SEEK_SET) < 0)
+      return false;
+    // The data chunk as its header states it, cut to the bytes the record holds.
+    const uint64_t bytes = std::min(layout->dataBytes, record.region.Size() - layout->dataOffset);
+    takeLength(bytes, layout->format);
+    buffer_ = DeviceSoundBuffer::Create(layout->format, std::move(file), bytes, &result);
+  }
   // Data the player cannot decode leaves the object silent without a line, as other damage does.
   if (result != audio::LoadResult::Unreadable) ReportNotPlayed(link.name, result);
   return buffer_ != nullptr;

@@ -40,9 +40,10 @@ class DS_WAV_Constructor : public DS_Sound_Ctrl {
 
   // Reads the WAVE data stored in the current document for the link (for a ".dll" link with no
   // stored data, the module's resource of the link's id), takes its length and makes the
-  // buffer. False, without a buffer, when there is no document, no data, no valid WAVE data or no
-  // device to play it, and when decoded it passes a bound of the sound budget (audio::SoundBudget,
-  // with one line on stderr).
+  // buffer; samples that the record left in the project file are decoded from there. False,
+  // without a buffer, when there is no document, no data, no valid WAVE data or no device to play
+  // it, and when decoded it passes a bound of the sound budget (audio::SoundBudget, with one line
+  // on stderr).
   [[nodiscard]] bool CreateBuffer();
 
   DS_FileLink3 link;

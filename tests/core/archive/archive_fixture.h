@@ -81,6 +81,17 @@ inline void AppendUnits(std::vector<uint8_t>& out, std::u16string_view units) {
   }
 }
 
+// The record with the bytes it left where they lie in a file read into it, to compare it with one
+// made in memory.
+template <typename Record>
+Record HeldInMemory(Record r) {
+  if (!r.region.Empty()) {
+    r.bytes = r.region.ReadAll().value_or(std::vector<uint8_t>());
+    r.region = FileRegion();
+  }
+  return r;
+}
+
 // Replaces the Dword stored right before the first occurrence of `marker` (the bytes of a file
 // record) by `size`, so that the record claims that many bytes; answers the Dword's offset.
 inline size_t ClaimSize(std::vector<uint8_t>& bytes, const std::vector<uint8_t>& marker,

@@ -123,7 +123,7 @@ TEST_P(ReadingTest, ResourceRecordReadsIdModuleThenFilePart) {
   src.io().ReadResourceRecord(r);
   EXPECT_EQ(r.resourceId, 7u);
   EXPECT_EQ(r.module, u"md");
-  EXPECT_EQ(r.bytes, Bytes({1, 2, 3}));
+  EXPECT_EQ(HeldInMemory(r).bytes, Bytes({1, 2, 3}));
   EXPECT_EQ(r.path, u"f");
   EXPECT_EQ(src.Consumed(), bytes.size());
 }
@@ -182,7 +182,7 @@ TEST_P(ReadingTest, FilePartsAboveTheirBoundFailAtTheSize) {
       EXPECT_EQ(src.io().FailureReason(),
                 "a picture of 4 bytes at byte 0 is larger than the largest one taken, 3 bytes");
     } else {
-      EXPECT_EQ(r.bytes, Bytes({1, 2, 3}));
+      EXPECT_EQ(HeldInMemory(r).bytes, Bytes({1, 2, 3}));
       EXPECT_EQ(r.path, u"p");
     }
   }
@@ -197,7 +197,7 @@ TEST_P(ReadingTest, FilePartsAboveTheirBoundFailAtTheSize) {
   src.archive().ReadResourceRecordList(records, bound);
   EXPECT_TRUE(src.io().Failed());
   ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(records[0].bytes, Bytes({1, 2, 3}));
+  EXPECT_EQ(HeldInMemory(records[0]).bytes, Bytes({1, 2, 3}));
   EXPECT_TRUE(records[1].bytes.empty());
   EXPECT_NE(src.io().FailureReason().find("a picture of 4 bytes at byte 31"), std::string::npos)
       << src.io().FailureReason();
@@ -222,6 +222,59 @@ TEST(ReadingModes, AHugePictureRecordIsRefusedUnread) {
             "a picture of 4026531840 bytes at byte 0 is larger than the largest one taken, "
             "268435456 bytes");
   std::filesystem::remove(path);
+}
+
+// A record that claims more bytes than the data holds is refused at its size, before anything is
+// read or allocated, naming what it holds and where it starts: for every kind of file part.
+TEST_P(ReadingTest, AFilePartPastTheEndIsRefusedWithItsPosition) {
+  for (const FileBound& bound : {kAnyFile, kPictureFile, kMusicFile, kSoundFile, kLinkedFile}) {
+    SCOPED_TRACE(bound.what);
+    auto bytes = Bytes({7, 0, 0, 0, 9, 100, 0, 0, 0, 1, 2, 3});
+    ArchiveSource src(GetParam(), bytes);
+    uint32_t before = 0;
+    uint8_t byte = 0;
+    src.io().ReadDword(before);
+    src.io().ReadByte(byte);
+    FileDataRecord r;
+    r.path = u"kept";
+    src.io().ReadFileData(r, bound);
+    EXPECT_TRUE(src.io().Failed());
+    EXPECT_EQ(src.io().FailureReason(), "a " + std::string(bound.what) +
+                                            " of 100 bytes at byte 5 passes the end of the data "
+                                            "at byte 12");
+    EXPECT_EQ(src.buffer().Position(), 9u) << "nothing after the size";
+    EXPECT_FALSE(r.Carries());
+    EXPECT_EQ(r.path, u"kept");
+  }
+}
+
+// From a file, a file part that may stay there becomes a region of the file and is not read:
+// reading goes on after it, and the region reads its bytes when asked, also once the buffer is
+// gone and the file deleted. A picture is read into memory; from memory, every part is.
+TEST_P(ReadingTest, FilePartsStayInTheFileUntilTheyAreRead) {
+  auto bytes = Bytes({3, 0, 0, 0, 1, 2, 3, 0xFF, 0xFE, 0xFF, 1});
+  AppendUnits(bytes, u"a");
+  Append(bytes, Bytes({2, 0, 0, 0, 4, 5, 0xFF, 0xFE, 0xFF, 1}));
+  AppendUnits(bytes, u"b");
+  FileDataRecord kept, picture;
+  {
+    ArchiveSource src(GetParam(), bytes);
+    src.io().ReadFileData(kept, kMusicFile);
+    src.io().ReadFileData(picture, kPictureFile);
+    EXPECT_FALSE(src.io().Failed());
+    EXPECT_EQ(src.Consumed(), bytes.size());
+  }
+  EXPECT_EQ(kept.path, u"a");
+  EXPECT_EQ(kept.Size(), 3u);
+  EXPECT_EQ(kept.region.Empty(), GetParam() == SourceMode::Memory);
+  EXPECT_EQ(kept.bytes.empty(), GetParam() == SourceMode::File);
+  EXPECT_EQ(HeldInMemory(kept).bytes, Bytes({1, 2, 3}));
+  if (GetParam() == SourceMode::File) {
+    uint8_t tail[4] = {};
+    EXPECT_EQ(kept.region.Read(1, tail, 4), 2u) << "a read stops at the region's end";
+  }
+  EXPECT_TRUE(picture.region.Empty());
+  EXPECT_EQ(picture.bytes, Bytes({4, 5}));
 }
 
 TEST_P(ReadingTest, DwordVectorReadsCountThenValues) {

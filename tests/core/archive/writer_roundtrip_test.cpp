@@ -82,8 +82,14 @@ TEST(WriterRoundTrip, EveryPrimitiveReadsBack) {
     io.ReadUInt64(u64);
     src.archive().ReadGuid(g);
 
-    EXPECT_EQ(r, SampleResource());
-    EXPECT_EQ(f, file);
+    EXPECT_EQ(HeldInMemory(r), SampleResource());
+    EXPECT_EQ(HeldInMemory(f), file);
+    // Read from a file, the records leave their bytes there, and write them back from there.
+    EXPECT_EQ(r.region.Empty(), mode == SourceMode::Memory);
+    DS_IOF_W again;
+    again.WriteResourceRecord(r);
+    again.WriteFileData(f);
+    EXPECT_TRUE(std::equal(again.Bytes().begin(), again.Bytes().end(), bytes.begin()));
     EXPECT_EQ(s1, u"name");
     EXPECT_EQ(s2, zkw_string(300, u'q'));
     EXPECT_EQ(s3, longText);

@@ -92,16 +92,16 @@ TEST_F(ModelRecords, DriftingInstancesRoundTripWithTheNameWrittenTwice) {
   EXPECT_TRUE(cut.failed);
 
   // A picture that claims more than the largest picture fails the read at its size; the mesh is
-  // no picture, and fails only where its bytes pass the end.
+  // no picture, and fails only because its bytes pass the end, also at its size.
   for (const ResourceDataRecord* record : {&leaves.picture, &leaves.mesh}) {
     std::vector<uint8_t> claimed = bytes;
     const size_t size = ClaimSize(claimed, record->bytes, kMaxPictureBytes + 1);
     const ReadResult huge = ReadDescription(claimed);
     EXPECT_TRUE(huge.failed);
     const bool picture = record == &leaves.picture;
-    EXPECT_EQ(huge.reason.rfind((picture ? "a picture of " : "a length of ") +
+    EXPECT_EQ(huge.reason.rfind((picture ? "a picture of " : "a file of ") +
                                     std::to_string(kMaxPictureBytes + 1) + " bytes at byte " +
-                                    std::to_string(picture ? size : size + 4),
+                                    std::to_string(size),
                                 0),
               0u)
         << huge.reason;

@@ -197,7 +197,7 @@ TEST_F(SpriteTextRecords, SaveFilesThePictureAtTheObjectsSize) {
   DS_StaticTextConstructor text;
   text.width.SetValue(8);
   text.height.SetValue(4);
-  const FileDataRecord stored{u"", {1, 2, 3}};
+  const FileDataRecord stored{u"", {1, 2, 3}, {}};
   Doc().guidPictureTable[text.PictureKey()] = stored;
   RecordOf(text);
   EXPECT_EQ(Doc().guidPictureTable[text.PictureKey()], stored) << "nothing to file";

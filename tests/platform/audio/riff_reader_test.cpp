@@ -95,13 +95,15 @@ TEST(RiffReader, FormatOfAFile) {
   for (const auto& c : cases) {
     std::ofstream(file, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
-    const auto format = audio::ReadWaveFormat(file);
+    const FileRegion region = FileRegion::WholeFile(file);
+    const auto format = audio::ReadWaveFormat(region);
     EXPECT_EQ(format ? format->samplesPerSec : 0u, c.rate) << c.what;
-    EXPECT_EQ(audio::HasPlayableRate(file), c.rate == 0) << c.what;
+    EXPECT_EQ(audio::HasPlayableRate(region), c.rate == 0) << c.what;
   }
   std::filesystem::remove(file);
-  EXPECT_FALSE(audio::ReadWaveFormat(file));
-  EXPECT_TRUE(audio::HasPlayableRate(file)) << "a missing file is not a WAVE file";
+  const FileRegion missing = FileRegion::WholeFile(file);
+  EXPECT_FALSE(audio::ReadWaveFormat(missing));
+  EXPECT_TRUE(audio::HasPlayableRate(missing)) << "a missing file is not a WAVE file";
 }
 
 }  // namespace

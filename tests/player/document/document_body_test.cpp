@@ -168,30 +168,30 @@ TEST_F(DocumentBody, DamagedCountsFailTheStreamWithoutAllocating) {
 }
 
 // A picture that claims more than the largest picture fails the stream at its size, before its
-// bytes are read. The files of other links are not pictures: theirs fail only past the end.
+// bytes are read. The files of other links are not pictures: theirs fail only past the end, also
+// at their size.
 TEST_F(DocumentBody, PicturesLargerThanTheLargestFailAtTheirSize) {
   const std::vector<uint8_t> marker = {0xB1, 0x6B, 0x1C, 0x7E};
   const std::string picture = "a picture of " + std::to_string(kMaxPictureBytes + 1) + " bytes";
-  const std::string other = "a length of " + std::to_string(kMaxPictureBytes + 1) + " bytes";
+  const std::string other = "a linked file of " + std::to_string(kMaxPictureBytes + 1) + " bytes";
   struct Case {
     const char* what;
     std::vector<uint8_t> body;
     std::string reason;
-    size_t past;  // where the reason says it was met, after the size's offset
   };
   Case cases[] = {
       {"an image record",
-       BodyWriter().Records({{u"a.png", 1, {Record(0, u"", marker, u"a")}}}).Bytes(), picture, 0},
+       BodyWriter().Records({{u"a.png", 1, {Record(0, u"", marker, u"a")}}}).Bytes(), picture},
       {"a link record",
        BodyWriter()
            .Records({})
            .Delays({})
            .Records({{u"m.x", 2, {Record(0, u"", marker, u"m")}}})
            .Bytes(),
-       other, 4},
+       other},
       {"a GUID picture",
        BodyWriter().Records({}).Delays({}).Records({}).Guids({{kGuid, u"", false, marker}}).Bytes(),
-       picture, 0},
+       picture},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -200,7 +200,7 @@ TEST_F(DocumentBody, PicturesLargerThanTheLargestFailAtTheirSize) {
     ArchiveSource src(SourceMode::Memory, c.body);
     Doc().Read(src.archive(), 4);
     EXPECT_TRUE(src.io().Failed());
-    const std::string at = " at byte " + std::to_string(size + c.past);
+    const std::string at = " at byte " + std::to_string(size);
     EXPECT_EQ(src.io().FailureReason().rfind(c.reason + at, 0), 0u) << src.io().FailureReason();
   }
 }
@@ -249,8 +249,11 @@ TEST_F(DocumentBody, RoundTripThroughTheWriter) {
             first.resourceRecords.at(K(u"pics.dll", 5)));
   EXPECT_EQ(second->imageTextureSets.at(K(u"pics.dll", 5)).delays,
             (std::vector<float>{0.25f, 0.75f}));
+  // The link's file stayed in the file the first document was read from, and was written from
+  // there.
+  ASSERT_EQ(first.resourceRecords.at(K(u"fx.dll", 88)).size(), 1u);
   EXPECT_EQ(second->resourceRecords.at(K(u"fx.dll", 88)),
-            first.resourceRecords.at(K(u"fx.dll", 88)));
+            std::vector{HeldInMemory(first.resourceRecords.at(K(u"fx.dll", 88))[0])});
   EXPECT_EQ(second->resourceRecords.count(K(u"", 0)), 0u) << "unnamed links are not stored";
   const auto& frames = second->framesByLink.at(K(u"anim.png", 9));
   ASSERT_EQ(frames.size(), 2u);

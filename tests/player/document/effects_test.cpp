@@ -67,6 +67,20 @@ TEST_F(Effects, ALibraryEffectInOurFormatWinsOverTheStoredOne) {
   EXPECT_EQ(TechniqueOf(Doc().GetEffect(DS_HLSLEffectFile(module, 90))), "Stored");
 }
 
+// Effect text a project left in its file is read when the effect is made, unless there is more
+// of it than an effect may hold: then it gives way to the built-in effect.
+TEST_F(Effects, StoredTextLeftInTheProjectFileIsReadWithinItsBound) {
+  const std::vector<uint8_t> ours = EffectText("InFile"), builtin = EffectText("Builtin");
+  WriteFile("stored.fx", ours);
+  const std::filesystem::path file = folder_ / "stored.fx";
+  ResourceDataRecord stored = Record(7, u"glimres.dll");
+  stored.region = FileRegion::WholeFile(file);
+  EXPECT_EQ(SelectEffectBytes(stored, std::nullopt, builtin), ours);
+  std::filesystem::resize_file(file, kMaxEffectBytes + 1);
+  stored.region = FileRegion::WholeFile(file);
+  EXPECT_EQ(SelectEffectBytes(stored, std::nullopt, builtin), builtin);
+}
+
 // An effect its users set a name it lacks on, and one that does not compile, each give the user
 // one line however often they are used, from whichever document.
 TEST_F(Effects, WhatAnEffectLacksIsToldOnce) {

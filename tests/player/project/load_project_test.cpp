@@ -70,7 +70,7 @@ TEST_F(LoadProjectTest, AWrittenProjectReadsBack) {
   ASSERT_EQ(scene.playlist.size(), 2u);
   EXPECT_EQ(scene.playlist[0]->name, u"Song");
   EXPECT_EQ(scene.playlist[0]->file.path, u"C:\\Music\\song.mp3");
-  EXPECT_EQ(scene.playlist[0]->file.bytes, (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(HeldInMemory(scene.playlist[0]->file).bytes, (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_EQ(scene.playlist[0]->volume.Value(), 75u);
   EXPECT_FLOAT_EQ(scene.playlist[0]->volume.Scaled(), 0.75f);
   EXPECT_FLOAT_EQ(scene.playlist[1]->volume.Scaled(), 1.0f);
@@ -106,14 +106,14 @@ TEST_F(LoadProjectTest, FirstVersionsOfRootAndTrackRead) {
   io.WriteDword(1);
   WriteRecordHeader(archive, u"DS_AudioFile", 1);
   io.WriteWideString(u"Old");
-  io.WriteFileData(FileDataRecord{u"old.mp3", {9}});
+  io.WriteFileData(FileDataRecord{u"old.mp3", {9}, {}});
   DS_DocResManager().Save(archive);
   DS_SlideShow_Light& scene = Play(static_cast<DS_IOF_W&>(archive.io()).TakeBytes());
   EXPECT_EQ(scene.setting.Value(), 1);
   ASSERT_EQ(scene.playlist.size(), 1u);
   EXPECT_EQ(scene.playlist[0]->name, u"Old");
   EXPECT_EQ(scene.playlist[0]->volume.Value(), 100u);
-  EXPECT_EQ(scene.playlist[0]->file.bytes, std::vector<uint8_t>{9});
+  EXPECT_EQ(HeldInMemory(scene.playlist[0]->file).bytes, std::vector<uint8_t>{9});
 }
 
 // Each refusal is a DS_Error with its code and the system's message; its description names the

@@ -190,31 +190,40 @@ TEST_F(Meshes, CompressedMeshesCannotInflatePastTheirOwnBoundNorAddUpPastTheirPr
       "for one project";
   std::string expected;
   for (const char* name : {"bomb1", "bomb2", "bomb3"})
-    expected += "Vornview: the .x mesh c:\\" + std::string(name) +
-                ".x cannot be loaded: " + pastItsBound + "\n";
+    expected += "Vornview: the .x mesh \"c:\\\\" + std::string(name) +
+                ".x\" cannot be loaded: " + pastItsBound + "\n";
   for (const char* name : {"bomb4", "late"})
-    expected += "Vornview: the .x mesh c:\\" + std::string(name) +
-                ".x cannot be loaded: " + pastTheProjects + "\n";
+    expected += "Vornview: the .x mesh \"c:\\\\" + std::string(name) +
+                ".x\" cannot be loaded: " + pastTheProjects + "\n";
   EXPECT_EQ(capture.Take(), expected);
 }
 
 // A mesh file larger than the reader may hold (sparse: it takes no disk) is refused before the
-// player reads it.
+// player reads it; so are such .x data that a project carries and left in its file, named by
+// their stored path. Within the bound, those are read when the mesh loads.
 TEST_F(Meshes, AFileLargerThanTheReaderCanHoldIsNotRead) {
   const zkw_string path = WriteFile("big.x", {'x', 'o', 'f', ' '});
   const std::filesystem::path file = folder_ / "big.x";
   std::filesystem::resize_file(file, gfx::xfile::kReaderAddressSpace + 1);
+  ResourceDataRecord carried;
+  carried.path = u"C:\\Meshes\\big.x";
+  carried.region = FileRegion::WholeFile(file);
   StderrCapture capture;
   const auto start = std::chrono::steady_clock::now();
-  MeshBuffers mesh;
+  MeshBuffers mesh, fromRecord;
   LoadMeshFromFile(path, 32, budget_, mesh);
+  LoadMeshFromRecord(carried, 32, budget_, fromRecord);
   const auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_FALSE(mesh.vertexBuffer);
-  EXPECT_EQ(
-      capture.Take(),
-      "Vornview: the .x mesh " + file.string() +
-          " cannot be loaded: it is larger than 1 GiB, the bound of the .x reader's memory\n");
+  EXPECT_FALSE(mesh.vertexBuffer || fromRecord.vertexBuffer);
+  const std::string larger =
+      " cannot be loaded: it is larger than 1 GiB, the bound of the .x reader's memory\n";
+  EXPECT_EQ(capture.Take(), "Vornview: the .x mesh " + file.string() + larger +
+                                "Vornview: the .x mesh \"C:\\\\Meshes\\\\big.x\"" + larger);
   EXPECT_LT(took, std::chrono::seconds(1));
+
+  WriteFile("square.x", ScaledSquareX());
+  carried.region = FileRegion::WholeFile(folder_ / "square.x");
+  EXPECT_EQ(Doc().Cache().LoadModelForLink(carried, 32).faceCount, 2u);
 }
 
 // Without a device there is nothing to fill, and nothing is read.

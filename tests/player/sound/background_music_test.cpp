@@ -152,6 +152,41 @@ TEST_F(BackgroundMusicTest, AnUnplayableTrackIsSkippedWithOneLine) {
   EXPECT_EQ(Playing(), 0);
 }
 
+// A skipped track's line names it as the project does, by its place, its name and its stored
+// path, never by the copy of its bytes that the player plays and deletes.
+TEST_F(BackgroundMusicTest, TheSkipLineNamesTheTrackAsTheProjectDoes) {
+  const struct {
+    zkw_string name, path;
+    std::vector<uint8_t> bytes;
+    std::string line;
+  } cases[] = {
+      {u"Song",
+       u"C:\\Music\\song?.mp3",
+       {1, 2, 3, 4},
+       "the music track 2 of the playlist, \"Song\" from \"C:\\\\Music\\\\song?.mp3\", cannot be "
+       "played and is skipped"},
+      {u"",
+       u"D:\\x.ogg",
+       {1, 2, 3, 4},
+       "the music track 2 of the playlist, from \"D:\\\\x.ogg\", cannot be played and is skipped"},
+      {u"Quiet",
+       u"",
+       {},
+       "the music track 2 of the playlist, \"Quiet\", cannot be played and is skipped"},
+      {u"", u"", {}, "the music track 2 of the playlist cannot be played and is skipped"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    auto track = Track(c.path, c.bytes);
+    track->name = c.name;
+    StderrCapture capture;
+    music_.Start({Track(Stored(tracks_[0])), track});
+    music_.OnMediaEvent(audio::kEventComplete);
+    EXPECT_EQ(Playing(), 1) << "the first track again";
+    EXPECT_EQ(capture.Take(), "Vornview: " + c.line + "\n");
+  }
+}
+
 TEST_F(BackgroundMusicTest, AStartStopsThePlaylistBefore) {
   music_.Start({Track(Stored(tracks_[2]))});
   music_.Start({});

@@ -85,6 +85,20 @@ class SoundObjectTest : public SoundTest {
     return d;
   }
 
+  // The same with the WAVE file left where it lies in a project file, between other bytes, as
+  // the record of a project read from a file leaves it.
+  std::unique_ptr<DS_WAV_Constructor> WavInFile(const std::vector<uint8_t>& bytes,
+                                                const char16_t* name = u"C:\\Sounds\\ding.wav") {
+    auto d = Wav({}, name);
+    constexpr size_t kAround = 1000;
+    std::vector<uint8_t> project(kAround + bytes.size() + 100 * kAround, 0x7F);
+    std::copy(bytes.begin(), bytes.end(), project.begin() + kAround);
+    const fs::path file = Write("project" + std::to_string(linkIds_) + ".bin", project);
+    DocumentTlsSlot::Get()->resourceRecords[d->link.Key()].front().region =
+        FileRegion(ReadOnlyFile::Open(file), kAround, bytes.size());
+    return d;
+  }
+
   std::unique_ptr<DS_MP3_Constructor> Mp3(const fs::path& file, std::vector<uint8_t> bytes = {}) {
     auto d = std::make_unique<DS_MP3_Constructor>();
     d->file.path = FromUtf8(file.string());
@@ -163,7 +177,7 @@ TEST_F(SoundObjectTest, LegacySoundRecords) {
   for (const auto& c : cases) {
     const auto bytes = WrittenBytes([&](DS_IOF_Archive& ar) {
       WriteRecordHeader(ar, u"DS_MP3_Constructor", 1);
-      ar.io().WriteFileData(FileDataRecord{u"x.mp3", {}});
+      ar.io().WriteFileData(FileDataRecord{u"x.mp3", {}, {}});
       WriteRecordHeader(ar, u"DS_Sound_Ctrl", c.version);
       ar.io().WriteUInt32(60);
       ar.io().WriteUInt32(20);
@@ -353,6 +367,9 @@ TEST_F(SoundObjectTest, SoundsNotPlayedSayWhyInOneLine) {
   cases.push_back({"WAVE record whose data chunk states 4 GiB",
                    Wav(statesFourGiB, u"C:\\Sounds\\claims.wav"), "C:\\Sounds\\claims.wav",
                    tooLarge});
+  cases.push_back({"WAVE record left in the project file whose data chunk states 4 GiB",
+                   WavInFile(statesFourGiB, u"C:\\Sounds\\carried.wav"), "C:\\Sounds\\carried.wav",
+                   tooLarge});
   cases.push_back(
       {"WAVE file of twenty minutes", Mp3(twentyMinutes), twentyMinutes.string(), tooLarge});
   cases.push_back({"MP3 whose Xing header states 100 frames",
@@ -450,6 +467,31 @@ TEST_F(SoundObjectTest, WavBufferLengthAndLevels) {
   // A clone shares the buffer.
   auto clone = d.Clone();
   EXPECT_EQ(static_cast<DS_WAV_Constructor&>(*clone).Buffer(), d.Buffer());
+}
+
+// A WAVE record left in the project file is decoded from there: its samples as far as the record
+// holds them, whatever its data chunk states, to the same sound as the record's bytes in memory.
+TEST_F(SoundObjectTest, AWaveLeftInTheProjectFileDecodesFromThere) {
+  using namespace wave_bytes;
+  const std::vector<uint8_t> tone = Tone(0.5);
+  const std::span<const uint8_t> samples = audio::ReadWave(tone)->samples;
+  const std::vector<uint8_t> statesFourGiB =
+      Riff({Chunk("fmt ", Format(1, 1, 22050, 16)),
+            Chunk("data", {samples.begin(), samples.end()}, 0xFFFFFFF0)});
+  const audio::SoundBudget& budget = audio::SoundBudget::Process();
+  uint64_t fromMemory = 0;
+  {
+    auto object = Play(*Wav(statesFourGiB));
+    ASSERT_TRUE(static_cast<DS_WAV_Constructor&>(object->Sound()).Buffer());
+    fromMemory = budget.Held();
+  }
+  for (const auto& wave : {tone, statesFourGiB}) {
+    auto object = Play(*WavInFile(wave));
+    const auto& d = static_cast<DS_WAV_Constructor&>(object->Sound());
+    ASSERT_TRUE(d.Buffer());
+    EXPECT_EQ(d.soundLength, 50u);
+    EXPECT_EQ(budget.Held(), fromMemory) << "the samples of the record alone";
+  }
 }
 
 TEST_F(SoundObjectTest, WavWithoutUsableData) {

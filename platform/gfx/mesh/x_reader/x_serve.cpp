@@ -1,6 +1,7 @@
 #include "platform/gfx/mesh/x_reader/x_serve.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -41,7 +42,10 @@ std::vector<uint8_t> ReplyFromChild(std::span<const uint8_t> data, const ReaderL
 }  // namespace
 
 void EndHangsAfter(std::chrono::milliseconds limit) {
-  alarm(unsigned(std::chrono::ceil<std::chrono::seconds>(limit).count()) + 2);
+  const rlim_t seconds = rlim_t(std::chrono::ceil<std::chrono::seconds>(limit).count()) + 2;
+  // Soft and hard alike: the kernel kills the process there, with no core to write.
+  const rlimit cap{seconds, seconds};
+  setrlimit(RLIMIT_CPU, &cap);
 }
 
 int Serve(int requests, int replies) {

@@ -7,8 +7,10 @@
 // each mesh still read in a process of its own.
 namespace gfx::xfile {
 
-// Has SIGALRM end this process a little after `limit`, so that a reading that hangs ends even
-// when whoever waits for it is gone.
+// Has the kernel end this process once it has used a little more processor time than `limit`, so
+// that a reading that hangs (assimp looping: a reading waits for nothing else) ends even when
+// whoever waits for it is gone. Processor time, not the clock: a busy machine that slows a
+// reading down, when its caller gave it more time than this process knows of, cannot end it.
 void EndHangsAfter(std::chrono::milliseconds limit);
 
 // Answers the requests (x_reply.h) that come through `requests` on `replies`, one at a time,

@@ -1,0 +1,69 @@
+#include "core/archive/file_region.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+std::shared_ptr<const ReadOnlyFile> ReadOnlyFile::Open(const std::filesystem::path& path,
+                                                       std::string* reason) {
+  auto fail = [&](std::string why) -> std::shared_ptr<const ReadOnlyFile> {
+    if (reason) *reason = std::move(why);
+    return nullptr;
+  };
+  // Not blocking: opening a named pipe would wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return fail("the file cannot be read: " + std::generic_category().message(errno));
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    const bool folder = S_ISDIR(status.st_mode);
+    ::close(fd);
+    return fail(folder ? "it is a folder, not a file" : "it is not a regular file");
+  }
+  return std::shared_ptr<const ReadOnlyFile>(new ReadOnlyFile(fd, uint64_t(status.st_size)));
+}
+
+ReadOnlyFile::~ReadOnlyFile() {
+  ::close(fd_);
+}
+
+size_t ReadOnlyFile::ReadAt(uint64_t offset, void* out, size_t count) const {
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n =
+        pread(fd_, static_cast<uint8_t*>(out) + done, count - done, off_t(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  return done;
+}
+
+FileRegion::FileRegion(std::shared_ptr<const ReadOnlyFile> file, uint64_t offset, uint64_t size)
+    : file_(std::move(file)) {
+  const uint64_t held = file_ ? file_->Size() : 0;
+  offset_ = std::min(offset, held);
+  size_ = std::min(size, held - offset_);
+  if (size_ == 0) *this = FileRegion();
+}
+
+FileRegion FileRegion::WholeFile(const std::filesystem::path& path) {
+  std::shared_ptr<const ReadOnlyFile> file = ReadOnlyFile::Open(path);
+  const uint64_t size = file ? file->Size() : 0;
+  return FileRegion(std::move(file), 0, size);
+}
+
+size_t FileRegion::Read(uint64_t at, void* out, size_t count) const {
+  if (at >= size_) return 0;
+  return file_->ReadAt(offset_ + at, out, size_t(std::min<uint64_t>(count, size_ - at)));
+}
+
+std::optional<std::vector<uint8_t>> FileRegion::ReadAll() const {
+  std::vector<uint8_t> bytes(static_cast<size_t>(size_));
+  if (Read(0, bytes.data(), bytes.size()) != bytes.size()) return std::nullopt;
+  return bytes;
+}
