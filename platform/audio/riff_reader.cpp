@@ -92,48 +92,85 @@ std::optional<WaveData> ReadWave(std::span<const uint8_t> bytes) {
 
 namespace {
 
-// Walks the chunk headers of the RIFF chunk of form WAVE that `source` starts with, each body
-// skipped by a seek, calling `fn(id, size, bodyOffset)` with the source at the body, until it
-// answers true.
-template <typename Fn>
-bool WalkWaveChunks(SDL_RWops& source, Fn&& fn) {
+// Reads the few bytes of chunk headers at any position of a source through a window of bytes
+// read ahead: chunks of a few bytes each cost one read of the source per window, not one each.
+class HeaderReader {
+ public:
+  explicit HeaderReader(SDL_RWops& source) : source_(source) {}
+
+  // Copies the `n` bytes at `at` (n at most kMaxFormat); false where the source ends before.
+  bool Read(int64_t at, void* out, size_t n) {
+    if (at < start_ || at + int64_t(n) > start_ + int64_t(filled_)) {
+      filled_ = 0;
+      start_ = at;
+      if (SDL_RWseek(&source_, at, RW_SEEK_SET) != at) return false;
+      filled_ = SDL_RWread(&source_, window_, 1, sizeof window_);
+    }
+    if (at + int64_t(n) > start_ + int64_t(filled_)) return false;
+    std::memcpy(out, window_ + (at - start_), n);
+    return true;
+  }
+
+ private:
+  SDL_RWops& source_;
+  int64_t start_ = 0;
+  size_t filled_ = 0;
+  uint8_t window_[4096];
+};
+
+// Where the first top-level RIFF chunk of form WAVE starts, found by walking the chunk headers
+// before it; with `atStartOnly` only one that starts the source counts.
+std::optional<int64_t> FindWaveForm(HeaderReader& reader, bool atStartOnly) {
+  int64_t at = 0;
   uint8_t head[12];
-  if (SDL_RWseek(&source, 0, RW_SEEK_SET) != 0 || SDL_RWread(&source, head, 1, 12) != 12 ||
-      std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
-    return false;
-  int64_t at = 12;
+  while (reader.Read(at, head, sizeof head)) {
+    if (std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0) return at;
+    if (atStartOnly) break;
+    const uint32_t size = U32(head + 4);
+    at += 8 + int64_t(size) + int64_t(size & 1);
+  }
+  return std::nullopt;
+}
+
+// Walks the chunk headers inside the RIFF chunk of form WAVE that starts at `form`, calling
+// `fn(id, size, bodyOffset)` until it answers true.
+template <typename Fn>
+bool WalkWaveChunks(HeaderReader& reader, std::optional<int64_t> form, Fn&& fn) {
+  if (!form) return false;
   uint8_t chunk[8];
-  while (SDL_RWread(&source, chunk, 1, 8) == 8) {
+  for (int64_t at = *form + 12; reader.Read(at, chunk, sizeof chunk);) {
     const uint32_t size = U32(chunk + 4);
     if (fn(reinterpret_cast<const char*>(chunk), size, at + 8)) return true;
     at += 8 + int64_t(size) + int64_t(size & 1);
-    if (SDL_RWseek(&source, at, RW_SEEK_SET) != at) break;
   }
   return false;
 }
 
-// The "fmt " body the source stands at, of `size` bytes as stated.
-std::optional<WaveFormat> ReadFormatBody(SDL_RWops& source, uint32_t size) {
+// The "fmt " body at `at`, of `size` bytes as stated.
+std::optional<WaveFormat> ReadFormatBody(HeaderReader& reader, int64_t at, uint32_t size) {
   uint8_t body[kMaxFormat] = {};
   const size_t want = std::min<size_t>(size, kMaxFormat);
-  if (size < kMinFormat || SDL_RWread(&source, body, 1, want) != want) return std::nullopt;
+  if (size < kMinFormat || !reader.Read(at, body, want)) return std::nullopt;
   return ParseFormat(std::span<const uint8_t>(body, want));
 }
 
 }  // namespace
 
 std::optional<WaveLayout> ReadWaveLayout(SDL_RWops& source) {
+  HeaderReader reader(source);
   std::optional<WaveFormat> format;
   std::optional<WaveLayout> layout;
-  WalkWaveChunks(source, [&](const char* id, uint32_t size, int64_t bodyOffset) {
-    if (!format && Is(id, "fmt ")) {
-      format = ReadFormatBody(source, size);
-      if (!format) return true;
-    } else if (!layout && Is(id, "data")) {
-      layout = WaveLayout{{}, uint64_t(bodyOffset), size};
-    }
-    return format && layout;
-  });
+  // Behind other top-level chunks too, as in-memory WAVE data is read.
+  WalkWaveChunks(reader, FindWaveForm(reader, false),
+                 [&](const char* id, uint32_t size, int64_t bodyOffset) {
+                   if (!format && Is(id, "fmt ")) {
+                     format = ReadFormatBody(reader, bodyOffset, size);
+                     if (!format) return true;
+                   } else if (!layout && Is(id, "data")) {
+                     layout = WaveLayout{{}, uint64_t(bodyOffset), size};
+                   }
+                   return format && layout;
+                 });
   if (!format || !layout) return std::nullopt;
   layout->format = *format;
   return layout;
@@ -142,12 +179,15 @@ std::optional<WaveLayout> ReadWaveLayout(SDL_RWops& source) {
 std::optional<WaveFormat> ReadWaveFormat(const FileRegion& file) {
   const RwPtr source(OpenRegionStream(file));
   if (!source) return std::nullopt;
+  HeaderReader reader(*source);
   std::optional<WaveFormat> format;
-  WalkWaveChunks(*source, [&](const char* id, uint32_t size, int64_t) {
-    if (!Is(id, "fmt ")) return false;
-    format = ReadFormatBody(*source, size);
-    return true;
-  });
+  // Only at the start: the form the mixer takes as WAVE.
+  WalkWaveChunks(reader, FindWaveForm(reader, true),
+                 [&](const char* id, uint32_t size, int64_t bodyOffset) {
+                   if (!Is(id, "fmt ")) return false;
+                   format = ReadFormatBody(reader, bodyOffset, size);
+                   return true;
+                 });
   return format;
 }
 

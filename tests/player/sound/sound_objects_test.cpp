@@ -470,7 +470,8 @@ TEST_F(SoundObjectTest, WavBufferLengthAndLevels) {
 }
 
 // A WAVE record left in the project file is decoded from there: its samples as far as the record
-// holds them, whatever its data chunk states, to the same sound as the record's bytes in memory.
+// holds them, whatever its data chunk states, to the same sound as the record's bytes in memory,
+// also behind another top-level chunk.
 TEST_F(SoundObjectTest, AWaveLeftInTheProjectFileDecodesFromThere) {
   using namespace wave_bytes;
   const std::vector<uint8_t> tone = Tone(0.5);
@@ -485,7 +486,9 @@ TEST_F(SoundObjectTest, AWaveLeftInTheProjectFileDecodesFromThere) {
     ASSERT_TRUE(static_cast<DS_WAV_Constructor&>(object->Sound()).Buffer());
     fromMemory = budget.Held();
   }
-  for (const auto& wave : {tone, statesFourGiB}) {
+  std::vector<uint8_t> behindAChunk = Chunk("JUNK", {1, 2, 3});
+  behindAChunk.insert(behindAChunk.end(), tone.begin(), tone.end());
+  for (const auto& wave : {tone, statesFourGiB, behindAChunk}) {
     auto object = Play(*WavInFile(wave));
     const auto& d = static_cast<DS_WAV_Constructor&>(object->Sound());
     ASSERT_TRUE(d.Buffer());
