@@ -74,7 +74,7 @@ std::vector<uint8_t> ProjectCarryingEveryKind() {
 
 const CarriedFile kEveryKind[] = {
     {"sound file", Sound()},
-    {"file", Mesh()},
+    {".x mesh", Mesh()},
     {"music track", Music()},
     {"linked file", LinkedSound()},
 };
