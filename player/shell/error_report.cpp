@@ -5,6 +5,7 @@
 #include <new>
 #include <set>
 
+#include "core/ds_error.h"
 #include "platform/ending/player_ending.h"
 #include "player/shell/player_window.h"
 
@@ -30,9 +31,12 @@ std::string ErrorLine(std::string_view text) {
   return std::string(kOpenErrorCaption) + ": " + std::string(text) + "\n";
 }
 
-std::string DescribeException(std::exception_ptr error) {
+std::string DescribeException(std::exception_ptr error, std::string_view said) {
   try {
     std::rethrow_exception(error);
+  } catch (const DS_Error& e) {
+    if (said.empty() || ToUtf8(e.Message()) != said) return e.what();
+    return DS_Error(e.Code(), u"", e.Reason(), e.Source()).what();
   } catch (const std::bad_alloc&) {
     return "out of memory";
   } catch (const std::exception& e) {

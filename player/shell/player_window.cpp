@@ -135,8 +135,8 @@ bool InitPlayer(app::Window* window, const std::optional<std::filesystem::path>&
     sys::TempDirectory::Player().Clear();
     const ending::OnEndingSignal endOnSignal(ending::EndAtOnce{1});
     // The message box shows the one fixed text; its line in the log says what was wrong.
-    ReportError(std::string(kOpenErrorText) + " (" + DescribeException(std::current_exception()) +
-                ")");
+    ReportError(std::string(kOpenErrorText) + " (" +
+                DescribeException(std::current_exception(), kOpenErrorText) + ")");
     if (ErrorBoxSlot()) {
       ErrorBoxSlot()(kOpenErrorCaption, kOpenErrorText);
     } else {
