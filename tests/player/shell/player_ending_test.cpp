@@ -472,10 +472,11 @@ const std::vector<uint8_t>& FullHdPicture() {
 }
 
 // A project with music, which the player plays from where the project carries it, and a sound
-// object on its first slide that names a sound file written into `folder` by its path: the player
-// copies that file into its temporary folder when the slide starts, after the project is loaded.
-// Before that it makes the textures of `pictures` full-HD pictures, about a tenth of a second each
-// in the Release build, after it has read the whole file.
+// object on its first slide that names a sound file written into `folder` by its path, which the
+// player plays from there when the slide starts, after the project is loaded: the project leaves
+// nothing in the player's temporary folder. Before that the player makes the textures of
+// `pictures` full-HD pictures, about a tenth of a second each in the Release build, after it has
+// read the whole file.
 std::vector<uint8_t> ProjectWithMusic(const std::filesystem::path& folder, int pictures = 0) {
   RegisterEveryClass();
   ProjectBuilder project;
@@ -851,8 +852,8 @@ TEST_F(PlayerEnding, AltF4ClosesThePlayerWithoutAWindowManager) {
 // A player whose display goes away ends at once with exit code 1 and says so, whatever it is busy
 // with, instead of waiting for ever for its full-screen window's teardown: the server ending while
 // its main thread loads (a thread of the player sees it), its own connection killed while it plays
-// and its main thread idles (Xlib's handler sees it), and the server ending while it plays. The
-// temporary folder with the copied sound goes with it.
+// and its main thread idles (Xlib's handler sees it), and the server ending while it plays. It
+// leaves no temporary folder.
 TEST_F(PlayerEnding, ALostDisplayEndsThePlayer) {
   struct Case {
     const char* what;
@@ -873,7 +874,6 @@ TEST_F(PlayerEnding, ALostDisplayEndsThePlayer) {
       ASSERT_TRUE(WaitForLoading(player, kSlowLoadingPictures)) << player.Output();
       ASSERT_TRUE(display.TopLevelWindows().empty()) << "loaded before the display could go";
     } else {
-      ASSERT_TRUE(WaitForTemporaryFile(kStartLimit)) << player.Output();
       ASSERT_TRUE(display.WaitForWindow(kStartLimit, player)) << "no window\n" << player.Output();
     }
     if (c.serverEnds) {
