@@ -5,6 +5,7 @@
 //   twelve-mp3     twelve MP3 sounds of 700 s each (the demo's music, 32 kHz stereo)
 //   low-rate-wave  a WAVE sound of 760 s of 8 kHz 8-bit mono samples (6 MB)
 //   outside-sound  an MP3 sound object that names `file` by its path and carries nothing
+//   outside-music  a music track that names `file` by its path and carries nothing
 //   five-slides    five slides of 3 s, each with two sounds of 580 s (98 MiB decoded each): MP3
 //                  sounds on slides 1, 3 and 5, WAVE sounds of 8 kHz 8-bit mono on slides 2 and 4
 //   eight-first    eight MP3 sounds of 580 s on the first of two slides of 3 s
@@ -71,11 +72,12 @@ int main(int argc, char** argv) {
   const std::string kind = argc >= 3 ? argv[2] : "";
   const bool known = kind == "lying-mp3" || kind == "twelve-mp3" || kind == "low-rate-wave" ||
                      kind == "five-slides" || kind == "eight-first" || kind == "eight-first-wave";
-  if (!(argc == 3 && known) && !(argc == 4 && kind == "outside-sound")) {
+  if (!(argc == 3 && known) &&
+      !(argc == 4 && (kind == "outside-sound" || kind == "outside-music"))) {
     std::fprintf(stderr,
                  "usage: %s <output> lying-mp3|twelve-mp3|low-rate-wave|five-slides|eight-first|"
                  "eight-first-wave\n"
-                 "       %s <output> outside-sound <file>\n",
+                 "       %s <output> outside-sound|outside-music <file>\n",
                  argv[0], argv[0]);
     return 2;
   }
@@ -125,6 +127,8 @@ int main(int argc, char** argv) {
         AddMp3(slide, "C:\\Sounds\\music" + std::to_string(i) + ".mp3", bytes);
     } else if (kind == "outside-sound") {
       AddMp3(slide, argv[3], {});
+    } else if (kind == "outside-music") {
+      project.AddTrack(u"Outside", FromUtf8(argv[3]), {});
     } else {
       AddWave(project, slide, "low-rate.wav", LowRateWave(760.0));
     }
