@@ -147,13 +147,13 @@ class DemoKindsUnderBrushesTest : public SceneTest {
   void Show(DS_2D_Light& renderer) {
     renderer.backgroundLink = kPicture;
     renderer.camera.mode.SetValueSilently(0);
-    renderer_test::ReadyRenderer(renderer, false);
+    renderer_test::ReadyRenderer(renderer);
   }
 
   // One frame of `objects` drawn by `renderer` as a slide draws them; answers its pixels.
   std::vector<uint32_t> Drawn(DS_2D_Light& renderer, const RuntimeObjectList& objects) {
     EXPECT_EQ(device_->BeginScene(), gfx::kOk);
-    renderer_test::DrawSlideFrame(*device_, renderer, objects);
+    renderer_test::DrawSlideFrame(renderer, objects);
     device_->EndScene();
     return BackBufferPixels();
   }
