@@ -73,8 +73,8 @@ const std::vector<ObjectBlend> kReading = {ObjectBlend::kScreen, ObjectBlend::kD
 
 // Object blend x brush mode x chained x linked. Every blend that covers or adds (additive light
 // included) lies on a layer of its own under a copy reader; a blend that reads the picture below
-// lies on none, and the copy reader reads the whole picture. Brushes of modes 0 and 1 need no
-// pass of the plan's: a mode-1 brush switches itself.
+// lies on none, and the copy reader reads the whole picture, onto that picture. Brushes of modes
+// 0 and 1 need no pass of the plan's: a mode-1 brush switches itself.
 const Case kCases[] = {
     {kCovering, 0, false, false, "-\n-\n"},
     {kCovering, 1, false, false, "-\n-\n"},
