@@ -159,14 +159,6 @@ void DS_SlideShow_Light::ResetRenderer(unsigned) {
   r->ResetDeviceState();
 }
 
-void DS_SlideShow_Light::ViewBackBuffer(DS_2D_Light& renderer) {
-  gfx::SurfaceDesc backBuffer;
-  if (GetBackBufferDesc(backBuffer).width == 0) return;
-  QuadCorners view;
-  view.FromBackBuffer();
-  renderer.SetViewQuad(view);
-}
-
 void DS_SlideShow_Light::RestartSlide() {
   DS_SafePtr<DS_SlideContainer> slide = currentSlide;
   if (!slide) return;
@@ -176,12 +168,7 @@ void DS_SlideShow_Light::RestartSlide() {
       other->renderer->ReleaseTargets();
   DS_SafePtr<DS_2D_Light> r = slide->renderer;
   if (!r) return;
-  ViewBackBuffer(*r);
-  r->EnableCamera(true);
-  const RuntimeObjectList walk = slide->objects;
-  for (const auto& object : walk)
-    if (object) object->OnSlideRestart();
-  r->ResetDeviceState();
+  ShowSlide(*r, slide->objects);
   slide->SetObjectsActive(true);
 }
 

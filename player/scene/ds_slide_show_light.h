@@ -77,8 +77,6 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   size_t NextPlayable(size_t from) const;
   size_t PlayableCount() const;
   void SetFade(float alpha);
-  // The renderer's view becomes the whole back buffer (when there is one).
-  static void ViewBackBuffer(DS_2D_Light& renderer);
 
   float fadeAlpha_ = 0.0f;
 };

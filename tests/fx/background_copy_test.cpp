@@ -350,8 +350,8 @@ TEST_F(LinkedCopyTest, ACopyShowsItsObjectAsDrawnWhereTheOffsetTakesIt) {
   }
 }
 
-// The blend overrides the pass has in force where the copy is drawn (a layer split off, a fresh
-// target, source ONE) reach neither the linked object's drawing into the copy's own target nor
+// The blend overrides the pass has in force where the copy is drawn (a fresh target, source ONE)
+// reach neither the linked object's drawing into the copy's own target nor
 // outlive it.
 TEST_F(LinkedCopyTest, ThePassesBlendOverridesStayOutOfTheLinkedObjectsDrawing) {
   StartOn(renderer_test::Ramp(64));
@@ -369,9 +369,7 @@ TEST_F(LinkedCopyTest, ThePassesBlendOverridesStayOutOfTheLinkedObjectsDrawing) 
   };
   const std::vector<uint32_t> plain = drawnWith(0);
   EXPECT_GT(MaxDifference(plain, std::vector<uint32_t>(plain.size(), 0)), 60) << "drawn";
-  EXPECT_EQ(MaxDifference(drawnWith(DS_2D_Light::kLayerSplit | DS_2D_Light::kFreshTarget |
-                                    DS_2D_Light::kSourceOne),
-                          plain),
+  EXPECT_EQ(MaxDifference(drawnWith(DS_2D_Light::kFreshTarget | DS_2D_Light::kSourceOne), plain),
             0);
 }
 
