@@ -88,11 +88,15 @@ class ZKW_PtclSysNode_Root : public ZKW_PtclSys_Node {
   ZKW_PtclSysPhys_RootPnt& Physics() const { return *physics; }
   // The particles the tree's walks made that still live.
   uint64_t LiveParticles() const { return count_->Live(); }
+  // Whether the tree was spawned and has not been updated since: spawning again would make the
+  // same tree.
+  bool AsSpawned() const { return asSpawned_; }
 
  private:
   D3DXVECTOR3 Origin() const;
   DS_SafePtr<ZKW_PtclSysPhys_RootPnt> physics;
   std::shared_ptr<TreeParticleCount> count_ = std::make_shared<TreeParticleCount>();
+  bool asSpawned_ = false;
 };
 
 // A physics record read by class name through the particle-engine registry; null for a record
