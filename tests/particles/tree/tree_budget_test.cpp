@@ -120,20 +120,22 @@ TEST_F(TreeBudgetTest, BelowItsBudgetATreeDrawsWhatItDrewWithout) {
 }
 
 // The tree is spawned once before its first frame: the slide's start finds the tree its run-time
-// object made. Once it has moved, the slide's next start spawns it afresh, in place of the old
-// one (its curves too).
+// object made. Once it has moved, the slide's next start spawns it afresh in place of the old
+// one, whose curves go with it.
 TEST_F(TreeBudgetTest, TheTreeIsSpawnedOnceBeforeItsFirstFrame) {
   ZKW_PtclSys_Obj& system = PlayBomb({4, 4, 3, false});
   const ZKW_PtclSysNode_Root& root = system.System().Root();
   auto first = [&] {
     const auto& fan = static_cast<const ZKW_PtclSysNode_Emitter&>(*root.children.Value().at(0));
-    return fan.physics->particles.at(0).Get();
+    return fan.physics->particles.empty() ? nullptr : fan.physics->particles.front().Get();
   };
   const ParticleRecord* spawned = first();
   const uint64_t live = root.LiveParticles();
   Frame(0.0);
   EXPECT_EQ(first(), spawned) << "the slide's start kept the tree";
   Frame(0.05);
+  // With no room to spare, the new tree fits only where the old one, curves and all, has gone.
+  LowerEmittedParticleCap(uint32_t(live));
   scene_->JumpTo(0);
   Frame(0.1);
   EXPECT_NE(first(), spawned) << "a later start spawns the tree afresh";
