@@ -9,11 +9,11 @@
 // The budget of one node tree: the particles all its nodes hold together (node particles, the
 // curve particles of its stripe lines and their stripe points, trail points) never pass
 // EmittedParticleCap(), 131,072 in the player: as many as one list may hold. A real scene stays
-// far below it (the demo's largest tree holds a few hundred); a tree of that many costs about
-// 200 MB and a tenth of a second a frame. The tree's nodes make their particles in its order
-// (a node's new particles, then its children's for them, then the next node), and once the
-// tree holds its budget no more are made until some die: the nodes later in that order show
-// fewer particles, or none.
+// far below it (the demo's largest tree holds about 550); a tree of that many costs about 200 MB
+// and 40 to 50 ms a frame. The tree's nodes make their particles in its order (a node's new
+// particles, then its children's for them, then the next node), and once the tree holds its
+// budget no more are made until some die: the nodes later in that order show fewer particles, or
+// none.
 //
 // Every particle made while a walk of the tree runs counts against the tree's count from its
 // birth to its end, wherever it is held; particles made outside a walk count against nothing.
