@@ -34,6 +34,10 @@ for c in "${cases[@]}"; do
       /usr/bin/time -v -o "$work/player.txt" timeout -s TERM -k 10 "$seconds" \
       build/release/scene_player "$work/bomb.bin" ) 2> "$work/player.err" || status=$?
   peak_kb=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/player.txt")
-  echo "player: exit code $status, peak resident size $((peak_kb / 1024)) MiB"
+  if [ "$status" -eq 124 ]; then
+    echo "player: played ${seconds} s, peak resident size $((peak_kb / 1024)) MiB"
+  else
+    echo "player: ended with exit code $status, peak resident size $((peak_kb / 1024)) MiB"
+  fi
   grep -v '^$' "$work/player.err" | head -3 || true
 done

@@ -279,41 +279,50 @@ std::function<std::unique_ptr<ZKW_PtclSysPhys_Curves>()> Kind(Set set) {
   };
 }
 
+using LineCurves = ZKW_PtclSysPhys_LineCurv;
+using RandomCurves = ZKW_PtclSysPhys_RandomCurv;
+using FractalCurves = ZKW_PtclSysPhys_FractalCurv;
+using PerlinCurves = ZKW_PtclSysPhys_PerlinCurv;
+
+// Curves of one kind with stored values, and the points of a stripe they make.
+struct CurvesCase {
+  const char* what;
+  std::function<std::unique_ptr<ZKW_PtclSysPhys_Curves>()> make;
+  size_t points;
+};
+
 // A stripe is made for what a line node's mesh draws: at most kNodeStripePoints points.
 TEST_F(CurvePhysics, StoredCountsAreClampedToWorkableStripes) {
-  using Line = ZKW_PtclSysPhys_LineCurv;
-  using Random = ZKW_PtclSysPhys_RandomCurv;
-  using Fractal = ZKW_PtclSysPhys_FractalCurv;
-  using Perlin = ZKW_PtclSysPhys_PerlinCurv;
-  struct Case {
-    const char* what;
-    std::function<std::unique_ptr<ZKW_PtclSysPhys_Curves>()> make;
-    size_t points;
-  };
-  const Case cases[] = {
-      {"line, 0 segments", Kind<Line>([](Line& c) { c.segments.RawValue() = 0; }), 2},
-      {"line, 4e9 segments", Kind<Line>([](Line& c) { c.segments.RawValue() = 4000000000u; }),
+  const CurvesCase cases[] = {
+      {"line, 0 segments", Kind<LineCurves>([](LineCurves& c) { c.segments.RawValue() = 0; }), 2},
+      {"line, 4e9 segments",
+       Kind<LineCurves>([](LineCurves& c) { c.segments.RawValue() = 4000000000u; }),
        kNodeStripePoints},
-      {"random, 0 segments", Kind<Random>([](Random& c) { c.segments.RawValue() = 0; }), 2},
-      {"random, 4e9 segments", Kind<Random>([](Random& c) { c.segments.RawValue() = 4000000000u; }),
+      {"random, 0 segments", Kind<RandomCurves>([](RandomCurves& c) { c.segments.RawValue() = 0; }),
+       2},
+      {"random, 4e9 segments",
+       Kind<RandomCurves>([](RandomCurves& c) { c.segments.RawValue() = 4000000000u; }),
        kNodeStripePoints},
-      {"fractal, 0 levels", Kind<Fractal>([](Fractal& c) { c.levels.RawValue() = 0; }), 2},
-      {"fractal, 40 levels", Kind<Fractal>([](Fractal& c) { c.levels.RawValue() = 40; }), 16385},
-      {"perlin, 0 octaves", Kind<Perlin>([](Perlin& c) { c.octaves.RawValue() = 0; }), 7},
+      {"fractal, 0 levels", Kind<FractalCurves>([](FractalCurves& c) { c.levels.RawValue() = 0; }),
+       2},
+      {"fractal, 40 levels",
+       Kind<FractalCurves>([](FractalCurves& c) { c.levels.RawValue() = 40; }), 16385},
+      {"perlin, 0 octaves", Kind<PerlinCurves>([](PerlinCurves& c) { c.octaves.RawValue() = 0; }),
+       7},
       {"perlin, multiplier 0",
-       Kind<Perlin>([](Perlin& c) { c.frequencyMultiplier.RawValue() = 0; }), 13},
-      {"perlin, 100 octaves", Kind<Perlin>([](Perlin& c) {
+       Kind<PerlinCurves>([](PerlinCurves& c) { c.frequencyMultiplier.RawValue() = 0; }), 13},
+      {"perlin, 100 octaves", Kind<PerlinCurves>([](PerlinCurves& c) {
          c.octaves.RawValue() = 100;
          c.segments.RawValue() = 0;
        }),
        kNodeStripePoints},
-      {"perlin, huge multiplier and segments", Kind<Perlin>([](Perlin& c) {
+      {"perlin, huge multiplier and segments", Kind<PerlinCurves>([](PerlinCurves& c) {
          c.frequencyMultiplier.RawValue() = 4000000000u;
          c.segments.RawValue() = 4000000000u;
        }),
        kNodeStripePoints},
   };
-  for (const Case& c : cases) {
+  for (const CurvesCase& c : cases) {
     const auto physics = c.make();
     OneCurve one(*physics);
     physics->Update(&one.parents, 0.3f);
@@ -327,22 +336,14 @@ TEST_F(CurvePhysics, StoredCountsAreClampedToWorkableStripes) {
 // made past that get fewer levels or segments, down to two points, and then there are none; a
 // curve that dies gives its points back to the next.
 TEST_F(CurvePhysics, CurvesTogetherStayWithinTheNodesStripeBudget) {
-  using Line = ZKW_PtclSysPhys_LineCurv;
-  using Random = ZKW_PtclSysPhys_RandomCurv;
-  using Fractal = ZKW_PtclSysPhys_FractalCurv;
-  using Perlin = ZKW_PtclSysPhys_PerlinCurv;
-  struct Case {
-    const char* what;
-    std::function<std::unique_ptr<ZKW_PtclSysPhys_Curves>()> make;
-    size_t full;  // the points of a curve made within the budget
+  // The points of a curve made within the budget.
+  const CurvesCase cases[] = {
+      {"line", Kind<LineCurves>([](LineCurves& c) { c.segments.RawValue() = 3000; }), 3001},
+      {"random", Kind<RandomCurves>([](RandomCurves& c) { c.segments.RawValue() = 3000; }), 3001},
+      {"fractal", Kind<FractalCurves>([](FractalCurves& c) { c.levels.RawValue() = 11; }), 2049},
+      {"perlin", Kind<PerlinCurves>([](PerlinCurves& c) { c.segments.RawValue() = 1499; }), 3001},
   };
-  const Case cases[] = {
-      {"line", Kind<Line>([](Line& c) { c.segments.RawValue() = 3000; }), 3001},
-      {"random", Kind<Random>([](Random& c) { c.segments.RawValue() = 3000; }), 3001},
-      {"fractal", Kind<Fractal>([](Fractal& c) { c.levels.RawValue() = 11; }), 2049},
-      {"perlin", Kind<Perlin>([](Perlin& c) { c.segments.RawValue() = 1499; }), 3001},
-  };
-  for (const Case& c : cases) {
+  for (const CurvesCase& c : cases) {
     SCOPED_TRACE(c.what);
     const auto physics = c.make();
     ParticleList parents;
@@ -350,7 +351,7 @@ TEST_F(CurvePhysics, CurvesTogetherStayWithinTheNodesStripeBudget) {
       parents.emplace_back(std::make_unique<ParticleRecord>());
     physics->SpawnForParents(&parents);
     uint64_t sum = 0;
-    size_t previous = c.full;
+    size_t previous = c.points;
     for (const PointStripe& stripe : physics->stripes) {
       const size_t n = stripe.points->particles.size();
       EXPECT_GE(n, 2u);
@@ -358,17 +359,17 @@ TEST_F(CurvePhysics, CurvesTogetherStayWithinTheNodesStripeBudget) {
       previous = n;
       sum += n;
     }
-    EXPECT_EQ(physics->stripes.front().points->particles.size(), c.full);
+    EXPECT_EQ(physics->stripes.front().points->particles.size(), c.points);
     EXPECT_LT(physics->stripes.size(), parents.size()) << "the last parents get no curve";
     EXPECT_EQ(physics->StripePoints(), sum);
     EXPECT_LE(sum, kNodeStripePoints);
-    EXPECT_GT(sum + c.full, kNodeStripePoints) << "the budget is used";
+    EXPECT_GT(sum + c.points, kNodeStripePoints) << "the budget is used";
 
     parents[0]->flags |= ParticleRecord::kDead;
     physics->Update(&parents, 0.1f);
     ParticleList late = {ParticleHandle(std::make_unique<ParticleRecord>())};
     ASSERT_EQ(physics->SpawnForParents(&late).size(), 1u);
-    EXPECT_EQ(physics->stripes.back().points->particles.size(), c.full);
+    EXPECT_EQ(physics->stripes.back().points->particles.size(), c.points);
     EXPECT_LE(physics->StripePoints(), kNodeStripePoints);
   }
 }
