@@ -5,6 +5,7 @@
 #include <new>
 #include <set>
 
+#include "core/ds_error.h"
 #include "platform/ending/player_ending.h"
 #include "player/shell/player_window.h"
 
@@ -28,6 +29,18 @@ void ReportEnding(std::string_view line) {
 
 std::string ErrorLine(std::string_view text) {
   return std::string(kOpenErrorCaption) + ": " + std::string(text) + "\n";
+}
+
+bool RanOutOfMemory(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::bad_alloc&) {
+    return true;
+  } catch (const DS_Error& e) {
+    return e.Code() == DS_ErrorCode::OutOfMemory;
+  } catch (...) {
+    return false;
+  }
 }
 
 std::string DescribeException(std::exception_ptr error) {

@@ -19,3 +19,5 @@ std::string ErrorLine(std::string_view text);
 // What an exception says, for ReportError: a DS_Error's source, message and reason; another
 // exception's what().
 std::string DescribeException(std::exception_ptr error);
+// Whether the exception reports memory that ran out: std::bad_alloc, or a DS_Error OutOfMemory.
+bool RanOutOfMemory(std::exception_ptr error);
