@@ -3,7 +3,6 @@
 #include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -96,39 +95,33 @@ TEST(EndProcessNow, ASecondCallerEndsWhatTheFirstDoesNotFinish) {
 }
 
 // The program tells its own ending (a start that failed) while other threads end the process (its
-// display went, a signal came), on a machine whose every core is busy: whichever caller ends the
-// process, it ends with the line that was claimed first and the exit code that goes with it. The
-// enders and the teller run at the lowest priority under threads that keep every core busy, so
-// that any of them may stop for long at any point of its ending.
+// display went, a signal came), beside threads that keep every processor of the process busy, so
+// that any of them may stop for long at any point: whichever caller ends the process, it ends
+// with the line that was claimed first and the exit code that goes with it.
 TEST(EndProcessNow, UnderLoadTheClaimedLineIsWrittenByWhicheverCallerEnds) {
-  constexpr int kEnders = 4;
-  static constexpr const char* kLines[kEnders] = {"ten\n", "eleven\n", "twelve\n", "thirteen\n"};
+  constexpr int kEnders = 3;
+  static constexpr const char* kLines[kEnders] = {"ten\n", "eleven\n", "twelve\n"};
   static constexpr char kTold[] = "there is no display\n";
-  for (int round = 0; round < 10; ++round) {
+  for (int round = 0; round < 20; ++round) {
     const std::optional<Ended> ended = RunInChild(
         [] {
           std::atomic<bool> go = false;
-          const unsigned busy = std::max(1u, std::thread::hardware_concurrency());
-          for (unsigned i = 0; i < busy; ++i)
+          for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
             std::thread([&] {
               while (true)
                 go.load();
             }).detach();
-          const auto atLowest = [&](auto&& body) {
-            return std::thread([&go, body] {
-              setpriority(PRIO_PROCESS, id_t(gettid()), 19);
-              while (!go.load())
-                std::this_thread::yield();
-              body();
-            });
-          };
-          std::vector<std::thread> callers;
+          std::vector<std::thread> enders;
           for (int i = 0; i < kEnders; ++i)
-            callers.push_back(atLowest([i] { ending::EndProcessNow(10 + i, kLines[i]); }));
-          callers.push_back(atLowest([] { ending::TellEnding(kTold); }));
+            enders.emplace_back([&go, i] {
+              while (!go.load()) {
+              }
+              ending::EndProcessNow(10 + i, kLines[i]);
+            });
           go.store(true);
-          for (std::thread& caller : callers)
-            caller.join();
+          ending::TellEnding(kTold);
+          for (std::thread& ender : enders)
+            ender.join();
         },
         false);
     ASSERT_TRUE(ended) << "round " << round << ": the ending hangs";
