@@ -128,8 +128,9 @@ TEST(EndProcessNow, UnderLoadTheClaimedLineIsWrittenByWhicheverCallerEnds) {
     ASSERT_TRUE(WIFEXITED(ended->status)) << "status " << ended->status;
     const int code = WEXITSTATUS(ended->status);
     ASSERT_TRUE(code >= 10 && code < 10 + kEnders) << code;
-    if (ended->stderrText != kTold)
+    if (ended->stderrText != kTold) {
       EXPECT_EQ(ended->stderrText, kLines[code - 10]) << "round " << round;
+    }
   }
 }
 

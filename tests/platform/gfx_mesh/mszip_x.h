@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,14 +30,14 @@ inline std::vector<uint8_t> Block(std::span<const uint8_t> block,
   packed.resize(z.total_out);
   deflateEnd(&z);
   const size_t tagged = packed.size() + 2;
-  std::vector<uint8_t> out = {uint8_t(block.size()),
-                              uint8_t(block.size() >> 8),
-                              uint8_t(tagged),
-                              uint8_t(tagged >> 8),
-                              'C',
-                              'K'};
-  out.insert(out.end(), packed.begin(), packed.end());
-  return out;
+  const uint8_t head[] = {uint8_t(block.size()),
+                          uint8_t(block.size() >> 8),
+                          uint8_t(tagged),
+                          uint8_t(tagged >> 8),
+                          'C',
+                          'K'};
+  packed.insert(packed.begin(), std::begin(head), std::end(head));
+  return packed;
 }
 
 // .x data in a compressed form: `header` (16 bytes, "xof 0303tzip0032" or "...bzip..."), the size

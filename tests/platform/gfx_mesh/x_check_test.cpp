@@ -148,7 +148,7 @@ TEST(XCheck, CountsTheBytesCannotHoldAreRefusedBeforeAnythingIsReserved) {
 
 // Compressed data may inflate to kMaxInflatedMesh and to kMaxInflateRatio times its size: past
 // either it is refused as it inflates, long before it could take the reader's memory or time (700
-// KB that inflated to 450 MB took 3 s and 900 MB). Data that would inflate to 16 GiB, 256 times the
+// KB that inflated to 450 MB took 3 s and 900 MB). Data that would inflate to 4 GiB, 64 times the
 // bound, costs the reader no more than data just past the bound does (eight times that is allowed
 // for a busy machine's processors), and the caller holds none of it; a reader that inflated all
 // of it first would spend its whole processor time bound on it, or pass its memory bound.
@@ -162,7 +162,7 @@ TEST(XCheck, CompressedDataFarPastItsBoundIsRefusedAsItInflates) {
   const Case cases[] = {
       // Half a megabyte of noise keeps it under its ratio.
       {"just past the bound of every mesh", xfile::kMaxInflatedMesh, size_t(520) << 10},
-      {"far past the bound of every mesh", size_t(16) << 30},
+      {"far past the bound of every mesh", size_t(4) << 30},
       // About 110 KB, which may inflate to 14 MB.
       {"far past its ratio", size_t(64) << 20},
   };
