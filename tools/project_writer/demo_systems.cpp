@@ -371,12 +371,10 @@ std::unique_ptr<ZKW_SigleObjectPath> PictureOnAPath(const DemoSystemPictures& p)
   return moving;
 }
 
-std::unique_ptr<DS_StreamPtclSys> StreamChimney(const DemoSystemPictures& p) {
-  return Chimney<DS_StreamPtclSys>(p, 90);
-}
-
-std::unique_ptr<DS_PtclSmoke2> SmokeChimney(const DemoSystemPictures& p) {
-  return Chimney<DS_PtclSmoke2>(p, 330);
+// A chimney at `x` as the list of slides holds it.
+template <class Stream, int x>
+std::unique_ptr<Stream> ChimneyAt(const DemoSystemPictures& p) {
+  return Chimney<Stream>(p, float(x));
 }
 
 // A maker of one system as the list of slides holds it.
@@ -400,8 +398,8 @@ const std::vector<std::vector<DemoSystem>>& DemoSystemSlides() {
        {u"ZKW_SprayPtclSys", Made<Spray>},
        {u"DS_Shimmer", Made<Shimmer>},
        {u"ZKW_VortexPtclSys", Made<Vortex>},
-       {u"DS_StreamPtclSys", Made<StreamChimney>},
-       {u"DS_PtclSmoke2", Made<SmokeChimney>},
+       {u"DS_StreamPtclSys", Made<ChimneyAt<DS_StreamPtclSys, 90>>},
+       {u"DS_PtclSmoke2", Made<ChimneyAt<DS_PtclSmoke2, 330>>},
        {u"DS_PtclSmoke3", Made<RisingSmoke>}},
       {{u"ZKW_SigleObjectPath", Made<PictureOnAPath>},
        {u"ZKW_StaticObject", Made<SpinningPicture>},
