@@ -91,5 +91,16 @@ TEST(ReaderProcess, TheReaderInheritsNoDescriptor) {
   EXPECT_EQ(std::string(reply->begin(), reply->end()), "0 1 2 ");
 }
 
+// The reader learns the time limit of its reading, which its own bound of processor time follows
+// as a served reading's does: the one-shot reader and the server end a long reading alike.
+TEST(ReaderProcess, TheReaderIsGivenItsTimeLimit) {
+  std::string error;
+  const auto reply =
+      RunReader("/bin/sh", TextBytes(std::string("printf %s \"$") + kReaderTimeVariable + "\"\n"),
+                {.time = std::chrono::milliseconds(123456)}, &error);
+  ASSERT_TRUE(reply) << error;
+  EXPECT_EQ(std::string(reply->begin(), reply->end()), "123456");
+}
+
 }  // namespace
 }  // namespace gfx::xfile
