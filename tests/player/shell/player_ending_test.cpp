@@ -875,6 +875,9 @@ TEST_F(PlayerEnding, AltF4ClosesThePlayerWithoutAWindowManager) {
   Child player = StartPlayer(display, {Save(ProjectWithMusic(folder_), "plays.vqe.bin")});
   ASSERT_TRUE(player.Started());
   ASSERT_TRUE(display.WaitForWindow(kStartLimit, player)) << "no window\n" << player.AllOutput();
+  // Its first slide has started (its sound is copied), so that the window the keys go to is the
+  // one it plays in, however long a busy machine takes to get there.
+  ASSERT_TRUE(WaitForTemporaryFile(kStartLimit)) << player.Output();
   for (const ::Window window : display.TopLevelWindows())
     display.SendKeys(window, {{XK_Alt_L, true}, {XK_F4, true}, {XK_F4, false}, {XK_Alt_L, false}});
   const std::optional<int> status = player.WaitForEnd(kEndLimit);
