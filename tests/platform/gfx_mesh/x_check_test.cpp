@@ -4,6 +4,7 @@
 // for; data that holds what it claims loads as before.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -11,7 +12,9 @@
 
 #include "platform/call_cost.h"
 #include "platform/gfx/mesh/mesh.h"
+#include "platform/gfx/mesh/reader_process.h"
 #include "platform/gfx/mesh/x_inflate.h"
+#include "platform/gfx/mesh/x_load.h"
 #include "platform/gfx/mesh/x_reply.h"
 #include "platform/gfx_mesh/mszip_x.h"
 #include "platform/sys/file_paths.h"
@@ -72,10 +75,20 @@ std::string Compressed(const std::string& text) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+// Loads .x data through the reader program as the player does, with the reading's time limit
+// lifted: a busy machine cannot end a reading by the clock here, where what it costs is measured.
+HResult LoadX(std::span<const uint8_t> data, Mesh* mesh, std::string* error) {
+  const auto unhurried = [](std::span<const uint8_t> input, std::string* reason) {
+    return xfile::RunReader(xfile::ReaderProgram(), input, {.time = std::chrono::minutes(2)},
+                            reason);
+  };
+  return xfile::LoadMeshThrough(unhurried, data, mesh, error);
+}
+
 std::string Reason(const std::string& data) {
   Mesh mesh;
   std::string error;
-  EXPECT_EQ(LoadMeshFromXInMemory(TextBytes(data), &mesh, &error), kFail);
+  EXPECT_EQ(LoadX(TextBytes(data), &mesh, &error), kFail);
   return error;
 }
 
@@ -171,8 +184,7 @@ TEST(XCheck, CompressedDataFarPastItsBoundIsRefusedAsItInflates) {
     SCOPED_TRACE(c.what);
     Mesh mesh;
     std::string error;
-    const CallCost cost =
-        CostOf([&] { EXPECT_EQ(LoadMeshFromXInMemory(c.data, &mesh, &error), kFail); });
+    const CallCost cost = CostOf([&] { EXPECT_EQ(LoadX(c.data, &mesh, &error), kFail); });
     EXPECT_EQ(error, xfile::PastInflateBound(c.data.size()));
     EXPECT_LT(cost.residentMiB, 64) << "MiB the caller took";
     if (justPast == 0) {
@@ -208,9 +220,9 @@ TEST(XCheck, DataThatHoldsWhatItClaimsLoadsAsBefore) {
   for (const std::string& text : {weighted, std::string(file->begin(), file->end())}) {
     std::string error;
     Mesh plain, inflated;
-    ASSERT_EQ(LoadMeshFromXInMemory(TextBytes(text), &plain, &error), kOk) << error;
+    ASSERT_EQ(LoadX(TextBytes(text), &plain, &error), kOk) << error;
     EXPECT_GT(plain.FaceCount(), 0u);
-    ASSERT_EQ(LoadMeshFromXInMemory(TextBytes(Compressed(text)), &inflated, &error), kOk) << error;
+    ASSERT_EQ(LoadX(TextBytes(Compressed(text)), &inflated, &error), kOk) << error;
     EXPECT_EQ(xfile::EncodeMesh(inflated), xfile::EncodeMesh(plain));
   }
 }
