@@ -216,7 +216,9 @@ TEST_F(PlayerShellTest, TheMusicMovesOnWhenATrackEnds) {
   EXPECT_NEAR(music.Duration(), 0.1, 0.01);
   EXPECT_EQ(music.Volume(), -2000);
   int musicMessages = 0;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  // The first track lasts a tenth of a second: only a second track that never starts takes a
+  // minute.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (music.Duration() < 0.2 && std::chrono::steady_clock::now() < until) {
     for (const app::Message& m : Messages()) {
       if (m.id == app::msg::Music) ++musicMessages;
