@@ -13,3 +13,10 @@ inline long StatusMiB(const std::string& key) {
     if (line.rfind(key + ":", 0) == 0) return std::atol(line.c_str() + key.size() + 1) / 1024;
   return -1;
 }
+
+// Makes the peak resident size ("VmHWM") start again from what is resident now; false where the
+// kernel does not let it.
+inline bool ResetPeakResident() {
+  std::ofstream reset("/proc/self/clear_refs");
+  return bool(reset << "5" << std::flush);
+}

@@ -24,7 +24,10 @@ endfunction()
 # share of the program's tests in turn. Starting a process, and a GL device in it, costs more
 # than most tests take (under the sanitizers a second and more), so a process for each test took
 # most of the test run. A failing shard's output names the failing tests; one test runs alone
-# with `<program> --gtest_filter=<Suite>.<Test>`.
+# with `<program> --gtest_filter=<Suite>.<Test>`. A program whose tests take far longer than the
+# others' sets SCENE_TEST_SHARDS higher around its call, so that its shards do not end the run
+# alone. The tests SCENE_RELEASE_ONLY_TESTS names (GoogleTest patterns) are left out of the
+# sanitizer build's runs.
 set(SCENE_TEST_SHARDS 4 CACHE STRING "Processes each test program's tests are shared out over")
 function(scene_tests dir)
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/${dir}/*_test.cpp")
@@ -41,11 +44,16 @@ function(scene_tests dir)
   # The programs with more test sources start first, so that the run does not end on one of them.
   list(LENGTH _sources _cost)
   math(EXPR _last "${SCENE_TEST_SHARDS} - 1")
+  set(_left_out "")
+  if(SCENE_SANITIZE AND SCENE_RELEASE_ONLY_TESTS)
+    list(JOIN SCENE_RELEASE_ONLY_TESTS ":" _patterns)
+    set(_left_out "GTEST_FILTER=-${_patterns}")
+  endif()
   foreach(_shard RANGE ${_last})
     set(_test test_${_name}.shard${_shard})
     add_test(NAME ${_test} COMMAND test_${_name})
     set_tests_properties(${_test} PROPERTIES TIMEOUT 1200 COST ${_cost}
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${SCENE_TEST_SHARDS};GTEST_SHARD_INDEX=${_shard}")
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${SCENE_TEST_SHARDS};GTEST_SHARD_INDEX=${_shard};${_left_out}")
   endforeach()
 endfunction()
 

@@ -17,6 +17,8 @@ enum class DS_ErrorCode : uint32_t {
   // A project whose records cannot be read to their end: truncated, or naming a class that no
   // registry holds.
   DamagedFile = 3,
+  // Memory ran out while the project was read or made ready to play.
+  OutOfMemory = 4,
 };
 
 // The one exception raised while a project is opened. It carries a code, the message text the

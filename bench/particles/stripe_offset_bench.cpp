@@ -23,7 +23,7 @@ std::vector<D3DXVECTOR3> FractalStripe(unsigned levels) {
   crt_srand(11);
   ZKW_PtclSysPhys_FractalCurv fractal;
   fractal.levels.RawValue() = levels;
-  const DS_SafePtr<ZKW_PtclSysPhys_Points> stripe = fractal.BuildStripe({});
+  const DS_SafePtr<ZKW_PtclSysPhys_Points> stripe = fractal.BuildStripe({}, kMaxStripePoints);
   std::vector<D3DXVECTOR3> points;
   for (const ParticleHandle& p : stripe->particles)
     points.push_back(p->Position() * 1000.0f);

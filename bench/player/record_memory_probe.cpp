@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -56,7 +55,7 @@ int main(int argc, char** argv) {
   player.SetProject(PictureProject(pictures, uint32_t(side)));
   const long records = pictures * (long(side) * side * 4 >> 20);
   const long before = StatusMiB("VmRSS");
-  std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from now
+  ResetPeakResident();
   const auto start = std::chrono::steady_clock::now();
   if (!player.Open()) {
     std::fprintf(stderr, "%s: the project did not open\n", argv[0]);

@@ -4,7 +4,6 @@
 #include "core/math/ratio.h"
 #include "core/scene/ds_abobj.h"
 #include "core/scene/runtime_object_map.h"
-#include "renderers/brush/ds_brush_obj.h"
 #include "renderers/light/ds_2d_light.h"
 
 DS_BackgroundCopy::DS_BackgroundCopy() {
@@ -51,14 +50,17 @@ void DS_BackgroundCopy::Prepare(ComRef<gfx::Texture>* maskSlot) {
   CreateTargets();
 }
 
-bool DS_BackgroundCopy::LinkedReadsBelow() const {
-  if (!IsLinked()) return false;
-  const DS_ABObj* object = FindRuntimeObject(source.Value());
-  return object != nullptr && dynamic_cast<const DS_BrushObj*>(object) == nullptr &&
-         object->NeedsPictureBelow() != 0;
+LinkedCopyDraw DS_BackgroundCopy::LinkedDraw() const {
+  return IsLinked() ? PlanLinkedCopy(FindRuntimeObject(source.Value()))
+                    : LinkedCopyDraw::kByCoverage;
 }
 
-gfx::Texture* DS_BackgroundCopy::DrawLinkedObject(DS_2D_Light& canvas,
+DS_FX_Constructor::BelowRead DS_BackgroundCopy::ReadsBelow() const {
+  if (!IsLinked()) return DS_FX_Constructor::ReadsBelow();
+  return LinkedDraw() == LinkedCopyDraw::kOverGround ? BelowRead::kBySwitch : BelowRead::kNone;
+}
+
+gfx::Texture* DS_BackgroundCopy::DrawLinkedObject(DS_2D_Light& canvas, LinkedCopyDraw how,
                                                   const std::function<void()>& setOffset) {
   if (!targets.current && remakeTargets_) {
     remakeTargets_ = false;
@@ -78,10 +80,11 @@ gfx::Texture* DS_BackgroundCopy::DrawLinkedObject(DS_2D_Light& canvas,
     }
   };
   drawing_ = true;
-  gfx::Texture* drawn = canvas
-                            .RenderAlone(FindRuntimeObject(source.Value()), targets,
-                                         LinkedReadsBelow() ? landing : std::function<void()>())
-                            ->Get();
+  gfx::Texture* drawn =
+      canvas
+          .RenderAlone(FindRuntimeObject(source.Value()), targets,
+                       how == LinkedCopyDraw::kOverGround ? landing : std::function<void()>())
+          ->Get();
   drawing_ = false;
   return drawn;
 }
@@ -96,14 +99,15 @@ void DS_BackgroundCopy::Draw(DS_2D_Light& canvas) {
                                (verticalFlag.Value() != 0 ? 1.0f : 0.0f)};
   const auto setOffset = [&] { effect->SetFloatArray("offset", offset, 2); };
   // The linked object first: it may draw with this very effect, whose values are set after.
-  gfx::Texture* copied = IsLinked() ? DrawLinkedObject(canvas, setOffset) : nullptr;
+  const LinkedCopyDraw how = LinkedDraw();
+  gfx::Texture* copied = IsLinked() ? DrawLinkedObject(canvas, how, setOffset) : nullptr;
   setOffset();
   // The picture drawn so far is laid on by the mask alone, whatever alpha the slide's targets
   // hold; a linked copy lays its own picture on by what the object covers, over the picture
   // drawn so far or, when it reads it, redrawing it.
-  effect->SetTechnique(IsLinked()          ? (LinkedReadsBelow() ? "LinkedFX" : "Linked")
-                       : mode.Value() != 0 ? "MainFX"
-                                           : "Main");
+  const char* technique = mode.Value() != 0 ? "MainFX" : "Main";
+  if (IsLinked()) technique = how == LinkedCopyDraw::kOverGround ? "LinkedFX" : "Linked";
+  effect->SetTechnique(technique);
   BindMaskPosition(canvas);
   const float s = scale.Scaled();
   const float scaled[2] = {RatioOr0(PictureAspect(canvas), s), RatioOr0(1.0f, s)};

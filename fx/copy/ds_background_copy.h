@@ -9,6 +9,7 @@
 #include "core/param/media_rectangle.h"
 #include "player/render/render_target_set.h"
 #include "renderers/brush/ds_fx_constructor.h"
+#include "renderers/light/pass_plan.h"
 
 // A shifted or mirrored copy of a picture through the mask: of the picture drawn so far, or,
 // linked by GUID, of another live run-time object alone, drawn every frame into render targets
@@ -51,19 +52,18 @@ class DS_BackgroundCopy : public DS_FX_Constructor {
   // "offset", the technique, "mask_position", "Scale", "Mask", "Background" and one pass over
   // the whole picture.
   void Draw(DS_2D_Light& canvas) override;
-  int HasMode() const override {
-    return IsLinked() ? (LinkedReadsBelow() ? 1 : 0) : DS_FX_Constructor::HasMode();
-  }
-  bool IsMode2() const override { return !IsLinked() && DS_FX_Constructor::IsMode2(); }
+  // A copy of the picture drawn so far reads it as its mode says; a linked copy, whatever its mode,
+  // by a switch when it shows its object over the ground where it lands (PlanLinkedCopy), else
+  // not at all.
+  BelowRead ReadsBelow() const override;
   bool KindFlag() const override { return true; }
   std::unique_ptr<DS_FX_Constructor> Clone() const override {
     return std::make_unique<DS_BackgroundCopy>(*this);
   }
 
   bool IsLinked() const { return !source.Value().IsNull(); }
-  // Whether the linked object is live and reads the picture below it where it is drawn. A brush
-  // drawn alone reads none: it redraws the picture as it stands.
-  bool LinkedReadsBelow() const;
+  // How the linked copy shows its live object (pass_plan.h); by coverage when not linked.
+  LinkedCopyDraw LinkedDraw() const;
 
   // Bounds stored only; the two further values are the offset in pixels (x, y).
   MediaRectangle rectangle;
@@ -75,11 +75,12 @@ class DS_BackgroundCopy : public DS_FX_Constructor {
 
  private:
   void CreateTargets();
-  // The linked object rendered alone into the render targets, cleared to transparent black
-  // first (which is all it shows when no live object has the GUID), or, for an object that reads
-  // the picture below it, over the canvas's picture drawn so far where the copy lands, drawn
-  // with the offset `setOffset` sets on the effect; null without targets.
-  gfx::Texture* DrawLinkedObject(DS_2D_Light& canvas, const std::function<void()>& setOffset);
+  // The linked object rendered alone into the render targets as `how` plans: over a target
+  // cleared to transparent black (all it shows when no live object has the GUID), or over the
+  // canvas's picture drawn so far where the copy lands, moved by the offset `setOffset` sets on
+  // the effect; null without targets.
+  gfx::Texture* DrawLinkedObject(DS_2D_Light& canvas, LinkedCopyDraw how,
+                                 const std::function<void()>& setOffset);
 
   // The target of `targets` that keeps the ground of an object that reads the picture below it.
   static constexpr int kGround = 2;

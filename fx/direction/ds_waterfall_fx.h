@@ -48,7 +48,7 @@ class DS_WaterfallFX : public DS_DirectionBased {
   // "Mask", "Background"; unless disabled the noise pass (when there is noise) and one
   // "ColorWaves" pass per layer, each through the grid.
   void Draw(DS_2D_Light& canvas) override;
-  int HasMode() const override { return 0; }
+  BelowRead ReadsBelow() const override { return BelowRead::kNone; }
   std::unique_ptr<DS_FX_Constructor> Clone() const override {
     return std::make_unique<DS_WaterfallFX>(*this);
   }

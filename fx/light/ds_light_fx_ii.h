@@ -30,8 +30,9 @@ class DS_LightFX_II : public DS_FX_Constructor {
   // 2 "Blend_ColorDodge", 3 "Linear_Dodge", 5 "Blend_Sum"; other modes leave the effect's
   // technique as it is); then one pass over the whole picture.
   void Draw(DS_2D_Light& canvas) override;
-  int HasMode() const override { return 1; }
-  bool IsMode2() const override { return targetMode.Value() == 1; }
+  BelowRead ReadsBelow() const override {
+    return targetMode.Value() == 1 ? BelowRead::kThroughCopy : BelowRead::kBySwitch;
+  }
   std::unique_ptr<DS_FX_Constructor> Clone() const override {
     return std::make_unique<DS_LightFX_II>(*this);
   }

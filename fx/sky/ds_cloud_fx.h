@@ -43,7 +43,7 @@ class DS_CloudFX : public DS_DirectionBased {
   // "Threshold", "Density", the colours, "Velocity" = -(direction) x phase, "mask_tex_shift",
   // the perspective, then the grid binding.
   void Draw(DS_2D_Light& canvas) override;
-  int HasMode() const override { return 0; }
+  BelowRead ReadsBelow() const override { return BelowRead::kNone; }
   std::unique_ptr<DS_FX_Constructor> Clone() const override {
     return std::make_unique<DS_CloudFX>(*this);
   }

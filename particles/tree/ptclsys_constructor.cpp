@@ -31,6 +31,9 @@ bool ZKW_PtclSys_Constructor::ReadBody(DS_IOF_Archive& archive, uint32_t version
 }
 
 void ZKW_PtclSys_Constructor::Restart() {
+  // A tree spawned and not moved since is what this would make again: the slide's first start
+  // finds the tree its run-time object made, and does not build it twice.
+  if (root->AsSpawned()) return;
   root->Reset();
   ZKW_PtclSys_Node* above = root->parent;
   root->SpawnFromParents(above != nullptr ? above->GetParticles() : nullptr);

@@ -24,7 +24,8 @@ class ZKW_PtclSys_Constructor : public DS_ABObj_Constructor {
   // A root record of another or an unknown class leaves a default root; version 1 keeps 100 %.
   bool ReadBody(DS_IOF_Archive& archive, uint32_t version);
 
-  // The tree starts again: every physics emptied, then spawned from the root particle.
+  // The tree starts again: every physics emptied, then spawned from the root particle; a tree
+  // spawned and not updated since stays as it is.
   void Restart() override;
   std::unique_ptr<ZKW_RenderObj> CreateRuntimeObject() override;
   virtual std::unique_ptr<ZKW_PtclSys_Constructor> Clone() const;

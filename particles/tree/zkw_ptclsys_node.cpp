@@ -133,10 +133,14 @@ void ZKW_PtclSysNode_Root::WorldToLocal(D3DXVECTOR3* p) const {
 }
 
 void ZKW_PtclSysNode_Root::SpawnFromParents(ParticleList*) {
+  const TreeWalkScope walk(count_);
   ZKW_PtclSys_Node::SpawnFromParents(&physics->particles);
+  asSpawned_ = true;
 }
 
 int ZKW_PtclSysNode_Root::UpdateParticles(float step, ParticleList*) {
+  const TreeWalkScope walk(count_);
+  asSpawned_ = false;
   physics->Update(nullptr, step);
   int batches = 0;
   for (const DS_SafePtr<ZKW_PtclSys_Node>& child : children.Value())

@@ -8,6 +8,7 @@
 #include "core/object/ds_iof_item.h"
 #include "particles/behaviour/effects/zkw_particle_effect.h"
 #include "particles/behaviour/particle/smart_vector_records.h"
+#include "particles/behaviour/particle/tree_particle_budget.h"
 #include "particles/behaviour/physics/root_point.h"
 #include "particles/tree/particle_quad_batch.h"
 #include "platform/math/d3dx_types.h"
@@ -67,7 +68,8 @@ class ZKW_PtclSys_Node : public ZKW_IOF_Item {
 };
 
 // The top of a tree: its root point physics holds the one particle that every first-level node
-// uses as parent.
+// uses as parent. Every walk that makes particles starts here, and the particles it makes count
+// against the tree's particle budget (tree_particle_budget.h).
 class ZKW_PtclSysNode_Root : public ZKW_PtclSys_Node {
  public:
   explicit ZKW_PtclSysNode_Root(const D3DXVECTOR3& at = D3DXVECTOR3(0, 0, 0));
@@ -84,10 +86,17 @@ class ZKW_PtclSysNode_Root : public ZKW_PtclSys_Node {
   ParticleList* GetParticles() override { return &physics->particles; }
 
   ZKW_PtclSysPhys_RootPnt& Physics() const { return *physics; }
+  // The particles the tree's walks made that still live.
+  uint64_t LiveParticles() const { return count_->Live(); }
+  // Whether the tree was spawned and has not been updated since: spawning again would make the
+  // same tree.
+  bool AsSpawned() const { return asSpawned_; }
 
  private:
   D3DXVECTOR3 Origin() const;
   DS_SafePtr<ZKW_PtclSysPhys_RootPnt> physics;
+  std::shared_ptr<TreeParticleCount> count_ = std::make_shared<TreeParticleCount>();
+  bool asSpawned_ = false;
 };
 
 // A physics record read by class name through the particle-engine registry; null for a record

@@ -11,7 +11,7 @@ namespace ending {
 // the server's hang-up is all it does.)
 
 // A second caller of EndProcessNow waits this long for the first one's ending, then ends the
-// process itself.
+// process itself, with the first one's line.
 inline constexpr std::chrono::seconds kSecondCallerWait{3};
 // The ending's line waits this long for room in stderr: a pipe that nobody reads must not keep the
 // process.

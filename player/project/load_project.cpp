@@ -1,5 +1,6 @@
 #include "player/project/load_project.h"
 
+#include <new>
 #include <string>
 
 #include "core/archive/ds_iof_r.h"
@@ -32,6 +33,12 @@ std::unique_ptr<DS_SlideShow_Light> ReadProjectRecords(ResourceBuffer& buffer,
     ReadDocResManager(archive, *DocumentTlsSlot::Get());
     if (archive.Failed())
       throw DS_Error(DS_ErrorCode::DamagedFile, kDamaged, archive.io().FailureReason(), source);
+  } catch (const std::bad_alloc&) {
+    // What was read goes first: the error's own text needs memory.
+    root.reset();
+    DocumentTlsSlot::Reset();
+    throw DS_Error(DS_ErrorCode::OutOfMemory, u"", "memory ran out while its records were read",
+                   source);
   } catch (...) {
     root.reset();
     DocumentTlsSlot::Reset();
@@ -42,10 +49,13 @@ std::unique_ptr<DS_SlideShow_Light> ReadProjectRecords(ResourceBuffer& buffer,
 
 }  // namespace
 
-std::unique_ptr<DS_SlideShow_Light> LoadProject(const std::filesystem::path& path) {
-  // Quoted and escaped: a path is the user's text, and the log is one line per error.
+std::string ProjectSourceName(const std::filesystem::path& path) {
   constexpr size_t kLongestPath = 4096;
-  const std::string source = QuoteForLog(FromUtf8(path.string()), kLongestPath);
+  return QuoteForLog(FromUtf8(path.string()), kLongestPath);
+}
+
+std::unique_ptr<DS_SlideShow_Light> LoadProject(const std::filesystem::path& path) {
+  const std::string source = ProjectSourceName(path);
   ResourceBuffer buffer;
   if (!buffer.Open(path))
     throw DS_Error(DS_ErrorCode::CannotOpenFile, u"", buffer.FailureReason(), source);

@@ -5,6 +5,7 @@
 #include "core/scene/zkw_render_obj.h"
 #include "platform/gfx/device.h"
 #include "player/device/device_values.h"
+#include "player/render/device_desc.h"
 #include "player/render/quad_corners.h"
 #include "renderers/light/ds_2d_light.h"
 
@@ -87,13 +88,46 @@ void DS_SlideContainer::ReadBody(DS_IOF_Archive& archive, uint32_t version) {
   if (version >= 2) ReadObjectList(archive, savedExtraObjects);
 }
 
-void DS_SlideContainer::Start() {
-  if (DS_SafePtr<DS_2D_Light> r = renderer) {
-    r->Prepare();
-    QuadCorners unit;
-    unit.SetRect(0.0f, 0.0f, 1.0f, 1.0f);
-    r->SetViewQuad(unit);
+void PrepareSlideRenderer(DS_2D_Light& renderer) {
+  renderer.Prepare();
+  QuadCorners unit;
+  unit.SetRect(0.0f, 0.0f, 1.0f, 1.0f);
+  renderer.SetViewQuad(unit);
+}
+
+void ViewBackBuffer(DS_2D_Light& renderer) {
+  gfx::SurfaceDesc backBuffer;
+  if (GetBackBufferDesc(backBuffer).width == 0) return;
+  QuadCorners view;
+  view.FromBackBuffer();
+  renderer.SetViewQuad(view);
+}
+
+void ShowSlide(DS_2D_Light& renderer, const RuntimeObjectList& objects) {
+  ViewBackBuffer(renderer);
+  renderer.EnableCamera(true);
+  const RuntimeObjectList walk = objects;
+  for (const auto& object : walk)
+    if (object) object->OnSlideRestart();
+  renderer.ResetDeviceState();
+}
+
+void DrawSlidePass(DS_2D_Light& renderer, const RuntimeObjectList& objects) {
+  int readers = 0;
+  for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+    if (*it) readers += (*it)->NeedsPictureBelow();
+  if (renderer.NeedsOffscreenPass()) ++readers;
+  if (readers > 0) {
+    if (gfx::Device* device = CurrentDevice())
+      device->Clear(0, nullptr, gfx::ClearFlags::Target, 0x00000000, 1.0f, 0);
+    renderer.BeginTargets();
   }
+  renderer.DrawBackground(nullptr);
+  renderer.RenderObjects(objects, readers);
+}
+
+void DS_SlideContainer::Start() {
+  if (DS_SafePtr<DS_2D_Light> r = renderer) PrepareSlideRenderer(*r);
   RuntimeObjectsByGuid made;
   for (const auto& d : savedObjects)
     if (d) d->GetOrCreateRuntimeObject(objects, made);
@@ -109,20 +143,8 @@ void DS_SlideContainer::Start() {
 }
 
 void DS_SlideContainer::RenderPass(const RuntimeObjectList& list, int arg) {
-  DS_SafePtr<DS_2D_Light> r = renderer;
-  if (!r) return;
-  int readers = 0;
-  for (auto it = list.rbegin(); it != list.rend(); ++it)
-    if (*it) readers += (*it)->NeedsPictureBelow();
-  if (r->NeedsOffscreenPass()) ++readers;
-  if (readers > 0) {
-    if (gfx::Device* device = CurrentDevice())
-      device->Clear(0, nullptr, gfx::ClearFlags::Target, 0x00000000, 1.0f, 0);
-    r->BeginTargets();
-  }
   (void)arg;  // the renderer's passes take no context from the scene
-  r->DrawBackground(nullptr);
-  r->RenderObjects(list, readers);
+  if (DS_SafePtr<DS_2D_Light> r = renderer) DrawSlidePass(*r, list);
 }
 
 void DS_SlideContainer::SetFitMode(int fitMode) {

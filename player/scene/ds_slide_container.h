@@ -65,3 +65,17 @@ class DS_SlideContainer : public DS_IOF_Item {
   std::vector<std::unique_ptr<DS_ABObj_Constructor>> savedObjects;
   std::vector<std::unique_ptr<DS_ABObj_Constructor>> savedExtraObjects;
 };
+
+// The renderer's part of a slide's life, which the scene root and the slide do through these, and
+// tests that draw as a slide draws call too.
+// Once, at the slide's start: the renderer's device objects and picture, viewing a unit quad.
+void PrepareSlideRenderer(DS_2D_Light& renderer);
+// The renderer views the back buffer whole (nothing before the device has one).
+void ViewBackBuffer(DS_2D_Light& renderer);
+// Each time the slide comes to show: the back buffer viewed, the camera on, the slide's `objects`
+// restarted as each asks (OnSlideRestart), the device state and the targets made anew.
+void ShowSlide(DS_2D_Light& renderer, const RuntimeObjectList& objects);
+// The slide's pass: the offscreen targets begun when anything reads the picture drawn so far (or
+// the renderer draws off screen itself), the background, then `objects` from the last to the
+// first.
+void DrawSlidePass(DS_2D_Light& renderer, const RuntimeObjectList& objects);

@@ -1,6 +1,7 @@
 #include "player/scene/ds_slide_show_light.h"
 
 #include "core/chrono/chrono_clock.h"
+#include "core/clock_step.h"
 #include "core/registry/read_by_name.h"
 #include "core/scene/zkw_render_obj.h"
 #include "core/startup/thread_slots.h"
@@ -63,9 +64,17 @@ void DS_SlideShow_Light::SetFade(float alpha) {
   if (fadeOverlay) fadeOverlay->SetCornerAlphas(alpha, alpha, alpha, alpha);
 }
 
+void DS_SlideShow_Light::StartSlideTimeWhenShown(double time) {
+  if (!firstFrameAt_) return;
+  const double took = time - *firstFrameAt_;
+  if (took > kMaxClockStep) slideStart += took - kMaxClockStep;
+  firstFrameAt_.reset();
+}
+
 void DS_SlideShow_Light::Update(double time) {
   TickChronoClock(ChronoTlsSlot::Get(), time);
   currentTime = time;
+  StartSlideTimeWhenShown(time);
 
   if (currentSlide && fadeOverlay) {
     if (PlayableCount() >= 2) {
@@ -116,6 +125,10 @@ void DS_SlideShow_Light::Update(double time) {
     fadeAlpha_ = 0.0f;
   }
 
+  if (firstFrameDue_) {
+    firstFrameDue_ = false;
+    firstFrameAt_ = time;
+  }
   const float e = static_cast<float>(time - slideStart);
   DS_SafePtr<DS_SlideContainer> slide = currentSlide;
   if (DS_SafePtr<DS_2D_Light> r = slide->renderer) r->Update(e);
@@ -159,29 +172,18 @@ void DS_SlideShow_Light::ResetRenderer(unsigned) {
   r->ResetDeviceState();
 }
 
-void DS_SlideShow_Light::ViewBackBuffer(DS_2D_Light& renderer) {
-  gfx::SurfaceDesc backBuffer;
-  if (GetBackBufferDesc(backBuffer).width == 0) return;
-  QuadCorners view;
-  view.FromBackBuffer();
-  renderer.SetViewQuad(view);
-}
-
 void DS_SlideShow_Light::RestartSlide() {
   DS_SafePtr<DS_SlideContainer> slide = currentSlide;
   if (!slide) return;
+  firstFrameDue_ = true;
+  firstFrameAt_.reset();
   // Only the showing slide draws: the others' render targets go until they show again.
   for (const auto& other : slides)
     if (other && other != slide && other->renderer && other->renderer != slide->renderer)
       other->renderer->ReleaseTargets();
   DS_SafePtr<DS_2D_Light> r = slide->renderer;
   if (!r) return;
-  ViewBackBuffer(*r);
-  r->EnableCamera(true);
-  const RuntimeObjectList walk = slide->objects;
-  for (const auto& object : walk)
-    if (object) object->OnSlideRestart();
-  r->ResetDeviceState();
+  ShowSlide(*r, slide->objects);
   slide->SetObjectsActive(true);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/ds_safe_ptr.h"
@@ -20,7 +21,10 @@ class RenderContext;
 // fade overlay on top. Main thread only.
 //
 // The first slide opens without a fade; every later one fades in from black, holds, fades out and
-// gives way to the next (after the last the first follows again). A slide whose mode is
+// gives way to the next (after the last the first follows again). A slide's time runs from when
+// its first frame shows: however long that frame took to make, the next one is at most
+// kMaxClockStep later in the slide, so that a slow first frame takes nothing of its fade-in or
+// its length. A slide whose mode is
 // DS_SlideContainer::kStays stays until a jump; a show of one slide never fades. Slide entries
 // without a slide or without a renderer are passed over; with none playable nothing is drawn.
 class DS_SlideShow_Light : public DS_IOF_Item {
@@ -44,7 +48,8 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   // One frame at absolute time `time` in seconds: the chrono clock, the slide timing and fade,
   // then the renderer and every object with the time since the slide started.
   virtual void Update(double time);
-  // Makes the current slide ready to play from its start.
+  // Makes the current slide ready to play from its start; its time starts when its first frame
+  // has shown.
   virtual void RestartSlide();
   // The whole back buffer in pixels.
   virtual QuadCorners& GetScreenQuad(QuadCorners& out);
@@ -75,12 +80,17 @@ class DS_SlideShow_Light : public DS_IOF_Item {
  private:
   // The first playable slide from `from` on, wrapping; the slide count when none can play.
   size_t NextPlayable(size_t from) const;
+  // At the update after the one that drew a slide's first frame: the time since that update
+  // counts as one clock step at most, and the slide starts that much later.
+  void StartSlideTimeWhenShown(double time);
   size_t PlayableCount() const;
   void SetFade(float alpha);
-  // The renderer's view becomes the whole back buffer (when there is one).
-  static void ViewBackBuffer(DS_2D_Light& renderer);
 
   float fadeAlpha_ = 0.0f;
+  // The current slide restarted, and the next update draws its first frame.
+  bool firstFrameDue_ = false;
+  // The time of the update that drew the current slide's first frame, until the next update.
+  std::optional<double> firstFrameAt_;
 };
 
 // Reads a Dword count, then that many slide records by class name. An entry whose class is not

@@ -31,6 +31,18 @@ std::string ErrorLine(std::string_view text) {
   return std::string(kOpenErrorCaption) + ": " + std::string(text) + "\n";
 }
 
+bool RanOutOfMemory(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::bad_alloc&) {
+    return true;
+  } catch (const DS_Error& e) {
+    return e.Code() == DS_ErrorCode::OutOfMemory;
+  } catch (...) {
+    return false;
+  }
+}
+
 std::string DescribeException(std::exception_ptr error, std::string_view said) {
   try {
     std::rethrow_exception(error);

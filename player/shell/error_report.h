@@ -20,3 +20,5 @@ std::string ErrorLine(std::string_view text);
 // message is left out when it is `said` already (the text of the box the line goes with);
 // another exception's what().
 std::string DescribeException(std::exception_ptr error, std::string_view said = {});
+// Whether the exception reports memory that ran out: std::bad_alloc, or a DS_Error OutOfMemory.
+bool RanOutOfMemory(std::exception_ptr error);

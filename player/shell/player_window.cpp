@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <climits>
+#include <exception>
 #include <memory>
 #include <string_view>
 
@@ -135,8 +136,9 @@ bool InitPlayer(app::Window* window, const std::optional<std::filesystem::path>&
     sys::TempDirectory::Player().Clear();
     const ending::OnEndingSignal endOnSignal(ending::EndAtOnce{1});
     // The message box shows the one fixed text; its line in the log says what was wrong.
-    ReportError(std::string(kOpenErrorText) + " (" +
-                DescribeException(std::current_exception(), kOpenErrorText) + ")");
+    const std::exception_ptr error = std::current_exception();
+    const char* text = RanOutOfMemory(error) ? kOutOfMemoryText : kOpenErrorText;
+    ReportError(std::string(text) + " (" + DescribeException(error, text) + ")");
     if (ErrorBoxSlot()) {
       ErrorBoxSlot()(kOpenErrorCaption, kOpenErrorText);
     } else {

@@ -14,6 +14,8 @@
 // The message shown, whatever went wrong, when a project cannot be opened.
 inline constexpr char kOpenErrorCaption[] = "Vornview";
 inline constexpr char kOpenErrorText[] = "Cannot open file: Wrong file format.";
+// What the line on stderr says in its place when memory ran out.
+inline constexpr char kOutOfMemoryText[] = "Cannot open file: Not enough memory.";
 
 // The entry: the first argument after the program name is the project file. 0 after the loop
 // ends normally; 1 when the window or the player cannot be set up or anything escapes, and at
@@ -33,7 +35,8 @@ app::WindowSize PlayerWindowSize(std::u16string_view width, std::u16string_view 
 // Makes the window (hidden; titled by string-table entry 6) and starts the player on it.
 [[nodiscard]] bool CreatePlayerWindow(const std::optional<std::filesystem::path>& projectPath);
 // Starts the player on the window, which becomes the player window; any exception shows the
-// error message and answers false. Stderr gets the message too, with the file and the reason.
+// error message and answers false. Stderr gets the message too, with the file and the reason (a
+// load that ran out of memory says so instead: kOutOfMemoryText).
 // While the message shows, SIGHUP, SIGINT and SIGTERM end the process with exit code 1.
 bool InitPlayer(app::Window* window, const std::optional<std::filesystem::path>& projectPath);
 // The player's window procedure.

@@ -1,5 +1,6 @@
 #include "player/shell/scene_player.h"
 
+#include <new>
 #include <string>
 #include <utility>
 
@@ -81,13 +82,20 @@ void ScenePlayer::LoadEmbeddedProject(int resourceId) {
     throw;
   }
   scene->AttachRenderContext(std::move(context));
-  StartPlayback();
+  StartPlayback(source);
 }
 
-void ScenePlayer::StartPlayback() {
+void ScenePlayer::StartPlayback(const std::string& source) {
   if (!scene) return;
-  for (const auto& slide : scene->slides)
-    if (slide) slide->Start();
+  try {
+    for (const auto& slide : scene->slides)
+      if (slide) slide->Start();
+  } catch (const std::bad_alloc&) {
+    // What was made goes first: the error's own text needs memory.
+    scene.reset();
+    throw DS_Error(DS_ErrorCode::OutOfMemory, u"",
+                   "memory ran out while its slides were made ready to play", source);
+  }
   StartPlaylist();
 }
 
@@ -115,7 +123,7 @@ bool OpenProjectAndStart(app::Window* window, const std::optional<std::filesyste
     // The scene goes before its document, which the load replaces.
     player.scene.reset();
     player.scene = LoadProject(*path);
-    player.StartPlayback();
+    player.StartPlayback(ProjectSourceName(*path));
   } else {
     player.LoadEmbeddedProject(kEmbeddedProjectId);
   }

@@ -20,19 +20,19 @@ void DS_BrushObj::Draw(DS_2D_Light& canvas) {
 void DS_BrushObj::Render(DS_2D_Light& canvas, int* readerCount) {
   // Without a reader count (drawn alone into another object's targets) it is no reader of the
   // slide's: it redraws the picture drawn so far as it stands.
-  if (readerCount != nullptr && ReadsPictureBelow() && !brush_->IsMode2())
-    canvas.SwitchTarget(readerCount, brush_->ClearsTargetOnSwitch());
+  if (readerCount != nullptr && Reads() == DS_FX_Constructor::BelowRead::kBySwitch)
+    canvas.SwitchTarget(readerCount, true);
   Draw(canvas);
 }
 
-bool DS_BrushObj::ReadsPictureBelow() const {
-  return brush_->ReadyToDraw() && brush_->HasMode() != 0;
+DS_FX_Constructor::BelowRead DS_BrushObj::Reads() const {
+  return brush_->ReadyToDraw() ? brush_->ReadsBelow() : DS_FX_Constructor::BelowRead::kNone;
 }
 
 int DS_BrushObj::NeedsPictureBelow() const {
-  return IsActive() && ReadsPictureBelow() ? 1 : 0;
+  return IsActive() && Reads() != DS_FX_Constructor::BelowRead::kNone ? 1 : 0;
 }
 
 bool DS_BrushObj::NeedsTargetCopy() const {
-  return ReadsPictureBelow() && brush_->IsMode2();
+  return Reads() == DS_FX_Constructor::BelowRead::kThroughCopy;
 }

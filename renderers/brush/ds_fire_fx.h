@@ -44,7 +44,7 @@ class DS_FireFX : public DS_FX_Constructor {
   void Draw(DS_2D_Light& canvas) override;
   // The fire draws through its grid alone in every mode, so a switch to a cleared target
   // (modes 1 and 2) would lose the slide outside it: it announces no reader in any mode.
-  int HasMode() const override { return 0; }
+  BelowRead ReadsBelow() const override { return BelowRead::kNone; }
 
   // "WorldViewProj" for `world`, "ViewProj", "Noise", "Pattern" and the three noise offsets
   // "c11", "c12", "c13" = (0, 1.3, 2.1 and 2.3 x phase). Draws nothing.

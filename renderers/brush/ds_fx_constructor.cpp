@@ -112,6 +112,17 @@ void DS_FX_Constructor::ResizeGridOverMask() {
   UpdateMaskQuad();
 }
 
+DS_FX_Constructor::BelowRead DS_FX_Constructor::ReadsBelow() const {
+  switch (mode.Value()) {
+    case 0:
+      return BelowRead::kNone;
+    case 2:
+      return BelowRead::kThroughCopy;
+    default:
+      return BelowRead::kBySwitch;
+  }
+}
+
 void DS_FX_Constructor::SetMaskTexture(ComRef<gfx::Texture>* slot) {
   if (slot == &maskTexture) return;
   maskTexture = slot != nullptr ? *slot : ComRef<gfx::Texture>();

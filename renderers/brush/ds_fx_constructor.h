@@ -86,12 +86,16 @@ class DS_FX_Constructor : public DS_ABObj_Constructor {
   // Whether the brush has what its Draw draws with: its effect (kinds with device objects of
   // their own add those). A brush that is not ready draws nothing and reads no picture below.
   virtual bool ReadyToDraw() const { return static_cast<bool>(effect); }
-  // The mode questions of the run-time object (see the class comment): whether the brush reads
-  // the picture below, and whether it reads it from a target copy.
-  virtual int HasMode() const { return mode.Value() != 0 ? 1 : 0; }
-  virtual bool IsMode2() const { return mode.Value() == 2; }
-  // Whether the target the run-time object's own switch gives the brush is cleared first.
-  virtual bool ClearsTargetOnSwitch() const { return true; }
+  // How the brush reads the picture drawn below it, which its run-time object declares to the
+  // slide's object pass (renderers/light/pass_plan.h).
+  enum class BelowRead : uint8_t {
+    kNone,         // it reads none: it draws over the slide's own picture, or pictures of its own
+    kBySwitch,     // its run-time object switches the canvas's target, cleared, before it draws
+    kThroughCopy,  // the object pass sets a target copy aside for it: it reads what lies below
+  };
+  // Mode 0 reads none, mode 2 through a target copy, every other mode by a switch (see the class
+  // comment).
+  virtual BelowRead ReadsBelow() const;
   // The point the run-time object is aimed at: it moves "mask_position" of every brush, and the
   // grid, centre or lines of the kinds whose KindFlag is true.
   virtual void SetTargetPoint(float x, float y, float z);

@@ -62,9 +62,9 @@ void DS_2D_Light::ApplyBlendOverrides() {
   gfx::Device* d = CurrentDevice();
   if (d == nullptr) return;
   // A reader given a freshly cleared target draws the picture there whole. On a layer split off
-  // for a copy (kLayerSplit alone) the object's draws blend as their passes say, each over the
-  // ones before it as on the slide: replaced, its glow, its overlapping quads and its added
-  // light would each take the place of what it drew before.
+  // for a copy the object's draws blend as their passes say, each over the ones before it as on
+  // the slide: replaced, its glow, its overlapping quads and its added light would each take the
+  // place of what it drew before.
   if (renderFlags & kFreshTarget) {
     d->SetRenderState(RenderState::DestBlend, gfx::Blend::Zero);
     d->SetRenderState(RenderState::SrcBlend, gfx::Blend::One);

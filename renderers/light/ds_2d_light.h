@@ -24,6 +24,7 @@
 #include "player/resources/texture_ref.h"
 #include "renderers/camera/dsm_camera.h"
 #include "renderers/light/drawables.h"
+#include "renderers/light/pass_plan.h"
 
 // Marks the renderer role.
 class DS_ABRender {};
@@ -37,13 +38,12 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
  public:
   static constexpr uint32_t kVersion = 3;
 
-  // Render flags, written by the object pass and read by the draws that honour blend overrides.
+  // Render flags: how the draws that honour them blend (ApplyBlendOverrides), and the blur's
+  // offscreen pass.
   enum RenderFlag : uint32_t {
-    kLayerSplit = 0x1,     // a layer split off by a copy flip is active
-    kFreshTarget = 0x2,    // the current object was given a freshly cleared target
+    kFreshTarget = 0x2,    // the current object switched to a freshly cleared target
     kOffscreenBlur = 0x4,  // a blur pass draws off screen
-    kKeepsCopy = 0x8,      // the object drawn last keeps its target copy
-    kSourceOne = 0x10,     // draw with source factor ONE
+    kSourceOne = 0x10,     // draw with source factor ONE (the pass's plan says so)
   };
 
   // The background quad: four XYZ|TEX1 strip vertices with the picture's texture.
@@ -99,16 +99,9 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
   // Whether the target slot holds a picture below for glows to be laid on: every renderer has
   // one.
   virtual bool HasPictureBelow() const { return true; }
-  // What the alpha of the picture the object being drawn reads (the target slot) holds.
-  //  - kOpaque: nothing; the picture covers the whole target.
-  //  - kLayer: straight colour with its coverage in alpha. No pass reads it; a brush that keeps
-  //    such a picture in targets of its own (the blur) tells its effect so.
-  //  - kPremultiplied: a layer: what the object drawn right before the first reader of a copy drew
-  //    on a target cleared to transparent, blended as on the slide with alpha written as coverage,
-  //    while the picture below was set aside (the reader draws over that picture); or what a
-  //    reader of a layer drew of it over a cleared target, for the next reader of the same
-  //    layer.
-  enum class BelowAlpha { kOpaque = 0, kLayer = 1, kPremultiplied = 2 };
+  // What the alpha of the picture the object being drawn reads (the target slot) holds, as the
+  // pass's plan says (pass_plan.h).
+  using BelowAlpha = ::BelowAlpha;
   BelowAlpha ReadsBelowAlpha() const { return belowAlpha; }
   virtual uint32_t GetPictureWidth() const { return picture.width; }
   virtual uint32_t GetPictureHeight() const { return picture.height; }
@@ -134,8 +127,9 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
   // Draws a screen-space colour quad over everything; nothing without one.
   virtual void DrawFadeOverlay(const ColorQuadMesh* overlay);
   virtual void DrawScreenQuad(const TexturedScreenQuad& quad);
-  // The object pass: the objects from the last to the first with `readerCount` readers. Debug
-  // builds check each object's picture-below contract (picture_below_check.h).
+  // The object pass: the objects from the last to the first with `readerCount` readers, as
+  // PlanObjectPass plans it (pass_plan.h). Debug builds check each object's picture-below
+  // contract (picture_below_check.h).
   virtual void RenderObjects(const RuntimeObjectList& objects, int readerCount);
   // Draws `object` (none: nothing) alone into `into`, a set of the caller's, cleared to
   // transparent black and viewed whole with fit mode 3; answers the slot of the texture drawn.
@@ -215,6 +209,8 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
   // The targets are still begun after an object pass that did not end them: they are ended
   // and the picture drawn off screen is shown.
   void FinishTargets();
+  // The picture below (the target slot) drawn whole over the current target.
+  void LayPictureBelow();
   // Takes the first frame of the background picture from the document and places the
   // background quad on it.
   void LoadPicture();

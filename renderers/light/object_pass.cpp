@@ -12,6 +12,7 @@
 #include "player/render/matrix_values.h"
 #include "player/render/render_context.h"
 #include "renderers/light/ds_2d_light.h"
+#include "renderers/light/pass_plan.h"
 #include "renderers/light/picture_below_check.h"
 
 namespace {
@@ -134,11 +135,17 @@ void DS_2D_Light::SwitchTarget(int* readerCount, bool clear) {
     targetTexture = targets.current;
     if (!clear) DrawWithBackgroundQuad(old.Get());
   }
-  if (clear) {
-    renderFlags |= kFreshTarget;
-  } else {
-    renderFlags &= ~kLayerSplit;
-  }
+  if (clear) renderFlags |= kFreshTarget;
+}
+
+void DS_2D_Light::LayPictureBelow() {
+  gfx::Device* d = CurrentDevice();
+  if (d == nullptr) return;
+  // Laid whole, whatever the blend the last object left: the picture replaces what was there.
+  const uint32_t blend = d->State().Get(gfx::RenderState::AlphaBlendEnable);
+  d->SetRenderState(gfx::RenderState::AlphaBlendEnable, 0);
+  DrawWithBackgroundQuad(targetTexture.Get());
+  d->SetRenderState(gfx::RenderState::AlphaBlendEnable, blend);
 }
 
 void DS_2D_Light::FinishTargets() {
@@ -196,74 +203,53 @@ void DS_2D_Light::RenderObjects(const RuntimeObjectList& objects, int count) {
     if (abObject != nullptr && abObject->ExpandForRender(&walk)) continue;
     walk.push_back(handle);
   }
+  // The walk's last object is drawn first.
+  std::vector<ZKW_RenderObj*> drawOrder;
+  std::vector<PassNeeds> needs;
+  for (size_t i = walk.size(); i-- > 0;) {
+    if (ZKW_RenderObj* object = walk[i].Get()) {
+      drawOrder.push_back(object);
+      needs.push_back(PassNeeds::Of(*object));
+    }
+  }
+  const std::vector<PassStep> plan = PlanObjectPass(needs, targets.Begun());
 
   renderFlags = 0;
-  bool layer = false;
-  // Whether the copy reader drawn last drew on a cleared target for the next one.
-  bool chained = false;
   RenderContext* context = RenderContextTlsSlot::Get();
   gfx::Device* d = CurrentDevice();
-  for (size_t i = walk.size(); i-- > 0;) {
-    ZKW_RenderObj* object = walk[i].Get();
-    if (object == nullptr) continue;
-    // The nearest object drawn after this one that counts: inactive copy-needers are skipped.
-    bool nextNeedsCopy = false;
-    for (size_t j = i; j-- > 0;) {
-      const ZKW_RenderObj* next = walk[j].Get();
-      if (next == nullptr || (!next->IsActive() && next->NeedsTargetCopy())) continue;
-      nextNeedsCopy = next->NeedsTargetCopy();
-      break;
-    }
-    const bool copy = object->NeedsTargetCopy();
-    const int below = object->NeedsPictureBelow();
+  for (size_t k = 0; k < drawOrder.size(); ++k) {
+    ZKW_RenderObj& object = *drawOrder[k];
+    const PassStep& step = plan[k];
     const int readersBefore = count;
-    // A reader of a layer reads the layer itself, or what the reader before it drew of it on a
-    // cleared target; so does the second of two readers with no object between them.
-    const bool readsLayer = copy && (layer || chained);
-    if (below == 0 && nextNeedsCopy && !copy) {
-      // The picture so far goes aside; a layer is drawn on a cleared texture.
-      if (targets.Begun()) {
-        targets.Flip(true);
-        renderFlags |= kLayerSplit;
-        layer = true;
-      }
-    } else if (layer && !nextNeedsCopy && copy) {
+    if (step.layer == PassStep::Layer::kSplit) {
+      targets.Flip(true);
+    } else if (step.layer == PassStep::Layer::kJoin) {
       targetTexture = *targets.Flip(false);
-      renderFlags &= ~kLayerSplit;
-      layer = false;
     }
-    belowAlpha = readsLayer ? BelowAlpha::kPremultiplied : BelowAlpha::kOpaque;
-    // What lies below the object as the pass sees it, for a reader of a copy right above an
-    // object that reads the picture below it and so lies on no layer of its own: what the object
-    // drew before it switched is none of it.
+    belowAlpha = step.readsAs;
+    // What lies below the object, for the objects after it when it reads the picture below and
+    // lies on no layer: what it drew before it switched is none of it.
     const ComRef<gfx::Texture> belowObject = targetTexture;
-    if (object->IsActive()) {
-      if (copy) {
-        SwitchTarget(&count, nextNeedsCopy);
-        if (renderFlags & kKeepsCopy) renderFlags |= kSourceOne;
+    if (needs[k].drawn) {
+      if (step.switchesForCopy) {
+        SwitchTarget(&count, step.clearsForNext);
+        // Without targets, or as the last reader, it draws on the frame, which has the picture.
+        if (step.laysPictureFirst && targets.Begun()) LayPictureBelow();
       }
+      if (step.sourceOne) renderFlags |= kSourceOne;
       if (context != nullptr)
-        context->cameraOffsetTranslation = context->ParallaxAt(DepthOf(*object));
-      {
-        // A layer keeps what covers it in its alpha, which the player's mask alone would leave
-        // at the 0 it was cleared to, and so does what a reader of it draws for the next
-        // reader, so that each reader can lay what it reads over the picture below by that
-        // alpha (ReadsBelowAlpha).
-        std::optional<CoverageWritten> coverage;
-        if (layer || (copy && nextNeedsCopy)) coverage.emplace(*this);
-        object->Render(*this, &count);
-      }
-      chained = copy && nextNeedsCopy;
-      const bool keeps = nextNeedsCopy && (copy || object->KeepsTargetCopy());
-      renderFlags = keeps ? renderFlags | kKeepsCopy : renderFlags & ~kKeepsCopy;
+        context->cameraOffsetTranslation = context->ParallaxAt(DepthOf(object));
+      std::optional<CoverageWritten> coverage;
+      if (step.writesCoverage) coverage.emplace(*this);
+      object.Render(*this, &count);
       renderFlags &= ~(kFreshTarget | kSourceOne);
     }
     belowAlpha = BelowAlpha::kOpaque;
     if constexpr (kChecksPictureBelowContract)
-      CheckPictureBelowContract(*object, object->IsActive(), below, readersBefore - count);
-    if (!nextNeedsCopy) {
+      CheckPictureBelowContract(object, needs[k].drawn, needs[k].readers, readersBefore - count);
+    if (step.after == PassStep::PictureAfter::kSlidePicture) {
       targetTexture = GetTargetTexture();
-    } else if (below != 0 && !copy && !layer) {
+    } else if (step.after == PassStep::PictureAfter::kBelowIt) {
       targetTexture = belowObject;
     }
     if (d != nullptr) {

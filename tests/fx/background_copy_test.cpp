@@ -9,6 +9,7 @@
 #include "core/crt_rand.h"
 #include "core/link/builtin_effects.h"
 #include "core/link/builtin_pictures.h"
+#include "fx/colour/ds_color_shift_fx.h"
 #include "fx/copy/ds_background_copy.h"
 #include "fx/direction/ds_move_fx.h"
 #include "fx/fx_fixture.h"
@@ -350,8 +351,8 @@ TEST_F(LinkedCopyTest, ACopyShowsItsObjectAsDrawnWhereTheOffsetTakesIt) {
   }
 }
 
-// The blend overrides the pass has in force where the copy is drawn (a layer split off, a fresh
-// target, source ONE) reach neither the linked object's drawing into the copy's own target nor
+// The blend overrides the pass has in force where the copy is drawn (a fresh target, source ONE)
+// reach neither the linked object's drawing into the copy's own target nor
 // outlive it.
 TEST_F(LinkedCopyTest, ThePassesBlendOverridesStayOutOfTheLinkedObjectsDrawing) {
   StartOn(renderer_test::Ramp(64));
@@ -369,10 +370,57 @@ TEST_F(LinkedCopyTest, ThePassesBlendOverridesStayOutOfTheLinkedObjectsDrawing) 
   };
   const std::vector<uint32_t> plain = drawnWith(0);
   EXPECT_GT(MaxDifference(plain, std::vector<uint32_t>(plain.size(), 0)), 60) << "drawn";
-  EXPECT_EQ(MaxDifference(drawnWith(DS_2D_Light::kLayerSplit | DS_2D_Light::kFreshTarget |
-                                    DS_2D_Light::kSourceOne),
-                          plain),
+  EXPECT_EQ(MaxDifference(drawnWith(DS_2D_Light::kFreshTarget | DS_2D_Light::kSourceOne), plain),
             0);
+}
+
+// A hue shift in copy mode right above a copy linked to an object that adds light: the copy is
+// what lies right below the brush, on a layer of its own, its light covering nothing; the brush
+// recolours that light and keeps it (it kept a thousandth of it once).
+TEST_F(LinkedCopyTest, ACopyModeBrushOverALinkedCopyKeepsItsAddedLight) {
+  using Make = std::function<std::unique_ptr<DS_ABObj_Constructor>(D3DXVECTOR3)>;
+  const DS_ImageFileLink& p = kPicture;
+  const struct {
+    const char* kind;
+    Make make;
+  } cases[] = {
+      {"additive classic particles",
+       [&](D3DXVECTOR3 at) { return Sparkle(p, at, 1, ParticleAppearance::kNoGlow); }},
+      {"additive node tree", [&](D3DXVECTOR3 at) { return NodeTree(p, at, -1, 1); }},
+      {"additive sprites", [&](D3DXVECTOR3 at) { return AddedSprite(p, at); }},
+  };
+  // The light a frame adds to the slide's, over the left half where the copy shows.
+  const auto light = [](const std::vector<uint32_t>& frame, const std::vector<uint32_t>& slide) {
+    double sum = 0;
+    for (size_t i = 0; i < frame.size(); ++i)
+      if (i % 64 < 32)
+        for (int shift : {0, 8, 16})
+          sum += std::abs(int(Channel(frame[i], shift)) - int(Channel(slide[i], shift)));
+    return sum;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    StartOn(std::vector<uint32_t>(64 * 64, 0xFF202020));
+    const std::vector<uint32_t> slide = FrameWith({});
+    auto linked = c.make(D3DXVECTOR3(44, 32, 0));
+    const DS_SafePtr<ZKW_RenderObj> object = Started(*linked);
+    DS_BackgroundCopy copy;
+    copy.source.SetValue(GuidOf(object));
+    copy.rectangle.extra1.SetValue(24);
+    GiveMask(copy, leftHalf_);
+    const DS_SafePtr<ZKW_RenderObj> copied = MakeObject(copy);
+    const double shown = light(FrameWith({copied}), slide);
+    ASSERT_GT(shown, 1000.0) << "the copy shows the object's light";
+
+    DS_ColorShiftFX hue;
+    LinkEffect(hue);
+    hue.hueMode.SetValue(0);
+    hue.hueShift.SetValue(33);
+    hue.mode.SetValue(2);
+    const DS_SafePtr<ZKW_RenderObj> brush = MakeObject(hue);
+    Play(*brush, 0.0f, 0.2f);
+    EXPECT_GT(light(FrameWith({brush, copied}), slide), 0.5 * shown) << "the light the copy adds";
+  }
 }
 
 }  // namespace

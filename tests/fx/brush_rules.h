@@ -5,6 +5,7 @@
 // does not hold. The tests fail naming every entry of BrushKinds() that the table lacks.
 #include <functional>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -259,5 +260,21 @@ inline std::optional<Reader> AtWork(const BrushKind& kind) {
   const KindRules* rules = RulesOf(kind.className);
   return rules != nullptr ? rules->drawer : std::nullopt;
 }
+
+// The kinds a loop over BrushKinds() checked. A loop that left a kind out (a condition, a
+// continue, an early return) would pass for it: Every fails naming each kind that takes part yet
+// was not checked.
+class KindsChecked {
+ public:
+  void Checked(const BrushKind& kind) { checked_.insert(kind.className); }
+  void Every(const std::function<bool(const BrushKind&)>& takesPart = {}) const {
+    for (const BrushKind& kind : BrushKinds())
+      if ((!takesPart || takesPart(kind)) && checked_.count(kind.className) == 0)
+        ADD_FAILURE() << ToUtf8(kind.className) << " was not checked";
+  }
+
+ private:
+  std::set<std::u16string_view> checked_;
+};
 
 }  // namespace fx_test

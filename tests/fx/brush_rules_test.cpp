@@ -84,9 +84,11 @@ TEST(BrushRulesTableTest, TheTableHoldsEveryBrushKindOnce) {
 // Each kind at work changes the picture; with its neutral values it gives it back, and so it does
 // at timeline value 0, the object hidden, unless its entry says why it draws then.
 TEST_F(BrushRulesTest, NeutralValuesAndAHiddenObjectGiveThePictureBack) {
+  KindsChecked checked;
   for (const auto& [kind, reader] : KindsAtWork()) {
     const KindRules* rules = Rules(*kind);
     if (rules == nullptr) continue;
+    checked.Checked(*kind);
     const Timeline& timeline = rules->timeline;
     const auto hidden = [&](DS_FX_Constructor& brush) {
       if (timeline.follow) timeline.follow(brush);
@@ -110,6 +112,7 @@ TEST_F(BrushRulesTest, NeutralValuesAndAHiddenObjectGiveThePictureBack) {
       }
     }
   }
+  checked.Every();
 }
 
 // "RT_RCDATA <id> <language> effects/<file> with effects/picture_below.part" in the manifest: the
@@ -140,8 +143,10 @@ TEST_F(BrushRulesTest, AKindReadsThePictureBelowWhenItsEntryAndItsEffectSaySo) {
     texel = 0xFF000000 | (texel & 0xFFFF) << 8 | (texel >> 16 & 0xFF);
   const ComRef<gfx::Texture> pictures[2] = {MakeTexture(64, 64, picture_),
                                             MakeTexture(64, 64, turned)};
+  KindsChecked checked;
   for (const auto& [kind, reader] : KindsAtWork()) {
     SCOPED_TRACE(ToUtf8(kind->className));
+    checked.Checked(*kind);
     // Drawn in mode 1 (redrawing the whole picture, where the kind has modes) over the frame
     // of the picture alone, once with each picture in the target slot.
     const DS_SafePtr<ZKW_RenderObj> object = Made(reader, 1);
@@ -165,6 +170,7 @@ TEST_F(BrushRulesTest, AKindReadsThePictureBelowWhenItsEntryAndItsEffectSaySo) {
                   : " reads no picture below, yet its line in assets/resources.manifest places "
                     "effects/picture_below.part in it");
   }
+  checked.Every();
 }
 
 // The first error of the kind's built-in effect as the effect runtime compiles it.
@@ -183,7 +189,9 @@ std::string CompileErrors(gfx::Device* device, int64_t id) {
 // sets and selects only names its effect holds: what it lacks would change nothing, silently in
 // D3DX.
 TEST_F(BrushRulesTest, EveryEffectHoldsWhatItsKindSetsAndSelects) {
+  KindsChecked checked;
   for (const auto& [kind, reader] : KindsAtWork()) {
+    checked.Checked(*kind);
     const KindRules* rules = Rules(*kind);
     std::vector<Change> changes = {kAsItIs};
     if (rules != nullptr)
@@ -210,6 +218,7 @@ TEST_F(BrushRulesTest, EveryEffectHoldsWhatItsKindSetsAndSelects) {
       }
     }
   }
+  checked.Every();
 }
 
 }  // namespace

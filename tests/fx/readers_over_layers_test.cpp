@@ -62,9 +62,38 @@ class ReadersOverLayersTest : public ReadersTest {
         std::make_unique<renderer_test::SpriteQuad>(8, 16, 56, 48, 0xFFFFFFFF, sprites_));
   }
 
+  // Sprites over (8, 16)-(56, 48) as an additive sprite array draws them: dim orange light added
+  // to the picture, which covers nothing. With a second picture the array lays its sprites on
+  // (the orange covers), then adds the second picture's dim blue light over them.
+  DS_SafePtr<ZKW_RenderObj> AddedLight(bool second) {
+    auto sprites =
+        std::make_unique<renderer_test::SpriteQuad>(8, 16, 56, 48, 0xFF806040, White(0xFFFFFFFF));
+    sprites->layer.blendMode = 1;
+    if (second) {
+      sprites->second = White(0xFF303080);
+      sprites->layer.second = sprites->second.Get();
+    }
+    return DS_SafePtr<ZKW_RenderObj>(std::move(sprites));
+  }
+
+  ComRef<gfx::Texture> White(uint32_t colour) {
+    return MakeTexture(2, 2, std::vector<uint32_t>(4, colour));
+  }
+
   FakeUndervater underwater_;
   ComRef<gfx::Texture> sprites_;
 };
+
+// The light `frame` lays over `picture` inside the mask: each pixel's channels' distances summed.
+double LightInside(const std::vector<uint32_t>& frame, const std::vector<uint32_t>& picture) {
+  double sum = 0;
+  for (size_t i = 0; i < std::min(frame.size(), picture.size()); ++i) {
+    if (i % 64 >= 40) continue;
+    for (int shift : {0, 8, 16})
+      sum += std::abs(int(Channel(frame[i], shift)) - int(Channel(picture[i], shift)));
+  }
+  return sum;
+}
 
 // What lies below the brush on a stack, and the renderer it is drawn on.
 struct Stack {
@@ -122,6 +151,38 @@ TEST_F(ReadersOverLayersTest, AModeThatAsksForNeitherSwitchNorCopyReadsAsModeOne
           RegionDifferences(with, without, [](uint32_t x, uint32_t) { return x < 40; }).second;
       EXPECT_LE(outside, 2) << "outside the mask";
       EXPECT_LE(MaxDifference(with, modeOne), 2) << "as in mode 1";
+    }
+  }
+}
+
+// Light added by a sprite array right below every reader in copy mode, light that covers nothing
+// and light added over sprites laid on by the array's second picture: inside the mask the reader
+// works on that light as it works on an opaque object, and keeps it (the erase takes it away);
+// outside the mask the frame is the frame without the reader.
+TEST_F(ReadersOverLayersTest, AddedLightRightBelowEveryCopyReader) {
+  const auto picture = Shown(renderer_, {});
+  for (bool second : {false, true}) {
+    SCOPED_TRACE(second ? "with a second picture" : "light alone");
+    const RuntimeObjectList light{AddedLight(second)};
+    const auto without = Shown(renderer_, light);
+    const double added = LightInside(without, picture);
+    ASSERT_GT(added, 1000.0) << "the sprites add light";
+    for (const Reader& reader : Readers()) {
+      if (std::find(reader.modes.begin(), reader.modes.end(), 2) == reader.modes.end()) continue;
+      SCOPED_TRACE(NameOf(reader));
+      const auto with = Shown(renderer_, {Made(reader, 2), light.front()});
+      const int outside =
+          RegionDifferences(with, without, [](uint32_t x, uint32_t) { return x < 40; }).second;
+      EXPECT_LE(outside, 2) << "outside the mask";
+      const double kept = LightInside(with, picture) / added;
+      // The light vanished here once (0.000); the least that brushes doing their work keep is a
+      // little over a quarter (a darkening night), or half (water and the move, which shift some
+      // of it off the picture's edge).
+      if (NameOf(reader) == "DS_EraseLayerFX") {
+        EXPECT_LE(kept, 0.02) << "erased";
+      } else {
+        EXPECT_GE(kept, 0.2) << "the light is kept";
+      }
     }
   }
 }

@@ -68,19 +68,26 @@ class SoftMaskTest : public ReadersTest {
 };
 
 TEST_F(SoftMaskTest, ADistortionUnderARampMovesThePictureByTheWeightsShare) {
-  for (const BrushKind& kind : BrushKinds()) {
+  const auto moves = [](const BrushKind& kind) {
     const KindRules* rules = RulesOf(kind.className);
-    if (rules == nullptr || !rules->moves) continue;
+    return rules != nullptr && rules->moves;
+  };
+  KindsChecked checked;
+  for (const BrushKind& kind : BrushKinds()) {
+    if (!moves(kind)) continue;
+    const KindRules& rules = *RulesOf(kind.className);
     const std::optional<Reader> reader = AtWork(kind);
     ASSERT_TRUE(reader) << ToUtf8(kind.className);
     SCOPED_TRACE(ToUtf8(kind.className));
     ExpectNoCrossFade([&](const ComRef<gfx::Texture>& mask) {
       return Shown({Made(*reader, 1, [&](DS_FX_Constructor& brush) {
-        (*rules->moves)(brush);
+        (*rules.moves)(brush);
         GiveMask(brush, mask);
       })});
     });
+    checked.Checked(kind);
   }
+  checked.Every(moves);
   SCOPED_TRACE("the underwater renderer's ripple");
   ExpectNoCrossFade([&](const ComRef<gfx::Texture>& mask) {
     FakeUndervater underwater;

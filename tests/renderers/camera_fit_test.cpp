@@ -68,15 +68,9 @@ class CameraFitTest : public RendererTest, public ::testing::WithParamInterface<
     DS_2D_Light renderer;
     renderer.camera.mode.SetValue(camera == Camera::Still ? 0 : 1);
     renderer.camera.zoom.SetValue(kZoomPercent);
-    renderer.Prepare();
-    QuadCorners view;
-    view.SetRect(0, 0, 1, 1);
-    renderer.SetViewQuad(view);
+    PrepareSlideRenderer(renderer);
     renderer.SetFitMode(fitMode);
-    view.FromBackBuffer();
-    renderer.SetViewQuad(view);
-    renderer.EnableCamera(true);
-    renderer.ResetDeviceState();
+    ShowSlide(renderer, {});
     crt_srand(3);
     for (int i = 0; i <= 40; ++i)
       renderer.Update(0.1f * float(i));
@@ -85,16 +79,9 @@ class CameraFitTest : public RendererTest, public ::testing::WithParamInterface<
 
     ComRef<gfx::Effect> effect = MakeEffect();
     RuntimeObjectList objects;
-    int readers = 0;
-    if (camera == Camera::DriftingOffscreen) {
+    if (camera == Camera::DriftingOffscreen)
       objects.emplace_back(std::unique_ptr<ZKW_RenderObj>(new PictureReader(effect.Get())));
-      readers = 1;
-      device_->Clear(0, nullptr, gfx::ClearFlags::Target, 0, 1, 0);
-      renderer.BeginTargets();
-    }
-    renderer.DrawBackground(nullptr);
-    renderer.RenderObjects(objects, readers);
-    renderer.Compose(nullptr);
+    DrawSlideFrame(renderer, objects);
     return BackBufferPixels();
   }
 };

@@ -118,9 +118,6 @@ TEST_F(DrawOperations, BlendOverridesFollowTheRenderFlags) {
     uint32_t flags, src, dest;
   } cases[] = {{0, Blend::SrcAlpha, Blend::InvSrcAlpha},
                {DS_2D_Light::kFreshTarget, Blend::One, Blend::Zero},
-               {DS_2D_Light::kLayerSplit | DS_2D_Light::kFreshTarget, Blend::One, Blend::Zero},
-               // On a layer an object's passes blend as they say, each over the one before.
-               {DS_2D_Light::kLayerSplit, Blend::SrcAlpha, Blend::InvSrcAlpha},
                {DS_2D_Light::kSourceOne, Blend::One, Blend::InvSrcAlpha}};
   for (const Case& c : cases) {
     device_->SetRenderState(RenderState::SrcBlend, Blend::SrcAlpha);

@@ -61,7 +61,7 @@ TEST_F(ObjectAloneTest, LaidOnCoversAndAddedLightCoversNothing) {
     r.DrawTexWithEffect(r.GetBackgroundNode(), unseen.Get());
     r.PopView();
   };
-  renderer_.renderFlags = DS_2D_Light::kLayerSplit;
+  renderer_.renderFlags = DS_2D_Light::kSourceOne;
   const ComRef<gfx::Texture> below = *renderer_.GetTargetTextureSlot();
   ClearLog();
   ASSERT_EQ(renderer_.RenderAlone(&object, into_), &into_.current);
@@ -81,7 +81,7 @@ TEST_F(ObjectAloneTest, LaidOnCoversAndAddedLightCoversNothing) {
 
   EXPECT_EQ(device_->State().Get(RenderState::CoverageAlpha), 0u);
   EXPECT_EQ(device_->State().Get(RenderState::SeparateAlphaBlendEnable), 0u);
-  EXPECT_EQ(renderer_.renderFlags, DS_2D_Light::kLayerSplit);
+  EXPECT_EQ(renderer_.renderFlags, DS_2D_Light::kSourceOne);
   EXPECT_EQ(renderer_.GetTargetTextureSlot()->Get(), below.Get());
 }
 

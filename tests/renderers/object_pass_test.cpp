@@ -35,6 +35,7 @@ class CountingObject : public ZKW_RenderObj {
   void Draw(DS_2D_Light& renderer) override {
     ++draws;
     flags = renderer.renderFlags;
+    below = renderer.ReadsBelowAlpha();
     read = renderer.GetTargetTextureSlot()->Get();
     gfx::Device* device = CurrentDevice();
     gfx::ComPtr<gfx::Surface> surface;
@@ -50,6 +51,7 @@ class CountingObject : public ZKW_RenderObj {
   int draws = 0;
   int countAfter = -1;
   uint32_t flags = 0;
+  BelowAlpha below = BelowAlpha::kOpaque;
   gfx::Texture* read = nullptr;
   gfx::Surface* target = nullptr;
   gfx::Texture* targetTexture = nullptr;
@@ -187,12 +189,12 @@ TEST_F(ObjectPass, ACopyNeedingObjectGetsThePictureBelowItsLayer) {
                             Handle(plain, new CountingObject(0))};
   plain->fill = 0xFF00FF00;
   Frame(renderer, objects);
-  EXPECT_EQ(plain->flags & DS_2D_Light::kLayerSplit, DS_2D_Light::kLayerSplit);
   EXPECT_NE(plain->target, BackBuffer());
+  EXPECT_EQ(plain->below, BelowAlpha::kOpaque);
   EXPECT_EQ(copier->target, BackBuffer());
-  EXPECT_EQ(copier->flags & DS_2D_Light::kLayerSplit, 0u);
   ASSERT_NE(copier->read, nullptr);
   EXPECT_EQ(Centre(copier->read), 0xFF00FF00u) << "the copier reads the layer";
+  EXPECT_EQ(copier->below, BelowAlpha::kPremultiplied) << "premultiplied, with its coverage";
   EXPECT_EQ(BackBufferPixels()[16 * 32 + 16], kPicture) << "the picture below the layer";
 }
 

@@ -30,6 +30,7 @@
 #include "player/player_class_list.h"
 #include "player/render/render_context.h"
 #include "player/render/sprite_array.h"
+#include "player/scene/ds_slide_container.h"
 #include "renderers/light/ds_2d_light.h"
 #include "renderers/renderers_class_list.h"
 
@@ -49,33 +50,17 @@ inline std::vector<uint32_t> Stripes(uint32_t width, uint32_t height, uint32_t p
   return texels;
 }
 
-// The renderer ready to draw as a slide starts it: prepared, viewing the back buffer with the
-// camera on or off and the device state reset.
-inline void ReadyRenderer(DS_2D_Light& renderer, bool camera) {
-  renderer.Prepare();
-  QuadCorners unit;
-  unit.Init();
-  renderer.SetViewQuad(unit);
-  QuadCorners backBuffer;
-  backBuffer.FromBackBuffer();
-  renderer.SetViewQuad(backBuffer);
-  renderer.EnableCamera(camera);
-  renderer.ResetDeviceState();
+// The renderer ready to draw as a slide starts it, by the player's own code: prepared, then shown
+// (the back buffer viewed, the camera on, the device state reset).
+inline void ReadyRenderer(DS_2D_Light& renderer) {
+  PrepareSlideRenderer(renderer);
+  ShowSlide(renderer, {});
 }
 
-// What a slide does each frame: the offscreen targets when anything reads the picture drawn so
-// far, the background, the objects, the renderer's last pass.
-inline void DrawSlideFrame(gfx::Device& device, DS_2D_Light& renderer,
-                           const RuntimeObjectList& objects) {
-  int count = renderer.NeedsOffscreenPass() ? 1 : 0;
-  for (const auto& object : objects)
-    count += object->NeedsPictureBelow();
-  if (count > 0) {
-    device.Clear(0, nullptr, gfx::ClearFlags::Target, 0, 1, 0);
-    renderer.BeginTargets();
-  }
-  renderer.DrawBackground(nullptr);
-  renderer.RenderObjects(objects, count);
+// One frame of `objects` as a slide draws it, by the player's own code: the slide's pass, then the
+// renderer's last pass.
+inline void DrawSlideFrame(DS_2D_Light& renderer, const RuntimeObjectList& objects) {
+  DrawSlidePass(renderer, objects);
   renderer.Compose(nullptr);
 }
 
@@ -177,12 +162,12 @@ class RendererTest : public ::testing::Test {
   // targets made, as the first pass with readers makes them, so that tests can name them before
   // the first frame.
   void StartSlide(DS_2D_Light& renderer) {
-    ReadyRenderer(renderer, true);
+    ReadyRenderer(renderer);
     (void)CreateAtBackBufferMultiple(renderer.targets);  // none without a size to make them at
   }
 
   void Frame(DS_2D_Light& renderer, const RuntimeObjectList& objects = {}) {
-    DrawSlideFrame(*device_, renderer, objects);
+    DrawSlideFrame(renderer, objects);
   }
 
   // The renderer started on a solid picture of `width` x `height` units of its own.
@@ -319,6 +304,8 @@ class SpriteQuad : public ZKW_RenderObj {
   void Draw(DS_2D_Light& renderer) override { renderer.DrawSpriteLayer(layer); }
 
   ComRef<gfx::Texture> picture;
+  // Held for a second picture the test gives the layer.
+  ComRef<gfx::Texture> second;
   PCTSpriteArray batch;
   TestLayer layer;
 };

@@ -1,5 +1,6 @@
 #include "tools/project_writer/demo_systems.h"
 
+#include <array>
 #include <memory>
 
 #include "particles/classic/kinds/brown_animation.h"
@@ -370,33 +371,51 @@ std::unique_ptr<ZKW_SigleObjectPath> PictureOnAPath(const DemoSystemPictures& p)
   return moving;
 }
 
+// A chimney at `x` as the list of slides holds it.
+template <class Stream, int x>
+std::unique_ptr<Stream> ChimneyAt(const DemoSystemPictures& p) {
+  return Chimney<Stream>(p, float(x));
+}
+
+// A maker of one system as the list of slides holds it.
+template <auto make>
+std::unique_ptr<DS_ABObj_Constructor> Made(const DemoSystemPictures& pictures) {
+  return make(pictures);
+}
+
 }  // namespace
+
+const std::vector<std::vector<DemoSystem>>& DemoSystemSlides() {
+  static const std::vector<std::vector<DemoSystem>> slides = {
+      {{u"DS_RainOnGlass", Made<Rain>}},
+      {{u"ZKW_Firefly", Made<SystemFireflies>},
+       {u"ZKW_BrownAnimation", Made<SystemSwarm>},
+       {u"DS_BokehLights", Made<Bokeh>},
+       {u"ZKW_FieldPtclSys", Made<StarField>},
+       {u"ZKW_ThroughSpaceCtrl", Made<Flight>}},
+      {{u"DS_PtclFog", Made<Fog>},
+       {u"ZKW_SplashPtclSys", Made<Splash>},
+       {u"ZKW_SprayPtclSys", Made<Spray>},
+       {u"DS_Shimmer", Made<Shimmer>},
+       {u"ZKW_VortexPtclSys", Made<Vortex>},
+       {u"DS_StreamPtclSys", Made<ChimneyAt<DS_StreamPtclSys, 90>>},
+       {u"DS_PtclSmoke2", Made<ChimneyAt<DS_PtclSmoke2, 330>>},
+       {u"DS_PtclSmoke3", Made<RisingSmoke>}},
+      {{u"ZKW_SigleObjectPath", Made<PictureOnAPath>},
+       {u"ZKW_StaticObject", Made<SpinningPicture>},
+       {u"DS_RayOfLight", Made<SystemRays>}}};
+  return slides;
+}
 
 void AddParticleSystemSlides(ProjectBuilder& project, const DS_ImageFileLink& sea,
                              const DS_ImageFileLink& night, const DS_ImageFileLink& dawn,
                              const DemoSystemPictures& pictures) {
-  // The first object of a slide is drawn last, on top.
-  AddSlideOn(project, sea).savedObjects.push_back(Rain(pictures));
-
-  DS_SlideContainer& dark = AddSlideOn(project, night);
-  dark.savedObjects.push_back(SystemFireflies(pictures));
-  dark.savedObjects.push_back(SystemSwarm(pictures));
-  dark.savedObjects.push_back(Bokeh(pictures));
-  dark.savedObjects.push_back(StarField(pictures));
-  dark.savedObjects.push_back(Flight(pictures));
-
-  DS_SlideContainer& mist = AddSlideOn(project, dawn);
-  mist.savedObjects.push_back(Fog(pictures));
-  mist.savedObjects.push_back(Splash(pictures));
-  mist.savedObjects.push_back(Spray(pictures));
-  mist.savedObjects.push_back(Shimmer(pictures));
-  mist.savedObjects.push_back(Vortex(pictures));
-  mist.savedObjects.push_back(Chimney<DS_StreamPtclSys>(pictures, 90));
-  mist.savedObjects.push_back(Chimney<DS_PtclSmoke2>(pictures, 330));
-  mist.savedObjects.push_back(RisingSmoke(pictures));
-
-  DS_SlideContainer& light = AddSlideOn(project, dawn);
-  light.savedObjects.push_back(PictureOnAPath(pictures));
-  light.savedObjects.push_back(SpinningPicture(pictures));
-  light.savedObjects.push_back(SystemRays(pictures));
+  // A slide added to the list needs its picture here.
+  const std::array<const DS_ImageFileLink*, 4> backgrounds = {&sea, &night, &dawn, &dawn};
+  const auto& slides = DemoSystemSlides();
+  for (size_t i = 0; i < slides.size(); ++i) {
+    DS_SlideContainer& slide = AddSlideOn(project, *backgrounds.at(i));
+    for (const DemoSystem& system : slides[i])
+      slide.savedObjects.push_back(system.make(pictures));
+  }
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/ds_safe_ptr.h"
+#include "particles/behaviour/particle/tree_particle_budget.h"
 #include "platform/math/d3dx_types.h"
 
 struct ParticleRecord;
@@ -100,6 +101,8 @@ struct ParticleRecord {
   DS_SafePtr<ParticleRecord> parent;
   D3DXMATRIX baseMatrix;
   std::vector<DS_SafePtr<ZKW_PtclTransform>> transforms;
+  // Counts the particle against the budget of the node tree whose walk made it.
+  TreeParticleTicket ticket;
 
  private:
   // The position plus the offsets along and across the direction, without the parent's.

@@ -9,6 +9,7 @@
 #include "particles/behaviour/particle/colour_transforms.h"
 #include "particles/behaviour/particle/oscillation_transforms.h"
 #include "particles/behaviour/particle/particle_transforms.h"
+#include "particles/behaviour/particle/tree_particle_budget.h"
 
 ZKW_PtclSysPhys_Curves::ZKW_PtclSysPhys_Curves(unsigned lengthAndAlpha)
     : length(lengthAndAlpha, 1.0f), alpha(lengthAndAlpha, 1.0f) {
@@ -36,17 +37,48 @@ void ZKW_PtclSysPhys_Curves::ReadBody(DS_IOF_Archive& archive, uint32_t version)
   ZKW_PtclSysPhys_PntStripes::ReadBody(archive, ReadBaseHeader(archive));
 }
 
+uint32_t ZKW_PtclSysPhys_Curves::StripeRoom() const {
+  const uint64_t tree = TreeParticleRoom();
+  const uint64_t node = stripePoints_ < kNodeStripePoints ? kNodeStripePoints - stripePoints_ : 0;
+  const uint64_t room = std::min(node, tree > 0 ? tree - 1 : 0);
+  return room >= 2 ? static_cast<uint32_t>(room) : 0;
+}
+
+void ZKW_PtclSysPhys_Curves::CountStripePoints() {
+  stripePoints_ = 0;
+  for (const PointStripe& stripe : stripes)
+    if (stripe.points) stripePoints_ += stripe.points->particles.size();
+}
+
 ParticleList ZKW_PtclSysPhys_Curves::SpawnForParents(ParticleList* parents) {
   if (parents == nullptr) return {};
   ParticleList made;
   for (const ParticleHandle& parent : *parents) {
+    const uint32_t room = StripeRoom();
+    if (room == 0) break;
     ParticleHandle curve = MakeChildParticle(parent);
     AttachCurveTransforms(*curve);
     curve->flags |= ParticleRecord::kRelativeToParent | ParticleRecord::kDiesWithParent;
-    stripes.push_back({curve, BuildStripe(curve)});
+    DS_SafePtr<ZKW_PtclSysPhys_Points> points = BuildStripe(curve, room);
+    stripePoints_ += points ? points->particles.size() : 0;
+    stripes.push_back({curve, std::move(points)});
     made.push_back(std::move(curve));
   }
   return made;
+}
+
+void ZKW_PtclSysPhys_Curves::KillAll() {
+  ZKW_PtclSysPhys_PntStripes::KillAll();
+  stripePoints_ = 0;
+}
+
+void ZKW_PtclSysPhys_Curves::RebuildStripe(PointStripe& stripe) {
+  // The stripe's own points make room for the new ones.
+  if (stripe.points)
+    stripePoints_ -= std::min<uint64_t>(stripePoints_, stripe.points->particles.size());
+  const uint32_t room = StripeRoom();
+  stripe.points = room > 0 ? BuildStripe(stripe.owner, room) : DS_SafePtr<ZKW_PtclSysPhys_Points>();
+  stripePoints_ += stripe.points ? stripe.points->particles.size() : 0;
 }
 
 ParticleList ZKW_PtclSysPhys_Curves::Update(ParticleList*, float step) {
@@ -99,9 +131,10 @@ void ZKW_PtclSysPhys_LineCurv::ReadBody(DS_IOF_Archive& archive, uint32_t) {
   ZKW_PtclSysPhys_Curves::ReadBody(archive, ReadBaseHeader(archive));
 }
 
-DS_SafePtr<ZKW_PtclSysPhys_Points> ZKW_PtclSysPhys_LineCurv::BuildStripe(const ParticleHandle&) {
+DS_SafePtr<ZKW_PtclSysPhys_Points> ZKW_PtclSysPhys_LineCurv::BuildStripe(const ParticleHandle&,
+                                                                         uint32_t maxPoints) {
   DS_SafePtr<ZKW_PtclSysPhys_Points> points = MakeStripePoints();
-  const unsigned n = StripeSegments(segments.Value());
+  const unsigned n = std::min(StripeSegments(segments.Value()), std::max(maxPoints, 2u) - 1);
   points->particles.reserve(n + 1);
   for (unsigned i = 0; i <= n; ++i) {
     const float x = static_cast<float>(i) / static_cast<float>(n);

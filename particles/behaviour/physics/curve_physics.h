@@ -8,9 +8,16 @@
 #include "particles/behaviour/params/spin_prm.h"
 #include "particles/behaviour/physics/point_stripes.h"
 
-// The largest number of points a stripe gets, whatever its stored segments, levels or octaves:
-// the points of a stripe become the vertices of one 16-bit indexed ribbon.
+// The largest number of points a stripe is shaped for, whatever its stored segments, levels or
+// octaves: the points of a stripe become the vertices of one 16-bit indexed ribbon.
 inline constexpr uint32_t kMaxStripePoints = 65535;
+
+// The budget of a node's stripes: the points of all the curves of one physics together. A line
+// node draws every point as at least three vertices of its one mesh (the point and one on each
+// side), and the mesh holds at most 65,535: points past this budget were never drawn. A curve
+// made past it gets fewer levels (fractal) or segments (the others), down to a straight line of
+// two points, and past that no curve is made for its particle, which then shows nothing.
+inline constexpr uint32_t kNodeStripePoints = 65535 / 3;
 
 // Curves: for every parent particle one curve particle (its child) and a stripe of points in the
 // curve's unit space, from (0, 0, 0) to (1, 0, 0) along x. A line node maps that space into the
@@ -24,16 +31,25 @@ class ZKW_PtclSysPhys_Curves : public ZKW_PtclSysPhys_PntStripes {
   void ReadBody(DS_IOF_Archive& archive, uint32_t version);
 
   // One curve per parent, in parent order: a child that dies with its parent, placed relative to
-  // it, with the curve transforms and a stripe of its own. Answers the new curves.
+  // it, with the curve transforms and a stripe of its own, within the node's stripe budget and
+  // the tree's particle budget (a parent past them gets no curve). Answers the new curves.
   ParticleList SpawnForParents(ParticleList* parents) override;
   // Updates every curve particle; a stripe whose curve died goes. The points stay as built.
   ParticleList Update(ParticleList* parents, float step) override;
+  // Lets every stripe go at once.
+  void KillAll() override;
+  // Builds the stripe of `stripe`'s curve again, in the budgets' room beside the other stripes.
+  void RebuildStripe(PointStripe& stripe);
 
   // Age from the parent, the curve block, alpha over the curve's life and a spin, with the
   // spin's random numbers drawn in that order.
   void AttachCurveTransforms(ParticleRecord& curve);
-  // The stripe of a new curve particle.
-  virtual DS_SafePtr<ZKW_PtclSysPhys_Points> BuildStripe(const ParticleHandle& curve) = 0;
+  // The stripe of a new curve particle, of at most `maxPoints` points (at least 2): the kind's
+  // stored shape, with fewer levels or segments where that holds more.
+  virtual DS_SafePtr<ZKW_PtclSysPhys_Points> BuildStripe(const ParticleHandle& curve,
+                                                         uint32_t maxPoints) = 0;
+  // The points the stripes hold together.
+  uint64_t StripePoints() const { return stripePoints_; }
 
   SpinPrm spin;
   GraphSpreadPrm length;  // stripe scale; / 100 the visible fraction of a limited stripe
@@ -51,6 +67,15 @@ class ZKW_PtclSysPhys_Curves : public ZKW_PtclSysPhys_PntStripes {
   // runs `each` on every remaining stripe, in order.
   template <class Each>
   void UpdateCurves(float dt, Each&& each);
+
+ private:
+  // The most points a new stripe may have now (0 when no curve fits): within the node's stripe
+  // budget and the tree's room beside the curve particle.
+  uint32_t StripeRoom() const;
+  // Counts the points of the stripes again.
+  void CountStripePoints();
+
+  uint64_t stripePoints_ = 0;
 };
 
 // Writes a curve particle's curve block every frame: width, length, start and end, each its
@@ -73,7 +98,8 @@ class ZKW_PtclSysPhys_LineCurv : public ZKW_PtclSysPhys_Curves {
   void ReadBody(DS_IOF_Archive& archive, uint32_t version);
 
   // Points at x = i / N without transforms; 0 segments count as 1.
-  DS_SafePtr<ZKW_PtclSysPhys_Points> BuildStripe(const ParticleHandle& curve) override;
+  DS_SafePtr<ZKW_PtclSysPhys_Points> BuildStripe(const ParticleHandle& curve,
+                                                 uint32_t maxPoints) override;
 
   MediaParamT<unsigned> segments{10};
 };
@@ -93,6 +119,7 @@ unsigned StripeSegments(unsigned segments);
 template <class Each>
 void ZKW_PtclSysPhys_Curves::UpdateCurves(float dt, Each&& each) {
   std::erase_if(stripes, [dt](const PointStripe& s) { return !s.owner || !s.owner->Update(dt); });
+  CountStripePoints();
   for (PointStripe& stripe : stripes)
     each(stripe);
 }

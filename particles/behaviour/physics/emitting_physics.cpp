@@ -7,6 +7,7 @@
 #include "core/list_limits.h"
 #include "core/param/param_reads.h"
 #include "particles/behaviour/particle/particle_transforms.h"
+#include "particles/behaviour/particle/tree_particle_budget.h"
 
 namespace {
 
@@ -144,8 +145,7 @@ bool ZKW_PtclSysPhys_Source::AdvanceSlot(EmissionSlot& slot, float dt) {
 }
 
 size_t ZKW_PtclSysPhys_Source::Room(size_t pending) const {
-  const size_t used = particles.size() + pending, cap = EmittedParticleCap();
-  return used < cap ? cap - used : 0;
+  return static_cast<size_t>(SpawnRoom(particles.size() + pending));
 }
 
 void ZKW_PtclSysPhys_Source::EmitAccumulated(EmissionSlot& slot, ParticleList& out) {

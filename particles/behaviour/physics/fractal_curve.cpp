@@ -67,12 +67,20 @@ ParticleList ZKW_PtclSysPhys_FractalCurv::Update(ParticleList*, float step) {
   return {};
 }
 
-DS_SafePtr<ZKW_PtclSysPhys_Points> ZKW_PtclSysPhys_FractalCurv::BuildStripe(const ParticleHandle&) {
+unsigned ZKW_PtclSysPhys_FractalCurv::StripeLevels(uint32_t maxPoints) const {
+  unsigned count = std::min(levels.Value(), kMaxLevels);
+  while (count > 0 && (uint32_t{1} << count) + 1 > maxPoints)
+    --count;
+  return count;
+}
+
+DS_SafePtr<ZKW_PtclSysPhys_Points> ZKW_PtclSysPhys_FractalCurv::BuildStripe(const ParticleHandle&,
+                                                                            uint32_t maxPoints) {
   DS_SafePtr<ZKW_PtclSysPhys_Points> stripe = MakeStripePoints();
   ParticleList& points = stripe->particles;
+  const unsigned count = StripeLevels(maxPoints);
   points.emplace_back(std::make_unique<ParticleRecord>(D3DXVECTOR3(0, 0, 0)));
   points.emplace_back(std::make_unique<ParticleRecord>(D3DXVECTOR3(1, 0, 0)));
-  const unsigned count = std::min(levels.Value(), kMaxLevels);
   for (unsigned level = 0; level < count; ++level) {
     ParticleList refined;
     refined.reserve(points.size() * 2 - 1);

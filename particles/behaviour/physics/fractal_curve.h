@@ -20,8 +20,12 @@ class ZKW_PtclSysPhys_FractalCurv : public ZKW_PtclSysPhys_Curves {
 
   // Moves the clock on, updates the curves, then every midpoint after both of its end points.
   ParticleList Update(ParticleList* parents, float step) override;
-  // 2^levels + 1 points from (0, 0, 0) to (1, 0, 0); levels above 15 count as 15.
-  DS_SafePtr<ZKW_PtclSysPhys_Points> BuildStripe(const ParticleHandle& curve) override;
+  // 2^levels + 1 points from (0, 0, 0) to (1, 0, 0), levels as StripeLevels gives them.
+  DS_SafePtr<ZKW_PtclSysPhys_Points> BuildStripe(const ParticleHandle& curve,
+                                                 uint32_t maxPoints) override;
+  // The levels a stripe of at most `maxPoints` points is built with: the stored levels (above 15
+  // they count as 15), fewer while 2^levels + 1 points would pass `maxPoints`.
+  unsigned StripeLevels(uint32_t maxPoints) const;
 
   MediaParamT<unsigned> levels{5};
   UINTSclaleTo<float> roughness{50, 0.004f, 0.0f};

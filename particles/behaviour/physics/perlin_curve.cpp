@@ -69,8 +69,9 @@ ZKW_PtclSysPhys_PerlinCurv::Shape ZKW_PtclSysPhys_PerlinCurv::StripeShape() cons
 }
 
 DS_SafePtr<ZKW_PtclSysPhys_Points> ZKW_PtclSysPhys_PerlinCurv::BuildStripe(
-    const ParticleHandle& curve) {
-  const Shape shape = StripeShape();
+    const ParticleHandle& curve, uint32_t maxPoints) {
+  Shape shape = StripeShape();
+  shape.points = std::min(shape.points, std::max(maxPoints, 2u));
   auto perlin = std::make_unique<PtclTr_PerlinCurve>(this, shape.octaves, shape.multiplier);
   DS_SafePtr<ZKW_PtclSysPhys_Points> stripe = MakeStripePoints();
   ParticleList& points = stripe->particles;

@@ -25,9 +25,10 @@ class ZKW_PtclSysPhys_PerlinCurv : public ZKW_PtclSysPhys_Curves {
   // Moves both clocks on, updates the curves (which steps their octave tables), then rebuilds
   // every stripe point's offset.
   ParticleList Update(ParticleList* parents, float step) override;
-  // Evenly spaced points along x sharing the octaves of one PtclTr_PerlinCurve, which joins the
-  // curve particle's transforms.
-  DS_SafePtr<ZKW_PtclSysPhys_Points> BuildStripe(const ParticleHandle& curve) override;
+  // Evenly spaced points along x (at most `maxPoints`) sharing the octaves of one
+  // PtclTr_PerlinCurve, which joins the curve particle's transforms.
+  DS_SafePtr<ZKW_PtclSysPhys_Points> BuildStripe(const ParticleHandle& curve,
+                                                 uint32_t maxPoints) override;
 
   // The octaves, frequency multiplier and point count a stripe is built with: octaves and
   // multiplier at least 1, the largest octave table and the point count at most kMaxStripePoints.

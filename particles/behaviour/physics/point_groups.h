@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "core/graph/graph_spread_prm.h"
-#include "core/list_limits.h"
 #include "core/param/media_param_t.h"
+#include "particles/behaviour/particle/tree_particle_budget.h"
 #include "particles/behaviour/physics/zkw_ptclsys_physics.h"
 
 // A fixed number of children for every new parent particle, dying with their parent.
@@ -20,7 +20,7 @@ class ZKW_PtclSysPhys_ConstPntGroup : public ZKW_PtclSysPhys_Points {
 
   // `count` children per parent, in parent order, each through InitNewParticle at once; they
   // are appended to the list and answered. The list never grows past the named limit of live
-  // particles, whatever the count.
+  // particles, nor the tree past its budget, whatever the count.
   ParticleList SpawnForParents(ParticleList* parents) override;
   // Sets DiesWithParent.
   void InitNewParticle(ParticleRecord* particle) override;
@@ -54,8 +54,7 @@ class ZKW_PtclSysPhys_LifeEndless : public ZKW_PtclSysPhys_Points {
 template <class Setup>
 ParticleList ZKW_PtclSysPhys_ConstPntGroup::SpawnChildren(const ParticleList& parents,
                                                           uint64_t perParent, Setup&& setup) {
-  const uint64_t cap = EmittedParticleCap();
-  const uint64_t room = particles.size() < cap ? cap - particles.size() : 0;
+  const uint64_t room = SpawnRoom(particles.size());
   ParticleList made;
   made.reserve(static_cast<size_t>(std::min<uint64_t>(room, parents.size() * perParent)));
   for (const ParticleHandle& parent : parents) {

@@ -1,5 +1,6 @@
 #include "particles/behaviour/physics/random_curve.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "core/crt_rand.h"
@@ -49,9 +50,11 @@ std::vector<D3DXVECTOR3> ZKW_PtclSysPhys_RandomCurv::RandomWalk(unsigned count) 
   return walk;
 }
 
-DS_SafePtr<ZKW_PtclSysPhys_Points> ZKW_PtclSysPhys_RandomCurv::BuildStripe(const ParticleHandle&) {
-  const std::vector<D3DXVECTOR3> from = RandomWalk(segments.Value());
-  const std::vector<D3DXVECTOR3> to = RandomWalk(segments.Value());
+DS_SafePtr<ZKW_PtclSysPhys_Points> ZKW_PtclSysPhys_RandomCurv::BuildStripe(const ParticleHandle&,
+                                                                           uint32_t maxPoints) {
+  const unsigned n = std::min(StripeSegments(segments.Value()), std::max(maxPoints, 2u) - 1);
+  const std::vector<D3DXVECTOR3> from = RandomWalk(n);
+  const std::vector<D3DXVECTOR3> to = RandomWalk(n);
   DS_SafePtr<ZKW_PtclSysPhys_Points> stripe = MakeStripePoints();
   ParticleList& points = stripe->particles;
   points.reserve(from.size());

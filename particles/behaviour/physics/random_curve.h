@@ -20,9 +20,10 @@ class ZKW_PtclSysPhys_RandomCurv : public ZKW_PtclSysPhys_Curves {
   // Moves the clock on; re-aims the points of a stripe whose time has come, then moves them by
   // the clock step.
   ParticleList Update(ParticleList* parents, float step) override;
-  // Points on one walk moving towards another; the first point's life float holds the time of
-  // the next re-aim.
-  DS_SafePtr<ZKW_PtclSysPhys_Points> BuildStripe(const ParticleHandle& curve) override;
+  // Points on one walk moving towards another, of fewer segments where the stored ones give more
+  // than `maxPoints` points; the first point's life float holds the time of the next re-aim.
+  DS_SafePtr<ZKW_PtclSysPhys_Points> BuildStripe(const ParticleHandle& curve,
+                                                 uint32_t maxPoints) override;
 
   // segments + 1 points: each step covers the remaining distance over the remaining steps in a
   // direction bent at random by up to the roughness, and the last point is (1, 0, 0). Segments

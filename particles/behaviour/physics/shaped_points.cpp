@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "core/crt_rand.h"
-#include "core/list_limits.h"
 #include "particles/behaviour/particle/motion_transforms.h"
 #include "particles/behaviour/particle/swarm_transforms.h"
+#include "particles/behaviour/particle/tree_particle_budget.h"
 
 namespace {
 
@@ -108,8 +108,7 @@ ParticleList ZKW_PtclSysPhys_FixedSpots::SpawnForParents(ParticleList* parents) 
   const ZKW_VGeom2D* shape = GetGeometry();
   if (parents == nullptr || shape == nullptr || !shape->IsParametric()) return {};
   const uint64_t columnCount = columns.Value(), rowCount = rows.Value();
-  const uint64_t cap = EmittedParticleCap();
-  const uint64_t room = particles.size() < cap ? cap - particles.size() : 0;
+  const uint64_t room = SpawnRoom(particles.size());
   ParticleList made;
   made.reserve(
       static_cast<size_t>(std::min<uint64_t>(room, parents->size() * columnCount * rowCount)));

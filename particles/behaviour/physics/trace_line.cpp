@@ -6,6 +6,7 @@
 #include "geometry/graph/vgraph_line_kinds.h"
 #include "particles/behaviour/particle/colour_transforms.h"
 #include "particles/behaviour/particle/particle_transforms.h"
+#include "particles/behaviour/particle/tree_particle_budget.h"
 #include "platform/math/d3dx_math.h"
 
 namespace {
@@ -91,10 +92,15 @@ void ZKW_PtclSysPhys_TraceLine::AppendPoint(PointStripe& stripe) {
   ParticleList& points = stripe.points->particles;
   const D3DXVECTOR3 origin = stripe.owner->WorldOrigin();
   if (points.size() > 1) {
+    // The head is made anew in its place; the old one goes first, so that the head never counts
+    // twice against the tree's budget.
+    points.back().Release();
     points.back() = MakeTracePoint(origin, stripe);
     const D3DXVECTOR3 gap = points[points.size() - 2]->WorldPosition() - origin;
     if (D3DXVec3LengthSq(&gap) < kPointSpacingSquared) return;
   }
+  // A tree at its budget leaves no more points behind.
+  if (TreeParticleRoom() == 0) return;
   points.push_back(MakeTracePoint(origin, stripe));
 }
 

@@ -26,7 +26,7 @@ class ZKW_PtclSysPhys_TraceLine : public ZKW_PtclSysPhys_PntStripes {
   // Starts a new, empty trail for `emitter` at the end of the stripes.
   void AddTrace(const ParticleHandle& emitter);
   // Moves the head to the emitter's origin; a point stays behind whenever the head is 3 units or
-  // more from the point before it.
+  // more from the point before it, unless the tree is at its budget.
   void AppendPoint(PointStripe& stripe);
   // A trail point at `position` that ages over the point life and takes its size and alpha from
   // the parameters and from the stripe's emitter, updated once by 0.

@@ -9,6 +9,7 @@
 #include "core/param/param_reads.h"
 #include "particles/behaviour/particle/oscillation_transforms.h"
 #include "particles/behaviour/particle/particle_transforms.h"
+#include "particles/behaviour/particle/tree_particle_budget.h"
 
 ZKW_PSGeometry_Emitter::ZKW_PSGeometry_Emitter() {
   speed.value.SetScale(1.0f, 0.0f);
@@ -73,9 +74,8 @@ float ZKW_PSGeometry_Emitter::DrawSpeed() const {
 }
 
 int ZKW_PSGeometry_Emitter::FitCount(int wanted) const {
-  const size_t cap = EmittedParticleCap();
-  const size_t room = particles.size() < cap ? cap - particles.size() : 0;
-  return wanted < 0 ? 0 : static_cast<int>(std::min<size_t>(static_cast<size_t>(wanted), room));
+  const uint64_t room = SpawnRoom(particles.size());
+  return wanted < 0 ? 0 : static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(wanted), room));
 }
 
 D3DXVECTOR3 ParentAnchor(const ParticleRecord& parent) {

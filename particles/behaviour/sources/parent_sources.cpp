@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "core/crt_rand.h"
-#include "core/list_limits.h"
 #include "core/param/param_reads.h"
 #include "particles/behaviour/particle/oscillation_transforms.h"
 #include "particles/behaviour/particle/particle_transforms.h"
 #include "particles/behaviour/particle/swarm_transforms.h"
+#include "particles/behaviour/particle/tree_particle_budget.h"
 #include "particles/behaviour/sources/emitter_geometry.h"
 #include "particles/behaviour/sources/swarm_motion.h"
 #include "platform/math/d3dx_math.h"
@@ -17,9 +17,7 @@ namespace {
 
 // How many of `wanted` new particles fit beside `held` under the ceiling.
 uint64_t Room(uint64_t wanted, size_t held) {
-  const uint64_t cap = EmittedParticleCap();
-  const uint64_t room = held < cap ? cap - held : 0;
-  return std::min(wanted, room);
+  return std::min(wanted, SpawnRoom(held));
 }
 
 constexpr uint32_t kTiedFlags = ParticleRecord::kRelativeToParent | ParticleRecord::kDiesWithParent;
@@ -120,7 +118,7 @@ ParticleList ZKW_PSGeometry_Trace::Emit(float, ParticleHandle* parent) {
       return {};
     }
   }
-  if (particles.size() >= EmittedParticleCap()) return {};
+  if (SpawnRoom(particles.size()) == 0) return {};
   ParticleHandle p = MakeChildParticle(ParticleHandle());
   AttachTransform<PtclTr_MaxAge>(*p, 2.0f);
   p->Position() = at;

@@ -10,6 +10,10 @@
 #include "particles/tree/vertex_math.h"
 #include "platform/math/d3dx_math.h"
 
+// Every stripe point takes at least three vertices of the node's one mesh: the budget of the
+// curves' points is what that mesh can draw.
+static_assert(uint64_t{kNodeStripePoints} * 3 <= ParticleQuadBatch::kMaxMeshVertices);
+
 namespace {
 
 // P(x) of a value-and-spread parameter: a fresh random number for the spread, the envelope at x.
@@ -39,6 +43,12 @@ void ZKW_PtclSysNode_StripeLine::ReadBody(DS_IOF_Archive& archive, uint32_t vers
   if (version > 1) archive.io().ReadInt32(stripeMode.RawValue());
   if (version > 2) archive.io().ReadInt32(followGeometry.RawValue());
   ZKW_PtclSysNodePic_TexDynamic::ReadBody(archive, ReadBaseHeader(archive));
+}
+
+void ZKW_PtclSysNode_StripeLine::Reset() {
+  ZKW_PtclSysNodePic_TexDynamic::Reset();
+  if (ZKW_PtclSysPhys_Curves* curves = GetCurves()) curves->KillAll();
+  stripes.clear();
 }
 
 int ZKW_PtclSysNode_StripeLine::UpdateParticles(float step, ParticleList* parents) {

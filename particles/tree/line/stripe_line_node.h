@@ -48,6 +48,8 @@ class ZKW_PtclSysNode_StripeLine : public ZKW_PtclSysNodePic_TexDynamic {
   // Version 2 adds the stripe mode, version 3 the follow flag.
   void ReadBody(DS_IOF_Archive& archive, uint32_t version);
 
+  // The picture's reset, and the curves go with the particles they hang on.
+  void Reset() override;
   // The curves move, the stripes are rebuilt, then the node's particles move and spawn; one
   // batch of its own plus the children's.
   int UpdateParticles(float step, ParticleList* parents) override;

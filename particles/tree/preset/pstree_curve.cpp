@@ -113,7 +113,7 @@ void ZKW_PSTree_Curve::Restart() {
     if (!stripe.owner) continue;
     stripe.owner->transforms.clear();
     curves->AttachCurveTransforms(*stripe.owner);
-    stripe.points = curves->BuildStripe(stripe.owner);
+    curves->RebuildStripe(stripe);
   }
 }
 

@@ -58,7 +58,7 @@ class SpawnSetup {
 
   // The child's id, or the error number.
   int Spawn(const std::filesystem::path& program, std::span<const std::string> arguments,
-            pid_t* child) const {
+            std::span<const std::string> variables, pid_t* child) const {
     if (!ok_) return EINVAL;
     std::string path = program.string();
     std::vector<std::string> words(arguments.begin(), arguments.end());
@@ -66,7 +66,14 @@ class SpawnSetup {
     for (std::string& word : words)
       argv.push_back(word.data());
     argv.push_back(nullptr);
-    return posix_spawn(child, path.c_str(), &actions_, &attributes_, argv.data(), environ);
+    std::vector<std::string> added(variables.begin(), variables.end());
+    std::vector<char*> envp;
+    for (char** variable = environ; *variable != nullptr; ++variable)
+      envp.push_back(*variable);
+    for (std::string& variable : added)
+      envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    return posix_spawn(child, path.c_str(), &actions_, &attributes_, argv.data(), envp.data());
   }
 
  private:
@@ -90,8 +97,8 @@ std::filesystem::path ReaderProgram() {
 }
 
 int StartReader(const std::filesystem::path& program, std::span<const std::string> arguments,
-                int input, int output, pid_t* child) {
-  return SpawnSetup(input, output).Spawn(program, arguments, child);
+                int input, int output, pid_t* child, std::span<const std::string> variables) {
+  return SpawnSetup(input, output).Spawn(program, arguments, variables, child);
 }
 
 std::optional<std::vector<uint8_t>> RunReader(const std::filesystem::path& program,
@@ -107,7 +114,11 @@ std::optional<std::vector<uint8_t>> RunReader(const std::filesystem::path& progr
 
   const auto deadline = Clock::now() + limits.time;
   pid_t child = -1;
-  const int started = StartReader(program, {}, inputFile.Get(), replyWrite.Get(), &child);
+  // The reader bounds its processor time by the same limit, as a served reading does.
+  const std::string timeLimit[] = {std::string(kReaderTimeVariable) + "=" +
+                                   std::to_string(limits.time.count())};
+  const int started =
+      StartReader(program, {}, inputFile.Get(), replyWrite.Get(), &child, timeLimit);
   replyWrite.Reset();
   if (started != 0)
     return NoReply(

@@ -21,10 +21,10 @@ std::filesystem::path ReaderProgram();
 
 // Starts `program` with `arguments`, `input` as its standard input and `output` as its standard
 // output (both above the standard descriptors, or the same one), its error output going nowhere, no
-// other open descriptor of this process, an empty signal mask and every signal's default action. 0,
-// or the error number.
+// other open descriptor of this process, an empty signal mask, every signal's default action and
+// this process's environment with `variables` ("NAME=value") added. 0, or the error number.
 int StartReader(const std::filesystem::path& program, std::span<const std::string> arguments,
-                int input, int output, pid_t* child);
+                int input, int output, pid_t* child, std::span<const std::string> variables = {});
 
 // Starts `program` with `input` as its standard input, its error output going nowhere and no
 // other open descriptor of this process, and collects what it writes to its standard output

@@ -13,8 +13,10 @@ namespace gfx::xfile {
 
 namespace {
 
-// The time the server may take beyond the request's limit, for its own work around the child.
-constexpr auto kServerMargin = std::chrono::seconds(2);
+// The time the server may take beyond the request's limit, for its own work around the child:
+// enough for a busy machine, where the server may wait seconds for a processor; only a server
+// that hangs takes longer.
+constexpr auto kServerMargin = std::chrono::seconds(20);
 
 }  // namespace
 

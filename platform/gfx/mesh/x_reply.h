@@ -22,6 +22,10 @@ inline constexpr size_t kReaderAddressSpace = size_t(1) << 30;
 inline constexpr char kReaderOutOfMemory[] =
     "the mesh needs more than 1 GiB, the bound of the .x reader's memory";
 
+// The environment variable through which the loader gives the one-shot reader its time limit
+// in milliseconds, which the reader's own bound of processor time follows (x_serve.h).
+inline constexpr char kReaderTimeVariable[] = "SCENE_X_READER_TIME_MS";
+
 struct ReaderLimits {
   std::chrono::milliseconds time = kReaderTimeLimit;
   size_t replyBytes = kMaxReply;

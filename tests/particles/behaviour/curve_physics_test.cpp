@@ -149,7 +149,7 @@ TEST_F(CurvePhysics, TransformsDrawTheirRandomNumbersInAFixedOrder) {
   fractal.levels.RawValue() = 1;
   u = draws(6, 3);
   crt_srand(1);
-  const auto stripe = fractal.BuildStripe({});
+  const auto stripe = fractal.BuildStripe({}, kMaxStripePoints);
   const auto* mid = dynamic_cast<PtclTr_FractalPnt*>(stripe->particles[1]->transforms[0].Get());
   ASSERT_NE(mid, nullptr);
   EXPECT_FLOAT_EQ(mid->phase, u[0]);
@@ -279,44 +279,98 @@ std::function<std::unique_ptr<ZKW_PtclSysPhys_Curves>()> Kind(Set set) {
   };
 }
 
+using LineCurves = ZKW_PtclSysPhys_LineCurv;
+using RandomCurves = ZKW_PtclSysPhys_RandomCurv;
+using FractalCurves = ZKW_PtclSysPhys_FractalCurv;
+using PerlinCurves = ZKW_PtclSysPhys_PerlinCurv;
+
+// Curves of one kind with stored values, and the points of a stripe they make.
+struct CurvesCase {
+  const char* what;
+  std::function<std::unique_ptr<ZKW_PtclSysPhys_Curves>()> make;
+  size_t points;
+};
+
+// A stripe is made for what a line node's mesh draws: at most kNodeStripePoints points.
 TEST_F(CurvePhysics, StoredCountsAreClampedToWorkableStripes) {
-  using Line = ZKW_PtclSysPhys_LineCurv;
-  using Random = ZKW_PtclSysPhys_RandomCurv;
-  using Fractal = ZKW_PtclSysPhys_FractalCurv;
-  using Perlin = ZKW_PtclSysPhys_PerlinCurv;
-  struct Case {
-    const char* what;
-    std::function<std::unique_ptr<ZKW_PtclSysPhys_Curves>()> make;
-    size_t points;
-  };
-  const Case cases[] = {
-      {"line, 0 segments", Kind<Line>([](Line& c) { c.segments.RawValue() = 0; }), 2},
-      {"line, 4e9 segments", Kind<Line>([](Line& c) { c.segments.RawValue() = 4000000000u; }),
-       65535},
-      {"random, 0 segments", Kind<Random>([](Random& c) { c.segments.RawValue() = 0; }), 2},
-      {"fractal, 0 levels", Kind<Fractal>([](Fractal& c) { c.levels.RawValue() = 0; }), 2},
-      {"fractal, 40 levels", Kind<Fractal>([](Fractal& c) { c.levels.RawValue() = 40; }), 32769},
-      {"perlin, 0 octaves", Kind<Perlin>([](Perlin& c) { c.octaves.RawValue() = 0; }), 7},
+  const CurvesCase cases[] = {
+      {"line, 0 segments", Kind<LineCurves>([](LineCurves& c) { c.segments.RawValue() = 0; }), 2},
+      {"line, 4e9 segments",
+       Kind<LineCurves>([](LineCurves& c) { c.segments.RawValue() = 4000000000u; }),
+       kNodeStripePoints},
+      {"random, 0 segments", Kind<RandomCurves>([](RandomCurves& c) { c.segments.RawValue() = 0; }),
+       2},
+      {"random, 4e9 segments",
+       Kind<RandomCurves>([](RandomCurves& c) { c.segments.RawValue() = 4000000000u; }),
+       kNodeStripePoints},
+      {"fractal, 0 levels", Kind<FractalCurves>([](FractalCurves& c) { c.levels.RawValue() = 0; }),
+       2},
+      {"fractal, 40 levels",
+       Kind<FractalCurves>([](FractalCurves& c) { c.levels.RawValue() = 40; }), 16385},
+      {"perlin, 0 octaves", Kind<PerlinCurves>([](PerlinCurves& c) { c.octaves.RawValue() = 0; }),
+       7},
       {"perlin, multiplier 0",
-       Kind<Perlin>([](Perlin& c) { c.frequencyMultiplier.RawValue() = 0; }), 13},
-      {"perlin, 100 octaves", Kind<Perlin>([](Perlin& c) {
+       Kind<PerlinCurves>([](PerlinCurves& c) { c.frequencyMultiplier.RawValue() = 0; }), 13},
+      {"perlin, 100 octaves", Kind<PerlinCurves>([](PerlinCurves& c) {
          c.octaves.RawValue() = 100;
          c.segments.RawValue() = 0;
        }),
-       32769},
-      {"perlin, huge multiplier and segments", Kind<Perlin>([](Perlin& c) {
+       kNodeStripePoints},
+      {"perlin, huge multiplier and segments", Kind<PerlinCurves>([](PerlinCurves& c) {
          c.frequencyMultiplier.RawValue() = 4000000000u;
          c.segments.RawValue() = 4000000000u;
        }),
-       65535},
+       kNodeStripePoints},
   };
-  for (const Case& c : cases) {
+  for (const CurvesCase& c : cases) {
     const auto physics = c.make();
     OneCurve one(*physics);
     physics->Update(&one.parents, 0.3f);
     ASSERT_EQ(physics->stripes.size(), 1u) << c.what;
     EXPECT_EQ(Points(*physics).size(), c.points) << c.what;
     EXPECT_EQ(Points(*physics).back()->Position().x, 1.0f) << c.what;
+  }
+}
+
+// The curves of one physics hold together no more points than a line node's mesh draws: curves
+// made past that get fewer levels or segments, down to two points, and then there are none; a
+// curve that dies gives its points back to the next.
+TEST_F(CurvePhysics, CurvesTogetherStayWithinTheNodesStripeBudget) {
+  // The points of a curve made within the budget.
+  const CurvesCase cases[] = {
+      {"line", Kind<LineCurves>([](LineCurves& c) { c.segments.RawValue() = 3000; }), 3001},
+      {"random", Kind<RandomCurves>([](RandomCurves& c) { c.segments.RawValue() = 3000; }), 3001},
+      {"fractal", Kind<FractalCurves>([](FractalCurves& c) { c.levels.RawValue() = 11; }), 2049},
+      {"perlin", Kind<PerlinCurves>([](PerlinCurves& c) { c.segments.RawValue() = 1499; }), 3001},
+  };
+  for (const CurvesCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto physics = c.make();
+    ParticleList parents;
+    for (int i = 0; i < 20; ++i)
+      parents.emplace_back(std::make_unique<ParticleRecord>());
+    physics->SpawnForParents(&parents);
+    uint64_t sum = 0;
+    size_t previous = c.points;
+    for (const PointStripe& stripe : physics->stripes) {
+      const size_t n = stripe.points->particles.size();
+      EXPECT_GE(n, 2u);
+      EXPECT_LE(n, previous);
+      previous = n;
+      sum += n;
+    }
+    EXPECT_EQ(physics->stripes.front().points->particles.size(), c.points);
+    EXPECT_LT(physics->stripes.size(), parents.size()) << "the last parents get no curve";
+    EXPECT_EQ(physics->StripePoints(), sum);
+    EXPECT_LE(sum, kNodeStripePoints);
+    EXPECT_GT(sum + c.points, kNodeStripePoints) << "the budget is used";
+
+    parents[0]->flags |= ParticleRecord::kDead;
+    physics->Update(&parents, 0.1f);
+    ParticleList late = {ParticleHandle(std::make_unique<ParticleRecord>())};
+    ASSERT_EQ(physics->SpawnForParents(&late).size(), 1u);
+    EXPECT_EQ(physics->stripes.back().points->particles.size(), c.points);
+    EXPECT_LE(physics->StripePoints(), kNodeStripePoints);
   }
 }
 

@@ -1,31 +1,40 @@
 #include <gtest/gtest.h>
 
-#include <set>
+#include <map>
+#include <string>
 #include <typeindex>
+#include <vector>
 
+#include "core/registry/read_by_name.h"
 #include "particles/classic/control/particle_system_mech.h"
-#include "particles/classic/kinds/firefly.h"
-#include "particles/classic/kinds/rain_on_glass.h"
-#include "particles/classic/kinds/ray_of_light.h"
-#include "particles/classic/kinds/spray_presets.h"
 #include "player/support/scene_fixture.h"
 #include "scene_controls.h"
 #include "tools/project_writer/demo_project.h"
+#include "tools/project_writer/demo_systems.h"
 
 namespace scene_test {
 namespace {
 
 using SystemsSceneTest = SceneTest;
 
-// The first slide with an object whose control is a K.
-template <class K>
-size_t SlideWithKind(const DS_SlideShow_Light& scene) {
-  for (size_t i = 0; i < scene.slides.size(); ++i)
-    for (const auto& object : scene.slides[i]->objects)
-      if (dynamic_cast<const K*>(ControlOf(object)) != nullptr) return i;
-  return scene.slides.size();
+// The name each kind of the object registry is entered under, by its type.
+std::map<std::type_index, std::string> KindNames() {
+  std::map<std::type_index, std::string> names;
+  for (const zkw_string& name : GetObjectRegistry().Names()) {
+    const auto made = CreateByName(GetObjectRegistry(), name);
+    if (made == nullptr) continue;
+    const DS_ABObj_Constructor& kind = *made;
+    names.emplace(typeid(kind), ToUtf8(name));
+  }
+  return names;
 }
 
+// The systems that read the picture below, and how often: the flight through space shows its
+// stars in a screen glow. Every other system of the list reads it not at all.
+const std::map<std::u16string_view, int> kReadersOfThePictureBelow = {{u"ZKW_ThroughSpaceCtrl", 1}};
+
+// Each slide of the demo's ready-made systems plays the systems its list names, in their order and
+// nothing else, and they show over its picture.
 TEST_F(SystemsSceneTest, TheDemoShowsEveryReadyMadeSystem) {
   std::vector<NamedFile> backgrounds;
   for (const char16_t* name : {u"dawn.png", u"night.png", u"sea.png"})
@@ -35,42 +44,50 @@ TEST_F(SystemsSceneTest, TheDemoShowsEveryReadyMadeSystem) {
                                u"drop_atlas.png", u"bokeh_disc.png", u"light_band.png"})
     pictures.push_back({name, SolidPng(0xC0FFFFFF, 8, 8)});
   DS_SlideShow_Light& scene = Play(WriteDemoProject(backgrounds, nullptr, pictures));
-
-  struct Expected {
-    size_t slide;
-    size_t objects;
-    int readers;
-  } slides[] = {{SlideWithKind<DS_RainOnGlass>(scene), 1, 0},
-                {SlideWithKind<ZKW_Firefly>(scene), 5, 1},  // the flight's screen glow
-                {SlideWithKind<DS_PtclFog>(scene), 8, 0},
-                {SlideWithKind<DS_RayOfLight>(scene), 3, 0}};
-  std::set<std::type_index> kinds;
-  for (const Expected& e : slides) {
-    ASSERT_LT(e.slide, scene.slides.size());
-    const RuntimeObjectList& objects = scene.slides[e.slide]->objects;
-    EXPECT_EQ(objects.size(), e.objects) << "slide " << e.slide;
-    int readers = 0;
-    for (const auto& object : objects) {
+  const std::map<std::type_index, std::string> kinds = KindNames();
+  // The kind of each object of a slide: a classic system's by its entry's name.
+  const auto kindsOn = [&](size_t slide) {
+    std::vector<std::string> held;
+    for (const auto& object : scene.slides[slide]->objects) {
       const ZKW_ParticleSystemCtrl* control = ControlOf(object);
-      ASSERT_NE(control, nullptr);
-      kinds.insert(typeid(*control));
-      readers += object->NeedsPictureBelow();
+      held.push_back(control == nullptr ? "an object of another kind" : kinds.at(typeid(*control)));
     }
-    EXPECT_EQ(readers, e.readers) << "slide " << e.slide;
+    return held;
+  };
+
+  std::vector<size_t> found;
+  for (const std::vector<DemoSystem>& systems : DemoSystemSlides()) {
+    std::vector<std::string> listed;
+    for (const DemoSystem& system : systems)
+      listed.push_back(ToUtf8(system.className));
+    SCOPED_TRACE("the slide of " + listed.front());
+    size_t slide = 0;
+    while (slide < scene.slides.size() &&
+           (scene.slides[slide]->objects.empty() || kindsOn(slide).front() != listed.front()))
+      ++slide;
+    ASSERT_LT(slide, scene.slides.size()) << "no slide plays it first";
+    EXPECT_EQ(kindsOn(slide), listed);
+    const RuntimeObjectList& objects = scene.slides[slide]->objects;
+    for (size_t k = 0; k < std::min(objects.size(), systems.size()); ++k) {
+      const auto reads = kReadersOfThePictureBelow.find(systems[k].className);
+      EXPECT_EQ(objects[k]->NeedsPictureBelow(),
+                reads != kReadersOfThePictureBelow.end() ? reads->second : 0)
+          << listed[k] << " reads the picture below another number of times";
+    }
+    found.push_back(slide);
   }
-  EXPECT_EQ(kinds.size(), 17u) << "the seventeen kinds";
 
   double t = 0.5;
   Frame(scene, t);
-  for (const Expected& e : slides) {
-    scene.JumpTo(unsigned(e.slide));
+  for (const size_t slide : found) {
+    scene.JumpTo(unsigned(slide));
     for (int i = 0; i < 20; ++i)
       Frame(scene, t += 0.1);
     const uint32_t first = BackBufferPixels()[0];
     size_t lit = 0;
     for (uint32_t pixel : BackBufferPixels())
       lit += (pixel & 0xFFFFFF) != (first & 0xFFFFFF);
-    EXPECT_GT(lit, 50u) << "the systems show over slide " << e.slide;
+    EXPECT_GT(lit, 50u) << "the systems show over slide " << slide;
   }
 }
 

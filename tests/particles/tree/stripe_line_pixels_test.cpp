@@ -53,8 +53,10 @@ TEST_F(StripeLinePixels, AFractalLineDrawsItsBandAlongTheCurve) {
   EXPECT_EQ(PixelAt(58, 32) & 0xFFFFFF, 0u) << "past the end of the line";
 }
 
-TEST_F(StripeLinePixels, BandsStopWhereSixteenBitIndicesWouldWrap) {
-  // 24 curves of 4,097 points each need far more than 65,535 vertices.
+// 24 curves of 4,097 points each would need far more than the 65,535 vertices of a node's mesh:
+// the curves hold only what the mesh draws. The first five keep their 12 levels, the next ones
+// get fewer, down to a line of three points, and the rest none; no band is cut short.
+TEST_F(StripeLinePixels, CurvesHoldNoMorePointsThanTheMeshDraws) {
   ZKW_PtclSysNode_FractalLine line;
   line.SetPhysics(Group(24));
   line.curves->levels.RawValue() = 12;
@@ -64,15 +66,19 @@ TEST_F(StripeLinePixels, BandsStopWhereSixteenBitIndicesWouldWrap) {
   ParticleList parents = {ParticleHandle(std::make_unique<ParticleRecord>())};
   line.SpawnFromParents(&parents);
   line.RebuildStripes();
-  ASSERT_EQ(line.stripes.size(), 24u);
+  std::vector<size_t> sizes;
+  for (const PointStripe& stripe : line.curves->stripes)
+    sizes.push_back(stripe.points->particles.size());
+  EXPECT_EQ(sizes, (std::vector<size_t>{4097, 4097, 4097, 4097, 4097, 1025, 257, 65, 9, 3}));
+  EXPECT_EQ(line.curves->StripePoints(), 21844u);
   QuadBatches batches(1);
   size_t index = 0;
   line.FillVertices(batches, &index);
   ParticleQuadBatch& batch = batches[0];
   ASSERT_TRUE(batch.IsMesh());
   const uint32_t vertices = batch.vertices.count;
-  EXPECT_GT(vertices, 60000u) << "the bands fill the batch";
-  EXPECT_LE(vertices, 65535u);
+  EXPECT_GT(vertices, 2 * 21844u) << "every band drawn";
+  EXPECT_LT(vertices, 65535u) << "none cut short by a full mesh";
   void* data = nullptr;
   ASSERT_TRUE(batch.indices && gfx::Succeeded(batch.indices->Lock(0, 0, &data, 0)) && data);
   const auto* indices = static_cast<const uint16_t*>(data);

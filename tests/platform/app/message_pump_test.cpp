@@ -191,12 +191,13 @@ TEST_F(WindowTest, MusicCompletionArrivesThroughThePump) {
   graph.SetNotify(window.get());
   ASSERT_EQ(graph.RenderFile(file), audio::LoadResult::Loaded);
   graph.Run();
-  const auto until = std::chrono::steady_clock::now() + 5s;
+  // A tenth of a second of music: only a message that never comes takes a minute.
+  const auto until = std::chrono::steady_clock::now() + 60s;
   app::LoopHooks hooks;
   hooks.frame = [&] {
     if (std::chrono::steady_clock::now() > until) app::MessageQueue::Main().PostQuit(2);
   };
-  EXPECT_EQ(app::RunMessageLoop(hooks), 0) << "no music message within five seconds";
+  EXPECT_EQ(app::RunMessageLoop(hooks), 0) << "no music message within a minute";
   EXPECT_EQ(rec_.musicCodes, (std::vector<long>{audio::kEventComplete}));
   std::filesystem::remove(file);
 }

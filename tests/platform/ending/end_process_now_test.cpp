@@ -1,14 +1,21 @@
 #include "platform/ending/end_process_now.h"
 
+#include <pthread.h>
+#include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/ending/ending_waits.h"
 #include "platform/ending/run_in_child.h"
+#include "platform/ending/temporary_folder_removal.h"
 
 namespace {
 
@@ -87,18 +94,99 @@ TEST(EndProcessNow, ASecondCallerEndsWhatTheFirstDoesNotFinish) {
   EXPECT_EQ(ended->stderrText, "");
 }
 
-// The program tells its own ending (a start that failed) while another thread ends the process
-// (its display went): the ending has one line, whichever comes first.
-TEST(EndProcessNow, AnEndingTheProgramTellsItselfHasOneLineToo) {
+// The program tells its own ending (a start that failed) while other threads end the process (its
+// display went, a signal came), beside threads that keep every processor of the process busy, so
+// that any of them may stop for long at any point: whichever caller ends the process, it ends
+// with the line that was claimed first and the exit code that goes with it.
+TEST(EndProcessNow, UnderLoadTheClaimedLineIsWrittenByWhicheverCallerEnds) {
+  constexpr int kEnders = 3;
+  static constexpr const char* kLines[kEnders] = {"ten\n", "eleven\n", "twelve\n"};
+  static constexpr char kTold[] = "there is no display\n";
   for (int round = 0; round < 20; ++round) {
-    const std::optional<Ended> ended =
-        RunTwoAtOnce([] { ending::TellEnding("there is no display\n"); },
-                     [] { ending::EndProcessNow(1, "the display is gone\n"); });
+    const std::optional<Ended> ended = RunInChild(
+        [] {
+          std::atomic<bool> go = false;
+          for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
+            std::thread([&] {
+              while (true)
+                go.load();
+            }).detach();
+          std::vector<std::thread> enders;
+          for (int i = 0; i < kEnders; ++i)
+            enders.emplace_back([&go, i] {
+              while (!go.load()) {
+              }
+              ending::EndProcessNow(10 + i, kLines[i]);
+            });
+          go.store(true);
+          ending::TellEnding(kTold);
+          for (std::thread& ender : enders)
+            ender.join();
+        },
+        false);
     ASSERT_TRUE(ended) << "round " << round << ": the ending hangs";
-    EXPECT_TRUE(WIFEXITED(ended->status) && WEXITSTATUS(ended->status) == 1) << ended->status;
-    EXPECT_TRUE(ended->stderrText == "the display is gone\n" ||
-                ended->stderrText == "there is no display\n")
-        << "round " << round << ": " << ended->stderrText;
+    ASSERT_TRUE(WIFEXITED(ended->status)) << "status " << ended->status;
+    const int code = WEXITSTATUS(ended->status);
+    ASSERT_TRUE(code >= 10 && code < 10 + kEnders) << code;
+    if (ended->stderrText != kTold) {
+      EXPECT_EQ(ended->stderrText, kLines[code - 10]) << "round " << round;
+    }
+  }
+}
+
+// The first ending that removes the player's folder stops there for good, after it took the
+// process and claimed its line, its alarm held off when `holdAlarm` says so.
+std::atomic<bool> firstEndingStopped = false;
+
+template <bool holdAlarm>
+bool StopTheFirstEnding(const char*) {
+  if (firstEndingStopped.load()) return false;
+  if (holdAlarm) {
+    sigset_t alarm;
+    sigemptyset(&alarm);
+    sigaddset(&alarm, SIGALRM);
+    pthread_sigmask(SIG_BLOCK, &alarm, nullptr);
+  }
+  firstEndingStopped.store(true);
+  for (;;)
+    pause();
+}
+
+// An ending that stops after it claimed its line (a stalled file system, a thread that gets no
+// processor) still ends the process with that line and its exit code: by its alarm, or, with the
+// alarm held off everywhere, by a second caller once its wait has run out.
+TEST(EndProcessNow, AnEndingStoppedBeforeItsLineStillEndsWithIt) {
+  struct Case {
+    const char* what;
+    bool holdAlarm;
+  };
+  for (const Case& c : {Case{"by its alarm", false}, Case{"by a second caller", true}}) {
+    SCOPED_TRACE(c.what);
+    char folder[] = "/tmp/end-process-now-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const bool holdAlarm = c.holdAlarm;
+    const std::optional<Ended> ended = RunInChild(
+        [&folder, holdAlarm] {
+          static ending::RemovableFolder removable(holdAlarm ? StopTheFirstEnding<true>
+                                                             : StopTheFirstEnding<false>);
+          removable.Publish(folder);
+          removable.MarkAsThePlayers();
+          sigset_t alarm;
+          sigemptyset(&alarm);
+          sigaddset(&alarm, SIGALRM);
+          if (holdAlarm) pthread_sigmask(SIG_BLOCK, &alarm, nullptr);
+          std::thread([] { ending::EndProcessNow(7, "seven\n"); }).detach();
+          while (!firstEndingStopped.load())
+            std::this_thread::yield();
+          if (holdAlarm) ending::EndProcessNow(8, "eight\n");
+          for (;;)
+            pause();
+        },
+        false);
+    rmdir(folder);
+    ASSERT_TRUE(ended) << "the ending hangs";
+    EXPECT_TRUE(WIFEXITED(ended->status) && WEXITSTATUS(ended->status) == 7) << ended->status;
+    EXPECT_EQ(ended->stderrText, "seven\n");
   }
 }
 

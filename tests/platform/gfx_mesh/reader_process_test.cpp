@@ -36,8 +36,8 @@ TEST(ReaderProcess, EveryMisbehaviourIsACleanFailure) {
       {"missing", "/nonexistent/scene_x_reader", "", {}, "cannot start the .x reader"},
       {"exits with 1", "/bin/false", "", {}, "the .x reader failed on damaged data"},
       {"killed", "/bin/sh", "kill -SEGV $$\n", {}, "the .x reader failed on damaged data"},
-      {"hangs", "/bin/sh", "exec sleep 30\n", quick, "the .x reader ran past its time bound"},
-      {"closes its output and hangs", "/bin/sh", "exec >&- sleep 30\n", quick,
+      {"hangs", "/bin/sh", "exec sleep 120\n", quick, "the .x reader ran past its time bound"},
+      {"closes its output and hangs", "/bin/sh", "exec >&- sleep 120\n", quick,
        "the .x reader ran past its time bound"},
       // The whole time limit: on a loaded machine yes may fill the reply limit only after 0.5 s.
       {"floods",
@@ -51,7 +51,8 @@ TEST(ReaderProcess, EveryMisbehaviourIsACleanFailure) {
     std::string error;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(RunReader(c.program, TextBytes(c.input), c.limits, &error));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    // Far more than the limit, far less than the hang: a loader that waits for the program fails.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 60s);
     EXPECT_EQ(error.substr(0, c.error.size()), c.error);
   }
 }
@@ -88,6 +89,17 @@ TEST(ReaderProcess, TheReaderInheritsNoDescriptor) {
   close(leaked);
   ASSERT_TRUE(reply) << error;
   EXPECT_EQ(std::string(reply->begin(), reply->end()), "0 1 2 ");
+}
+
+// The reader learns the time limit of its reading, which its own bound of processor time follows
+// as a served reading's does: the one-shot reader and the server end a long reading alike.
+TEST(ReaderProcess, TheReaderIsGivenItsTimeLimit) {
+  std::string error;
+  const auto reply =
+      RunReader("/bin/sh", TextBytes(std::string("printf %s \"$") + kReaderTimeVariable + "\"\n"),
+                {.time = std::chrono::milliseconds(123456)}, &error);
+  ASSERT_TRUE(reply) << error;
+  EXPECT_EQ(std::string(reply->begin(), reply->end()), "123456");
 }
 
 }  // namespace

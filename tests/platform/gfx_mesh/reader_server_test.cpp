@@ -70,27 +70,28 @@ TEST(ReaderServer, AnswersEveryRequestAsTheOneShotReaderInOneServer) {
     ReaderLimits limits;
     std::string error;  // the start of the expected error; empty for a mesh
   };
+  // Every case but the one about the time limit lifts it, so that a loaded machine cannot make a
+  // reader end by the clock instead.
+  constexpr auto kLifted = std::chrono::minutes(2);
   const Case cases[] = {
-      {"a mesh", mesh, {}, ""},
+      {"a mesh", mesh, {.time = kLifted}, ""},
       {"crashes assimp",
        FileText(kServedData / "breaks_assimp.x"),
-       {},
+       {.time = kLifted},
        "the .x reader failed on damaged data"},
       {"refused by the check",
        "xof 0303txt 0032\nMesh { 3; 0.0;0.0;",
-       {},
+       {.time = kLifted},
        "line 2: the data claims 3 vertices"},
       {"refused by assimp",
        "xof 0303txt 0032\nMaterial { 1;1;1;1;; 1; 0;0;0;; 0;0;0;; }\n",
-       {},
+       {.time = kLifted},
        "No root node"},
       // What the player's one-shot reader and the fuzz target's server take is capped alike:
-      // assimp's vertices for each corner of a face of 4 million corners need more. It reaches
-      // the cap in about 2 s; the time limit is lifted so that a loaded machine cannot make it
-      // end by the clock instead.
+      // assimp's vertices for each corner of a face of 4 million corners need more.
       {"needs more than the reader's address space",
        WideFace(4000000),
-       {.time = std::chrono::minutes(2)},
+       {.time = kLifted},
        kReaderOutOfMemory},
       // A face of 100,000 corners takes assimp tens of milliseconds.
       {"runs past the time limit",
@@ -99,9 +100,9 @@ TEST(ReaderServer, AnswersEveryRequestAsTheOneShotReaderInOneServer) {
        "the .x reader ran past its time bound"},
       {"sends too much",
        mesh,
-       {.replyBytes = 64},
+       {.time = kLifted, .replyBytes = 64},
        "the .x reader's reply passes its bound of 64 bytes"},
-      {"a mesh after all that", mesh, {}, ""},
+      {"a mesh after all that", mesh, {.time = kLifted}, ""},
   };
   ReaderServer server(program);
   pid_t serverId = -1;

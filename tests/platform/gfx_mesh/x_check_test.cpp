@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/call_cost.h"
 #include "platform/gfx/mesh/mesh.h"
+#include "platform/gfx/mesh/reader_process.h"
 #include "platform/gfx/mesh/x_inflate.h"
+#include "platform/gfx/mesh/x_load.h"
 #include "platform/gfx/mesh/x_reply.h"
 #include "platform/gfx_mesh/mszip_x.h"
 #include "platform/sys/file_paths.h"
@@ -19,8 +22,6 @@
 
 namespace gfx {
 namespace {
-
-using namespace std::chrono_literals;
 
 const std::string kText = "xof 0303txt 0032\n";
 // A triangle, and what a mesh object holds after its faces.
@@ -74,10 +75,20 @@ std::string Compressed(const std::string& text) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+// Loads .x data through the reader program as the player does, with the reading's time limit
+// lifted: a busy machine cannot end a reading by the clock here, where what it costs is measured.
+HResult LoadX(std::span<const uint8_t> data, Mesh* mesh, std::string* error) {
+  const auto unhurried = [](std::span<const uint8_t> input, std::string* reason) {
+    return xfile::RunReader(xfile::ReaderProgram(), input, {.time = std::chrono::minutes(2)},
+                            reason);
+  };
+  return xfile::LoadMeshThrough(unhurried, data, mesh, error);
+}
+
 std::string Reason(const std::string& data) {
   Mesh mesh;
   std::string error;
-  EXPECT_EQ(LoadMeshFromXInMemory(TextBytes(data), &mesh, &error), kFail);
+  EXPECT_EQ(LoadX(TextBytes(data), &mesh, &error), kFail);
   return error;
 }
 
@@ -140,34 +151,49 @@ TEST(XCheck, CountsTheBytesCannotHoldAreRefusedBeforeAnythingIsReserved) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_NE(Reason(c.data).find(c.reason), std::string::npos) << Reason(c.data);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    std::string reason;
+    const CallCost cost = CostOf([&] { reason = Reason(c.data); });
+    EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+    // A reader that reserved for the count first would spend its time bound on it.
+    EXPECT_LT(cost.childSeconds, 2.0) << "processor seconds of the reader";
   }
 }
 
 // Compressed data may inflate to kMaxInflatedMesh and to kMaxInflateRatio times its size: past
-// either it is refused as it inflates, long before it could take the reader's memory (700 KB that
-// inflated to 450 MB took 3 s and 900 MB).
-TEST(XCheck, CompressedDataPastItsBoundIsRefusedAsItInflates) {
+// either it is refused as it inflates, long before it could take the reader's memory or time (700
+// KB that inflated to 450 MB took 3 s and 900 MB). Data that would inflate to 4 GiB, 64 times the
+// bound, costs the reader no more than data just past the bound does (eight times that is allowed
+// for a busy machine's processors), and the caller holds none of it; a reader that inflated all
+// of it first would spend its whole processor time bound on it, or pass its memory bound.
+TEST(XCheck, CompressedDataFarPastItsBoundIsRefusedAsItInflates) {
   struct Case {
     const char* what;
-    std::vector<uint8_t> data;
+    size_t spaces;
+    size_t noise = 0;
+    std::vector<uint8_t> data = mszip_x::SpacesAfterATriangle(spaces, noise);
   };
   const Case cases[] = {
-      {"past the bound of every mesh",
-       mszip_x::SpacesAfterATriangle(xfile::kMaxInflatedMesh, size_t(520) << 10)},
-      {"past its ratio", mszip_x::SpacesAfterATriangle(size_t(1) << 20)},
+      // Half a megabyte of noise keeps it under its ratio.
+      {"just past the bound of every mesh", xfile::kMaxInflatedMesh, size_t(520) << 10},
+      {"far past the bound of every mesh", size_t(4) << 30},
+      // About 110 KB, which may inflate to 14 MB.
+      {"far past its ratio", size_t(64) << 20},
   };
+  double justPast = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_GT(c.data.size(), 1000u);
     Mesh mesh;
     std::string error;
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(LoadMeshFromXInMemory(c.data, &mesh, &error), kFail);
+    const CallCost cost = CostOf([&] { EXPECT_EQ(LoadX(c.data, &mesh, &error), kFail); });
     EXPECT_EQ(error, xfile::PastInflateBound(c.data.size()));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_LT(cost.residentMiB, 64) << "MiB the caller took";
+    if (justPast == 0) {
+      justPast = cost.childSeconds;
+      continue;
+    }
+    ASSERT_GT(c.spaces, 4 * xfile::InflateBound(c.data.size())) << "not far past its bound";
+    EXPECT_LT(cost.childSeconds, 8 * justPast) << "processor seconds of the reader, against "
+                                               << justPast << " for data just past the bound";
   }
   EXPECT_EQ(xfile::PastInflateBound(1000),
             "its compressed data inflates to more than 128000 bytes, the bound for a compressed "
@@ -176,11 +202,10 @@ TEST(XCheck, CompressedDataPastItsBoundIsRefusedAsItInflates) {
             "its compressed data inflates to more than 64 MiB, the bound for a compressed mesh");
 
   // Inflating stops at the block that passes the limit.
-  const xfile::Inflated counted = xfile::InflateX(cases[0].data, size_t(1) << 20, /*out=*/nullptr);
-  EXPECT_TRUE(counted.failure.empty()) << counted.failure;
-  EXPECT_GT(counted.bytes, size_t(1) << 20);
-  ASSERT_GT(cases[0].data.size(), xfile::kMaxInflatedMesh / xfile::kMaxInflateRatio);
-  EXPECT_LE(counted.bytes, (size_t(1) << 20) + 32768);
+  const xfile::Inflated stopped = xfile::InflateX(cases[1].data, size_t(1) << 20, /*out=*/nullptr);
+  EXPECT_TRUE(stopped.failure.empty()) << stopped.failure;
+  EXPECT_GT(stopped.bytes, size_t(1) << 20);
+  EXPECT_LE(stopped.bytes, (size_t(1) << 20) + 32768);
 }
 
 TEST(XCheck, DataThatHoldsWhatItClaimsLoadsAsBefore) {
@@ -195,9 +220,9 @@ TEST(XCheck, DataThatHoldsWhatItClaimsLoadsAsBefore) {
   for (const std::string& text : {weighted, std::string(file->begin(), file->end())}) {
     std::string error;
     Mesh plain, inflated;
-    ASSERT_EQ(LoadMeshFromXInMemory(TextBytes(text), &plain, &error), kOk) << error;
+    ASSERT_EQ(LoadX(TextBytes(text), &plain, &error), kOk) << error;
     EXPECT_GT(plain.FaceCount(), 0u);
-    ASSERT_EQ(LoadMeshFromXInMemory(TextBytes(Compressed(text)), &inflated, &error), kOk) << error;
+    ASSERT_EQ(LoadX(TextBytes(Compressed(text)), &inflated, &error), kOk) << error;
     EXPECT_EQ(xfile::EncodeMesh(inflated), xfile::EncodeMesh(plain));
   }
 }

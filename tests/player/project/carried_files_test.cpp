@@ -127,8 +127,7 @@ TEST_F(CarriedFilesTest, MultiGigabyteRecordsAreNotReadBeforeTheyPlay) {
 
   const long before = StatusMiB("VmRSS");
   // The peak from now on where the kernel lets it start again, else what is resident at the end.
-  std::ofstream reset("/proc/self/clear_refs");
-  const bool peakReset = bool(reset << "5" << std::flush);
+  const bool peakReset = ResetPeakResident();
   StderrCapture capture;
   scene_ = LoadProject(path);
   DS_SlideShow_Light& scene = *scene_;

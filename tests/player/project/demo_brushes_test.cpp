@@ -412,10 +412,11 @@ TEST_F(DemoLowViewTest, TheTitleIsMirroredBelowItself) {
 
 // The particle slide's brushes at work on its glowing systems, seen with the camera held low. A
 // hue shift in copy mode right above the sparks turns the upper part of their arc blue, glow and
-// all, and changes nothing the sparks do not cover. A copy linked to the light beams shows them
-// again a quarter of the picture further left, screening the sky there as the beams screen it:
-// it only brightens, and only within its mask (a quarter of the picture wide from 0.45 of its
-// width, soft over 0.04 of it), which lies between 0.35 and 0.8 of the frame's width here.
+// all, keeps their light, and changes nothing the sparks do not cover. A copy linked to the light
+// beams shows them again a quarter of the picture further left, screening the sky there as the
+// beams screen it: it only brightens, and only within its mask (a quarter of the picture wide from
+// 0.45 of its width, soft over 0.04 of it), which lies between 0.35 and 0.8 of the frame's width
+// here.
 TEST_F(DemoLowViewTest, TheSparksTurnBlueAndTheLightBeamsEcho) {
   DS_SlideShow_Light& scene = Play(Demo());
   const size_t index = ShowHeldLow(scene, "Cool sparks");
@@ -448,6 +449,19 @@ TEST_F(DemoLowViewTest, TheSparksTurnBlueAndTheLightBeamsEcho) {
   }
   EXPECT_GT(bluer, 100u) << "sparks that turn blue";
   EXPECT_EQ(changedBare, 0u) << "pixels the sparks do not cover that the hue shift changes";
+  // Their light stays: the sparks' bodies, light added, turn bright blue, not dark. Looked at
+  // inside the hue shift's mask (the left 0.4 of the picture, the upper 0.65, soft over 0.08 of
+  // its height).
+  const auto light = [&](const std::vector<uint32_t>& frame) {
+    double sum = 0;
+    for (size_t i = 0; i < picture.size(); ++i) {
+      if (i % width_ >= width_ * 3 / 10 || i / width_ >= height_ / 2) continue;
+      for (int shift : {0, 8, 16})
+        sum += int(frame[i] >> shift & 0xFF) - int(picture[i] >> shift & 0xFF);
+    }
+    return sum;
+  };
+  EXPECT_GT(light(cooled), 0.8 * light(warm)) << "the light the sparks add";
 
   const auto shining = drawnWith({beams}), echoed = drawnWith({beams, echo});
   const auto luma = [](uint32_t p) {

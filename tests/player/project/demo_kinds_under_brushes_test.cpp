@@ -16,10 +16,17 @@
 #include "core/registry/read_by_name.h"
 #include "core/scene/ds_abobj.h"
 #include "fx/colour/ds_color_shift_fx.h"
+#include "fx/colour/ds_day_to_night.h"
+#include "fx/colour/ds_saturation_fx.h"
+#include "fx/colour/ds_saturation_wave_fx.h"
 #include "fx/copy/ds_background_copy.h"
 #include "fx/distortion/ds_rotation_fx.h"
 #include "fx/fx_class_list.h"
 #include "fx/layer/ds_erase_layer_fx.h"
+#include "fx/light/ds_light_fx.h"
+#include "fx/light/ds_light_fx_ii.h"
+#include "fx/light/ds_light_wave_fx.h"
+#include "fx/water/ds_water_fx.h"
 #include "particles/classic/appearance/particle_appearance.h"
 #include "particles/classic/control/particle_system_ctrl.h"
 #include "platform/gfx/refusal_log.h"
@@ -36,7 +43,10 @@ namespace {
 
 // The pictures the renderers show: of the demo's backgrounds' size (575 x 269) rounded up to
 // twice the back buffer's, so that a picture pixel is half a pixel of the frame and of every
-// target, and of one colour, a blue grey that a colour brush changes.
+// target. The brushes' regions are found on a picture of one colour, a blue grey that a colour
+// brush changes; everything else is drawn over a landscape: a ramp of colour crossed by stripes,
+// which a brush that changes what it should not, or a copy that lands in the wrong place, cannot
+// hide.
 constexpr uint32_t kPictureWidth = 576, kPictureHeight = 272;
 constexpr uint32_t kPictureColour = 0xFF5A6E82;
 // The copy's offset in picture units: 8 and 4 pixels of the frame.
@@ -46,6 +56,31 @@ constexpr int kOffsetX = 16, kOffsetY = 8;
 // picture: where a kind's translucent quads lie dozens deep (fog, smoke) some pixels come to 3 or
 // 4 levels, at most one in twenty of those it covers.
 constexpr int kLevels = 2, kRoundedLevels = 4;
+// What a colour or light brush in copy mode keeps, inside its mask, of the light the objects
+// right below it lay over the picture (LightInside): it recolours, desaturates or lights them,
+// and does not lose them, whatever their blend.
+constexpr double kLightKept = 0.5;
+// The light below which an object is looked past there: a few pixels of white.
+constexpr double kVisibleLight = 5000;
+
+// The landscape at picture unit (x, y): red grows to the right and green downwards, crossed by
+// black stripes 24 units wide across the diagonal, on which what objects show is their light.
+uint32_t LandscapeTexel(int x, int y) {
+  if ((x + y + 4 * kPictureWidth) / 24 % 2 != 0) return 0xFF000000u;
+  const auto ramp = [](int at, int size) {
+    return uint32_t(40 + 180 * std::clamp(at, 0, size - 1) / (size - 1));
+  };
+  return 0xFF000090u | ramp(x, kPictureWidth) << 16 | ramp(y, kPictureHeight) << 8;
+}
+
+// The landscape moved by (dx, dy) picture units.
+std::vector<uint32_t> Landscape(int dx, int dy) {
+  std::vector<uint32_t> texels(size_t(kPictureWidth) * kPictureHeight);
+  for (int y = 0; y < int(kPictureHeight); ++y)
+    for (int x = 0; x < int(kPictureWidth); ++x)
+      texels[size_t(y) * kPictureWidth + x] = LandscapeTexel(x - dx, y - dy);
+  return texels;
+}
 
 // The kinds that take no part, and why.
 const std::map<std::u16string, std::string> kTakesNoPart = {
@@ -72,6 +107,14 @@ int ChannelsApart(uint32_t a, uint32_t b) {
   for (int shift : {0, 8, 16})
     most = std::max(most, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
   return most;
+}
+
+// How much a pixel lies apart from another, its three channels summed.
+int SummedApart(uint32_t a, uint32_t b) {
+  int sum = 0;
+  for (int shift : {0, 8, 16})
+    sum += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+  return sum;
 }
 
 // A timeline held at one value.
@@ -103,20 +146,33 @@ class DemoKindsUnderBrushesTest : public SceneTest {
                             {FileNamed(source / "assets/demo/leaf.x")});
   }
 
+  ComRef<gfx::Texture> Texture(uint32_t width, uint32_t height,
+                               const std::vector<uint32_t>& texels) {
+    return ComRef<gfx::Texture>(MakeTexture(width, height, texels).Detach());
+  }
+
   // The demo's descriptions as read, and the test's pictures in its document.
   void LoadDemo() {
     scene_ = LoadProject(Save(Demo()));
     DS_DocResManager& document = *CurrentDocument();
     ImageTextureSet& set = document.imageTextureSets[kPicture.Key()];
-    set.textures = {
-        ComRef<gfx::Texture>(MakeTexture(2, 2, std::vector<uint32_t>(4, kPictureColour)).Detach())};
+    oneColour_ = Texture(2, 2, std::vector<uint32_t>(4, kPictureColour));
+    set.textures = {oneColour_};
     set.width = kPictureWidth;
     set.height = kPictureHeight;
     set.aspect = float(kPictureHeight) / float(kPictureWidth);
+    landscape_ = Texture(kPictureWidth, kPictureHeight, Landscape(0, 0));
+    landscapeMoved_ = Texture(kPictureWidth, kPictureHeight, Landscape(kOffsetX, kOffsetY));
     std::vector<uint32_t> bands(size_t(width_) * height_);
     for (size_t i = 0; i < bands.size(); ++i)
       bands[i] = InMask(uint32_t(i % width_)) ? 0xFFFFFFFF : 0xFF000000;
-    bands_ = ComRef<gfx::Texture>(MakeTexture(width_, height_, bands).Detach());
+    bands_ = Texture(width_, height_, bands);
+  }
+
+  // `texture` becomes the picture `renderer` shows and its objects read below.
+  static void ShowPicture(DS_2D_Light& renderer, const ComRef<gfx::Texture>& texture) {
+    renderer.picture.texture = texture;
+    renderer.background.texture = texture;
   }
 
   // A copy of the first description of kind `name` the demo's slides hold, whole or else as the
@@ -147,13 +203,13 @@ class DemoKindsUnderBrushesTest : public SceneTest {
   void Show(DS_2D_Light& renderer) {
     renderer.backgroundLink = kPicture;
     renderer.camera.mode.SetValueSilently(0);
-    renderer_test::ReadyRenderer(renderer, false);
+    renderer_test::ReadyRenderer(renderer);
   }
 
   // One frame of `objects` drawn by `renderer` as a slide draws them; answers its pixels.
   std::vector<uint32_t> Drawn(DS_2D_Light& renderer, const RuntimeObjectList& objects) {
     EXPECT_EQ(device_->BeginScene(), gfx::kOk);
-    renderer_test::DrawSlideFrame(*device_, renderer, objects);
+    renderer_test::DrawSlideFrame(renderer, objects);
     device_->EndScene();
     return BackBufferPixels();
   }
@@ -184,11 +240,15 @@ class DemoKindsUnderBrushesTest : public SceneTest {
     return object;
   }
 
-  // The brushes in copy mode through the bands: a distortion, a colour and a layer kind.
+  // The brushes in copy mode through the bands: a distortion, the colour and light kinds, water,
+  // and a layer kind.
   struct Reader {
     const char* name;
+    // A colour or light kind recolours or lights what it reads and keeps its light (the water
+    // lights and moves it); a distortion moves it; an erase takes it away.
     enum Kind { kDistortion, kColour, kErase } kind;
     DS_SafePtr<ZKW_RenderObj> object;
+    bool moves = false;
   };
   // Where the frames of `renderer` show what the brushes take of the picture through their
   // bands: a hue shift that reads the whole picture through them changes the picture inside them
@@ -211,21 +271,54 @@ class DemoKindsUnderBrushesTest : public SceneTest {
   }
 
   std::vector<Reader> Readers() {
+    const D3DXVECTOR3 middle(kPictureWidth / 2.0f, kPictureHeight / 2.0f, 0);
     auto rotation = LinkedBrush<DS_RotationFX>();
-    rotation->centre.SetValue(D3DXVECTOR3(kPictureWidth / 2.0f, kPictureHeight / 2.0f, 0));
+    rotation->centre.SetValue(middle);
     rotation->ellipseRatio.SetValue(1000);
     rotation->angleOffset.SetValue(20);
     auto hue = LinkedBrush<DS_ColorShiftFX>();
     hue->hueMode.SetValue(0);
     hue->hueShift.SetValue(33);
-    auto erase = LinkedBrush<DS_EraseLayerFX>();
-    std::vector<Reader> readers = {{"rotation", Reader::kDistortion, {}},
-                                   {"hue shift", Reader::kColour, {}},
-                                   {"erase", Reader::kErase, {}}};
-    DS_FX_Constructor* brushes[] = {rotation.get(), hue.get(), erase.get()};
-    for (size_t i = 0; i < readers.size(); ++i) {
-      brushes[i]->mode.SetValue(2);
-      readers[i].object = Brush(*brushes[i], true);
+    auto saturationWave = LinkedBrush<DS_SaturationWaveFX>();
+    saturationWave->bandWidth.SetValue(400);
+    auto dayToNight = LinkedBrush<DS_DayToNight>();
+    dayToNight->multiplyColor.SetValue(0x00FFE0C0);
+    dayToNight->desaturation.SetValue(50);
+    dayToNight->softLight.SetHSB(0, 0, 50);  // a grey that softens nothing
+    auto light = LinkedBrush<DS_LightFX>();
+    light->strength.SetValue(80);
+    auto lightII = LinkedBrush<DS_LightFX_II>();
+    lightII->strength.SetValue(70);
+    lightII->lightColor.SetValue(0x00336699);
+    lightII->targetMode.SetValue(1);
+    auto lightWave = LinkedBrush<DS_LightWaveFX>();
+    lightWave->strength.SetValue(100);
+    lightWave->lightColor.SetValue(0x00FFFFFF);
+    lightWave->startPoint.SetValue(D3DXVECTOR3(kPictureWidth, kPictureHeight / 2.0f, 0));
+    lightWave->endPoint.SetValue(D3DXVECTOR3(0, kPictureHeight / 2.0f, 0));
+    lightWave->bandWidth.SetValue(kPictureWidth);
+    lightWave->targetMode.SetValue(1);
+    auto water = LinkedBrush<DS_WaterFX>();
+    water->surface.SetValue(1000);
+    water->bumpScale.SetValue(100);
+    std::vector<std::pair<Reader, std::unique_ptr<DS_FX_Constructor>>> made;
+    made.emplace_back(Reader{"rotation", Reader::kDistortion, {}}, std::move(rotation));
+    made.emplace_back(Reader{"hue shift", Reader::kColour, {}}, std::move(hue));
+    made.emplace_back(Reader{"saturation", Reader::kColour, {}}, LinkedBrush<DS_SaturationFX>());
+    made.emplace_back(Reader{"saturation wave", Reader::kColour, {}}, std::move(saturationWave));
+    made.emplace_back(Reader{"day to night", Reader::kColour, {}}, std::move(dayToNight));
+    made.emplace_back(Reader{"light", Reader::kColour, {}}, std::move(light));
+    made.emplace_back(Reader{"light II", Reader::kColour, {}}, std::move(lightII));
+    made.emplace_back(Reader{"light wave", Reader::kColour, {}}, std::move(lightWave));
+    made.emplace_back(Reader{"water", Reader::kColour, {}, true}, std::move(water));
+    made.emplace_back(Reader{"erase", Reader::kErase, {}}, LinkedBrush<DS_EraseLayerFX>());
+    std::vector<Reader> readers;
+    for (auto& [reader, brush] : made) {
+      // The light kinds read through a copy by their target mode, set above.
+      if (dynamic_cast<DS_LightFX_II*>(brush.get()) == nullptr) brush->mode.SetValue(2);
+      reader.object = Brush(*brush, true);
+      EXPECT_TRUE(reader.object->NeedsTargetCopy()) << reader.name << " reads through a copy";
+      readers.push_back(reader);
     }
     return readers;
   }
@@ -285,6 +378,7 @@ class DemoKindsUnderBrushesTest : public SceneTest {
                           bool shifted);
 
   const DS_ImageFileLink kPicture{u"one colour.png", 1};
+  ComRef<gfx::Texture> oneColour_, landscape_, landscapeMoved_;
   ComRef<gfx::Texture> bands_;
   std::vector<Reader> readers_;
   std::vector<Region> region_;
@@ -315,14 +409,26 @@ bool Rounded(const Apartness& apart, size_t covered) {
   return apart.most <= kRoundedLevels && apart.pixels <= covered / 20;
 }
 
+// The light `frame` lays over `picture` on the pixels where `where` holds: each pixel's channels'
+// distances from the picture, summed.
+template <class Where>
+double LightOver(const std::vector<uint32_t>& frame, const std::vector<uint32_t>& picture,
+                 Where where) {
+  double sum = 0;
+  for (size_t i = 0; i < frame.size() && i < picture.size(); ++i)
+    if (where(i)) sum += SummedApart(frame[i], picture[i]);
+  return sum;
+}
+
 // The objects a slide's start made of one description (`kind`, of the table), drawn by
-// `renderer` over the test's `picture`: played until they show, then under each brush in copy
-// mode through the bands of its mask. Outside the bands the frame is the objects' frame; inside
-// them the erase shows the picture again and the hue shift leaves the picture where the objects
-// do not cover it. An object that reads the picture below it lies on no layer of its own, and
-// the hue shift acts on what it reads, the picture too; a brush redraws the picture itself. Then
-// a copy linked to the first object, with the objects not on the slide, shifted by the offset or
-// in place: at p it shows what the objects show at p + offset.
+// `renderer` over the landscape: played until they show, then under each brush in copy mode
+// through the bands of its mask. Outside the bands the frame is the objects' frame; inside them
+// the erase shows the picture again, and a colour or light brush leaves the picture where the
+// objects do not cover it and keeps at least kLightKept of the light they lay over it: an object
+// that reads the picture below it lies on no layer of its own, and such a brush acts on what it
+// reads, the picture too; a brush redraws the picture itself. Then a copy linked to the first
+// object, with the objects not on the slide, shifted by the offset or in place: at p it shows what
+// the objects show at p + offset over the picture as it lies at p.
 void DemoKindsUnderBrushesTest::ExpectUnderBrushes(DS_2D_Light& renderer,
                                                    const RuntimeObjectList& objects,
                                                    const std::vector<uint32_t>& picture,
@@ -337,6 +443,9 @@ void DemoKindsUnderBrushesTest::ExpectUnderBrushes(DS_2D_Light& renderer,
     redrawsThePicture = redrawsThePicture || dynamic_cast<DS_BrushObj*>(object.Get()) != nullptr;
   }
   const auto inside = [&](size_t i) { return region_[i] == kInside; };
+  // The light of the objects where they lie over black inside the mask.
+  const auto onBlack = [&](size_t i) { return inside(i) && (picture[i] & 0xFFFFFF) == 0; };
+  const double light = LightOver(alone, picture, onBlack);
   for (const Reader& reader : readers_) {
     SCOPED_TRACE(reader.name);
     RuntimeObjectList stack = objects;
@@ -352,20 +461,39 @@ void DemoKindsUnderBrushesTest::ExpectUnderBrushes(DS_2D_Light& renderer,
       const Apartness erased = Compared(with, picture, inside);
       EXPECT_TRUE(Rounded(erased, covered)) << "inside its mask the erase leaves " << erased.pixels
                                             << " pixels off the picture, by up to " << erased.most;
-    } else if (reader.kind == Reader::kColour && !readsBelow && !redrawsThePicture) {
-      const Apartness bare =
-          Compared(with, picture, [&](size_t i) { return inside(i) && alone[i] == picture[i]; });
-      EXPECT_TRUE(Rounded(bare, covered))
-          << "inside its mask the hue shift changes " << bare.pixels
-          << " pixels the objects do not cover, by up to " << bare.most;
+    } else if (reader.kind == Reader::kColour) {
+      if (!readsBelow && !redrawsThePicture && !reader.moves) {
+        // Light too faint to show over the picture still shows on a layer, to a brush that
+        // brightens or shifts it: a few pixels by a few levels more than rounding.
+        const Apartness bare =
+            Compared(with, picture, [&](size_t i) { return inside(i) && alone[i] == picture[i]; });
+        EXPECT_TRUE(bare.most <= 2 * kRoundedLevels && bare.pixels <= covered / 20)
+            << "inside its mask the brush changes " << bare.pixels
+            << " pixels the objects do not cover, by up to " << bare.most;
+      }
+      const double kept = LightOver(with, picture, onBlack);
+      if (light >= kVisibleLight) {
+        EXPECT_GE(kept / light, kLightKept)
+            << "inside its mask the brush keeps " << kept << " of the objects' light " << light;
+      }
     }
   }
+  // What the objects show over the picture moved by the offset, which is what the copy shows
+  // where the picture lies unmoved. A brush redraws the picture it reads, the slide's own, where
+  // it weighs: its copy is looked at over the picture of one colour, moved whole.
   const uint32_t dx = shifted ? kOffsetX / 2 : 0, dy = shifted ? kOffsetY / 2 : 0;
+  std::vector<uint32_t> overMoved = alone;
+  if (shifted) {
+    ShowPicture(renderer, redrawsThePicture ? oneColour_ : landscapeMoved_);
+    overMoved = DrawnOffscreen(renderer, objects);
+  }
+  ShowPicture(renderer, shifted && redrawsThePicture ? oneColour_ : landscape_);
   const std::vector<uint32_t> copied = Drawn(renderer, {CopyOf(*objects.front(), shifted)});
+  ShowPicture(renderer, landscape_);
   std::vector<uint32_t> moved(alone.size(), kPictureColour);
   for (uint32_t y = 0; y + dy < height_; ++y)
     for (uint32_t x = 0; x + dx < width_; ++x)
-      moved[size_t(y) * width_ + x] = alone[size_t(y + dy) * width_ + x + dx];
+      moved[size_t(y) * width_ + x] = overMoved[size_t(y + dy) * width_ + x + dx];
   const Apartness copy = Compared(copied, moved, [&](size_t i) {
     return i % width_ + dx < width_ && i / width_ + dy < height_;
   });
@@ -382,8 +510,9 @@ TEST_F(DemoKindsUnderBrushesTest, EveryKindUnderCopyReadersAndAsALinkedCopy) {
   // The renderer shows before the objects are made, as on a slide that starts.
   DS_2D_Light renderer;
   Show(renderer);
+  FindRegion(renderer, DrawnOffscreen(renderer, {}));
+  ShowPicture(renderer, landscape_);
   const std::vector<uint32_t> picture = DrawnOffscreen(renderer, {});
-  FindRegion(renderer, picture);
   readers_ = Readers();
   for (const zkw_string& name : GetObjectRegistry().Names()) {
     const std::string kind = ToUtf8(name);
@@ -434,8 +563,9 @@ TEST_F(DemoKindsUnderBrushesTest, AGlowingParticleSystemOnEveryRendererKind) {
       matrix->settings.glyphCount = 0;
     readers_ = Readers();
     const uint64_t refused = gfx::RefusalCount();
+    FindRegion(*renderer, DrawnOffscreen(*renderer, {}));
+    ShowPicture(*renderer, landscape_);
     const std::vector<uint32_t> picture = DrawnOffscreen(*renderer, {});
-    FindRegion(*renderer, picture);
     ExpectUnderBrushes(*renderer, Started(*glowing), picture, name, false);
     EXPECT_EQ(gfx::RefusalCount(), refused) << "the device refused a call of its drawing";
   }

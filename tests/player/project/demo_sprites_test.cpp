@@ -116,5 +116,48 @@ TEST_F(DemoSpritesTest, TheFamiliesShowOverTheSeaAndTheDawn) {
   }
 }
 
+// The meadow's crackling discharge lays its sparks on, then adds a flare's light over each by its
+// second picture: alone on its slide it adds far more light to the picture than it would without
+// its second picture.
+TEST_F(DemoSpritesTest, TheDischargeAddsAFlaresLightOverEachSpark) {
+  const auto light = [&](bool flare) {
+    scene_.reset();
+    scene_ = LoadProject(Save(Demo()));
+    DS_SlideShow_Light& scene = *scene_;
+    for (const auto& slide : scene.slides)
+      for (const auto& description : slide->savedObjects)
+        if (auto* discharge = dynamic_cast<DS_DischargeConstructor*>(description.get());
+            discharge != nullptr && !flare)
+          discharge->secondPicture = DS_ImageFileLink();
+    for (const auto& slide : scene.slides)
+      slide->Start();
+    const int meadow = SlideWith(scene, {typeid(DS_DischargeConstructor)});
+    EXPECT_GE(meadow, 0);
+    if (meadow < 0) return 0.0;
+    Frame(0.0);
+    scene.JumpTo(unsigned(meadow));
+    for (double t = 0.0; t < 4.0; t += 0.1)
+      Frame(t);
+    const auto drawn = [&](bool discharge) {
+      for (const auto& object : scene.slides[size_t(meadow)]->objects) {
+        const auto* obj = dynamic_cast<const DS_ABObj*>(object.Get());
+        object->SetActive(discharge && obj != nullptr &&
+                          dynamic_cast<const DS_DischargeConstructor*>(obj->Description()));
+      }
+      Frame(4.0);
+      return BackBufferPixels();
+    };
+    const auto shown = drawn(true), plain = drawn(false);
+    double sum = 0;
+    for (size_t i = 0; i < plain.size(); ++i)
+      for (int shift : {0, 8, 16})
+        sum += std::abs(int(shown[i] >> shift & 0xFF) - int(plain[i] >> shift & 0xFF));
+    return sum;
+  };
+  const double without = light(false);
+  EXPECT_GT(without, 0.0) << "the sparks show";
+  EXPECT_GT(light(true), 1.5 * without) << "the flares add their light";
+}
+
 }  // namespace
 }  // namespace scene_test

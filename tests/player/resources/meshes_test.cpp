@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "platform/call_cost.h"
 #include "platform/gfx/mesh/x_inflate.h"
 #include "platform/gfx/mesh/x_reply.h"
 #include "platform/gfx_mesh/mszip_x.h"
@@ -145,11 +145,11 @@ TEST_F(Meshes, AHugeCountIsRefusedCheaplyWithOneLine) {
     text += "3;0,1,2;,\n";
   const std::vector<uint8_t> bytes(text.begin(), text.end());
   StderrCapture capture;
-  const auto start = std::chrono::steady_clock::now();
   MeshBuffers first, second;
-  LoadMeshFromMemory(bytes, 32, budget_, first);
-  LoadMeshFromMemory(bytes, 32, budget_, second);
-  const auto took = std::chrono::steady_clock::now() - start;
+  const CallCost cost = CostOf([&] {
+    LoadMeshFromMemory(bytes, 32, budget_, first);
+    LoadMeshFromMemory(bytes, 32, budget_, second);
+  });
   const std::string said = capture.Take();
   EXPECT_FALSE(first.vertexBuffer || second.vertexBuffer);
   EXPECT_EQ(said.rfind("Vornview: a .x mesh cannot be loaded: line 7: the data claims "
@@ -158,31 +158,47 @@ TEST_F(Meshes, AHugeCountIsRefusedCheaplyWithOneLine) {
             0u)
       << said;
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-  EXPECT_LT(took, std::chrono::seconds(2));
+  EXPECT_LT(cost.seconds + cost.childSeconds, 2.0) << "processor seconds";
 }
 
 // Compressed meshes that inflate past their bound are left out with one line each, and what they
 // inflated to is taken from their project's bound: four of them use it up, after which even a
-// small one is left out. A new project has its bound whole again.
+// small one is left out. A new project has its bound whole again. The player counts what they
+// inflate to only until a bound is passed: meshes that would inflate to 4 GiB each, 64 times the
+// bound, cost it, all five, less processor time than counting sixteen times the bound does, where
+// counting all of them first would cost 256 times that, and it holds none of what they inflate to.
 TEST_F(Meshes, CompressedMeshesCannotInflatePastTheirOwnBoundNorAddUpPastTheirProjects) {
   const std::vector<uint8_t> plain = ScaledSquareX();
   const std::vector<uint8_t> square =
       mszip_x::CompressText(std::string(plain.begin(), plain.end()));
-  const std::vector<uint8_t> bomb =
-      mszip_x::SpacesAfterATriangle(gfx::xfile::kMaxInflatedMesh, size_t(520) << 10);
+  const std::vector<uint8_t> bomb = mszip_x::SpacesAfterATriangle(size_t(4) << 30);
+  double counting = ThreadSeconds();
+  EXPECT_GT(gfx::xfile::InflateX(bomb, gfx::xfile::kMaxInflatedMesh, nullptr).bytes,
+            gfx::xfile::kMaxInflatedMesh);
+  counting = ThreadSeconds() - counting;
   const auto stored = [](const std::vector<uint8_t>& bytes, const char16_t* path) {
     return Record(0, u"", bytes, path);
   };
+  std::vector<ResourceDataRecord> bombs;
+  for (const char16_t* path : {u"c:\\bomb1.x", u"c:\\bomb2.x", u"c:\\bomb3.x", u"c:\\bomb4.x"})
+    bombs.push_back(stored(bomb, path));
+  const ResourceDataRecord first = stored(square, u"c:\\square.x");
+  const ResourceDataRecord late = stored(square, u"c:\\late.x");
   StderrCapture capture;
   {
     TextureCache cache;
-    EXPECT_EQ(cache.LoadModelForLink(stored(square, u"c:\\square.x"), 32).faceCount, 2u);
-    for (const char16_t* path : {u"c:\\bomb1.x", u"c:\\bomb2.x", u"c:\\bomb3.x", u"c:\\bomb4.x"})
-      EXPECT_FALSE(cache.LoadModelForLink(stored(bomb, path), 32).vertexBuffer);
-    EXPECT_FALSE(cache.LoadModelForLink(stored(square, u"c:\\late.x"), 32).vertexBuffer);
+    const CallCost cost = CostOf([&] {
+      EXPECT_EQ(cache.LoadModelForLink(first, 32).faceCount, 2u);
+      for (const ResourceDataRecord& record : bombs)
+        EXPECT_FALSE(cache.LoadModelForLink(record, 32).vertexBuffer);
+      EXPECT_FALSE(cache.LoadModelForLink(late, 32).vertexBuffer);
+    });
+    EXPECT_LT(cost.seconds, 16 * counting)
+        << "processor seconds of the player, against " << counting << " for counting to the bound";
+    EXPECT_LT(cost.residentMiB, 64) << "MiB the player took";
   }
   TextureCache nextProject;
-  EXPECT_EQ(nextProject.LoadModelForLink(stored(square, u"c:\\square.x"), 32).faceCount, 2u);
+  EXPECT_EQ(nextProject.LoadModelForLink(first, 32).faceCount, 2u);
 
   const std::string pastItsBound = gfx::xfile::PastInflateBound(bomb.size());
   const std::string pastTheProjects =
@@ -209,17 +225,18 @@ TEST_F(Meshes, AFileLargerThanTheReaderCanHoldIsNotRead) {
   carried.path = u"C:\\Meshes\\big.x";
   carried.region = FileRegion::WholeFile(file);
   StderrCapture capture;
-  const auto start = std::chrono::steady_clock::now();
   MeshBuffers mesh, fromRecord;
-  LoadMeshFromFile(path, 32, budget_, mesh);
-  LoadMeshFromRecord(carried, 32, budget_, fromRecord);
-  const auto took = std::chrono::steady_clock::now() - start;
+  const CallCost cost = CostOf([&] {
+    LoadMeshFromFile(path, 32, budget_, mesh);
+    LoadMeshFromRecord(carried, 32, budget_, fromRecord);
+  });
   EXPECT_FALSE(mesh.vertexBuffer || fromRecord.vertexBuffer);
   const std::string larger =
       " cannot be loaded: it is larger than 1 GiB, the bound of the .x reader's memory\n";
   EXPECT_EQ(capture.Take(), "Vornview: the .x mesh " + file.string() + larger +
                                 "Vornview: the .x mesh \"C:\\\\Meshes\\\\big.x\"" + larger);
-  EXPECT_LT(took, std::chrono::seconds(1));
+  EXPECT_LT(cost.residentMiB, 64) << "MiB the player took";
+  EXPECT_LT(cost.seconds + cost.childSeconds, 1.0) << "processor seconds";
 
   WriteFile("square.x", ScaledSquareX());
   carried.region = FileRegion::WholeFile(folder_ / "square.x");

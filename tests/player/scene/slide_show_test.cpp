@@ -12,7 +12,8 @@ namespace {
 using SlideShowTest = SceneTest;
 
 // Two slides of fade-in 1, hold 10, fade-out 1: the first opens at its full picture, the second
-// comes in from black, and after it the first comes again.
+// comes in from black, and after it the first comes again. Each slide's first frame is followed
+// by one on time, so that its time runs from the first frame on.
 TEST_F(SlideShowTest, FadesFollowTheSlideTimingAndWrap) {
   DS_SlideShow_Light& scene = Play(WriteSlides({{}, {}}));
   struct Step {
@@ -23,9 +24,11 @@ TEST_F(SlideShowTest, FadesFollowTheSlideTimingAndWrap) {
   };
   const Step steps[] = {
       {5.0, 0, 0.0f, 255},    // opens at the end of its fade-in: slide start 4.0
+      {5.05, 0, 0.0f, 255},   //
       {15.0, 0, 0.0f, 255},   // (11 - 11) / 1
       {15.5, 0, 0.5f, 127},   // half way through the fade-out
       {16.01, 1, 1.0f, 0},    // the next slide starts from black
+      {16.06, 1, 0.95f, 13},  //
       {16.51, 1, 0.5f, 127},  //
       {17.01, 1, 0.0f, 255},  // fully in
       {28.0, 1, 1.0f, 0},     // 11.99 s in: its fade-out is about over
@@ -41,6 +44,36 @@ TEST_F(SlideShowTest, FadesFollowTheSlideTimingAndWrap) {
   EXPECT_DOUBLE_EQ(scene.slideStart, 28.05);
 }
 
+// A slide's time starts when its first frame shows: the time its first frame took to make
+// counts as one clock step of at most 0.2 s, so a slow first frame takes nothing of the slide's
+// fade-in or its length, and the frames after it keep the slide's timing.
+TEST_F(SlideShowTest, ASlowFirstFrameTakesNothingOfTheSlidesTime) {
+  DS_SlideShow_Light& scene = Play(WriteSlides({{}, {}}));
+  struct Step {
+    double time;
+    int slide;
+    float alpha;
+  };
+  const Step steps[] = {
+      {5.0, 0, 0.0f},    // the first slide opens at the end of its fade-in
+      {9.0, 0, 0.0f},    // its first frame took 4 s: it is 1.2 s in (start 7.8)
+      {18.0, 0, 0.0f},   // 10.2 s in: still held
+      {19.3, 0, 0.5f},   // half way through its fade-out
+      {19.81, 1, 1.0f},  // the next slide starts from black
+      {22.81, 1, 0.8f},  // its first frame took 3 s: 0.2 s of its fade-in (start 22.61)
+      {23.11, 1, 0.5f},  // then its fade-in runs on with the frames
+      {23.61, 1, 0.0f},  //
+      {34.6, 1, 1.0f},   // its whole length: 11.99 s in
+      {34.62, 0, 1.0f},  // and then the first again
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.time);
+    Frame(step.time);
+    EXPECT_EQ(CurrentIndex(), step.slide);
+    EXPECT_NEAR(scene.FadeAlpha(), step.alpha, 0.01f);
+  }
+}
+
 // The fade overlay is drawn only while it darkens the picture.
 TEST_F(SlideShowTest, AClearFadeOverlayIsNotDrawn) {
   Play(WriteSlides({{}, {}}));
@@ -52,7 +85,9 @@ TEST_F(SlideShowTest, AClearFadeOverlayIsNotDrawn) {
     return std::count_if(log.begin() + ptrdiff_t(before), log.end(),
                          [](const auto& e) { return e.kind == gfx::FrameLogEntry::Kind::Draw; });
   };
-  const auto clear = draws(5.0), fading = draws(15.5);
+  const auto clear = draws(5.0);
+  Frame(5.05);
+  const auto fading = draws(15.5);
   EXPECT_EQ(fading, clear + 1);
   EXPECT_EQ(draws(6.0), clear);
   device_->EnableFrameLog(false);
@@ -69,6 +104,7 @@ TEST_F(SlideShowTest, ASlideOfModeOneStaysAndFadesOnlyIn) {
   }
   scene.JumpTo(1);
   EXPECT_NEAR(Red(Frame(10000.5)), 127, 3);
+  Frame(10000.55);
   EXPECT_EQ(Red(Frame(20000.0)), 255);
   EXPECT_EQ(CurrentIndex(), 1);
 }
@@ -85,6 +121,7 @@ TEST_F(SlideShowTest, ASingleSlideNeverFades) {
 TEST_F(SlideShowTest, ZeroFadesNeverDivideByZero) {
   DS_SlideShow_Light& scene = Play(WriteSlides({{0.0f, 2.0f, 0.0f}, {0.0f, 2.0f, 0.0f}}));
   EXPECT_EQ(Red(Frame(1.0)), 255);
+  Frame(1.05);
   EXPECT_EQ(Red(Frame(2.9)), 255);
   EXPECT_EQ(Red(Frame(3.1)), 255);  // changed at once, with nothing to fade
   EXPECT_EQ(CurrentIndex(), 1);
@@ -119,7 +156,8 @@ TEST_F(SlideShowTest, SlideTimeKeepsItsPrecisionAfterDays) {
   DS_SlideShow_Light& scene = Play(WriteSlides({{}, {}}));
   const double start = 3.0 * 24 * 3600;  // three days of play: a float step is 1/64 s here
   Frame(start);                          // the slide started at start - 1
-  Frame(start + 10.0 + 0.4321);          // 0.4321 s into its fade-out
+  Frame(start + 0.05);
+  Frame(start + 10.0 + 0.4321);  // 0.4321 s into its fade-out
   EXPECT_NEAR(scene.FadeAlpha(), 0.4321f, 1e-4f);
 }
 
@@ -150,6 +188,7 @@ TEST_F(SlideShowTest, SlidesThatCannotPlayArePassedOver) {
 TEST_F(SlideShowTest, AResetToAnotherBackBufferSizeRefitsTheSlide) {
   DS_SlideShow_Light& scene = Play(WriteSlides({{}, {}}));  // 8 x 4 white pictures
   EXPECT_EQ(Red(Frame(5.0)), 255);
+  Frame(5.05);
 
   scene.OnLostDevice();
   gfx::PresentParameters params = device_->GetPresentParameters();
@@ -224,6 +263,7 @@ TEST_F(SlideShowTest, ObjectsFollowTheirSlide) {
   EXPECT_TRUE(second.updates.empty());
   EXPECT_EQ(first.activations, std::vector<bool>{true});
 
+  Frame(scene, 10.05);
   Frame(scene, 12.5);  // 3.5 s in: the slide changes
   EXPECT_EQ(first.activations, (std::vector<bool>{true, false}));
   EXPECT_EQ(firstExtra.activations, (std::vector<bool>{true, false}));
@@ -262,9 +302,11 @@ TEST_F(SlideShowTest, OnlyTheShowingSlideHoldsRenderTargetsAndOnlyWithReaders) {
   Frame(10.0);
   EXPECT_TRUE(holds(0));
   const std::set<gfx::Texture*> first = textures(0);
+  Frame(10.05);
   Frame(12.5);  // the plain slide: no reader
   ASSERT_EQ(CurrentIndex(), 1);
   EXPECT_FALSE(holds(0) || holds(1) || holds(2));
+  Frame(12.55);
   Frame(15.6);
   ASSERT_EQ(CurrentIndex(), 2);
   EXPECT_TRUE(holds(2));

@@ -87,7 +87,8 @@ class TakenTargetsTest : public SceneTest {
     later.make(project, slide);
     DS_SlideShow_Light& scene = Play(project.Write());
     crt_srand(7);
-    for (double t : {10.0, 10.5, 10.9})
+    // The loud slide's first frame on time, so that it gives way at 11 s.
+    for (double t : {10.0, 10.1, 10.5, 10.9})
       Frame(scene, t);
     if (loudTargets != nullptr) {
       for (const ComRef<gfx::Texture>& target : scene.slides[0]->renderer->targets.textures)

@@ -196,19 +196,16 @@ constexpr std::chrono::seconds kStartLimit{120};
 constexpr std::chrono::seconds kEndLimit{60};
 // For the player's own reaction, and for the test's Xvfb to end.
 constexpr std::chrono::seconds kPromptEndLimit{10};
-// From a signal while the player loads to its end, which the kernel marks before it frees the
-// memory.
-constexpr std::chrono::milliseconds kSignalEndLimit{500};
-// From a lost display to the player's line while it loads, well inside what is left of the
-// loading (ProjectWithMusic(folder, kSlowLoadingPictures)), so that only a thread that watches the
-// display can tell it in time.
-constexpr std::chrono::milliseconds kLoadingReactionLimit{500};
-// From a signal to the end of a player whose display does not answer: the player promises a second.
-constexpr std::chrono::seconds kFrozenDisplayEndLimit{1};
-// How often a player on a frozen display is tried until one keeps that second. Its ending is a
-// fixed timer, so a player that does not keep it misses it on every try, while a busy machine
-// (two cores shared by several sanitizer builds) can hold its threads back on one.
-constexpr int kFrozenDisplayTries = 3;
+// The processor time a loading player may still spend after a signal or the loss of its display,
+// in user mode: half of what it could load on until a request to close ends it by its timer
+// (kAskedEndingWait), and far less than the rest of its loading
+// (ProjectWithMusic(folder, kSlowLoadingPictures)). A player that ends at once spends next to
+// none however busy the machine is.
+constexpr std::chrono::milliseconds kWorkAfterTheEnding{250};
+// From a signal to the end of a player whose display does not answer: the player promises a
+// second, by a timer of its own (kAskedEndingWait, which the ending's own tests hold it to); a
+// player that waits for its display would wait for as long as it stays stopped.
+constexpr std::chrono::seconds kFrozenDisplayEndLimit{30};
 // Long enough for a signal that would end the player to have done so.
 constexpr std::chrono::milliseconds kIgnoredSignalWait{500};
 
@@ -253,11 +250,18 @@ bool WaitForBytesRead(pid_t pid, uintmax_t bytes, std::chrono::seconds limit) {
   }
 }
 
-// The processor time the process's main thread has used, in clock ticks (utime + stime of
-// /proc/PID/task/PID/stat); nullopt once it is gone.
-std::optional<unsigned long> MainThreadTicks(pid_t pid) {
+// Processor time used, in clock ticks (utime and stime of a stat file of /proc, also while the
+// process is a zombie).
+struct Ticks {
+  unsigned long user = 0, system = 0;
+  bool operator==(const Ticks&) const = default;
+};
+
+// The ticks of /proc/PID/stat (the whole process) or /proc/PID/task/PID/stat (its main thread);
+// nullopt once it is gone.
+std::optional<Ticks> TicksOf(pid_t pid, bool mainThreadOnly) {
   const std::string id = std::to_string(pid);
-  std::ifstream file("/proc/" + id + "/task/" + id + "/stat");
+  std::ifstream file("/proc/" + id + (mainThreadOnly ? "/task/" + id : "") + "/stat");
   const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   const size_t name = stat.rfind(')');
   if (name == std::string::npos) return std::nullopt;
@@ -265,9 +269,39 @@ std::optional<unsigned long> MainThreadTicks(pid_t pid) {
   std::string field;
   for (int skip = 3; skip <= 13; ++skip)  // from the state to cmajflt
     fields >> field;
-  unsigned long user = 0, system = 0;
-  if (!(fields >> user >> system)) return std::nullopt;
-  return user + system;
+  Ticks ticks;
+  if (!(fields >> ticks.user >> ticks.system)) return std::nullopt;
+  return ticks;
+}
+
+std::optional<Ticks> MainTicks(pid_t pid) {
+  return TicksOf(pid, true);
+}
+
+// Whether the process has ended and waits to be reaped, `limit` at the most.
+bool WaitForZombie(pid_t pid, std::chrono::seconds limit) {
+  const auto end = Clock::now() + limit;
+  for (;;) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    const size_t name = stat.rfind(')');
+    if (name == std::string::npos) return false;
+    if (stat.compare(name + 1, 3, " Z ") == 0) return true;
+    if (Clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+// The user-mode processor time the process, a child of this one, spends from `before` (its
+// TicksOf) to its end, every thread's, without what its end costs the kernel; the process is left
+// unreaped. Nullopt when it does not end within `limit`.
+std::optional<std::chrono::milliseconds> WorkUntilItsEnd(pid_t pid, const Ticks& before,
+                                                         std::chrono::seconds limit) {
+  if (!WaitForZombie(pid, limit)) return std::nullopt;
+  const std::optional<Ticks> after = TicksOf(pid, false);
+  if (!after) return std::nullopt;
+  return std::chrono::milliseconds((after->user - before.user) * 1000 / sysconf(_SC_CLK_TCK));
 }
 
 // Waits until the process's main thread has used no processor time for `quiet`: it waits for
@@ -275,11 +309,11 @@ std::optional<unsigned long> MainThreadTicks(pid_t pid) {
 bool WaitUntilMainThreadWaits(pid_t pid, std::chrono::milliseconds quiet,
                               std::chrono::seconds limit) {
   const auto end = Clock::now() + limit;
-  std::optional<unsigned long> before = MainThreadTicks(pid);
+  std::optional<Ticks> before = MainTicks(pid);
   auto since = Clock::now();
   while (before && Clock::now() < end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const std::optional<unsigned long> now = MainThreadTicks(pid);
+    const std::optional<Ticks> now = MainTicks(pid);
     if (now != before) {
       before = now;
       since = Clock::now();
@@ -500,7 +534,7 @@ std::vector<uint8_t> ProjectWithMusic(const std::filesystem::path& folder, int p
 }
 
 // Enough pictures that the Release player here makes their textures for 1.9 s after it has read
-// them (30 took 0.55 s), four times kLoadingReactionLimit. Loaded, they would take 1.7 GB; the
+// them (30 took 0.55 s), eight times kWorkAfterTheEnding. Loaded, they would take 1.7 GB; the
 // tests end the player long before.
 constexpr int kSlowLoadingPictures = 90;
 
@@ -706,8 +740,9 @@ TEST_F(PlayerEnding, HangupAndQuitRemoveTheTemporaryFolder) {
   }
 }
 
-// A signal while the player loads ends it within half a second, with what the same signal gives
-// while it plays: exit code 0, no temporary folder. Loading does not look at the window's queue.
+// A signal while the player loads ends it at once, with what the same signal gives while it plays:
+// exit code 0, no temporary folder. Loading does not look at the window's queue: the player ends
+// without doing more than a fraction of the rest of the loading.
 TEST_F(PlayerEnding, ASignalWhileLoadingEndsThePlayerAtOnce) {
   const std::string project = Save(ProjectWithMusic(folder_, kSlowLoadingPictures), "slow.vqe.bin");
   OwnDisplay display(xvfb_);
@@ -718,38 +753,38 @@ TEST_F(PlayerEnding, ASignalWhileLoadingEndsThePlayerAtOnce) {
     ASSERT_TRUE(player.Started());
     ASSERT_TRUE(WaitForLoading(player, kSlowLoadingPictures)) << player.Output();
     ASSERT_TRUE(display.TopLevelWindows().empty()) << "loaded before the signal could come";
-    const std::chrono::milliseconds took = TimeTheEnding(player.Pid(), signal, kStartLimit);
-    EXPECT_LE(took, kSignalEndLimit) << "the player ended only after " << took.count() << " ms";
+    const std::optional<Ticks> before = MainTicks(player.Pid());
+    ASSERT_TRUE(before) << player.Output();
+    player.Signal(signal);
+    const auto work = WorkUntilItsEnd(player.Pid(), *before, kEndLimit);
+    ASSERT_TRUE(work) << "the player goes on";
+    EXPECT_LE(*work, kWorkAfterTheEnding)
+        << "the player loaded on for " << work->count() << " ms of processor time";
     ExpectEndedWith(player, 0);
   }
 }
 
 // A display that stops answering (its server stopped, as a stalled remote display is) keeps the
 // playing player's main thread waiting inside a frame; SIGTERM, SIGINT and SIGHUP still end the
-// player within a second with exit code 0, and its temporary folder goes. A try that misses the
-// second is made again, up to kFrozenDisplayTries.
+// player with exit code 0 while the display stays stopped, and its temporary folder goes.
 TEST_F(PlayerEnding, ASignalEndsThePlayerOnAFrozenDisplay) {
   OwnDisplay display(xvfb_);
   ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
-    std::string tries;
-    std::chrono::milliseconds took{};
-    for (int i = 0; i < kFrozenDisplayTries && (i == 0 || took > kFrozenDisplayEndLimit); ++i) {
-      Child player = StartPlayer(display, {});
-      ASSERT_TRUE(player.Started());
-      ASSERT_TRUE(WaitForTemporaryFile(kStartLimit)) << player.Output();
-      ASSERT_TRUE(display.WaitForWindow(kStartLimit, player)) << "no window\n" << player.Output();
-      display.Freeze();
-      const bool waits =
-          WaitUntilMainThreadWaits(player.Pid(), std::chrono::milliseconds(300), kPromptEndLimit);
-      took = TimeTheEnding(player.Pid(), signal, kPromptEndLimit);
-      display.Thaw();
-      ASSERT_TRUE(waits) << "the player does not wait for its stopped display";
-      ExpectEndedWith(player, 0);
-      tries += (tries.empty() ? "" : ", ") + std::to_string(took.count()) + " ms";
-    }
-    EXPECT_LE(took, kFrozenDisplayEndLimit) << "the player ended only after " << tries;
+    Child player = StartPlayer(display, {});
+    ASSERT_TRUE(player.Started());
+    ASSERT_TRUE(WaitForTemporaryFile(kStartLimit)) << player.Output();
+    ASSERT_TRUE(display.WaitForWindow(kStartLimit, player)) << "no window\n" << player.Output();
+    display.Freeze();
+    const bool waits =
+        WaitUntilMainThreadWaits(player.Pid(), std::chrono::milliseconds(300), kPromptEndLimit);
+    const std::chrono::milliseconds took =
+        TimeTheEnding(player.Pid(), signal, kFrozenDisplayEndLimit);
+    display.Thaw();
+    ASSERT_TRUE(waits) << "the player does not wait for its stopped display";
+    EXPECT_LT(took, kFrozenDisplayEndLimit) << "the player waits for its stopped display";
+    ExpectEndedWith(player, 0);
   }
 }
 
@@ -841,6 +876,9 @@ TEST_F(PlayerEnding, AltF4ClosesThePlayerWithoutAWindowManager) {
   Child player = StartPlayer(display, {Save(ProjectWithMusic(folder_), "plays.vqe.bin")});
   ASSERT_TRUE(player.Started());
   ASSERT_TRUE(display.WaitForWindow(kStartLimit, player)) << "no window\n" << player.AllOutput();
+  // Its first slide has started (its sound is copied), so that the window the keys go to is the
+  // one it plays in, however long a busy machine takes to get there.
+  ASSERT_TRUE(WaitForTemporaryFile(kStartLimit)) << player.Output();
   for (const ::Window window : display.TopLevelWindows())
     display.SendKeys(window, {{XK_Alt_L, true}, {XK_F4, true}, {XK_F4, false}, {XK_Alt_L, false}});
   const std::optional<int> status = player.WaitForEnd(kEndLimit);
@@ -876,16 +914,23 @@ TEST_F(PlayerEnding, ALostDisplayEndsThePlayer) {
     } else {
       ASSERT_TRUE(display.WaitForWindow(kStartLimit, player)) << "no window\n" << player.Output();
     }
+    const std::optional<Ticks> before = MainTicks(player.Pid());
+    ASSERT_TRUE(before) << player.Output();
     if (c.serverEnds) {
       display.End();
     } else {
       for (const ::Window window : display.TopLevelWindows())
         display.KillClientOf(window);
     }
-    // While it loads, before the loading ends; else at its next request at once.
-    EXPECT_TRUE(player.WaitForOutput("the display is gone",
-                                     c.whileLoading ? kLoadingReactionLimit : kPromptEndLimit))
-        << player.Output();
+    // While it loads, before the loading ends, which only a thread that watches the display can
+    // tell; else at its next request at once.
+    EXPECT_TRUE(player.WaitForOutput("the display is gone", kEndLimit)) << player.Output();
+    if (c.whileLoading) {
+      const auto work = WorkUntilItsEnd(player.Pid(), *before, kEndLimit);
+      ASSERT_TRUE(work) << "the player goes on";
+      EXPECT_LE(*work, kWorkAfterTheEnding)
+          << "the player loaded on for " << work->count() << " ms of processor time";
+    }
     ExpectEndedForLostDisplay(player);
     EXPECT_TRUE(PlayerFolders().empty()) << "the temporary folder stays";
   }

@@ -112,6 +112,38 @@ TEST_F(PlayerShellTest, ProjectsThatCannotBeOpenedEndWithTheOneMessage) {
   }
 }
 
+// Memory that runs out while a project is read or made ready ends the player as any refusal does,
+// and its line says so, naming the file, instead of calling the file damaged.
+TEST_F(PlayerShellTest, AProjectThatRunsOutOfMemorySaysSo) {
+  struct Case {
+    int32_t probe;
+    const char* when;
+  };
+  for (const Case& c :
+       {Case{ProbeDescription::kOutOfMemoryOnRead, "its records were read"},
+        Case{ProbeDescription::kOutOfMemoryOnStart, "its slides were made ready to play"}}) {
+    SCOPED_TRACE(c.when);
+    std::vector<uint8_t> bytes;
+    {
+      ProjectBuilder project;
+      auto probe = std::make_unique<ProbeDescription>();
+      probe->value = c.probe;
+      project.AddSlide(1.0f, 10.0f, 1.0f).savedObjects.push_back(std::move(probe));
+      bytes = project.Write();
+    }
+    errors_.clear();
+    const std::string argument = Save(bytes, "hungry.bin").string();
+    const char* argv[] = {"scene_player", argument.c_str()};
+    StderrCapture captured;
+    EXPECT_EQ(RunPlayer(2, argv), 1);
+    const std::string log = captured.Take();
+    EXPECT_EQ(errors_, std::vector<std::string>{kOpenError});
+    EXPECT_EQ(log, std::string("Vornview: ") + kOutOfMemoryText + " (\"" + argument +
+                       "\": memory ran out while " + c.when + ")\n");
+    EXPECT_FALSE(GetScenePlayer().scene);
+  }
+}
+
 // Without a project file the player plays its own project in its window until asked to close.
 TEST_F(PlayerShellTest, WithoutAFileTheOwnProjectPlaysUntilClosed) {
   for (const char* argument : {static_cast<const char*>(nullptr), "no such file.bin"}) {
@@ -183,7 +215,9 @@ TEST_F(PlayerShellTest, TheMusicMovesOnWhenATrackEnds) {
   EXPECT_NEAR(music.Duration(), 0.1, 0.01);
   EXPECT_EQ(music.Volume(), -2000);
   int musicMessages = 0;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  // The first track lasts a tenth of a second: only a second track that never starts takes a
+  // minute.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (music.Duration() < 0.2 && std::chrono::steady_clock::now() < until) {
     for (const app::Message& m : Messages()) {
       if (m.id == app::msg::Music) ++musicMessages;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "core/registry/class_registries.h"
@@ -13,6 +14,11 @@ namespace scene_test {
 // object records what the slide and the scene do to it. It draws nothing.
 class ProbeDescription : public DS_ABObj_Constructor {
  public:
+  // Stored values with which the probe stands for an object that runs out of memory: when its
+  // record is read, or when its run-time object is made.
+  static constexpr int32_t kOutOfMemoryOnRead = -1000001;
+  static constexpr int32_t kOutOfMemoryOnStart = -1000002;
+
   ProbeDescription() = default;
   ProbeDescription(const ProbeDescription&) = default;
 
@@ -23,6 +29,7 @@ class ProbeDescription : public DS_ABObj_Constructor {
   }
   void ReadBody(DS_IOF_Archive& archive, uint32_t) {
     archive.io().ReadInt32(value);
+    if (value == kOutOfMemoryOnRead) throw std::bad_alloc();
     DS_ABObj_Constructor::ReadBody(archive, ReadBaseHeader(archive));
   }
   std::unique_ptr<ZKW_RenderObj> CreateRuntimeObject() override;
@@ -59,6 +66,7 @@ class ProbeObject : public DS_ABObj {
 };
 
 inline std::unique_ptr<ZKW_RenderObj> ProbeDescription::CreateRuntimeObject() {
+  if (value == kOutOfMemoryOnStart) throw std::bad_alloc();
   return std::make_unique<ProbeObject>(std::make_unique<ProbeDescription>(*this));
 }
 
