@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/audio/audio_device.h"
 #include "platform/audio/sound_budget.h"
 #include "platform/audio/wave_bytes.h"
@@ -98,9 +100,13 @@ TEST_F(SoundSceneTest, SuccessiveSlidesHoldOnlyTheirOwnSounds) {
   const audio::SoundBudget& budget = audio::SoundBudget::Process();
   EXPECT_EQ(budget.Held(), 0u) << "nothing before the first frame";
   uint64_t slideHolds = 0;
+  double t = 0.0;
   for (int s = 0; s < kSlides; ++s) {
     SCOPED_TRACE(s);
-    Frame(0.1 + s * 2.05);  // each slide takes 2 s
+    // Frames 0.1 s apart, as the player draws them (a slide's clock steps at most 0.2 s a
+    // frame); each slide takes 2 s.
+    for (const double until = 0.1 + s * 2.05; t < until - 1e-9;)
+      Frame(t = std::min(t + 0.1, until));
     ASSERT_EQ(CurrentIndex(), s);
     FinishLoading(*scene.slides[size_t(s)]);
     for (int shown = 0; shown < kSlides; ++shown)
