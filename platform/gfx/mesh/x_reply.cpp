@@ -1,6 +1,8 @@
 #include "platform/gfx/mesh/x_reply.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace gfx::xfile {
@@ -67,6 +69,17 @@ bool DecodeMesh(std::span<const uint8_t> bytes, Mesh* out) {
   }
   *out = std::move(mesh);
   return true;
+}
+
+std::chrono::milliseconds ReaderTimeFrom(const char* given) {
+  if (given == nullptr || *given < '0' || *given > '9') return kReaderTimeLimit;
+  constexpr auto kLongest = std::chrono::milliseconds(std::chrono::hours(24));
+  errno = 0;
+  char* end = nullptr;
+  const unsigned long long milliseconds = std::strtoull(given, &end, 10);
+  if (errno != 0 || *end != '\0' || milliseconds > uint64_t(kLongest.count()))
+    return kReaderTimeLimit;
+  return std::chrono::milliseconds(milliseconds);
 }
 
 std::vector<uint8_t> EncodeFailure(const std::string& reason) {

@@ -25,6 +25,9 @@ inline constexpr char kReaderOutOfMemory[] =
 // The environment variable through which the loader gives the one-shot reader its time limit
 // in milliseconds, which the reader's own bound of processor time follows (x_serve.h).
 inline constexpr char kReaderTimeVariable[] = "SCENE_X_READER_TIME_MS";
+// The time limit that variable's value gives: its count of milliseconds, up to a day; the
+// player's kReaderTimeLimit when it is missing or holds anything else.
+std::chrono::milliseconds ReaderTimeFrom(const char* given);
 
 struct ReaderLimits {
   std::chrono::milliseconds time = kReaderTimeLimit;

@@ -102,5 +102,27 @@ TEST(ReaderProcess, TheReaderIsGivenItsTimeLimit) {
   EXPECT_EQ(std::string(reply->begin(), reply->end()), "123456");
 }
 
+// What the reader makes of the value: a limit of minutes stays minutes (a limit read as the
+// player's 8 s ended long readings by their processor time on a loaded machine).
+TEST(ReaderProcess, TheReaderKeepsTheTimeLimitItIsGiven) {
+  using std::chrono::milliseconds;
+  const struct {
+    const char* given;
+    milliseconds limit;
+  } cases[] = {
+      {"120000", milliseconds(120000)},
+      {"1", milliseconds(1)},
+      {"86400000", milliseconds(86400000)},
+      {"86400001", kReaderTimeLimit},
+      {"99999999999999999999999", kReaderTimeLimit},
+      {"12s", kReaderTimeLimit},
+      {"-5", kReaderTimeLimit},
+      {"", kReaderTimeLimit},
+      {nullptr, kReaderTimeLimit},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ReaderTimeFrom(c.given), c.limit) << (c.given ? c.given : "(missing)");
+}
+
 }  // namespace
 }  // namespace gfx::xfile

@@ -34,17 +34,6 @@ bool CapAddressSpace() {
   return setrlimit(RLIMIT_AS, &limit) == 0;
 }
 
-// The time limit the loader gave this reading (kReaderTimeVariable), else the player's.
-std::chrono::milliseconds TimeLimit() {
-  const char* given = std::getenv(kReaderTimeVariable);
-  if (given == nullptr || *given < '0' || *given > '9') return kReaderTimeLimit;
-  char* end = nullptr;
-  const unsigned long long milliseconds = std::strtoull(given, &end, 10);
-  if (*end != '\0' || milliseconds > uint64_t(std::chrono::hours(24).count() * 1000))
-    return kReaderTimeLimit;
-  return std::chrono::milliseconds(milliseconds);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,7 +41,7 @@ int main(int argc, char** argv) {
   if (argc > 1 && !serve) return 2;
   if (!CapAddressSpace()) return 1;
   // Should the loader be gone, a hang still ends.
-  if (!serve) EndHangsAfter(TimeLimit());
+  if (!serve) EndHangsAfter(ReaderTimeFrom(std::getenv(kReaderTimeVariable)));
   // The reply gets a descriptor of its own; whatever the library prints goes nowhere.
   const UniqueFd reply(fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3));
   const UniqueFd null(open("/dev/null", O_WRONLY | O_CLOEXEC));
