@@ -250,6 +250,22 @@ bool WaitForBytesRead(pid_t pid, uintmax_t bytes, std::chrono::seconds limit) {
   }
 }
 
+// Waits until the process holds `file` open (a link of /proc/PID/fd); false when the limit passes
+// or the process is gone first.
+bool WaitForOpenFile(pid_t pid, const std::filesystem::path& file, std::chrono::seconds limit) {
+  const auto end = Clock::now() + limit;
+  const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
+  for (;;) {
+    std::error_code error;
+    for (const auto& fd : std::filesystem::directory_iterator(fds, error)) {
+      std::error_code unread;
+      if (std::filesystem::read_symlink(fd.path(), unread) == file) return true;
+    }
+    if (error || Clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 // Processor time used, in clock ticks (utime and stime of a stat file of /proc, also while the
 // process is a zombie).
 struct Ticks {
@@ -876,9 +892,11 @@ TEST_F(PlayerEnding, AltF4ClosesThePlayerWithoutAWindowManager) {
   Child player = StartPlayer(display, {Save(ProjectWithMusic(folder_), "plays.vqe.bin")});
   ASSERT_TRUE(player.Started());
   ASSERT_TRUE(display.WaitForWindow(kStartLimit, player)) << "no window\n" << player.AllOutput();
-  // Its first slide has started (its sound is copied), so that the window the keys go to is the
-  // one it plays in, however long a busy machine takes to get there.
-  ASSERT_TRUE(WaitForTemporaryFile(kStartLimit)) << player.Output();
+  // Its first slide has started (it plays its sound file from where it lies), so that the window
+  // the keys go to is the one it plays in, however long a busy machine takes to get there.
+  ASSERT_TRUE(
+      WaitForOpenFile(player.Pid(), std::filesystem::canonical(folder_ / "sound.wav"), kStartLimit))
+      << player.Output();
   for (const ::Window window : display.TopLevelWindows())
     display.SendKeys(window, {{XK_Alt_L, true}, {XK_F4, true}, {XK_F4, false}, {XK_Alt_L, false}});
   const std::optional<int> status = player.WaitForEnd(kEndLimit);
