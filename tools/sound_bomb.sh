@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Measures the player's peak resident size on sound bombs: tools/sound_bomb.sh [seconds] [kinds...]
-# Builds a Release scene_player and, for each kind (all three by default; write_sound_bomb lists
-# them: lying-mp3, twelve-mp3, low-rate-wave), a project of one slide whose sound objects ask for
-# a lot of decoded sound, plays it headless (SDL's offscreen video driver, the dummy sound driver)
-# under /usr/bin/time -v, ends the player after `seconds` (15 by default), and prints the peak
-# resident size and the player's lines on stderr. Each sound is decoded within 128 MiB and all
-# of them within 512 MiB: the target is a peak well under 1 GB for every kind.
+# Builds a Release scene_player and, for each kind (all of them by default; write_sound_bomb lists
+# them: lying-mp3, twelve-mp3, low-rate-wave, five-slides, eight-first, eight-first-wave), a project
+# whose sound objects ask for a lot of sound, plays it headless (SDL's offscreen video driver, the
+# dummy sound driver) under /usr/bin/time -v, ends the player after `seconds` (15 by default), and
+# prints the peak resident size and the player's lines on stderr. Sound files stream in a few
+# hundred kilobytes each; WAVE sounds are decoded within 128 MiB each and all of them within
+# 512 MiB, a slide's only while it shows: the target is a peak well under 1 GB for every kind.
 set -euo pipefail
 seconds=${1:-15}
 [ $# -gt 0 ] && shift
 kinds=("$@")
-[ ${#kinds[@]} -gt 0 ] || kinds=(lying-mp3 twelve-mp3 low-rate-wave)
+[ ${#kinds[@]} -gt 0 ] || kinds=(lying-mp3 twelve-mp3 low-rate-wave five-slides eight-first
+                                 eight-first-wave)
 cd "$(dirname "$0")/.."
 tools/setup.sh
 build=build/release

@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-using Loading = audio::MusicGraph::Loading;
+using Output = audio::MusicGraph::Output;
 
 fs::path Track(long seconds) {
   const fs::path file =
@@ -33,7 +33,7 @@ fs::path Track(long seconds) {
 // Plays a second of `file` on a new streamed graph; answers the seconds loading took.
 double PlayASecond(const fs::path& file, long& grewMiB) {
   const long before = StatusMiB("VmRSS");
-  audio::MusicGraph graph(Loading::Stream);
+  audio::MusicGraph graph(Output::MusicPlayer);
   const auto t0 = Clock::now();
   const bool loaded = graph.RenderFile(file) == audio::LoadResult::Loaded;
   const auto t1 = Clock::now();

@@ -29,6 +29,7 @@ inline constexpr FileBound kPictureFile{kMaxPictureBytes, "picture", false};
 inline constexpr FileBound kMusicFile{UINT32_MAX, "music track"};
 inline constexpr FileBound kSoundFile{UINT32_MAX, "sound file"};
 inline constexpr FileBound kLinkedFile{UINT32_MAX, "linked file"};
+inline constexpr FileBound kMeshFile{UINT32_MAX, ".x mesh"};
 
 // A file stored inside an archive: the path it had when it was stored and its bytes, held in
 // memory or, for a record read from a file with a bound that leaves them there, as the region of

@@ -32,10 +32,13 @@ ReadOnlyFile::~ReadOnlyFile() {
 }
 
 size_t ReadOnlyFile::ReadAt(uint64_t offset, void* out, size_t count) const {
+  // One read of a regular file is not cut short by a signal: a signal that ends the process has its
+  // handler run between pieces, not after a gigabyte.
+  constexpr size_t kPiece = size_t(4) << 20;
   size_t done = 0;
   while (done < count) {
-    const ssize_t n =
-        pread(fd_, static_cast<uint8_t*>(out) + done, count - done, off_t(offset + done));
+    const ssize_t n = pread(fd_, static_cast<uint8_t*>(out) + done, std::min(count - done, kPiece),
+                            off_t(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += size_t(n);

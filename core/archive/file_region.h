@@ -22,7 +22,8 @@ class ReadOnlyFile {
   // Bytes the file held when it was opened.
   uint64_t Size() const { return size_; }
   // Copies up to `count` bytes from `offset`; answers how many (fewer at the end of the file or
-  // when it cannot be read). Any thread may read at once: reads keep no position.
+  // when it cannot be read). Any thread may read at once: reads keep no position. A large count is
+  // read in pieces of a few megabytes, so that a signal's handler runs between them.
   size_t ReadAt(uint64_t offset, void* out, size_t count) const;
 
  private:

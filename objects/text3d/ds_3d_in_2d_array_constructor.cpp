@@ -31,7 +31,7 @@ bool DS_3D_in_2D_array_Constructor::ReadBody(DS_IOF_Archive& archive, uint32_t /
   DS_IOF_Virtual& io = archive.io();
   io.ReadWideString(name);
   io.ReadUInt32(count.RawValue());
-  io.ReadResourceRecord(mesh);
+  io.ReadResourceRecord(mesh, kMeshFile);
   io.ReadResourceRecord(picture, kPictureFile);
   for (MediaParamT<unsigned>* value :
        {&drift.size, &drift.speed, &drift.sway, &drift.swayFrequency, &drift.spin})

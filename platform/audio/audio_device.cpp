@@ -72,6 +72,21 @@ Voice::~Voice() {
 }
 
 bool Voice::Start(Mix_Chunk* chunk, bool loop) {
+  return Begin(chunk, loop ? -1 : 0, nullptr);
+}
+
+bool Voice::StartFilled(VoiceFill fill) {
+  if (!fill || !EnsureAudioDevice()) return false;
+  // A chunk of silence that loops carries the samples: what fill writes replaces it piece by piece.
+  static Mix_Chunk* silence = [] {
+    static std::vector<Uint8> bytes(4096 * QueryDeviceFormat().frameBytes);
+    static Mix_Chunk chunk{0, bytes.data(), Uint32(bytes.size()), MIX_MAX_VOLUME};
+    return &chunk;
+  }();
+  return Begin(silence, -1, std::move(fill));
+}
+
+bool Voice::Begin(Mix_Chunk* chunk, int loops, VoiceFill fill) {
   if (!chunk || !EnsureAudioDevice()) return false;
   Channels& c = TheChannels();
   if (channel_ < 0) {
@@ -88,17 +103,28 @@ bool Voice::Start(Mix_Chunk* chunk, bool loop) {
     }
   }
   Stop();
+  // Stopped, the channel's audio thread reads no fill: it may change now. A panning set while the
+  // channel was silent stays registered; it goes, so that the fill is the channel's first effect
+  // and the panning (set again below) applies to what it writes.
+  Mix_UnregisterAllEffects(channel_);
+  fill_ = std::move(fill);
+  if (fill_ && Mix_RegisterEffect(channel_, FillEffect, nullptr, this) == 0) return false;
   {
     std::lock_guard lock(c.mutex);
     c.playing[channel_] = this;
   }
   Apply();
-  if (Mix_PlayChannel(channel_, chunk, loop ? -1 : 0) < 0) {
+  if (Mix_PlayChannel(channel_, chunk, loops) < 0) {
     std::lock_guard lock(c.mutex);
     c.playing[channel_] = nullptr;
     return false;
   }
   return true;
+}
+
+void Voice::FillEffect(int, void* stream, int bytes, void* voice) {
+  const VoiceFill& fill = static_cast<Voice*>(voice)->fill_;
+  if (fill && bytes > 0) fill({static_cast<uint8_t*>(stream), size_t(bytes)});
 }
 
 void Voice::Stop() {

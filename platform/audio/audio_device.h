@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 
 namespace audio {
 
@@ -43,6 +44,10 @@ class VoiceOutput {
   virtual void SetPanning(uint8_t left, uint8_t right) = 0;
 };
 
+// Writes the next samples of a sound decoded while it plays into `out`, in the device's form; runs
+// on the audio thread and must not call the mixer.
+using VoiceFill = std::function<void(std::span<uint8_t> out)>;
+
 // One sound playing on a mixer channel of its own. The channel is taken when the voice first
 // plays and kept until the voice is destroyed, so that stopping never touches another voice.
 class Voice final : public VoiceOutput {
@@ -55,6 +60,9 @@ class Voice final : public VoiceOutput {
   Voice& operator=(const Voice&) = delete;
 
   bool Start(Mix_Chunk* chunk, bool loop) override;
+  // Plays what `fill` writes, piece by piece as the mixer asks for it, until stopped: it never
+  // ends by itself. False without a device.
+  bool StartFilled(VoiceFill fill);
   void Stop() override;
   bool Playing() const override;
   void SetVolume(int volume) override;
@@ -64,9 +72,13 @@ class Voice final : public VoiceOutput {
   static void OnChannelFinished(int channel);
 
  private:
+  // Starts `chunk` (-1 loops: forever); with `fill` its samples are what fill writes.
+  bool Begin(Mix_Chunk* chunk, int loops, VoiceFill fill);
   void Apply();
+  static void FillEffect(int channel, void* stream, int bytes, void* voice);
 
   std::function<void()> onEnd_;
+  VoiceFill fill_;  // read by the audio thread while the channel plays
   int channel_ = -1;
   int volume_ = MIX_MAX_VOLUME;
   uint8_t left_ = 255, right_ = 255;

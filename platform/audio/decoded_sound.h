@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,11 +25,13 @@ class DecodedSound {
   // Decodes everything `decoder` gives, counting the bytes as they come out of the conversion and
   // taking them from `budget`: decoding stops at the first piece that would pass the bound of one
   // sound (TooLarge) or what is left of the total (OverBudget), and nothing is kept. A sound whose
-  // stated length would pass either is refused so before it is decoded. Unreadable when the
-  // decoder gives nothing, or its first samples have a rate (100 to 200000 a second, see
-  // PlayableSampleRate) or channels (1 to 8) the player does not play; where a later part of the
-  // stream changes to such a form, the sound ends before it.
-  static Decoding Decode(PcmDecoder& decoder, SoundBudget& budget);
+  // data hold more than either for certain (PcmDecoder::HeldSeconds) is refused so before it is
+  // decoded. Unreadable when the decoder gives nothing, or its first samples have a form the
+  // player does not play (PlayableForm); where a later part of the stream changes to such a form,
+  // the sound ends before it.
+  // A decoding whose `stop` is set (from another thread) ends at the next piece, Unreadable.
+  static Decoding Decode(PcmDecoder& decoder, SoundBudget& budget,
+                         const std::atomic<bool>* stop = nullptr);
 
   const uint8_t* Data() const { return bytes_.get(); }
   size_t Size() const { return size_; }
@@ -38,13 +41,9 @@ class DecodedSound {
     void operator()(uint8_t* p) const { std::free(p); }
   };
 
-  class Conversion;
-
   explicit DecodedSound(SoundBudget& budget) : share_(budget), perSound_(budget.PerSound()) {}
-  // Takes what the conversion holds ready into the samples, if the budget grants it.
-  LoadResult Drain(Conversion& conversion);
-  // Ends the conversion's samples and takes the rest of them.
-  LoadResult Finish(Conversion& conversion);
+  // Appends samples, if the budget grants them.
+  LoadResult Append(const uint8_t* samples, size_t bytes);
 
   std::unique_ptr<uint8_t, Free> bytes_;
   size_t size_ = 0;

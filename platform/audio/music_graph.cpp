@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 
-#include "platform/audio/decoded_track.h"
 #include "platform/audio/music_stream.h"
+#include "platform/audio/streamed_track.h"
 
 namespace audio {
 namespace {
@@ -17,12 +17,12 @@ uint32_t MusicEventType() {
   return type;
 }
 
-MusicGraph::MusicGraph(Loading loading) {
+MusicGraph::MusicGraph(Output output) {
   std::function<void()> onEnd = [this] { OnEnd(); };
-  if (loading == Loading::Stream) {
+  if (output == Output::MusicPlayer) {
     track_ = std::make_unique<MusicStream>(std::move(onEnd));
   } else {
-    track_ = std::make_unique<DecodedTrack>(std::move(onEnd));
+    track_ = std::make_unique<StreamedTrack>(std::move(onEnd));
   }
 }
 

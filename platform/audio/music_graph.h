@@ -16,10 +16,11 @@ inline constexpr long kEventComplete = 1;
 // The SDL event type with which graphs announce a queued event (registered once).
 uint32_t MusicEventType();
 
-// Plays a sound file (any format SDL2_mixer decodes): the music of a scene or of a sound object.
-// A graph either streams its file (the scene's music: its cost does not grow with the track's
-// length; one streamed graph plays at a time, and it plays centred) or decodes it whole (a sound
-// object: any number play at once; refused when decoded it passes a bound of the sound budget).
+// Plays a sound file: the music of a scene or of a sound object. A graph streams its file, so that
+// its cost does not grow with the track's length, on one of two outputs: the mixer's music player
+// (the scene's music: any format SDL2_mixer decodes; one such graph plays at a time, and it plays
+// centred), or a mixer channel of its own (a sound object: MP3, Ogg Vorbis or WAVE; many play at
+// once, up to StreamedTrack::kMaxStreams).
 // A graph is stopped or running; a stream that ends leaves the graph running at its end and
 // queues kEventComplete, which GetEvent hands out one at a time. With a notify target, each
 // queued event is also announced by one SDL event of MusicEventType() (data1 the graph, data2 the
@@ -27,9 +28,9 @@ uint32_t MusicEventType();
 class MusicGraph {
  public:
   enum class State { Stopped, Running };
-  enum class Loading { Whole, Stream };
+  enum class Output { MusicPlayer, OwnChannel };
 
-  explicit MusicGraph(Loading loading);
+  explicit MusicGraph(Output output);
   ~MusicGraph();
   MusicGraph(const MusicGraph&) = delete;
   MusicGraph& operator=(const MusicGraph&) = delete;

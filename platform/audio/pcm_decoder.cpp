@@ -1,8 +1,17 @@
 #include "platform/audio/pcm_decoder.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace audio {
+
+size_t BoundedSource::Read(void* into, size_t size, size_t count) {
+  if (size == 0) return 0;
+  const size_t objects = size_t(std::min<uint64_t>(count, left_ / size));
+  const size_t got = objects > 0 ? SDL_RWread(source_.get(), into, size, objects) : 0;
+  left_ -= uint64_t(got) * size;
+  return got;
+}
 
 std::unique_ptr<PcmDecoder> OpenSound(RwPtr source) {
   if (!source) return nullptr;

@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "platform/audio/riff_reader.h"
 #include "platform/audio/rw_source.h"
@@ -38,6 +40,29 @@ class PcmDecoder {
   // The length in seconds the data states (a header, an index, the size of the samples), 0 when
   // it states none. Data may state less than it holds, or more.
   virtual double StatedSeconds() const = 0;
+  // The seconds of samples that are still to come for certain, where the decoder can tell without
+  // decoding them (a WAVE file's samples present in the source); nothing where it cannot.
+  virtual std::optional<double> HeldSeconds() const { return std::nullopt; }
+};
+
+// A compressed sound's source, read by a decoding library through its callbacks, with a bound on
+// the bytes read between two calls of Allow: a call into the library that would read on through
+// gigabytes that hold no sound (zeros after the last frame, a page that never comes) meets the end
+// of the data at the bound instead.
+class BoundedSource {
+ public:
+  explicit BoundedSource(RwPtr source) : source_(std::move(source)) {}
+
+  // From now on at most `bytes` more are read.
+  void Allow(uint64_t bytes) { left_ = bytes; }
+  // Whole objects, as SDL_RWread reads them.
+  size_t Read(void* into, size_t size, size_t count);
+  Sint64 Seek(Sint64 offset, int whence) { return SDL_RWseek(source_.get(), offset, whence); }
+  Sint64 Tell() { return SDL_RWtell(source_.get()); }
+
+ private:
+  RwPtr source_;
+  uint64_t left_ = 0;
 };
 
 // The decoder of the sound that `source` holds from its position 0: MP3 (libmpg123), Ogg Vorbis
@@ -54,5 +79,8 @@ std::unique_ptr<PcmDecoder> OpenWave(RwPtr samples, const WaveFormat& format, ui
 // The SDL form of a WAVE format block's samples, 0 when the player does not decode them. 24-bit
 // PCM maps to 32 bits: the WAVE decoder widens those samples.
 SDL_AudioFormat SdlSampleFormat(const WaveFormat& format);
+// Why the player does not decode WAVE samples of `format` (their channels, rate, size or
+// format), in words for a line; empty when it decodes them, as OpenWave does.
+std::string UndecodedWaveFormat(const WaveFormat& format);
 
 }  // namespace audio

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/audio/region_stream.h"
 #include "platform/audio/rw_source.h"
@@ -62,9 +63,19 @@ WaveFormat ParseFormat(std::span<const uint8_t> body) {
   return format;
 }
 
+// Why data are not read as WAVE, for a line.
+constexpr char kNoWave[] = "it is no WAVE data (no RIFF chunk of the form WAVE)";
+constexpr char kNoFormat[] = "its WAVE data have no \"fmt \" chunk of 16 bytes or more";
+constexpr char kNoData[] = "its WAVE data have no \"data\" chunk";
+
+std::nullopt_t Refuse(std::string* why, const char* reason) {
+  if (why) *why = reason;
+  return std::nullopt;
+}
+
 }  // namespace
 
-std::optional<WaveData> ReadWave(std::span<const uint8_t> bytes) {
+std::optional<WaveData> ReadWave(std::span<const uint8_t> bytes, std::string* why) {
   std::span<const uint8_t> wave;
   const bool found = ForEachChunk(bytes, [&](const Chunk& c) {
     if (!Is(c.id, "RIFF") || c.body.size() < 4 || std::memcmp(c.body.data(), "WAVE", 4) != 0)
@@ -72,7 +83,7 @@ std::optional<WaveData> ReadWave(std::span<const uint8_t> bytes) {
     wave = c.body.subspan(4);
     return true;
   });
-  if (!found) return std::nullopt;
+  if (!found) return Refuse(why, kNoWave);
 
   WaveData out;
   bool haveFormat = false, haveData = false;
@@ -86,7 +97,8 @@ std::optional<WaveData> ReadWave(std::span<const uint8_t> bytes) {
     }
     return haveFormat && haveData;
   });
-  if (!haveFormat || !haveData) return std::nullopt;
+  if (!haveFormat) return Refuse(why, kNoFormat);
+  if (!haveData) return Refuse(why, kNoData);
   return out;
 }
 
@@ -156,22 +168,24 @@ std::optional<WaveFormat> ReadFormatBody(HeaderReader& reader, int64_t at, uint3
 
 }  // namespace
 
-std::optional<WaveLayout> ReadWaveLayout(SDL_RWops& source) {
+std::optional<WaveLayout> ReadWaveLayout(SDL_RWops& source, std::string* why) {
   HeaderReader reader(source);
   std::optional<WaveFormat> format;
   std::optional<WaveLayout> layout;
   // Behind other top-level chunks too, as in-memory WAVE data is read.
-  WalkWaveChunks(reader, FindWaveForm(reader, false),
-                 [&](const char* id, uint32_t size, int64_t bodyOffset) {
-                   if (!format && Is(id, "fmt ")) {
-                     format = ReadFormatBody(reader, bodyOffset, size);
-                     if (!format) return true;
-                   } else if (!layout && Is(id, "data")) {
-                     layout = WaveLayout{{}, uint64_t(bodyOffset), size};
-                   }
-                   return format && layout;
-                 });
-  if (!format || !layout) return std::nullopt;
+  const std::optional<int64_t> form = FindWaveForm(reader, false);
+  if (!form) return Refuse(why, kNoWave);
+  WalkWaveChunks(reader, form, [&](const char* id, uint32_t size, int64_t bodyOffset) {
+    if (!format && Is(id, "fmt ")) {
+      format = ReadFormatBody(reader, bodyOffset, size);
+      if (!format) return true;
+    } else if (!layout && Is(id, "data")) {
+      layout = WaveLayout{{}, uint64_t(bodyOffset), size};
+    }
+    return format && layout;
+  });
+  if (!format) return Refuse(why, kNoFormat);
+  if (!layout) return Refuse(why, kNoData);
   layout->format = *format;
   return layout;
 }

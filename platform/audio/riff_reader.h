@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "core/archive/file_region.h"
 
@@ -30,8 +31,9 @@ struct WaveData {
 // Reads in-memory WAVE data: the first top-level "RIFF" chunk of form "WAVE", its "fmt " chunk
 // (the 16- and 18-byte forms and longer ones) and its "data" chunk. A chunk whose stated size
 // runs past the end is cut to the bytes present. Nothing when there is no such RIFF chunk, no
-// fmt chunk of at least 16 bytes or no data chunk.
-[[nodiscard]] std::optional<WaveData> ReadWave(std::span<const uint8_t> bytes);
+// fmt chunk of at least 16 bytes or no data chunk; then `why` (when given) says which, for a line.
+[[nodiscard]] std::optional<WaveData> ReadWave(std::span<const uint8_t> bytes,
+                                               std::string* why = nullptr);
 
 // Where a WAVE file's samples lie: its format block and its "data" chunk as its header states it.
 struct WaveLayout {
@@ -43,8 +45,9 @@ struct WaveLayout {
 // The format block and the data chunk of the RIFF chunk of form WAVE that `source` starts with (the
 // form the mixer takes as WAVE), found by walking its chunk headers without reading the samples: a
 // source of any length costs a few reads. Nothing for another source, or one without a "fmt "
-// chunk of at least 16 bytes or without a "data" chunk.
-[[nodiscard]] std::optional<WaveLayout> ReadWaveLayout(SDL_RWops& source);
+// chunk of at least 16 bytes or without a "data" chunk; then `why` (when given) says which.
+[[nodiscard]] std::optional<WaveLayout> ReadWaveLayout(SDL_RWops& source,
+                                                       std::string* why = nullptr);
 
 // The format block of a WAVE file whose bytes lie in `file`, found as ReadWaveLayout finds it (a
 // data chunk need not follow). Nothing for another file or one without a "fmt " chunk of at least

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "platform/audio/load_result.h"
 #include "platform/audio/playback.h"
@@ -27,10 +29,13 @@ class SoundBuffer {
                                                            LoadResult* result = nullptr);
   // The same for `bytes` of samples of `format` that `samples` holds from where it stands (fewer
   // when it ends first), decoded as they are read: a WAVE file's samples in a file need not be
-  // read into memory first.
+  // read into memory first. It waits for the decodings started before (BackgroundSoundBuffer).
   [[nodiscard]] static std::unique_ptr<SoundBuffer> Create(const WaveFormat& format, RwPtr samples,
                                                            uint64_t bytes,
                                                            LoadResult* result = nullptr);
+
+  // The buffer of samples decoded already.
+  [[nodiscard]] static std::unique_ptr<SoundBuffer> Of(DecodedSound samples);
 
   void SetVolume(long hundredthsDb) { playback_.SetVolume(hundredthsDb); }
   void SetPan(long hundredthsDb) { playback_.SetBalance(hundredthsDb); }
@@ -49,6 +54,33 @@ class SoundBuffer {
  private:
   SoundBuffer() = default;
   Playback playback_;
+};
+
+// WAVE samples decoded into a SoundBuffer on a thread of their own, by SoundBuffer::Create's rules,
+// so that the thread that asks for them waits for none of it. Main thread only.
+class BackgroundSoundBuffer {
+ public:
+  // Starts decoding `bytes` of samples of `format` from where `samples` stands, with `budget`;
+  // the source must stay readable until the decoding has ended.
+  BackgroundSoundBuffer(const WaveFormat& format, RwPtr samples, uint64_t bytes,
+                        SoundBudget& budget = SoundBudget::Process());
+  // Stops the decoding where it is and waits for it: what it decoded goes, and its share of the
+  // budget with it.
+  ~BackgroundSoundBuffer();
+  BackgroundSoundBuffer(const BackgroundSoundBuffer&) = delete;
+  BackgroundSoundBuffer& operator=(const BackgroundSoundBuffer&) = delete;
+
+  // Whether the decoding has ended.
+  bool Ready() const { return ready_; }
+  // Waits until the decoding has ended, and answers the buffer, or null with what went wrong in
+  // `result`. Once.
+  [[nodiscard]] std::unique_ptr<SoundBuffer> Take(LoadResult* result);
+
+ private:
+  std::atomic<bool> ready_{false};
+  std::atomic<bool> stop_{false};
+  DecodedSound::Decoding decoding_;
+  std::thread worker_;  // writes the members above until it is joined
 };
 
 }  // namespace audio

@@ -6,9 +6,10 @@
 
 namespace audio {
 
-// What a music graph plays its file on: decoded whole in memory (DecodedTrack) or decoded while
-// it plays (MusicStream). Each is made with a hook that runs on the audio thread when the track
-// plays to its end by itself (not when stopped). Main thread only otherwise.
+// What a music graph plays its file on, decoded while it plays: the mixer's music player
+// (MusicStream) or a mixer channel of its own (StreamedTrack). Each is made with a hook that runs
+// on the audio thread when the track plays to its end by itself (not when stopped). Main thread
+// only otherwise.
 class TrackOutput {
  public:
   virtual ~TrackOutput() = default;

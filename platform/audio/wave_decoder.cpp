@@ -40,8 +40,9 @@ class WaveDecoder final : public PcmDecoder {
 
   PcmForm Form() const override { return form_; }
 
+  double StatedSeconds() const override { return *HeldSeconds(); }
   // The samples still to be read, as far as the source holds them: no more can come.
-  double StatedSeconds() const override {
+  std::optional<double> HeldSeconds() const override {
     const Sint64 at = SDL_RWtell(source_.get()), size = SDL_RWsize(source_.get());
     const uint64_t present = at >= 0 && size >= at ? uint64_t(size - at) : left_;
     return double(std::min(left_, present) / storedFrame_) / form_.rate;
@@ -55,12 +56,17 @@ class WaveDecoder final : public PcmDecoder {
   std::vector<uint8_t> stored_;
 };
 
+// The format tag of the samples: an extensible block names its real format in its SubFormat; one
+// without it is taken as PCM.
+uint16_t SampleTag(const WaveFormat& f) {
+  if (f.formatTag != kExtensible) return f.formatTag;
+  return f.subFormat != 0 ? f.subFormat : kPcm;
+}
+
 }  // namespace
 
 SDL_AudioFormat SdlSampleFormat(const WaveFormat& f) {
-  // An extensible block names its real format in its SubFormat; one without it is taken as PCM.
-  uint16_t tag = f.formatTag;
-  if (tag == kExtensible) tag = f.subFormat != 0 ? f.subFormat : kPcm;
+  const uint16_t tag = SampleTag(f);
   if (tag == kFloat) return f.bitsPerSample == 32 ? AUDIO_F32LSB : 0;
   if (tag != kPcm) return 0;
   switch (f.bitsPerSample) {
@@ -76,9 +82,27 @@ SDL_AudioFormat SdlSampleFormat(const WaveFormat& f) {
   }
 }
 
+std::string UndecodedWaveFormat(const WaveFormat& format) {
+  if (format.channels < 1 || format.channels > 8)
+    return "its samples have " + std::to_string(format.channels) +
+           " channels, where the player plays 1 to 8";
+  if (!PlayableSampleRate(format.samplesPerSec))
+    return "its samples come at " + std::to_string(format.samplesPerSec) +
+           " a second, where the player plays 100 to 200000";
+  if (SdlSampleFormat(format) != 0) return {};
+  const uint16_t tag = SampleTag(format);
+  const std::string bits = std::to_string(format.bitsPerSample);
+  if (tag == kPcm) return "its samples are of " + bits + " bits, where the player plays 8 to 32";
+  if (tag == kFloat)
+    return "its samples are floating point numbers of " + bits +
+           " bits, where the player plays those of 32";
+  return "its samples are of the format " + std::to_string(tag) +
+         ", where the player plays PCM (1) and floating point (3)";
+}
+
 std::unique_ptr<PcmDecoder> OpenWave(RwPtr samples, const WaveFormat& format, uint64_t bytes) {
+  if (!samples || !UndecodedWaveFormat(format).empty()) return nullptr;
   const PcmForm form{SdlSampleFormat(format), format.channels, int(format.samplesPerSec)};
-  if (!samples || form.format == 0 || form.channels == 0 || form.rate <= 0) return nullptr;
   const size_t storedFrame = size_t(format.bitsPerSample / 8) * format.channels;
   return std::make_unique<WaveDecoder>(std::move(samples), form, storedFrame, bytes);
 }

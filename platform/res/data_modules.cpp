@@ -16,7 +16,7 @@ const Module* GetDataModule(std::u16string_view path) {
 
   std::filesystem::path file = sys::ToPath(path);
   if (file.is_relative() && !sys::PathExists(file)) file = sys::ProgramDirectory() / file;
-  auto bytes = sys::ReadWholeFile(file);
+  auto bytes = sys::ReadWholeFile(file, kMaxDataModuleBytes);
   if (!bytes) return nullptr;
   auto module = Module::FromPeImage(std::move(*bytes));
   if (!module) return nullptr;

@@ -1,8 +1,8 @@
 #include "platform/sys/file_paths.h"
 
-#include <fstream>
 #include <system_error>
 
+#include "core/archive/file_region.h"
 #include "core/text_helpers.h"
 
 namespace sys {
@@ -22,19 +22,22 @@ bool PathExists(const std::filesystem::path& path) {
   return std::filesystem::exists(path, ec);
 }
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0) return std::nullopt;
-  in.seekg(0, std::ios::beg);
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  in.read(reinterpret_cast<char*>(bytes.data()), size);
-  if (in.gcount() != size) return std::nullopt;
-  return bytes;
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path,
+                                                  uint64_t maxBytes, std::string* refusal) {
+  const FileRegion file = FileRegion::WholeFile(path);
+  if (file.Size() > maxBytes) {
+    if (refusal)
+      *refusal = "it is a file of " + std::to_string(file.Size()) + " bytes, past the bound of " +
+                 std::to_string(maxBytes) + " bytes";
+    return std::nullopt;
+  }
+  // An empty file is no region: it reads as no bytes, if it is a file.
+  if (file.Empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    return std::vector<uint8_t>();
+  }
+  return file.ReadAll();
 }
 
 std::filesystem::path ProgramDirectory() {

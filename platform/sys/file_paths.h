@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,8 +21,14 @@ std::u16string_view FileNamePart(std::u16string_view stored);
 // Whether a file or folder exists at the path; never throws.
 bool PathExists(const std::filesystem::path& path);
 
-// The whole file; nothing when it cannot be opened or read.
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path);
+// The whole regular file at `path`; nothing when it cannot be opened or read. A file of more than
+// `maxBytes` is refused by its size, before anything of it is read or reserved, and `refusal`
+// (when given) says so in words for a line: the player's callers give the bound of the kind of
+// file they read. It is read in pieces (FileRegion::Read), so that a signal that ends the player
+// is obeyed during the read of a large file.
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path,
+                                                  uint64_t maxBytes = UINT32_MAX,
+                                                  std::string* refusal = nullptr);
 
 // The folder of the running program.
 std::filesystem::path ProgramDirectory();

@@ -26,7 +26,7 @@ std::string TrackInLine(const DS_AudioFile& track, size_t at) {
 }  // namespace
 
 void BackgroundMusic::CreateGraph(void* notifyTarget) {
-  graph_ = std::make_unique<audio::MusicGraph>(audio::MusicGraph::Loading::Stream);
+  graph_ = std::make_unique<audio::MusicGraph>(audio::MusicGraph::Output::MusicPlayer);
   graph_->SetNotify(notifyTarget);
 }
 

@@ -43,9 +43,12 @@ bool RanOutOfMemory(std::exception_ptr error) {
   }
 }
 
-std::string DescribeException(std::exception_ptr error) {
+std::string DescribeException(std::exception_ptr error, std::string_view said) {
   try {
     std::rethrow_exception(error);
+  } catch (const DS_Error& e) {
+    if (said.empty() || ToUtf8(e.Message()) != said) return e.what();
+    return DS_Error(e.Code(), u"", e.Reason(), e.Source()).what();
   } catch (const std::bad_alloc&) {
     return "out of memory";
   } catch (const std::exception& e) {

@@ -16,8 +16,9 @@ void ReportEnding(std::string_view line);
 // The line ReportError writes for a text, with its newline: for an ending that cannot format it.
 std::string ErrorLine(std::string_view text);
 
-// What an exception says, for ReportError: a DS_Error's source, message and reason; another
-// exception's what().
-std::string DescribeException(std::exception_ptr error);
+// What an exception says, for ReportError: a DS_Error's source, message and reason, where the
+// message is left out when it is `said` already (the text of the box the line goes with);
+// another exception's what().
+std::string DescribeException(std::exception_ptr error, std::string_view said = {});
 // Whether the exception reports memory that ran out: std::bad_alloc, or a DS_Error OutOfMemory.
 bool RanOutOfMemory(std::exception_ptr error);

@@ -137,8 +137,8 @@ bool InitPlayer(app::Window* window, const std::optional<std::filesystem::path>&
     const ending::OnEndingSignal endOnSignal(ending::EndAtOnce{1});
     // The message box shows the one fixed text; its line in the log says what was wrong.
     const std::exception_ptr error = std::current_exception();
-    ReportError(std::string(RanOutOfMemory(error) ? kOutOfMemoryText : kOpenErrorText) + " (" +
-                DescribeException(error) + ")");
+    const char* text = RanOutOfMemory(error) ? kOutOfMemoryText : kOpenErrorText;
+    ReportError(std::string(text) + " (" + DescribeException(error, text) + ")");
     if (ErrorBoxSlot()) {
       ErrorBoxSlot()(kOpenErrorCaption, kOpenErrorText);
     } else {

@@ -29,23 +29,41 @@ void DS_MP3_Constructor::ReadBody(DS_IOF_Archive& archive, uint32_t) {
   DS_Sound_Ctrl::ReadBody(archive, ReadBaseHeader(archive));
 }
 
-std::optional<FileRegion> DS_MP3_Constructor::SoundSource() {
+std::optional<FileRegion> DS_MP3_Constructor::SoundSource(std::string& why) {
   if (!file.region.Empty()) return file.region;
-  sys::TempDirectory& temp = sys::TempDirectory::Player();
-  // A copy of its own, under a unique name: objects that name the same file never share one.
-  const sys::TempFile copy = file.bytes.empty() ? temp.Copy(sys::ToPath(file.path), file.path)
-                                                : temp.Write(file.path, file.bytes);
+  if (file.bytes.empty()) {
+    if (file.path.empty()) {
+      why = "it names no file";
+      return std::nullopt;
+    }
+    std::shared_ptr<const ReadOnlyFile> opened = ReadOnlyFile::Open(sys::ToPath(file.path), &why);
+    if (!opened) return std::nullopt;
+    if (opened->Size() == 0) {
+      why = "its file is empty";
+      return std::nullopt;
+    }
+    const uint64_t size = opened->Size();
+    return FileRegion(std::move(opened), 0, size);
+  }
+  // A copy of its own, under a unique name: objects that carry the same bytes never share one.
+  const sys::TempFile copy = sys::TempDirectory::Player().Write(file.path, file.bytes);
   tempPath_ = copy.path;
-  if (!copy.written) return std::nullopt;
+  if (!copy.written) {
+    why = "its bytes cannot be written to the temporary folder";
+    return std::nullopt;
+  }
   return FileRegion::WholeFile(tempPath_);
 }
 
 void DS_MP3_Constructor::LoadMedia() {
   ReleaseMedia();
-  graph_ = std::make_unique<audio::MusicGraph>(audio::MusicGraph::Loading::Whole);
-  // A file that cannot be copied (a missing one) leaves the object silent without a line.
-  if (const std::optional<FileRegion> source = SoundSource())
+  graph_ = std::make_unique<audio::MusicGraph>(audio::MusicGraph::Output::OwnChannel);
+  std::string why;
+  if (const std::optional<FileRegion> source = SoundSource(why)) {
     ReportNotPlayed(file.path, graph_->RenderFile(*source));
+  } else {
+    ReportNotPlayed(file.path, audio::LoadResult::Unreadable, why);
+  }
   // Whole seconds: the graph reports the duration in 100 ns units, divided as integers.
   const int64_t duration = SaturatingTruncate<int64_t>(graph_->Duration() * 1e7);
   soundLength = SaturatingTruncate<unsigned>(double(duration / 10'000'000) * 100.0);

@@ -6,6 +6,7 @@
 #include "core/timing/smart_timing.h"
 #include "core/timing/timing_registry.h"
 #include "platform/audio/sound_budget.h"
+#include "platform/audio/streamed_track.h"
 #include "player/shell/error_report.h"
 
 namespace {
@@ -82,11 +83,7 @@ PictureRef* DS_Sound_Ctrl::GetPicture(PictureRef* out, bool) {
 }
 
 std::unique_ptr<ZKW_RenderObj> DS_Sound_Ctrl::CreateRuntimeObject() {
-  std::unique_ptr<DS_Sound_Ctrl> clone = Clone();
-  DS_Sound_Ctrl* description = clone.get();
-  auto sound = std::make_unique<DS_Sound>(std::move(clone));
-  description->LoadMedia();
-  return sound;
+  return std::make_unique<DS_Sound>(Clone());
 }
 
 TimingState DS_Sound_Ctrl::CurrentTimingState() const {
@@ -100,11 +97,17 @@ void DS_Sound_Ctrl::SetTimingDefaultsFromLength() {
   timing.defaultFadeOut = 0.0f;
 }
 
-void DS_Sound_Ctrl::ReportNotPlayed(std::u16string_view sound, audio::LoadResult result) const {
+void DS_Sound_Ctrl::ReportNotPlayed(std::u16string_view sound, audio::LoadResult result,
+                                    std::string_view why) const {
   const audio::SoundBudget& budget = audio::SoundBudget::Process();
   // Its name in the project, when it has one, and its sound's file or link.
   std::string who = ToUtf8(sound);
-  if (!name.empty()) who = '"' + ToUtf8(name) + "\" (" + who + ')';
+  const std::string named = '"' + ToUtf8(name) + '"';
+  if (who.empty()) {
+    who = name.empty() ? "of an unnamed object" : "of " + named;
+  } else if (!name.empty()) {
+    who = named + " (" + who + ')';
+  }
   switch (result) {
     case audio::LoadResult::TooLarge:
       ReportError("the sound " + who + " is not played: decoded it would pass the bound of " +
@@ -114,10 +117,15 @@ void DS_Sound_Ctrl::ReportNotPlayed(std::u16string_view sound, audio::LoadResult
       ReportError("the sound " + who + " is left out: decoded it would pass the bound of " +
                   Mebibytes(budget.Total()) + " that the sounds held at once may take together");
       break;
+    case audio::LoadResult::TooManyStreams:
+      ReportError("the sound " + who +
+                  " is left out: " + std::to_string(audio::StreamedTrack::kMaxStreams) +
+                  " sound files play from their files already, the most the player plays at once");
+      break;
     case audio::LoadResult::Unreadable:
-      ReportError(
-          "the sound " + who +
-          " cannot be played: it is no MP3, Ogg Vorbis or WAVE sound that the player decodes");
+      ReportError("the sound " + who + " cannot be played: " +
+                  (why.empty() ? "it is no MP3, Ogg Vorbis or WAVE sound that the player decodes"
+                               : std::string(why)));
       break;
     case audio::LoadResult::Loaded:
     case audio::LoadResult::NoDevice:
@@ -127,11 +135,25 @@ void DS_Sound_Ctrl::ReportNotPlayed(std::u16string_view sound, audio::LoadResult
 
 DS_Sound::DS_Sound(std::unique_ptr<DS_Sound_Ctrl> description) : DS_ABObj(std::move(description)) {}
 
+void DS_Sound::EnsureLoaded() {
+  if (loaded_) return;
+  loaded_ = true;
+  Sound().LoadMedia();
+}
+
 void DS_Sound::SetActive(bool active) {
-  if (!active) Sound().StopPlayback();
+  if (active) {
+    EnsureLoaded();
+  } else {
+    Sound().StopPlayback();
+    Sound().ReleaseMedia();
+    loaded_ = false;
+  }
   DS_ABObj::SetActive(active);
 }
 
 void DS_Sound::Update(float localTime) {
-  if (IsActive()) Sound().UpdatePlayback(localTime);
+  if (!IsActive()) return;
+  EnsureLoaded();
+  Sound().UpdatePlayback(localTime);
 }

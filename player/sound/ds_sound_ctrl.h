@@ -12,8 +12,10 @@
 
 // The description of a sound object: a scene object that plays a sound while its timeline shows
 // it and draws nothing. This base holds what every sound has (volume, balance, the length of the
-// loaded sound); its kinds load and play the sound itself (DS_MP3_Constructor: a sound file on a
-// graph of its own; DS_WAV_Constructor: a WAVE sound of the document, in memory).
+// loaded sound); its kinds load and play the sound itself (DS_MP3_Constructor: a sound file
+// streamed on a graph of its own; DS_WAV_Constructor: a WAVE sound of the document, in memory).
+// A sound lives with its slide: its run-time object loads it when the slide starts and releases
+// it when the slide ends, so that the sounds of one slide hold memory only while it shows.
 //
 // Its record comes after the kind's own fields: "DS_Sound_Ctrl" version 3, UInt32 volume, UInt32
 // balance, then the "DS_ABObj_Constructor" record. Versions 1 and 2 also store a legacy timing
@@ -38,11 +40,16 @@ class DS_Sound_Ctrl : public DS_ABObj_Constructor {
   PictureRef* GetPicture(PictureRef* out) override { return GetPicture(out, false); }
   // With `preview` a kind may also play its sound once (the WAVE kind does).
   virtual PictureRef* GetPicture(PictureRef* out, bool preview);
-  // Clone, a DS_Sound bound to the clone, then the clone loads its media.
+  // Clone and a DS_Sound bound to the clone, which loads its media when its slide starts.
   std::unique_ptr<ZKW_RenderObj> CreateRuntimeObject() override;
 
-  // Prepares the sound (stopped) and its length.
+  // Prepares the sound (stopped) and its length; a kind may leave part of it to be done in the
+  // background.
   virtual void LoadMedia() = 0;
+  // Waits for what LoadMedia left to be done in the background.
+  virtual void FinishLoading() {}
+  // Gives back what LoadMedia took: the sound stops and its memory goes.
+  virtual void ReleaseMedia() = 0;
   virtual void StopPlayback() = 0;
   // Once per frame while the object is active, after its timeline has stepped.
   virtual void UpdatePlayback(float time) = 0;
@@ -61,26 +68,34 @@ class DS_Sound_Ctrl : public DS_ABObj_Constructor {
   // A new random timeline shows the sound once, without fades.
   void SetTimingDefaultsFromLength();
   // The line on stderr for a sound that is not played, naming the object and its sound as the
-  // project names them: one that decoded passed the bound of one sound or what was left of the
-  // bound of all sounds (audio::SoundBudget::Process()), or whose data cannot be decoded. Nothing
-  // for the other results.
-  void ReportNotPlayed(std::u16string_view sound, audio::LoadResult result) const;
+  // project names them, and why: decoded it passed the bound of one sound or what was left of the
+  // bound of all sounds (audio::SoundBudget::Process()), too many sound files stream already, or
+  // it cannot be decoded (`why` says what was wrong where it is known). Nothing when it loaded or
+  // there is no audio device.
+  void ReportNotPlayed(std::u16string_view sound, audio::LoadResult result,
+                       std::string_view why = {}) const;
 
  private:
   void ConvertLegacyTiming(int32_t kind, uint32_t first, uint32_t second);
 };
 
 // The run-time object of a sound: it owns its description's clone and hands it the object's
-// activation and per-frame time.
+// activation and per-frame time. Its slide starts by activating it, which loads the sound (or its
+// first update while active, when nothing activated it), and ends by clearing it, which stops the
+// sound and releases it.
 class DS_Sound : public DS_ABObj {
  public:
   explicit DS_Sound(std::unique_ptr<DS_Sound_Ctrl> description);
 
-  // Clearing it stops the sound first.
   void SetActive(bool active) override;
   // While active: the description's UpdatePlayback with the local time.
   void Update(float localTime) override;
   int GetObjectKind() const override { return DS_ABObj_Constructor::kSoundKind; }
 
   DS_Sound_Ctrl& Sound() const { return *static_cast<DS_Sound_Ctrl*>(Description()); }
+
+ private:
+  void EnsureLoaded();
+
+  bool loaded_ = false;
 };

@@ -3,11 +3,18 @@
 #include <algorithm>
 
 #include "core/timing/smart_timing.h"
+#include "platform/audio/pcm_decoder.h"
 #include "platform/audio/region_stream.h"
 #include "platform/audio/riff_reader.h"
 #include "player/document/doc_res_manager.h"
 #include "player/resources/module_resources.h"
 #include "player/sound/sound_levels.h"
+
+namespace {
+
+constexpr char kNoSamples[] = "it holds no samples that the player can play";
+
+}  // namespace
 
 DS_WAV_Constructor::DS_WAV_Constructor() {
   timing.flags |= ZKW_SmartTiming::kKindMarker;
@@ -31,6 +38,13 @@ void DS_WAV_Constructor::ReadBody(DS_IOF_Archive& archive, uint32_t) {
 }
 
 bool DS_WAV_Constructor::CreateBuffer() {
+  if (StartDecoding()) FinishLoading();
+  return buffer_ != nullptr;
+}
+
+bool DS_WAV_Constructor::StartDecoding() {
+  buffer_.reset();
+  decoding_.reset();
   DS_DocResManager* document = CurrentDocument();
   if (document == nullptr) return false;
   auto found = document->resourceRecords.find(link.Key());
@@ -41,37 +55,68 @@ bool DS_WAV_Constructor::CreateBuffer() {
     (void)LoadFromModule(record);
     found = document->resourceRecords.insert_or_assign(link.Key(), std::vector{record}).first;
   }
-  if (found == document->resourceRecords.end() || found->second.empty()) return false;
+  const ResourceDataRecord* record =
+      found != document->resourceRecords.end() && !found->second.empty() ? &found->second.front()
+                                                                         : nullptr;
+  std::string why;
+  if (record == nullptr || !record->Carries()) {
+    why = link.IsFileLink() ? "the project holds no sound for it"
+                            : "neither the project nor the module " + ToUtf8(link.name) +
+                                  " holds a sound of the id " + std::to_string(link.id);
+  } else if (std::optional<Samples> samples = FindSamples(*record, why)) {
+    decoding_ = std::make_unique<audio::BackgroundSoundBuffer>(
+        samples->format, std::move(samples->source), samples->bytes);
+    return true;
+  }
+  ReportNotPlayed(link.name, audio::LoadResult::Unreadable, why);
+  return false;
+}
 
-  // The length the samples give becomes the timing's defaults; the buffer before goes.
-  const auto takeLength = [this](uint64_t sampleBytes, const audio::WaveFormat& format) {
-    soundLength = WaveLengthHundredths(sampleBytes, format.avgBytesPerSec);
-    SetTimingDefaultsFromLength();
-    buffer_.reset();
-  };
-  const ResourceDataRecord& record = found->second.front();
-  audio::LoadResult result = audio::LoadResult::Loaded;
+std::optional<DS_WAV_Constructor::Samples> DS_WAV_Constructor::FindSamples(
+    const ResourceDataRecord& record, std::string& why) {
+  Samples found;
   if (record.region.Empty()) {
-    const std::optional<audio::WaveData> wave = audio::ReadWave(record.bytes);
-    if (!wave) return false;
-    takeLength(wave->samples.size(), wave->format);
-    buffer_ = DeviceSoundBuffer::Create(*wave, &result);
+    const std::optional<audio::WaveData> wave = audio::ReadWave(record.bytes, &why);
+    if (!wave) return std::nullopt;
+    found.format = wave->format;
+    // Samples past 2 GiB, which SDL's memory source cannot hold, pass every bound anyway.
+    found.bytes = std::min<size_t>(wave->samples.size(), INT32_MAX);
+    found.source.reset(SDL_RWFromConstMem(wave->samples.data(), int(found.bytes)));
   } else {
     // A WAVE file left in the project file is decoded from there as it is read: nothing of it is
     // read before, and what it holds counts against the budget as it comes out.
-    audio::RwPtr file(audio::OpenRegionStream(record.region));
+    found.source.reset(audio::OpenRegionStream(record.region));
     const std::optional<audio::WaveLayout> layout =
-        file ? audio::ReadWaveLayout(*file) : std::nullopt;
-    if (!layout || SDL_RWseek(file.get(), Sint64(layout->dataOffset), RW_SEEK_SET) < 0)
-      return false;
+        found.source ? audio::ReadWaveLayout(*found.source, &why) : std::nullopt;
+    if (!layout) return std::nullopt;
+    found.format = layout->format;
     // The data chunk as its header states it, cut to the bytes the record holds.
-    const uint64_t bytes = std::min(layout->dataBytes, record.region.Size() - layout->dataOffset);
-    takeLength(bytes, layout->format);
-    buffer_ = DeviceSoundBuffer::Create(layout->format, std::move(file), bytes, &result);
+    const uint64_t size = record.region.Size();
+    found.bytes = std::min(layout->dataBytes, size - std::min(layout->dataOffset, size));
+    if (SDL_RWseek(found.source.get(), Sint64(layout->dataOffset), RW_SEEK_SET) < 0) {
+      why = "its samples cannot be read";
+      return std::nullopt;
+    }
   }
-  // Data the player cannot decode leaves the object silent without a line, as other damage does.
-  if (result != audio::LoadResult::Unreadable) ReportNotPlayed(link.name, result);
-  return buffer_ != nullptr;
+  // The length the samples give becomes the timing's defaults.
+  soundLength = WaveLengthHundredths(found.bytes, found.format.avgBytesPerSec);
+  SetTimingDefaultsFromLength();
+  why = audio::UndecodedWaveFormat(found.format);
+  if (!why.empty()) return std::nullopt;
+  if (found.bytes == 0 || !found.source) {
+    why = kNoSamples;
+    return std::nullopt;
+  }
+  return found;
+}
+
+void DS_WAV_Constructor::FinishLoading() {
+  if (!decoding_) return;
+  audio::LoadResult result = audio::LoadResult::Unreadable;
+  buffer_ = DeviceSoundBuffer::Of(decoding_->Take(&result));
+  decoding_.reset();
+  ReportNotPlayed(link.name, result, result == audio::LoadResult::Unreadable ? kNoSamples : "");
+  if (buffer_) ApplyLevels();
 }
 
 void DS_WAV_Constructor::ApplyLevels() {
@@ -80,8 +125,17 @@ void DS_WAV_Constructor::ApplyLevels() {
 }
 
 void DS_WAV_Constructor::LoadMedia() {
-  if (buffer_ || CreateBuffer()) ApplyLevels();
+  if (buffer_) {
+    ApplyLevels();
+  } else if (!decoding_) {
+    (void)StartDecoding();
+  }
   timing.flags |= kLoadedFlags;
+}
+
+void DS_WAV_Constructor::ReleaseMedia() {
+  decoding_.reset();
+  buffer_.reset();
 }
 
 void DS_WAV_Constructor::StopPlayback() {
@@ -89,6 +143,7 @@ void DS_WAV_Constructor::StopPlayback() {
 }
 
 void DS_WAV_Constructor::UpdatePlayback(float) {
+  if (decoding_ && decoding_->Ready()) FinishLoading();
   if (!buffer_) return;
   const TimingState state = CurrentTimingState();
   const audio::SoundBuffer::Status status = buffer_->GetStatus();
@@ -106,7 +161,7 @@ std::unique_ptr<DS_Sound_Ctrl> DS_WAV_Constructor::Clone() const {
 
 PictureRef* DS_WAV_Constructor::GetPicture(PictureRef* out, bool preview) {
   if (preview) {
-    if (!buffer_ && CreateBuffer()) ApplyLevels();
+    if (!buffer_) (void)CreateBuffer();
     if (buffer_) {
       buffer_->ResetPosition();
       buffer_->Play(false);

@@ -20,17 +20,6 @@ Device& TheDevice() {
 
 }  // namespace
 
-std::shared_ptr<DeviceSoundBuffer> DeviceSoundBuffer::Create(const audio::WaveData& wave,
-                                                             audio::LoadResult* result) {
-  return Of(audio::SoundBuffer::Create(wave, result));
-}
-
-std::shared_ptr<DeviceSoundBuffer> DeviceSoundBuffer::Create(const audio::WaveFormat& format,
-                                                             audio::RwPtr samples, uint64_t bytes,
-                                                             audio::LoadResult* result) {
-  return Of(audio::SoundBuffer::Create(format, std::move(samples), bytes, result));
-}
-
 std::shared_ptr<DeviceSoundBuffer> DeviceSoundBuffer::Of(
     std::unique_ptr<audio::SoundBuffer> sound) {
   if (!sound) return nullptr;

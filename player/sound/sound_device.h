@@ -11,14 +11,8 @@
 // primary one. Main thread only.
 class DeviceSoundBuffer {
  public:
-  // Null, with what went wrong in `result`, when there is no device, or the samples are in a form
-  // the device cannot play or pass a bound of the sound budget (audio::SoundBuffer::Create).
-  static std::shared_ptr<DeviceSoundBuffer> Create(const audio::WaveData& wave,
-                                                   audio::LoadResult* result = nullptr);
-  // The same for samples decoded as they are read from a stream.
-  static std::shared_ptr<DeviceSoundBuffer> Create(const audio::WaveFormat& format,
-                                                   audio::RwPtr samples, uint64_t bytes,
-                                                   audio::LoadResult* result = nullptr);
+  // The device's sound of `sound`; null for none.
+  static std::shared_ptr<DeviceSoundBuffer> Of(std::unique_ptr<audio::SoundBuffer> sound);
   ~DeviceSoundBuffer();
   DeviceSoundBuffer(const DeviceSoundBuffer&) = delete;
   DeviceSoundBuffer& operator=(const DeviceSoundBuffer&) = delete;
@@ -42,8 +36,6 @@ class DeviceSoundBuffer {
 
  private:
   explicit DeviceSoundBuffer(std::unique_ptr<audio::SoundBuffer> sound);
-  // The device's sound of `sound`; null for none.
-  static std::shared_ptr<DeviceSoundBuffer> Of(std::unique_ptr<audio::SoundBuffer> sound);
   void Apply();
 
   std::unique_ptr<audio::SoundBuffer> sound_;

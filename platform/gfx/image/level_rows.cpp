@@ -18,7 +18,7 @@ float Unit(uint8_t byte) {
 
 // Rounds half up: the value is never negative here, where that is what lround does, without
 // its call per sample.
-uint8_t Byte(float unit) {
+uint8_t UnitByte(float unit) {
   return uint8_t(std::clamp(unit, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
@@ -153,12 +153,12 @@ void LevelEncoder::EncodeRow(const Color4* in, uint8_t* row) const {
       case Format::A8R8G8B8:
       case Format::X8R8G8B8: {
         uint8_t* p = row + 4 * x;
-        p[0] = Byte(c.b), p[1] = Byte(c.g), p[2] = Byte(c.r);
-        p[3] = format_ == Format::X8R8G8B8 ? 255 : Byte(c.a);
+        p[0] = UnitByte(c.b), p[1] = UnitByte(c.g), p[2] = UnitByte(c.r);
+        p[3] = format_ == Format::X8R8G8B8 ? 255 : UnitByte(c.a);
         break;
       }
       case Format::A8:
-        row[x] = Byte(c.a);
+        row[x] = UnitByte(c.a);
         break;
       case Format::V8U8:
         row[2 * x] = uint8_t(ToSnorm8(c.r));
@@ -185,8 +185,8 @@ void LevelEncoder::EncodeBand(uint32_t blockRow, uint32_t rows) {
       const uint32_t x = std::min(bx * 4 + i % 4, width_ - 1);
       const uint32_t y = std::min(i / 4, rows - 1);
       const Color4 c = Finite(band_[size_t(y) * width_ + x]);
-      rgba[i][0] = Byte(c.r), rgba[i][1] = Byte(c.g), rgba[i][2] = Byte(c.b);
-      rgba[i][3] = Byte(c.a);
+      rgba[i][0] = UnitByte(c.r), rgba[i][1] = UnitByte(c.g), rgba[i][2] = UnitByte(c.b);
+      rgba[i][3] = UnitByte(c.a);
     }
     EncodeDxtBlock(format_, rgba, row_.data());
     out_.insert(out_.end(), row_.begin(), row_.end());

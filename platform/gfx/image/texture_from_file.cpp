@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 
+#include "core/archive/data_records.h"
 #include "platform/gfx/image/d3dx_texture.h"
 #include "platform/gfx/image/dds_reader.h"
 #include "platform/gfx/image/level_buffers.h"
@@ -251,8 +252,9 @@ HResult D3DXCreateTextureFromFileExW(Device* device, const std::filesystem::path
                                      Texture** out, std::string* error) {
   if (!out) return kInvalidCall;
   *out = nullptr;
-  const auto bytes = sys::ReadWholeFile(path);
-  if (!bytes || bytes->empty() || bytes->size() > UINT32_MAX) return D3DXERR_INVALIDDATA;
+  // A file larger than any picture the player takes is refused by its size, unread.
+  const auto bytes = sys::ReadWholeFile(path, kMaxPictureBytes, error);
+  if (!bytes || bytes->empty()) return D3DXERR_INVALIDDATA;
   return D3DXCreateTextureFromFileInMemoryEx(device, bytes->data(), uint32_t(bytes->size()), width,
                                              height, mipLevels, usage, format, pool, filter,
                                              mipFilter, colorKey, info, out, error);

@@ -52,8 +52,9 @@ HResult LoadMeshFromXInMemory(std::span<const uint8_t> data, Mesh* out, std::str
 HResult LoadMeshFromXFile(const std::filesystem::path& path, Mesh* out, std::string* error) {
   if (!out) return kInvalidCall;
   *out = {};
-  const auto bytes = sys::ReadWholeFile(path);
-  if (!bytes) return FailLoading(error, "cannot read " + path.string());
+  std::string refusal;
+  const auto bytes = sys::ReadWholeFile(path, xfile::kReaderAddressSpace, &refusal);
+  if (!bytes) return FailLoading(error, refusal.empty() ? "cannot read " + path.string() : refusal);
   return LoadMeshFromXInMemory(*bytes, out, error);
 }
 

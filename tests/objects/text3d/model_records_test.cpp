@@ -99,7 +99,7 @@ TEST_F(ModelRecords, DriftingInstancesRoundTripWithTheNameWrittenTwice) {
     const ReadResult huge = ReadDescription(claimed);
     EXPECT_TRUE(huge.failed);
     const bool picture = record == &leaves.picture;
-    EXPECT_EQ(huge.reason.rfind((picture ? "a picture of " : "a file of ") +
+    EXPECT_EQ(huge.reason.rfind((picture ? "a picture of " : "a .x mesh of ") +
                                     std::to_string(kMaxPictureBytes + 1) + " bytes at byte " +
                                     std::to_string(size),
                                 0),

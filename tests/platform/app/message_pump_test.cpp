@@ -186,7 +186,7 @@ TEST_F(WindowTest, MusicCompletionArrivesThroughThePump) {
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   auto window = app::Window::Create("t", {64, 32}, RecordingProc);
   ASSERT_TRUE(window);
-  audio::MusicGraph graph(audio::MusicGraph::Loading::Stream);
+  audio::MusicGraph graph(audio::MusicGraph::Output::MusicPlayer);
   rec_.graph = &graph;
   graph.SetNotify(window.get());
   ASSERT_EQ(graph.RenderFile(file), audio::LoadResult::Loaded);

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using audio::LoadResult;
 using audio_test::WaitFor;
-using Loading = audio::MusicGraph::Loading;
+using Output = audio::MusicGraph::Output;
 
 // What a playing stream may add to the process, however long its track.
 constexpr long kFewMiB = 32;
@@ -38,28 +38,25 @@ class MusicStreamTest : public audio_test::AudioTest {
   fs::path folder_;
 };
 
-// Three hours of music cost what a few seconds do: the track is decoded as it plays, and loading
-// decodes nothing. Decoded whole it would take 1.9 GB, and a graph that decodes whole refuses it
-// before decoding.
+// Three hours of sound cost what a few seconds do, on either output: the track is decoded as it
+// plays, and loading decodes nothing. Decoded whole it would take 1.9 GB.
 TEST_F(MusicStreamTest, AThreeHourTrackStreamsInAFewMegabytes) {
   const fs::path file = folder_ / "three-hours.wav";
   constexpr double kSeconds = 3 * 3600;
   wave_bytes::WriteLongWave(file, 8000, kSeconds);
   ASSERT_GT(audio::DecodedBytes(kSeconds), uint64_t(1) << 30);
 
-  const long before = StatusMiB("VmRSS");
-  audio::MusicGraph graph(Loading::Stream);
-  ASSERT_EQ(graph.RenderFile(file), LoadResult::Loaded);
-  EXPECT_NEAR(graph.Duration(), kSeconds, 1.0);
-  graph.Run();
-  ASSERT_TRUE(WaitFor([&] { return graph.Position() > 0.5; }));
-  EXPECT_LT(StatusMiB("VmRSS") - before, kFewMiB);
-  graph.Stop();
-
-  audio::MusicGraph whole(Loading::Whole);
-  EXPECT_EQ(whole.RenderFile(file), LoadResult::TooLarge);
-  EXPECT_FALSE(whole.HasStream());
-  EXPECT_LT(StatusMiB("VmRSS") - before, kFewMiB);
+  for (const Output output : {Output::MusicPlayer, Output::OwnChannel}) {
+    SCOPED_TRACE(output == Output::MusicPlayer ? "music player" : "own channel");
+    const long before = StatusMiB("VmRSS");
+    audio::MusicGraph graph(output);
+    ASSERT_EQ(graph.RenderFile(file), LoadResult::Loaded);
+    EXPECT_NEAR(graph.Duration(), kSeconds, 1.0);
+    graph.Run();
+    ASSERT_TRUE(WaitFor([&] { return graph.Position() > 0.5; }));
+    EXPECT_LT(StatusMiB("VmRSS") - before, kFewMiB);
+    graph.Stop();
+  }
 }
 
 // The process has one music player: a stream that starts stops the one before, which keeps its
@@ -71,7 +68,7 @@ TEST_F(MusicStreamTest, AStreamThatStartsStopsTheOneBefore) {
       .write(reinterpret_cast<const char*>(tone.data()), std::streamsize(tone.size()));
   wave_bytes::WriteLongWave(longFile, 8000, 60);
 
-  audio::MusicGraph first(Loading::Stream), second(Loading::Stream);
+  audio::MusicGraph first(Output::MusicPlayer), second(Output::MusicPlayer);
   ASSERT_EQ(first.RenderFile(shortFile), LoadResult::Loaded);
   ASSERT_EQ(second.RenderFile(longFile), LoadResult::Loaded);
   first.Run();

@@ -96,6 +96,43 @@ TEST_F(AudioTest, SoundBufferFormats) {
   EXPECT_NEAR(sound->Duration(), 1.0, 0.01);
 }
 
+// The format block that a "fmt " body holds.
+std::optional<audio::WaveFormat> ParseFormatOf(const std::vector<uint8_t>& body) {
+  using namespace wave_bytes;
+  const auto wave = audio::ReadWave(Riff({Chunk("fmt ", body), Chunk("data", {0})}));
+  if (!wave) return std::nullopt;
+  return wave->format;
+}
+
+// Samples decoded in the background give the buffer that decoding them at once gives; a decoding
+// stopped on its way gives back what it took at once, long before it would have ended.
+TEST_F(AudioTest, ASoundBufferDecodedInTheBackground) {
+  using namespace wave_bytes;
+  const auto tone = Tone(1.0);
+  const audio::WaveData wave = *audio::ReadWave(tone);
+  const auto source = [](std::span<const uint8_t> samples) {
+    return audio::RwPtr(SDL_RWFromConstMem(samples.data(), int(samples.size())));
+  };
+  audio::BackgroundSoundBuffer background(wave.format, source(wave.samples), wave.samples.size());
+  audio::LoadResult result = audio::LoadResult::Unreadable;
+  const auto sound = background.Take(&result);
+  EXPECT_EQ(result, audio::LoadResult::Loaded);
+  ASSERT_TRUE(sound);
+  EXPECT_TRUE(background.Ready());
+  EXPECT_EQ(sound->Duration(), audio::SoundBuffer::Create(wave)->Duration());
+
+  // 750 s at 100 samples a second: 75,000 stored bytes, which decode to 126 MiB.
+  const std::vector<uint8_t> slow(75'000, 0x80);
+  audio::SoundBudget budget(audio::SoundBudget::kPerSound, audio::SoundBudget::kTotal);
+  {
+    audio::BackgroundSoundBuffer stopped(*ParseFormatOf(Format(1, 1, 100, 8)), source(slow),
+                                         slow.size(), budget);
+    ASSERT_TRUE(WaitFor([&] { return budget.Held() > 0; })) << "it decodes";
+  }
+  EXPECT_EQ(budget.Held(), 0u);
+  EXPECT_LT(budget.Peak(), uint64_t(750 * 44100 * 4)) << "stopped on its way";
+}
+
 // The SDL sample format of a format block; an extensible block names its format in the
 // SubFormat that follows its 22 extra bytes' first 6.
 TEST(SdlSampleFormat, PlainAndExtensibleBlocks) {
@@ -129,9 +166,9 @@ TEST(SdlSampleFormat, PlainAndExtensibleBlocks) {
   }
 }
 
-// Both ways a graph loads its file: decoded whole, or streamed.
+// Both outputs a graph plays its file on: a channel of its own, or the music player.
 class MusicGraphTest : public AudioTest,
-                       public ::testing::WithParamInterface<audio::MusicGraph::Loading> {
+                       public ::testing::WithParamInterface<audio::MusicGraph::Output> {
  protected:
   void SetUp() override {
     AudioTest::SetUp();
@@ -190,12 +227,13 @@ TEST_P(MusicGraphTest, MissingOrUndecodableFileGivesNoStream) {
   EXPECT_FALSE(graph.HasStream());
 }
 
-INSTANTIATE_TEST_SUITE_P(Loading, MusicGraphTest,
-                         ::testing::Values(audio::MusicGraph::Loading::Whole,
-                                           audio::MusicGraph::Loading::Stream),
+INSTANTIATE_TEST_SUITE_P(Output, MusicGraphTest,
+                         ::testing::Values(audio::MusicGraph::Output::OwnChannel,
+                                           audio::MusicGraph::Output::MusicPlayer),
                          [](const auto& info) {
-                           return info.param == audio::MusicGraph::Loading::Whole ? "Whole"
-                                                                                  : "Stream";
+                           return info.param == audio::MusicGraph::Output::OwnChannel
+                                      ? "OwnChannel"
+                                      : "MusicPlayer";
                          });
 
 // A voice whose order of events the test sets, where the mixer's depends on its thread: the sound

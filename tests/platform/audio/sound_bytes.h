@@ -25,24 +25,29 @@ inline std::vector<uint8_t> SourceFile(const char* path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The frames of MPEG audio data (Layer III of MPEG 1, 2 and 2.5), each with its header, in order;
-// a frame that holds a Xing or Info header is left out. Stops at the first byte that is no frame.
-inline std::vector<std::vector<uint8_t>> Mp3Frames(const std::vector<uint8_t>& file) {
+// The size of the MPEG audio frame (Layer III of MPEG 1, 2 and 2.5) whose header starts at
+// `header`, from its bitrate, rate and padding; 0 for a header of no size.
+inline size_t Mp3FrameSize(const uint8_t* header) {
   static const int kBitrates[2][16] = {
       {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},  // MPEG 1
       {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}};     // MPEG 2 and 2.5
   static const int kRates[4][3] = {
       {11025, 12000, 8000}, {0, 0, 0}, {22050, 24000, 16000}, {44100, 48000, 32000}};
+  const int version = (header[1] >> 3) & 3;  // 3 MPEG 1, 2 MPEG 2, 0 MPEG 2.5
+  const int bitrate = kBitrates[version == 3 ? 0 : 1][header[2] >> 4];
+  const int rate = kRates[version][(header[2] >> 2) & 3];
+  if (bitrate == 0 || rate == 0) return 0;
+  return size_t((version == 3 ? 144 : 72) * bitrate * 1000 / rate) + ((header[2] >> 1) & 1);
+}
+
+// The frames of MPEG audio data (Layer III of MPEG 1, 2 and 2.5), each with its header, in order;
+// a frame that holds a Xing or Info header is left out. Stops at the first byte that is no frame.
+inline std::vector<std::vector<uint8_t>> Mp3Frames(const std::vector<uint8_t>& file) {
   std::vector<std::vector<uint8_t>> frames;
   size_t at = 0;
   while (at + 4 <= file.size() && file[at] == 0xFF && (file[at + 1] & 0xE0) == 0xE0) {
-    const int version = (file[at + 1] >> 3) & 3;  // 3 MPEG 1, 2 MPEG 2, 0 MPEG 2.5
-    const int bitrate = kBitrates[version == 3 ? 0 : 1][file[at + 2] >> 4];
-    const int rate = kRates[version][(file[at + 2] >> 2) & 3];
-    if (bitrate == 0 || rate == 0) break;
-    const size_t size =
-        size_t((version == 3 ? 144 : 72) * bitrate * 1000 / rate) + ((file[at + 2] >> 1) & 1);
-    if (at + size > file.size()) break;
+    const size_t size = Mp3FrameSize(&file[at]);
+    if (size == 0 || at + size > file.size()) break;
     std::vector<uint8_t> frame(file.begin() + long(at), file.begin() + long(at + size));
     const std::string body(frame.begin(), frame.begin() + long(std::min<size_t>(size, 64)));
     if (body.find("Xing") == std::string::npos && body.find("Info") == std::string::npos)
@@ -85,6 +90,35 @@ inline std::vector<uint8_t> Mp3WithStatedFrames(const std::vector<std::vector<ui
   for (int i = 0; i < times; ++i)
     for (const auto& frame : frames)
       out.insert(out.end(), frame.begin(), frame.end());
+  return out;
+}
+
+// An MP3 file of `frames` after a frame with a VBRI header (32 bytes after the frame's header,
+// whatever its version) that states `statedFrames` frames and no table of contents. The header's
+// frame has the form of the first of `frames` at the highest bitrate, which leaves it room.
+inline std::vector<uint8_t> Mp3WithVbri(const std::vector<std::vector<uint8_t>>& frames,
+                                        uint32_t statedFrames) {
+  uint8_t header[4];
+  std::memcpy(header, frames.front().data(), 4);
+  header[2] = uint8_t((header[2] & 0x0F) | 0xE0);
+  std::vector<uint8_t> out(Mp3FrameSize(header), 0);
+  std::memcpy(out.data(), header, 4);
+  uint32_t bytes = uint32_t(out.size());
+  for (const auto& frame : frames)
+    bytes += uint32_t(frame.size());
+  const auto big = [](uint32_t v, int n) {
+    std::vector<uint8_t> b;
+    for (int i = n - 1; i >= 0; --i)
+      b.push_back(uint8_t(v >> (8 * i)));
+    return b;
+  };
+  std::vector<uint8_t> vbri = {'V', 'B', 'R', 'I'};
+  for (const auto& field : {big(1, 2), big(0, 2), big(75, 2), big(bytes, 4), big(statedFrames, 4),
+                            big(0, 2), big(1, 2), big(2, 2), big(1, 2)})
+    vbri.insert(vbri.end(), field.begin(), field.end());
+  std::copy(vbri.begin(), vbri.end(), out.begin() + 36);
+  for (const auto& frame : frames)
+    out.insert(out.end(), frame.begin(), frame.end());
   return out;
 }
 

@@ -16,10 +16,13 @@
 
 #include "platform/audio/audio_fixture.h"
 #include "platform/audio/decoded_sound.h"
+#include "platform/audio/device_samples.h"
 #include "platform/audio/music_graph.h"
 #include "platform/audio/pcm_decoder.h"
+#include "platform/audio/region_stream.h"
 #include "platform/audio/sound_bytes.h"
 #include "platform/audio/wave_bytes.h"
+#include "platform/bytes_read.h"
 #include "platform/stderr_capture.h"
 
 namespace {
@@ -56,8 +59,8 @@ double StatedSeconds(const std::vector<uint8_t>& bytes) {
 struct LyingSound {
   const char* what;
   std::vector<uint8_t> bytes;
-  double seconds;    // what its data hold
-  bool understates;  // else what it states passes the bounds below before it is decoded
+  double seconds;  // what its data hold
+  bool held;       // the decoder tells what its data hold (WAVE): past a bound, refused at once
 };
 
 // Sounds of about 8 s whose headers state much less, or much more, than their data hold.
@@ -70,22 +73,33 @@ std::vector<LyingSound> LyingSounds() {
   const std::vector<uint8_t> longWave =
       Riff({Chunk("fmt ", Format(1, 1, 22050, 16)),
             Chunk("data", {samples.begin(), samples.end()}, 0xFFFFFFF0)});
+  std::vector<uint8_t> trailingZeros = sound_bytes::Joined(frames);
+  trailingZeros.resize(trailingZeros.size() + (4 << 20));
   return {
       {"MP3 whose Xing header states 100 frames",
-       sound_bytes::Mp3WithStatedFrames(frames, "Xing", 100), mp3Seconds, true},
+       sound_bytes::Mp3WithStatedFrames(frames, "Xing", 100), mp3Seconds, false},
       {"MP3 whose Info header states 10 frames",
-       sound_bytes::Mp3WithStatedFrames(frames, "Info", 10), mp3Seconds, true},
+       sound_bytes::Mp3WithStatedFrames(frames, "Info", 10), mp3Seconds, false},
+      {"MP3 whose Xing header states 4x10^9 frames",
+       sound_bytes::Mp3WithStatedFrames(frames, "Xing", 4'000'000'000u), mp3Seconds, false},
+      {"MP3 whose VBRI header states 4x10^9 frames",
+       sound_bytes::Mp3WithVbri(frames, 4'000'000'000u), mp3Seconds, false},
+      {"MP3 followed by 4 MiB of zeros", trailingZeros, mp3Seconds, false},
       {"Ogg Vorbis whose last granule states half a second",
-       sound_bytes::WithLastGranule(sound_bytes::OggVorbisTone(8.0), 11025), 8.0, true},
-      {"WAVE whose data chunk states 4 GiB", longWave, 8.0, false},
+       sound_bytes::WithLastGranule(sound_bytes::OggVorbisTone(8.0), 11025), 8.0, false},
+      {"Ogg Vorbis whose last granule states 2^62 samples",
+       sound_bytes::WithLastGranule(sound_bytes::OggVorbisTone(8.0), uint64_t(1) << 62), 8.0,
+       false},
+      {"WAVE whose data chunk states 4 GiB", longWave, 8.0, true},
   };
 }
 
 using SoundDecoding = audio_test::AudioTest;
 
-// What a sound's data hold is decoded, whatever its headers state. A sound that passes the bound
-// of one sound or of all sounds while it decodes is refused there, and no more than the bound is
-// ever held; one whose stated length passes a bound is refused before it is decoded.
+// What a sound's data hold is decoded, whatever its headers state, more or less than that. A sound
+// that passes the bound of one sound or of all sounds while it decodes is refused there, and no
+// more than the bound is ever held; a WAVE sound whose samples pass a bound is refused before it
+// is decoded, as its samples tell what they hold.
 TEST_F(SoundDecoding, LyingHeadersDecodeWhatTheDataHold) {
   for (const LyingSound& sound : LyingSounds()) {
     SCOPED_TRACE(sound.what);
@@ -97,7 +111,7 @@ TEST_F(SoundDecoding, LyingHeadersDecodeWhatTheDataHold) {
     ASSERT_EQ(whole.result, LoadResult::Loaded);
     EXPECT_NEAR(double(whole.sound.Size()) / kDeviceBytesPerSecond, sound.seconds, 0.1);
 
-    // 1 MiB is 5.9 s at the device's rate: more than the understated lengths, less than the data.
+    // 1 MiB is 5.9 s at the device's rate: less than the data hold.
     for (const auto& [perSound, total, refusal] :
          {std::tuple(kMiB, 64 * kMiB, LoadResult::TooLarge),
           std::tuple(64 * kMiB, kMiB, LoadResult::OverBudget)}) {
@@ -106,13 +120,106 @@ TEST_F(SoundDecoding, LyingHeadersDecodeWhatTheDataHold) {
       EXPECT_EQ(refused.result, refusal);
       EXPECT_EQ(refused.sound.Size(), 0u);
       EXPECT_LE(tight.Peak(), kMiB);
-      if (sound.understates) {
-        EXPECT_GT(tight.Peak(), kMiB * 3 / 4) << "it decoded up to the bound";
-      } else {
+      if (sound.held) {
         EXPECT_EQ(tight.Peak(), 0u) << "it was refused before it was decoded";
+      } else {
+        EXPECT_GT(tight.Peak(), kMiB * 3 / 4) << "it decoded up to the bound";
       }
       EXPECT_EQ(tight.Held(), 0u);
     }
+  }
+}
+
+// Read piece by piece, as the mixer asks for a streamed sound's samples, a sound gives the very
+// samples it decodes to whole, a stream that changes its form included, and the decoder is asked
+// for no more than those pieces need: 8-bit samples at 100 a second grow 1764 times in conversion.
+TEST_F(SoundDecoding, PiecesAsTheMixerAsksGiveTheWholeSoundAndReadLittleAhead) {
+  // Forwards to the decoder it wraps and keeps the largest piece asked for.
+  class CountingDecoder final : public audio::PcmDecoder {
+   public:
+    explicit CountingDecoder(std::unique_ptr<audio::PcmDecoder> decoder)
+        : decoder_(std::move(decoder)) {}
+    size_t Read(std::span<uint8_t> out) override {
+      largest = std::max(largest, out.size());
+      return decoder_->Read(out);
+    }
+    audio::PcmForm Form() const override { return decoder_->Form(); }
+    double StatedSeconds() const override { return decoder_->StatedSeconds(); }
+    size_t largest = 0;
+
+   private:
+    std::unique_ptr<audio::PcmDecoder> decoder_;
+  };
+  using namespace wave_bytes;
+  const auto frames = sound_bytes::Mp3Frames(ToneMp3());
+  auto both = frames;
+  for (const auto& frame :
+       sound_bytes::Mp3Frames(sound_bytes::SourceFile("assets/demo/demo_music.mp3")))
+    both.push_back(frame);
+  std::vector<uint8_t> slowSamples(3000);
+  for (size_t i = 0; i < slowSamples.size(); ++i)
+    slowSamples[i] = uint8_t(i * 7);
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    size_t largestAsked;  // the largest piece of the decoder's samples the reads may ask for
+  } sounds[] = {
+      {"MP3", ToneMp3(), 64 << 10},
+      {"MP3 that changes its form", sound_bytes::Joined(both), 64 << 10},
+      {"Ogg Vorbis", sound_bytes::OggVorbisTone(3.0), 64 << 10},
+      {"WAVE of 100 samples a second",
+       Riff({Chunk("fmt ", Format(1, 1, 100, 8)), Chunk("data", slowSamples)}), 64},
+  };
+  const audio::DeviceFormat device = audio::QueryDeviceFormat();
+  for (const auto& sound : sounds) {
+    SCOPED_TRACE(sound.what);
+    audio::SoundBudget roomy(64 * kMiB, 64 * kMiB);
+    const audio::DecodedSound::Decoding whole = Decode(sound.bytes, roomy);
+    ASSERT_EQ(whole.result, LoadResult::Loaded);
+
+    CountingDecoder decoder(audio::OpenSound(Source(sound.bytes)));
+    audio::DeviceSamples samples(decoder, device);
+    ASSERT_TRUE(samples.Playable());
+    std::vector<uint8_t> pieces, piece(1024 * device.frameBytes);
+    while (const size_t got = samples.Read(piece))
+      pieces.insert(pieces.end(), piece.begin(), piece.begin() + long(got));
+    ASSERT_EQ(pieces.size(), whole.sound.Size());
+    EXPECT_TRUE(std::equal(pieces.begin(), pieces.end(), whole.sound.Data()));
+    EXPECT_LE(decoder.largest, sound.largestAsked);
+  }
+}
+
+// A stream whose last samples are followed by gigabytes that hold no sound (a hole of a sparse
+// file: zeros) ends after its samples, having read little of the rest: MP3 and Ogg Vorbis alike.
+TEST_F(SoundDecoding, ASoundFollowedByGigabytesOfZerosEndsAfterItsSamples) {
+  const fs::path folder = fs::temp_directory_path();
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    double seconds;
+  } sounds[] = {
+      {"zeros.mp3", ToneMp3(), 7.9},
+      {"zeros.ogg", sound_bytes::OggVorbisTone(3.0), 3.0},
+  };
+  for (const auto& sound : sounds) {
+    SCOPED_TRACE(sound.name);
+    const fs::path file = folder / (std::to_string(getpid()) + sound.name);
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(sound.bytes.data()),
+               std::streamsize(sound.bytes.size()));
+    fs::resize_file(file, sound.bytes.size() + (uint64_t(2) << 30));
+    const uint64_t before = ProcessBytesRead();
+    const std::unique_ptr<audio::PcmDecoder> decoder =
+        audio::OpenSound(audio::RwPtr(audio::OpenRegionStream(FileRegion::WholeFile(file))));
+    ASSERT_TRUE(decoder);
+    audio::DeviceSamples samples(*decoder, audio::QueryDeviceFormat());
+    uint64_t decoded = 0;
+    std::vector<uint8_t> piece(64 << 10);
+    while (const size_t got = samples.Read(piece))
+      decoded += got;
+    EXPECT_NEAR(double(decoded) / kDeviceBytesPerSecond, sound.seconds, 0.2);
+    EXPECT_LT(ProcessBytesRead() - before, sound.bytes.size() + (4 << 20));
+    fs::remove(file);
   }
 }
 
@@ -187,7 +294,7 @@ TEST_F(SoundDecoding, DecodersOfDamagedDataSayNothing) {
   StderrCapture capture;
   audio::SoundBudget budget(64 * kMiB, 64 * kMiB);
   EXPECT_EQ(Decode(damaged, budget).result, LoadResult::Loaded);
-  audio::MusicGraph music(audio::MusicGraph::Loading::Stream);
+  audio::MusicGraph music(audio::MusicGraph::Output::MusicPlayer);
   ASSERT_EQ(music.RenderFile(file), LoadResult::Loaded);
   music.Run();
   std::this_thread::sleep_for(std::chrono::milliseconds(800));  // past the 20 frames

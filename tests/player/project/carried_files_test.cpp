@@ -74,7 +74,7 @@ std::vector<uint8_t> ProjectCarryingEveryKind() {
 
 const CarriedFile kEveryKind[] = {
     {"sound file", Sound()},
-    {"file", Mesh()},
+    {".x mesh", Mesh()},
     {"music track", Music()},
     {"linked file", LinkedSound()},
 };
@@ -155,8 +155,9 @@ TEST_F(CarriedFilesTest, MultiGigabyteRecordsAreNotReadBeforeTheyPlay) {
   ASSERT_TRUE(mp3.Graph());
   EXPECT_NEAR(mp3.Graph()->Duration(), 0.2, 0.01);
   EXPECT_TRUE(mp3.TempPath().empty()) << "no copy";
-  const auto& wav = static_cast<const DS_WAV_Constructor&>(
-      static_cast<DS_Sound*>(slide.objects[1].Get())->Sound());
+  DS_Sound_Ctrl& wavObject = static_cast<DS_Sound*>(slide.objects[1].Get())->Sound();
+  wavObject.FinishLoading();  // a WAVE sound decodes in the background
+  const auto& wav = static_cast<const DS_WAV_Constructor&>(wavObject);
   EXPECT_TRUE(wav.Buffer());
   EXPECT_EQ(wav.soundLength, 10u);
   EXPECT_EQ(capture.Take(),

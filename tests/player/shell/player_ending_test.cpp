@@ -250,6 +250,22 @@ bool WaitForBytesRead(pid_t pid, uintmax_t bytes, std::chrono::seconds limit) {
   }
 }
 
+// Waits until the process holds `file` open (a link of /proc/PID/fd); false when the limit passes
+// or the process is gone first.
+bool WaitForOpenFile(pid_t pid, const std::filesystem::path& file, std::chrono::seconds limit) {
+  const auto end = Clock::now() + limit;
+  const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
+  for (;;) {
+    std::error_code error;
+    for (const auto& fd : std::filesystem::directory_iterator(fds, error)) {
+      std::error_code unread;
+      if (std::filesystem::read_symlink(fd.path(), unread) == file) return true;
+    }
+    if (error || Clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 // Processor time used, in clock ticks (utime and stime of a stat file of /proc, also while the
 // process is a zombie).
 struct Ticks {
@@ -506,10 +522,11 @@ const std::vector<uint8_t>& FullHdPicture() {
 }
 
 // A project with music, which the player plays from where the project carries it, and a sound
-// object on its first slide that names a sound file written into `folder` by its path: the player
-// copies that file into its temporary folder when the slide starts, after the project is loaded.
-// Before that it makes the textures of `pictures` full-HD pictures, about a tenth of a second each
-// in the Release build, after it has read the whole file.
+// object on its first slide that names a sound file written into `folder` by its path, which the
+// player plays from there when the slide starts, after the project is loaded: the project leaves
+// nothing in the player's temporary folder. Before that the player makes the textures of
+// `pictures` full-HD pictures, about a tenth of a second each in the Release build, after it has
+// read the whole file.
 std::vector<uint8_t> ProjectWithMusic(const std::filesystem::path& folder, int pictures = 0) {
   RegisterEveryClass();
   ProjectBuilder project;
@@ -875,9 +892,11 @@ TEST_F(PlayerEnding, AltF4ClosesThePlayerWithoutAWindowManager) {
   Child player = StartPlayer(display, {Save(ProjectWithMusic(folder_), "plays.vqe.bin")});
   ASSERT_TRUE(player.Started());
   ASSERT_TRUE(display.WaitForWindow(kStartLimit, player)) << "no window\n" << player.AllOutput();
-  // Its first slide has started (its sound is copied), so that the window the keys go to is the
-  // one it plays in, however long a busy machine takes to get there.
-  ASSERT_TRUE(WaitForTemporaryFile(kStartLimit)) << player.Output();
+  // Its first slide has started (it plays its sound file from where it lies), so that the window
+  // the keys go to is the one it plays in, however long a busy machine takes to get there.
+  ASSERT_TRUE(
+      WaitForOpenFile(player.Pid(), std::filesystem::canonical(folder_ / "sound.wav"), kStartLimit))
+      << player.Output();
   for (const ::Window window : display.TopLevelWindows())
     display.SendKeys(window, {{XK_Alt_L, true}, {XK_F4, true}, {XK_F4, false}, {XK_Alt_L, false}});
   const std::optional<int> status = player.WaitForEnd(kEndLimit);
@@ -889,8 +908,8 @@ TEST_F(PlayerEnding, AltF4ClosesThePlayerWithoutAWindowManager) {
 // A player whose display goes away ends at once with exit code 1 and says so, whatever it is busy
 // with, instead of waiting for ever for its full-screen window's teardown: the server ending while
 // its main thread loads (a thread of the player sees it), its own connection killed while it plays
-// and its main thread idles (Xlib's handler sees it), and the server ending while it plays. The
-// temporary folder with the copied sound goes with it.
+// and its main thread idles (Xlib's handler sees it), and the server ending while it plays. It
+// leaves no temporary folder.
 TEST_F(PlayerEnding, ALostDisplayEndsThePlayer) {
   struct Case {
     const char* what;
@@ -911,7 +930,6 @@ TEST_F(PlayerEnding, ALostDisplayEndsThePlayer) {
       ASSERT_TRUE(WaitForLoading(player, kSlowLoadingPictures)) << player.Output();
       ASSERT_TRUE(display.TopLevelWindows().empty()) << "loaded before the display could go";
     } else {
-      ASSERT_TRUE(WaitForTemporaryFile(kStartLimit)) << player.Output();
       ASSERT_TRUE(display.WaitForWindow(kStartLimit, player)) << "no window\n" << player.Output();
     }
     const std::optional<Ticks> before = MainTicks(player.Pid());

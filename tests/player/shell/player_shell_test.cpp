@@ -86,14 +86,13 @@ TEST_F(PlayerShellTest, ProjectsThatCannotBeOpenedEndWithTheOneMessage) {
        "Cannot open file: Outdated file format. Please resave the project file with Vornique "
        "3.4.21 (the signature is \"ZRT v 5.0.0\\u0001\", not \"ZRT v 5.0.0\")"},
       {Save({}, "empty.bin"),
-       "Outdated file format. Please resave the project file with Vornique 3.4.21 (the signature "
-       "cannot be read: the data ends at byte 0, inside a value of 3 bytes at byte 0)"},
+       "Cannot open file: Outdated file format. Please resave the project file with Vornique "
+       "3.4.21 (the signature cannot be read: the data ends at byte 0, inside a value of 3 bytes "
+       "at byte 0)"},
+      // The box's own text is not said again.
       {Save(truncated, "truncated.bin"),
-       "Cannot open file: Wrong file format. (the data ends at byte " +
-           std::to_string(truncated.size())},
-      {Save(unknownClass, "unknown.bin"),
-       "Cannot open file: Wrong file format. (no class is registered as \"DS_3D_Light\" at "
-       "byte "},
+       "the data ends at byte " + std::to_string(truncated.size())},
+      {Save(unknownClass, "unknown.bin"), "no class is registered as \"DS_3D_Light\" at byte "},
       {folder_ / "folder", "it is a folder, not a file"},  // exists, but opens as no file
   };
   for (const Case& c : cases) {
@@ -108,7 +107,7 @@ TEST_F(PlayerShellTest, ProjectsThatCannotBeOpenedEndWithTheOneMessage) {
     const std::string line = std::string(kOpenError) + " (\"" + argument + "\": ";
     ASSERT_EQ(log.find(line), 0u) << log;
     EXPECT_EQ(log.find('\n'), log.size() - 1) << "one line: " << log;
-    EXPECT_NE(log.find(c.reason, line.size()), std::string::npos) << log;
+    EXPECT_EQ(log.find(c.reason, line.size()), line.size()) << log;
     EXPECT_FALSE(GetScenePlayer().scene);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bench/resident_size.h"
 #include "core/archive/archive_fixture.h"
 #include "core/registry/read_by_name.h"
 #include "core/startup/thread_slots.h"
@@ -9,6 +10,7 @@
 #include "core/timing/random_timeline.h"
 #include "core/timing/timing_test_support.h"
 #include "platform/audio/sound_bytes.h"
+#include "platform/bytes_read.h"
 #include "platform/stderr_capture.h"
 #include "platform/sys/temp_directory.h"
 #include "player/document/doc_res_manager.h"
@@ -106,9 +108,13 @@ class SoundObjectTest : public SoundTest {
     return d;
   }
 
+  // The run-time object, activated as its slide's start activates it, once its sound is loaded.
   static std::unique_ptr<DS_Sound> Play(DS_Sound_Ctrl& d) {
     auto made = d.CreateRuntimeObject();
-    return std::unique_ptr<DS_Sound>(static_cast<DS_Sound*>(made.release()));
+    std::unique_ptr<DS_Sound> sound(static_cast<DS_Sound*>(made.release()));
+    sound->SetActive(true);
+    sound->Sound().FinishLoading();
+    return sound;
   }
 
   int64_t linkIds_ = 0;
@@ -233,29 +239,45 @@ TEST_F(SoundObjectTest, PictureAndAdjustedTiming) {
   EXPECT_EQ(random.params.hiddenMin.Value(), 100u) << "the hidden range stays";
 }
 
-TEST_F(SoundObjectTest, Mp3LengthAndPrivateCopy) {
+// A sound file named by its path plays where it lies: nothing is copied, and nothing of a file of
+// 4.3 GB (the tone, then a hole of a sparse file) is read or held but what it plays.
+TEST_F(SoundObjectTest, Mp3PlaysItsFileWhereItLies) {
   auto saved = Mp3(ToneMp3());
   auto object = Play(*saved);
   auto& d = static_cast<DS_MP3_Constructor&>(object->Sound());
   EXPECT_EQ(object->GetObjectKind(), DS_ABObj_Constructor::kSoundKind);
-  EXPECT_EQ(d.soundLength, 700u) << "7.9 s in whole seconds";
-  EXPECT_FLOAT_EQ(d.timing.defaultShown, 7.0f);
+  ASSERT_TRUE(d.Graph());
+  EXPECT_TRUE(d.Graph()->HasStream());
+  EXPECT_EQ(d.Graph()->GetState(), State::Stopped) << "loaded, not playing";
+  EXPECT_NEAR(d.Graph()->Duration(), 7.9, 0.2) << "the length the file states";
+  EXPECT_EQ(d.soundLength, unsigned(d.Graph()->Duration()) * 100) << "in whole seconds";
+  EXPECT_FLOAT_EQ(d.timing.defaultShown, float(d.soundLength) / 100);
   EXPECT_EQ(d.timing.defaultFadeIn, 0.0f);
   EXPECT_EQ(d.timing.defaultFadeOut, 0.0f);
-  ASSERT_TRUE(d.Graph());
-  EXPECT_EQ(d.Graph()->GetState(), State::Stopped) << "loaded, not playing";
   EXPECT_EQ(saved->Graph(), nullptr) << "the saved description stays unloaded";
+  EXPECT_TRUE(d.TempPath().empty());
 
-  const fs::path copy = d.TempPath();
-  EXPECT_EQ(copy.parent_path(), sys::TempDirectory::Player().Directory());
-  EXPECT_EQ(ReadBytes(copy), ReadBytes(ToneMp3()));
-  object.reset();
-  EXPECT_FALSE(fs::exists(copy));
-  EXPECT_TRUE(fs::exists(ToneMp3()));
+  const fs::path huge = Write("huge.mp3", ReadBytes(ToneMp3()));
+  fs::resize_file(huge, 4'294'968'502);
+  const long resident = StatusMiB("VmRSS");
+  const uint64_t read = ProcessBytesRead();
+  StderrCapture capture;
+  auto hugeObject = Play(*Mp3(huge));
+  const auto& hugeSound = static_cast<const DS_MP3_Constructor&>(hugeObject->Sound());
+  ASSERT_TRUE(hugeSound.Graph()->HasStream());
+  hugeObject->AdvanceTime(0.0f);
+  EXPECT_EQ(hugeSound.Graph()->GetState(), State::Running);
+  EXPECT_EQ(capture.Take(), "");
+  EXPECT_TRUE(hugeSound.TempPath().empty());
+  EXPECT_LT(ProcessBytesRead() - read, 1u << 20);
+  EXPECT_LT(StatusMiB("VmRSS") - resident, 16);
+  const fs::path temp = sys::TempDirectory::Player().Directory();
+  EXPECT_TRUE(temp.empty() || fs::is_empty(temp)) << "nothing is copied";
 }
 
-// Carried bytes are written even when the stored path exists; copies never collide.
-TEST_F(SoundObjectTest, Mp3CopiesAreTheirOwn) {
+// Bytes held in memory (a project read from memory) are written to a file of the object's own,
+// even when the stored path exists; copies never collide, and each goes when its sound does.
+TEST_F(SoundObjectTest, Mp3CopiesOfBytesInMemoryAreTheirOwn) {
   const auto bytes = wave_bytes::Tone(0.2);
   auto first = Mp3(ToneMp3(), bytes);
   auto second = Mp3(ToneMp3(), bytes);
@@ -281,8 +303,11 @@ TEST_F(SoundObjectTest, Mp3CopiesAreTheirOwn) {
 
   a.reset();
   EXPECT_FALSE(fs::exists(copyA));
-  EXPECT_TRUE(fs::exists(db.TempPath())) << "another object's copy of the same file stays";
+  const fs::path copyB = db.TempPath();
+  EXPECT_TRUE(fs::exists(copyB)) << "another object's copy of the same file stays";
   EXPECT_EQ(db.Graph()->GetState(), State::Stopped);
+  b->SetActive(false);
+  EXPECT_FALSE(fs::exists(copyB)) << "released with its sound";
 }
 
 // The sound repeats from its start while shown and stops when hidden.
@@ -307,9 +332,9 @@ TEST_F(SoundObjectTest, Mp3PlaysWhileShown) {
   EXPECT_LT(graph.Position(), graph.Duration());
 
   object->SetActive(false);
-  EXPECT_EQ(graph.GetState(), State::Stopped);
+  EXPECT_EQ(d.Graph(), nullptr) << "stopped and released";
   object->AdvanceTime(t += 0.01f);
-  EXPECT_EQ(graph.GetState(), State::Stopped) << "an inactive object stays silent";
+  EXPECT_EQ(d.Graph(), nullptr) << "an inactive object stays silent";
 }
 
 TEST_F(SoundObjectTest, Mp3StopsWhenHidden) {
@@ -324,88 +349,196 @@ TEST_F(SoundObjectTest, Mp3StopsWhenHidden) {
   EXPECT_EQ(graph.GetState(), State::Stopped);
 }
 
-TEST_F(SoundObjectTest, Mp3WithoutAFileIsSilent) {
-  auto object = Play(*Mp3(folder_ / "missing.mp3"));
-  const auto& d = static_cast<const DS_MP3_Constructor&>(object->Sound());
-  EXPECT_EQ(d.soundLength, 0u);
-  object->AdvanceTime(0.1f);
-  EXPECT_FALSE(d.Graph()->HasStream());
-  EXPECT_EQ(d.Graph()->GetState(), State::Stopped);
+// A sound file plays what its data hold, whatever its headers state, more or less than that: it
+// streams, and its length holds nothing back. None of them says a word or takes any of the
+// budget of the sounds held in memory.
+TEST_F(SoundObjectTest, SoundFilesPlayWhateverTheirHeadersState) {
+  using namespace wave_bytes;
+  const auto frames = sound_bytes::Mp3Frames(ReadBytes(ToneMp3()));
+  const std::vector<uint8_t> tone = Tone(8.0);
+  const std::span<const uint8_t> toneSamples = audio::ReadWave(tone)->samples;
+  const fs::path twentyMinutes = folder_ / "twenty-minutes.wav";
+  WriteLongWave(twentyMinutes, 8000, 20 * 60);
+  const fs::path zeros = Write("zeros.mp3", ReadBytes(ToneMp3()));
+  fs::resize_file(zeros, fs::file_size(zeros) + (uint64_t(2) << 30));
+  const std::vector<std::pair<const char*, fs::path>> files = {
+      {"MP3 whose Xing header states 100 frames",
+       Write("xing.mp3", sound_bytes::Mp3WithStatedFrames(frames, "Xing", 100))},
+      {"MP3 whose Info header states 10 frames",
+       Write("info.mp3", sound_bytes::Mp3WithStatedFrames(frames, "Info", 10))},
+      {"MP3 whose Xing header states 4x10^9 frames",
+       Write("many.mp3", sound_bytes::Mp3WithStatedFrames(frames, "Xing", 4'000'000'000u))},
+      {"MP3 whose VBRI header states 4x10^9 frames",
+       Write("vbri.mp3", sound_bytes::Mp3WithVbri(frames, 4'000'000'000u))},
+      {"MP3 followed by 2 GiB of zeros", zeros},
+      {"Ogg Vorbis whose last granule states half a second",
+       Write("half.ogg", sound_bytes::WithLastGranule(sound_bytes::OggVorbisTone(8.0), 11025))},
+      {"Ogg Vorbis whose last granule states 2^62 samples",
+       Write("granule.ogg",
+             sound_bytes::WithLastGranule(sound_bytes::OggVorbisTone(8.0), uint64_t(1) << 62))},
+      {"WAVE of twenty minutes", twentyMinutes},
+      {"WAVE whose data chunk states 4 GiB",
+       Write("claims.wav",
+             Riff({Chunk("fmt ", Format(1, 1, 22050, 16)),
+                   Chunk("data", {toneSamples.begin(), toneSamples.end()}, 0xFFFFFFF0)}))},
+  };
+  const SoundBounds bounds(1 << 20, 2 << 20);  // 5.9 s of sound, held in memory
+  for (const auto& [what, file] : files) {
+    SCOPED_TRACE(what);
+    StderrCapture capture;
+    auto object = Play(*Mp3(file));
+    const auto& d = static_cast<const DS_MP3_Constructor&>(object->Sound());
+    EXPECT_TRUE(d.Graph()->HasStream());
+    object->AdvanceTime(0.0f);
+    EXPECT_EQ(d.Graph()->GetState(), State::Running);
+    EXPECT_EQ(capture.Take(), "");
+    EXPECT_EQ(audio::SoundBudget::Process().Held(), 0u);
+  }
 }
 
-// A sound that passes the bound of one sound while it decodes, whatever its headers state, and a
-// sound that cannot be decoded are not played, with one line each that names the object.
+// A sound that passes the bound of one sound while it decodes, and a sound that cannot be had,
+// are not played, with one line each that names the object and says why.
 TEST_F(SoundObjectTest, SoundsNotPlayedSayWhyInOneLine) {
   using namespace wave_bytes;
   const SoundBounds bounds(1 << 20, 64 << 20);  // 5.9 s at the device's rate
-  const auto mp3Frames = sound_bytes::Mp3Frames(ReadBytes(ToneMp3()));
   const std::vector<uint8_t> tone = Tone(8.0);
   const std::span<const uint8_t> toneSamples = audio::ReadWave(tone)->samples;
   const std::vector<uint8_t> statesFourGiB =
       Riff({Chunk("fmt ", Format(1, 1, 22050, 16)),
             Chunk("data", {toneSamples.begin(), toneSamples.end()}, 0xFFFFFFF0)});
-  const fs::path twentyMinutes = folder_ / "twenty-minutes.wav";
-  WriteLongWave(twentyMinutes, 8000, 20 * 60);
-  const char* tooLarge =
+  const std::string tooLarge =
       "is not played: decoded it would pass the bound of 1 MiB that one sound may take";
-  const char* undecodable = "cannot be played: it is no MP3, Ogg Vorbis or WAVE sound";
   struct Case {
     std::string what;
     std::unique_ptr<DS_Sound_Ctrl> sound;
     std::string named;  // what the line names
-    const char* says;
+    std::string says;
   };
   std::vector<Case> cases;
-  auto mp3 = [&](const char* name, const std::vector<uint8_t>& bytes) {
-    return Mp3(Write(name, bytes));
-  };
   cases.push_back({"WAVE record of 100 samples a second for twenty minutes",
                    Wav(Riff({Chunk("fmt ", Format(1, 1, 100, 8)),
                              Chunk("data", std::vector<uint8_t>(120'000, 0x80))}),
                        u"C:\\Sounds\\hum.wav"),
                    "C:\\Sounds\\hum.wav", tooLarge});
-  cases.push_back({"WAVE record whose data chunk states 4 GiB",
+  cases.push_back({"WAVE record whose data chunk states 4 GiB and holds 8 s",
                    Wav(statesFourGiB, u"C:\\Sounds\\claims.wav"), "C:\\Sounds\\claims.wav",
                    tooLarge});
-  cases.push_back({"WAVE record left in the project file whose data chunk states 4 GiB",
+  cases.push_back({"the same left in the project file",
                    WavInFile(statesFourGiB, u"C:\\Sounds\\carried.wav"), "C:\\Sounds\\carried.wav",
                    tooLarge});
-  cases.push_back(
-      {"WAVE file of twenty minutes", Mp3(twentyMinutes), twentyMinutes.string(), tooLarge});
-  cases.push_back({"MP3 whose Xing header states 100 frames",
-                   mp3("xing.mp3", sound_bytes::Mp3WithStatedFrames(mp3Frames, "Xing", 100)),
-                   (folder_ / "xing.mp3").string(), tooLarge});
-  cases.push_back({"MP3 whose Info header states 10 frames",
-                   mp3("info.mp3", sound_bytes::Mp3WithStatedFrames(mp3Frames, "Info", 10)),
-                   (folder_ / "info.mp3").string(), tooLarge});
-  cases.push_back(
-      {"Ogg Vorbis whose last granule states half a second",
-       mp3("granule.ogg", sound_bytes::WithLastGranule(sound_bytes::OggVorbisTone(8.0), 11025)),
-       (folder_ / "granule.ogg").string(), tooLarge});
-  auto text = mp3("text.mp3", {'n', 'o', ' ', 's', 'o', 'u', 'n', 'd'});
+  auto text = Mp3(Write("text.mp3", {'n', 'o', ' ', 's', 'o', 'u', 'n', 'd'}));
   text->name = u"Ding";
   cases.push_back({"text, in an object named Ding", std::move(text),
-                   "\"Ding\" (" + (folder_ / "text.mp3").string() + ")", undecodable});
+                   "\"Ding\" (" + (folder_ / "text.mp3").string() + ")",
+                   "cannot be played: it is no MP3, Ogg Vorbis or WAVE sound that the player "
+                   "decodes"});
+  const fs::path missing = folder_ / "missing.mp3";
+  cases.push_back({"a file that is not there", Mp3(missing), missing.string(),
+                   "cannot be played: the file cannot be read: No such file or directory"});
+  cases.push_back(
+      {"a folder", Mp3(folder_), folder_.string(), "cannot be played: it is a folder, not a file"});
+  cases.push_back({"an empty file", Mp3(Write("empty.mp3", {})), (folder_ / "empty.mp3").string(),
+                   "cannot be played: its file is empty"});
+  auto unnamed = Mp3("");
+  unnamed->name = u"Nothing";
+  cases.push_back({"no file at all", std::move(unnamed), "of \"Nothing\"",
+                   "cannot be played: it names no file"});
 
   for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
     StderrCapture capture;
     auto object = Play(*c.sound);
-    const std::string text = capture.Take();
+    const std::string line = capture.Take();
     const DS_Sound_Ctrl& d = object->Sound();
     if (auto* w = dynamic_cast<const DS_WAV_Constructor*>(&d)) {
-      EXPECT_FALSE(w->Buffer()) << c.what;
+      EXPECT_FALSE(w->Buffer());
     } else {
-      EXPECT_FALSE(static_cast<const DS_MP3_Constructor&>(d).Graph()->HasStream()) << c.what;
+      EXPECT_FALSE(static_cast<const DS_MP3_Constructor&>(d).Graph()->HasStream());
     }
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << c.what << ": " << text;
-    EXPECT_NE(text.find("the sound " + c.named + " "), std::string::npos) << c.what << ": " << text;
-    EXPECT_NE(text.find(c.says), std::string::npos) << c.what << ": " << text;
+    EXPECT_EQ(line, "Vornview: the sound " + c.named + " " + c.says + "\n");
   }
   EXPECT_EQ(audio::SoundBudget::Process().Held(), 0u);
 }
 
-// The sounds held at once share one budget, whatever their kind: a sound that would pass what is
-// left of it is left out with one line, and what a sound held comes back when its object goes.
+// Every WAVE sound the player cannot decode is left out with one line that names it and says
+// what its data hold, in memory and left in the project file alike; none takes any memory.
+TEST_F(SoundObjectTest, EveryWaveThePlayerCannotDecodeSaysWhy) {
+  using namespace wave_bytes;
+  const std::vector<uint8_t> samples(4000, 0x40);
+  const auto wave = [&](std::vector<uint8_t> format) {
+    return Riff({Chunk("fmt ", format), Chunk("data", samples)});
+  };
+  const auto withField = [](std::vector<uint8_t> format, size_t at, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+      format[at + size_t(i)] = uint8_t(value >> (8 * i));
+    return format;
+  };
+  const std::vector<uint8_t> pcm = Format(1, 1, 22050, 16);
+  std::vector<uint8_t> junkFirst = Chunk("JUNK", {1, 2, 3, 4}, 0xFFFFFFF0);
+  for (const auto& chunk : {Chunk("fmt ", pcm), Chunk("data", samples)})
+    junkFirst.insert(junkFirst.end(), chunk.begin(), chunk.end());
+  const std::string noFormat = "its WAVE data have no \"fmt \" chunk of 16 bytes or more";
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    std::string why;
+  } cases[] = {
+      {"0 channels", wave(withField(pcm, 2, 0, 2)),
+       "its samples have 0 channels, where the player plays 1 to 8"},
+      {"65535 channels", wave(withField(pcm, 2, 65535, 2)),
+       "its samples have 65535 channels, where the player plays 1 to 8"},
+      {"0 bits", wave(Format(1, 1, 22050, 0)),
+       "its samples are of 0 bits, where the player plays 8 to 32"},
+      {"7 bits", wave(Format(1, 1, 22050, 7)),
+       "its samples are of 7 bits, where the player plays 8 to 32"},
+      {"a rate of 0", wave(Format(1, 1, 0, 16)),
+       "its samples come at 0 a second, where the player plays 100 to 200000"},
+      {"a rate of 4 GHz", wave(withField(pcm, 4, 4'000'000'000u, 4)),
+       "its samples come at 4000000000 a second, where the player plays 100 to 200000"},
+      {"64-bit floating point", wave(Format(3, 1, 22050, 64)),
+       "its samples are floating point numbers of 64 bits, where the player plays those of 32"},
+      {"ADPCM", wave(Format(2, 1, 22050, 4)),
+       "its samples are of the format 2, where the player plays PCM (1) and floating point (3)"},
+      {"a junk chunk that states 4 GB before the format", Riff({junkFirst}), noFormat},
+      {"no format chunk", Riff({Chunk("data", samples)}), noFormat},
+      {"no data chunk", Riff({Chunk("fmt ", pcm)}), "its WAVE data have no \"data\" chunk"},
+      {"no samples", Riff({Chunk("fmt ", pcm), Chunk("data", {})}),
+       "it holds no samples that the player can play"},
+      {"no RIFF chunk",
+       {'R', 'I', 'F', 'X', 0, 0, 0, 0},
+       "it is no WAVE data (no RIFF chunk of the form WAVE)"},
+  };
+  for (const auto& c : cases) {
+    for (const bool inFile : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (inFile ? ", in the project file" : ", in memory"));
+      auto saved = inFile ? WavInFile(c.bytes, u"bad.wav") : Wav(c.bytes, u"bad.wav");
+      StderrCapture capture;
+      auto object = Play(*saved);
+      EXPECT_FALSE(static_cast<const DS_WAV_Constructor&>(object->Sound()).Buffer());
+      EXPECT_EQ(capture.Take(), "Vornview: the sound bad.wav cannot be played: " + c.why + "\n");
+      EXPECT_EQ(audio::SoundBudget::Process().Held(), 0u);
+    }
+  }
+
+  // No record for the link: a file link has nothing; a module link is looked up in its module.
+  DS_WAV_Constructor unnamed;
+  unnamed.link = DS_FileLink3(u"C:\\Sounds\\none.wav", 77);
+  DS_WAV_Constructor module;
+  module.link = DS_FileLink3(u"sounds.dll", 4321);  // nor does the player hold that id
+  StderrCapture capture;
+  EXPECT_FALSE(unnamed.CreateBuffer());
+  EXPECT_FALSE(module.CreateBuffer());
+  EXPECT_EQ(capture.Take(),
+            "Vornview: the sound C:\\Sounds\\none.wav cannot be played: the project holds no "
+            "sound for it\n"
+            "Vornview: the sound sounds.dll cannot be played: neither the project nor the module "
+            "sounds.dll holds a sound of the id 4321\n");
+  EXPECT_EQ(DocumentTlsSlot::Get()->resourceRecords.count(module.link.Key()), 1u);
+}
+
+// The sounds held in memory at once share one budget: a sound that would pass what is left of it
+// is left out with one line, and what a sound held comes back when its object goes. Streamed
+// sounds take none of it.
 TEST_F(SoundObjectTest, SoundsPastTheBudgetAreLeftOutWithOneLine) {
   const SoundBounds bounds(1 << 20, 2 << 20);
   const auto tone = wave_bytes::Tone(5.0);  // 0.84 MiB at the device's rate
@@ -415,30 +548,56 @@ TEST_F(SoundObjectTest, SoundsPastTheBudgetAreLeftOutWithOneLine) {
   const uint64_t one = budget.Held();
   auto firstClone = first->Sound().Clone();
   EXPECT_EQ(budget.Held(), one) << "a clone shares the sound";
-  auto second = Play(*Mp3(Write("second.wav", tone)));
-  ASSERT_TRUE(static_cast<DS_MP3_Constructor&>(second->Sound()).Graph()->HasStream());
+  auto second = Play(*Wav(tone, u"second.wav"));
+  ASSERT_TRUE(static_cast<DS_WAV_Constructor&>(second->Sound()).Buffer());
   EXPECT_EQ(budget.Held(), 2 * one);
 
   StderrCapture capture;
-  auto third = Play(*Mp3(Write("third.wav", tone)));
-  auto fourth = Play(*Wav(tone));
+  auto third = Play(*Wav(tone, u"third.wav"));
+  auto streamed = Play(*Mp3(Write("streamed.wav", tone)));
   const std::string text = capture.Take();
-  EXPECT_FALSE(static_cast<DS_MP3_Constructor&>(third->Sound()).Graph()->HasStream());
-  EXPECT_FALSE(static_cast<DS_WAV_Constructor&>(fourth->Sound()).Buffer());
-  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << text;
-  EXPECT_NE(text.find("the sound " + (folder_ / "third.wav").string() + " is left out"),
-            std::string::npos)
-      << text;
-  EXPECT_NE(text.find("the bound of 2 MiB that the sounds held at once may take together"),
-            std::string::npos)
-      << text;
-  EXPECT_EQ(budget.Held(), 2 * one) << "nothing of them is kept";
+  EXPECT_FALSE(static_cast<DS_WAV_Constructor&>(third->Sound()).Buffer());
+  EXPECT_TRUE(static_cast<DS_MP3_Constructor&>(streamed->Sound()).Graph()->HasStream());
+  EXPECT_EQ(text,
+            "Vornview: the sound third.wav is left out: decoded it would pass the bound of 2 MiB "
+            "that the sounds held at once may take together\n");
+  EXPECT_EQ(budget.Held(), 2 * one) << "nothing of it is kept";
 
   first.reset();
   firstClone.reset();
   EXPECT_EQ(budget.Held(), one) << "the sound went with its last holder";
-  auto fifth = Play(*Mp3(Write("fifth.wav", tone)));
-  EXPECT_TRUE(static_cast<DS_MP3_Constructor&>(fifth->Sound()).Graph()->HasStream());
+  auto fourth = Play(*Wav(tone, u"fourth.wav"));
+  EXPECT_TRUE(static_cast<DS_WAV_Constructor&>(fourth->Sound()).Buffer());
+}
+
+// A sound is held while its object is active, as its slide shows: cleared, the object gives its
+// memory back; activated again, it loads again.
+TEST_F(SoundObjectTest, ASoundIsHeldWhileItsObjectIsActive) {
+  auto saved = Wav(wave_bytes::Tone(1.0));
+  auto made = saved->CreateRuntimeObject();
+  auto& object = static_cast<DS_Sound&>(*made);
+  const auto& d = static_cast<const DS_WAV_Constructor&>(object.Sound());
+  const audio::SoundBudget& budget = audio::SoundBudget::Process();
+  EXPECT_FALSE(d.Buffer()) << "made, not loaded";
+  EXPECT_EQ(budget.Held(), 0u);
+  object.SetActive(true);
+  EXPECT_FALSE(d.Buffer()) << "decoding in the background";
+  object.Sound().FinishLoading();
+  ASSERT_TRUE(d.Buffer());
+  const uint64_t held = budget.Held();
+  EXPECT_GT(held, 0u);
+  object.AdvanceTime(0.0f);
+  EXPECT_TRUE(d.Buffer()->GetStatus().playing);
+
+  object.SetActive(false);
+  EXPECT_FALSE(d.Buffer());
+  EXPECT_EQ(budget.Held(), 0u);
+  object.SetActive(true);
+  object.Sound().FinishLoading();
+  ASSERT_TRUE(d.Buffer());
+  EXPECT_EQ(budget.Held(), held);
+  object.AdvanceTime(0.1f);
+  EXPECT_TRUE(d.Buffer()->GetStatus().playing);
 }
 
 TEST_F(SoundObjectTest, WavBufferLengthAndLevels) {
@@ -497,7 +656,9 @@ TEST_F(SoundObjectTest, AWaveLeftInTheProjectFileDecodesFromThere) {
   }
 }
 
-TEST_F(SoundObjectTest, WavWithoutUsableData) {
+// The length comes from the data chunk and the byte rate the format block states: a sound that
+// cannot be played keeps it, one with a byte rate of 0 plays without one.
+TEST_F(SoundObjectTest, WavLengthFromTheStatedByteRate) {
   using namespace wave_bytes;
   const struct {
     const char* what;
@@ -505,7 +666,6 @@ TEST_F(SoundObjectTest, WavWithoutUsableData) {
     unsigned length;
     bool buffer;
   } cases[] = {
-      {"not WAVE data", {1, 2, 3, 4, 5, 6, 7, 8, 9}, 0, false},
       {"samples of 12 bits",
        Riff({Chunk("fmt ", Format(1, 1, 22050, 12)), Chunk("data", std::vector<uint8_t>(882))}), 4,
        false},
@@ -518,6 +678,7 @@ TEST_F(SoundObjectTest, WavWithoutUsableData) {
        0, true},
   };
   for (const auto& c : cases) {
+    StderrCapture quiet;
     auto object = Play(*Wav(c.bytes));
     auto& d = static_cast<DS_WAV_Constructor&>(object->Sound());
     EXPECT_EQ(d.Buffer() != nullptr, c.buffer) << c.what;
@@ -525,22 +686,19 @@ TEST_F(SoundObjectTest, WavWithoutUsableData) {
     object->AdvanceTime(0.1f);
     object->SetActive(false);
   }
-
-  // No record at all: a file link has nothing; a module link is looked up in its module.
   DS_WAV_Constructor unnamed;
   unnamed.link = DS_FileLink3(u"C:\\Sounds\\none.wav", 77);
-  EXPECT_FALSE(unnamed.CreateBuffer());
-  DS_WAV_Constructor module;
-  module.link = DS_FileLink3(u"sounds.dll", 77);
-  EXPECT_FALSE(module.CreateBuffer());
-  EXPECT_EQ(DocumentTlsSlot::Get()->resourceRecords.count(module.link.Key()), 1u);
   DocumentTlsSlot::Reset();
+  StderrCapture capture;
   EXPECT_FALSE(unnamed.CreateBuffer()) << "no document";
+  EXPECT_EQ(capture.Take(), "");
 }
 
 TEST_F(SoundObjectTest, WavLoopsOnAContinuousTimeline) {
   auto object = Play(*Wav(wave_bytes::Tone(0.1)));
-  const auto& buffer = static_cast<DS_WAV_Constructor&>(object->Sound()).Buffer();
+  // Held here too, to be seen after its object lets go of it.
+  const std::shared_ptr<DeviceSoundBuffer> buffer =
+      static_cast<DS_WAV_Constructor&>(object->Sound()).Buffer();
   object->AdvanceTime(0.0f);
   EXPECT_TRUE(buffer->GetStatus().playing);
   EXPECT_TRUE(buffer->GetStatus().looping);
@@ -548,6 +706,7 @@ TEST_F(SoundObjectTest, WavLoopsOnAContinuousTimeline) {
   EXPECT_TRUE(buffer->GetStatus().playing);
   object->SetActive(false);
   EXPECT_FALSE(buffer->GetStatus().playing);
+  EXPECT_FALSE(static_cast<DS_WAV_Constructor&>(object->Sound()).Buffer());
 }
 
 // On any other timeline a sound plays once per shown phase, again whenever it has ended while

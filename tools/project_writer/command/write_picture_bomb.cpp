@@ -1,7 +1,9 @@
 // write_picture_bomb <output> [pictures] [size]
+// write_picture_bomb <output> outside <file>
 // Writes a small project that asks for a lot of picture memory: `pictures` slides (6 by default)
 // of 2.5 seconds each, each on its own grey PNG of size x size pixels (8192 by default), which
-// compress to about a megabyte together. tools/picture_bomb.sh measures how much the player
+// compress to about a megabyte together; or one slide of a minute whose drifting 3D copies take
+// their picture from `file`, named by its path. tools/picture_bomb.sh measures how much the player
 // holds for it.
 #include <algorithm>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "objects/text3d/ds_3d_in_2d_array_constructor.h"
 #include "platform/gfx_image/library_pictures.h"
 #include "player/entry/program_class_lists.h"
 #include "player/scene/ds_slide_container.h"
@@ -23,11 +26,34 @@ std::vector<uint8_t> GreyPng(int size, uint8_t shade) {
                                   [&](int, uint8_t* row) { std::fill_n(row, size, shade); });
 }
 
+// One slide of a minute whose drifting copies name their picture `file` by its path.
+int WriteOutside(const char* output, const char* file) {
+  ProjectBuilder project;
+  DS_SlideContainer& slide = project.AddSlide(0.5f, 60.0f, 0.5f);
+  auto copies = std::make_unique<DS_3D_in_2D_array_Constructor>();
+  copies->count.SetValue(4);
+  copies->picture.path = FromUtf8(file);
+  slide.savedObjects.push_back(std::move(copies));
+  const size_t bytes = project.WriteFile(output);
+  if (bytes == 0) {
+    std::fprintf(stderr, "cannot write %s\n", output);
+    return 1;
+  }
+  std::printf("%s: a picture named %s, %zu bytes\n", output, file, bytes);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[2]) == "outside") {
+    RegisterProgramClasses();
+    return WriteOutside(argv[1], argv[3]);
+  }
   if (argc < 2 || argc > 4) {
-    std::fprintf(stderr, "usage: %s <output> [pictures] [size]\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s <output> [pictures] [size]\n       %s <output> outside <file>\n",
+                 argv[0], argv[0]);
     return 2;
   }
   const int pictures = argc > 2 ? std::atoi(argv[2]) : 6;

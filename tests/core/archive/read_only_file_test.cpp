@@ -1,0 +1,105 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "core/archive/file_region.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The pipe the reading child reports through from its signal handler.
+int reportPipe = -1;
+
+// The child's handler of SIGTERM: it writes the first line of its /proc/self/io (rchar, the bytes
+// it has read) to the report pipe and ends, as the player's handler ends the player.
+void ReportBytesReadAndEnd(int) {
+  char text[64];
+  const int io = open("/proc/self/io", O_RDONLY);
+  const ssize_t n = io >= 0 ? read(io, text, sizeof text) : 0;
+  if (n > 0) (void)!write(reportPipe, text, size_t(n));
+  _exit(0);
+}
+
+// rchar of /proc/<pid>/io, or of the text of such a file; nothing when it cannot be read.
+std::optional<uint64_t> BytesRead(const std::string& text) {
+  if (text.rfind("rchar: ", 0) != 0) return std::nullopt;
+  return std::strtoull(text.c_str() + 7, nullptr, 10);
+}
+std::optional<uint64_t> BytesReadBy(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string line;
+  std::getline(io, line);
+  return BytesRead(line);
+}
+
+// How many bytes a child that reads `file` whole, over and over, reads between the moment it is
+// sent SIGTERM and its handler: nothing when that cannot be told.
+std::optional<uint64_t> BytesReadAfterTheSignal(const fs::path& file, uint64_t size) {
+  int ready[2], report[2];
+  if (pipe(ready) != 0 || pipe(report) != 0) return std::nullopt;
+  const pid_t child = fork();
+  if (child == 0) {
+    reportPipe = report[1];
+    struct sigaction action {};
+    action.sa_handler = ReportBytesReadAndEnd;
+    sigaction(SIGTERM, &action, nullptr);
+    const auto opened = ReadOnlyFile::Open(file);
+    // Pages are taken only as the reads fill them.
+    void* buffer = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (!opened || buffer == MAP_FAILED) _exit(1);
+    (void)!write(ready[1], "r", 1);
+    for (;;)
+      opened->ReadAt(0, buffer, size);
+  }
+  close(ready[1]);
+  close(report[1]);
+  char byte = 0;
+  std::optional<uint64_t> sent;
+  if (child > 0 && read(ready[0], &byte, 1) == 1) {
+    sent = BytesReadBy(child);
+    kill(child, SIGTERM);
+  }
+  std::string text;
+  char piece[64];
+  for (ssize_t n; (n = read(report[0], piece, sizeof piece)) > 0;)
+    text.append(piece, size_t(n));
+  if (child > 0) waitpid(child, nullptr, 0);
+  close(ready[0]);
+  close(report[0]);
+  const std::optional<uint64_t> handled = BytesRead(text);
+  if (!sent || !handled) return std::nullopt;
+  return *handled - *sent;
+}
+
+// One read of a regular file is not cut short by a signal that has a handler: a read of a large
+// file goes in pieces, so that the player's handler of SIGTERM ends it at once, not after the
+// file. Tried up to three times: a busy machine may hold the test back between the two moments it
+// compares, while a read in one piece reads the whole file every time.
+TEST(ReadOnlyFile, ASignalIsHandledWithinAFewMegabytesOfALargeRead) {
+  constexpr uint64_t kSize = uint64_t(256) << 20;
+  const fs::path file =
+      fs::temp_directory_path() / ("signal-read-" + std::to_string(::getpid()) + ".bin");
+  std::ofstream{file};
+  fs::resize_file(file, kSize);  // a hole: no disk
+  std::optional<uint64_t> least;
+  for (int attempt = 0; attempt < 3 && !(least && *least < kSize / 2); ++attempt) {
+    const std::optional<uint64_t> after = BytesReadAfterTheSignal(file, kSize);
+    ASSERT_TRUE(after) << "the child's reads could not be told";
+    if (!least || *after < *least) least = after;
+  }
+  fs::remove(file);
+  EXPECT_LT(*least, kSize / 2);
+}
+
+}  // namespace

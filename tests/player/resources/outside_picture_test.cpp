@@ -1,0 +1,50 @@
+// Picture files a project names outside itself, checked against the picture bound by their size.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "bench/resident_size.h"
+#include "core/archive/data_records.h"
+#include "platform/bytes_read.h"
+#include "platform/stderr_capture.h"
+#include "player/resources/texture_cache.h"
+#include "player/support/body_writer.h"
+#include "player/support/document_fixture.h"
+
+namespace document_test {
+namespace {
+
+using OutsidePictureTest = DocumentTest;
+
+// A picture file larger than any picture the player takes is left out by its size, at once and
+// with one line however often it is asked for: nothing of its 4.3 GB (a hole, no disk) is read or
+// held. A file at the bound is read, and decoded as any other.
+TEST_F(OutsidePictureTest, AFilePastThePictureBoundIsLeftOutUnread) {
+  const std::filesystem::path huge = folder_ / "huge.png";
+  std::ofstream{huge};
+  std::filesystem::resize_file(huge, 4'294'968'502);
+  const zkw_string path = FromUtf8(huge.string());
+  TextureCache& cache = Doc().Cache();
+
+  const long resident = StatusMiB("VmRSS");
+  const uint64_t read = ProcessBytesRead();
+  StderrCapture capture;
+  for (int i = 0; i < 3; ++i)
+    EXPECT_FALSE(cache.GetLinkTexture(Record(0, u"", {}, path)).texture);
+  EXPECT_EQ(capture.Take(), "Vornview: the picture " + huge.string() +
+                                " is left out: it is a file of 4294968502 bytes, past the bound "
+                                "of 268435456 bytes\n");
+  EXPECT_LT(ProcessBytesRead() - read, 64u << 10);
+  EXPECT_LT(StatusMiB("VmRSS") - resident, 16);
+
+  // At the bound: read whole, and refused only for what its bytes are.
+  std::filesystem::resize_file(huge, kMaxPictureBytes);
+  StderrCapture atTheBound;
+  EXPECT_FALSE(cache.GetLinkTexture(Record(0, u"", {}, path)).texture);
+  EXPECT_EQ(atTheBound.Take(),
+            "Vornview: the picture " + huge.string() + " is left out: unknown image type\n");
+}
+
+}  // namespace
+}  // namespace document_test
