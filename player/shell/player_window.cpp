@@ -7,7 +7,9 @@
 #include <memory>
 #include <string_view>
 
+#include "core/ds_error.h"
 #include "core/scene/ds_abobj.h"
+#include "core/text_helpers.h"
 #include "platform/app/dxut.h"
 #include "platform/app/message_pump.h"
 #include "platform/ending/player_ending.h"
@@ -124,6 +126,28 @@ bool CreatePlayerWindow(const std::optional<std::filesystem::path>& projectPath)
   return InitPlayer(OwnedWindow().get(), projectPath);
 }
 
+namespace {
+
+// The line for a refused project: the refusal's own text where it has one (an outdated or
+// unsupported file), else the box's (or the one for memory that ran out), then what it concerns
+// and what exactly was wrong; no text twice.
+std::string RefusalLine(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const DS_Error& e) {
+    if (!e.Message().empty() && ToUtf8(e.Message()) != kOpenErrorText) {
+      const DS_Error message(e.Code(), e.Message());
+      const DS_Error detail(e.Code(), u"", e.Reason(), e.Source());
+      return std::string(message.what()) + " (" + detail.what() + ")";
+    }
+  } catch (...) {
+  }
+  const char* text = RanOutOfMemory(error) ? kOutOfMemoryText : kOpenErrorText;
+  return std::string(text) + " (" + DescribeException(error, text) + ")";
+}
+
+}  // namespace
+
 bool InitPlayer(app::Window* window, const std::optional<std::filesystem::path>& projectPath) {
   playerWindow = window;
   try {
@@ -136,9 +160,7 @@ bool InitPlayer(app::Window* window, const std::optional<std::filesystem::path>&
     sys::TempDirectory::Player().Clear();
     const ending::OnEndingSignal endOnSignal(ending::EndAtOnce{1});
     // The message box shows the one fixed text; its line in the log says what was wrong.
-    const std::exception_ptr error = std::current_exception();
-    const char* text = RanOutOfMemory(error) ? kOutOfMemoryText : kOpenErrorText;
-    ReportError(std::string(text) + " (" + DescribeException(error, text) + ")");
+    ReportError(RefusalLine(std::current_exception()));
     if (ErrorBoxSlot()) {
       ErrorBoxSlot()(kOpenErrorCaption, kOpenErrorText);
     } else {

@@ -74,26 +74,28 @@ TEST_F(PlayerShellTest, ProjectsThatCannotBeOpenedEndWithTheOneMessage) {
   at[6] = '3';  // "DS_3D_Light"
   std::filesystem::create_directories(folder_ / "folder");
 
+  // The refusal's own text heads the line where it has one, and is not said again after it.
+  constexpr char kOutdated[] =
+      "Cannot open file: Outdated file format. Please resave the project file with Vornique "
+      "3.4.21";
   struct Case {
     std::filesystem::path path;
-    std::string reason;  // what stderr says after the file's name
+    std::string head;    // what stderr says before the file's name
+    std::string reason;  // what it says after it
   };
   const Case cases[] = {
-      {Save(good, "project.VQE"),
-       "Cannot open file: Format is not supported. (files named \".vqe\" in any case are not "
-       "read)"},
-      {Save(longSignature, "long.bin"),
-       "Cannot open file: Outdated file format. Please resave the project file with Vornique "
-       "3.4.21 (the signature is \"ZRT v 5.0.0\\u0001\", not \"ZRT v 5.0.0\")"},
-      {Save({}, "empty.bin"),
-       "Cannot open file: Outdated file format. Please resave the project file with Vornique "
-       "3.4.21 (the signature cannot be read: the data ends at byte 0, inside a value of 3 bytes "
-       "at byte 0)"},
-      // The box's own text is not said again.
-      {Save(truncated, "truncated.bin"),
+      {Save(good, "project.VQE"), "Cannot open file: Format is not supported.",
+       "files named \".vqe\" in any case are not read)"},
+      {Save(longSignature, "long.bin"), kOutdated,
+       "the signature is \"ZRT v 5.0.0\\u0001\", not \"ZRT v 5.0.0\")"},
+      {Save({}, "empty.bin"), kOutdated,
+       "the signature cannot be read: the data ends at byte 0, inside a value of 3 bytes at byte "
+       "0)"},
+      {Save(truncated, "truncated.bin"), kOpenErrorText,
        "the data ends at byte " + std::to_string(truncated.size())},
-      {Save(unknownClass, "unknown.bin"), "no class is registered as \"DS_3D_Light\" at byte "},
-      {folder_ / "folder", "it is a folder, not a file"},  // exists, but opens as no file
+      {Save(unknownClass, "unknown.bin"), kOpenErrorText,
+       "no class is registered as \"DS_3D_Light\" at byte "},
+      {folder_ / "folder", kOpenErrorText, "it is a folder, not a file"},  // opens as no file
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.filename().string());
@@ -104,10 +106,11 @@ TEST_F(PlayerShellTest, ProjectsThatCannotBeOpenedEndWithTheOneMessage) {
     EXPECT_EQ(RunPlayer(2, argv), 1);
     const std::string log = captured.Take();
     EXPECT_EQ(errors_, std::vector<std::string>{kOpenError});
-    const std::string line = std::string(kOpenError) + " (\"" + argument + "\": ";
+    const std::string line = "Vornview: " + c.head + " (\"" + argument + "\": ";
     ASSERT_EQ(log.find(line), 0u) << log;
     EXPECT_EQ(log.find('\n'), log.size() - 1) << "one line: " << log;
     EXPECT_EQ(log.find(c.reason, line.size()), line.size()) << log;
+    EXPECT_EQ(log.find("Cannot open file", line.size()), std::string::npos) << log;
     EXPECT_FALSE(GetScenePlayer().scene);
   }
 }
