@@ -8,7 +8,7 @@
 
 namespace res {
 
-const Module* GetDataModule(std::u16string_view path) {
+const Module* GetDataModule(std::u16string_view path, std::string* why) {
   static std::map<std::u16string, std::unique_ptr<Module>> modules;
   const std::u16string key(sys::FileNamePart(path));
   if (auto it = modules.find(key); it != modules.end()) return it->second.get();
@@ -16,18 +16,31 @@ const Module* GetDataModule(std::u16string_view path) {
 
   std::filesystem::path file = sys::ToPath(path);
   if (file.is_relative() && !sys::PathExists(file)) file = sys::ProgramDirectory() / file;
-  auto bytes = sys::ReadWholeFile(file, kMaxDataModuleBytes);
-  if (!bytes) return nullptr;
+  std::string refusal;
+  auto bytes = sys::ReadWholeFile(file, kMaxDataModuleBytes, &refusal);
+  if (!bytes) {
+    if (why) {
+      if (!refusal.empty()) {
+        *why = refusal;
+      } else {
+        *why = sys::PathExists(file) ? "it cannot be read" : "there is no file of that name";
+      }
+    }
+    return nullptr;
+  }
   auto module = Module::FromPeImage(std::move(*bytes));
-  if (!module) return nullptr;
+  if (!module) {
+    if (why) *why = "it is no module of resources";
+    return nullptr;
+  }
   return modules.emplace(key, std::move(module)).first->second.get();
 }
 
-std::optional<std::vector<uint8_t>> LoadModuleResourceBytes(std::u16string_view module,
-                                                            uint16_t id) {
+std::optional<std::vector<uint8_t>> LoadModuleResourceBytes(std::u16string_view module, uint16_t id,
+                                                            std::string* why) {
   // An ordinary load of the module would read the same file the same way, so the data-file
   // searches are the whole lookup.
-  const Module* data = GetDataModule(module);
+  const Module* data = GetDataModule(module, why);
   auto found = FindResource(data, u"DDS", id);
   if (!found) found = FindResource(data, kRtRcData, id);
   if (!found) return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,13 +19,15 @@ inline constexpr uint64_t kMaxDataModuleBytes = uint64_t(512) << 20;
 // share the module first read. A relative path that does not exist is also looked for beside
 // the program. Null when the file cannot be read, is larger than kMaxDataModuleBytes (told by its
 // size, before it is read) or is no PE file; a failure is not remembered, so the next call tries
-// again. Modules are never unloaded.
-const Module* GetDataModule(std::u16string_view path);
+// again. Modules are never unloaded. `why`, when given, says why there is none, in words for a
+// line.
+const Module* GetDataModule(std::u16string_view path, std::string* why = nullptr);
 
 // The bytes of a module resource as resource-data records take them: the "DDS" resource with
 // the id, else the RT_RCDATA one; a module that cannot be read makes both searches use the
-// player's own resources. Nothing when neither exists.
-std::optional<std::vector<uint8_t>> LoadModuleResourceBytes(std::u16string_view module,
-                                                            uint16_t id);
+// player's own resources. Nothing when neither exists; `why`, when given, then says why the
+// module could not be read, where it could not.
+std::optional<std::vector<uint8_t>> LoadModuleResourceBytes(std::u16string_view module, uint16_t id,
+                                                            std::string* why = nullptr);
 
 }  // namespace res

@@ -21,8 +21,8 @@ gfx::HResult LoadBuiltinTexture(uint16_t id, ComRef<gfx::Texture>& out, bool ful
   return result;
 }
 
-bool LoadFromModule(ResourceDataRecord& record) {
-  auto bytes = res::LoadModuleResourceBytes(record.module, ResourceIdOf(record.resourceId));
+bool LoadFromModule(ResourceDataRecord& record, std::string* why) {
+  auto bytes = res::LoadModuleResourceBytes(record.module, ResourceIdOf(record.resourceId), why);
   if (!bytes) return false;
   record.bytes = std::move(*bytes);
   return true;

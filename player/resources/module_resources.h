@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/archive/data_records.h"
 #include "core/com_ref.h"
@@ -21,5 +22,6 @@ gfx::HResult LoadBuiltinTexture(uint16_t id, ComRef<gfx::Texture>& out, bool ful
 // Replaces the record's bytes with its module's resource of the record's id: the "DDS" one,
 // else the RT_RCDATA one (a module that cannot be read makes both searches use the player's own
 // resources). The module is only ever read as data. False, with the record unchanged, when
-// neither resource exists.
-[[nodiscard]] bool LoadFromModule(ResourceDataRecord& record);
+// neither resource exists; `why`, when given, then says why the module could not be read, where
+// it could not.
+[[nodiscard]] bool LoadFromModule(ResourceDataRecord& record, std::string* why = nullptr);

@@ -48,11 +48,12 @@ bool DS_WAV_Constructor::StartDecoding() {
   DS_DocResManager* document = CurrentDocument();
   if (document == nullptr) return false;
   auto found = document->resourceRecords.find(link.Key());
+  std::string moduleUnread;  // why the link's module could not be read, where it could not
   if ((found == document->resourceRecords.end() || found->second.empty()) && !link.IsFileLink()) {
     // Without a module resource the record keeps its own bytes, and the test below refuses an
     // empty one.
     ResourceDataRecord record = LinkRecordOf(link);
-    (void)LoadFromModule(record);
+    (void)LoadFromModule(record, &moduleUnread);
     found = document->resourceRecords.insert_or_assign(link.Key(), std::vector{record}).first;
   }
   const ResourceDataRecord* record =
@@ -60,9 +61,14 @@ bool DS_WAV_Constructor::StartDecoding() {
                                                                          : nullptr;
   std::string why;
   if (record == nullptr || !record->Carries()) {
-    why = link.IsFileLink() ? "the project holds no sound for it"
-                            : "neither the project nor the module " + ToUtf8(link.name) +
-                                  " holds a sound of the id " + std::to_string(link.id);
+    if (link.IsFileLink()) {
+      why = "the project holds no sound for it";
+    } else if (!moduleUnread.empty()) {
+      why = "its module " + ToUtf8(link.name) + " is not read: " + moduleUnread;
+    } else {
+      why = "neither the project nor the module " + ToUtf8(link.name) +
+            " holds a sound of the id " + std::to_string(link.id);
+    }
   } else if (std::optional<Samples> samples = FindSamples(*record, why)) {
     decoding_ = std::make_unique<audio::BackgroundSoundBuffer>(
         samples->format, std::move(samples->source), samples->bytes);

@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "bench/resident_size.h"
 #include "core/archive/archive_fixture.h"
 #include "core/registry/read_by_name.h"
 #include "core/startup/thread_slots.h"
+#include "core/text_helpers.h"
 #include "core/timing/continues_timeline.h"
 #include "core/timing/random_timeline.h"
 #include "core/timing/timing_test_support.h"
 #include "platform/audio/sound_bytes.h"
 #include "platform/bytes_read.h"
+#include "platform/res/data_modules.h"
+#include "platform/res/pe_image_builder.h"
 #include "platform/stderr_capture.h"
 #include "platform/sys/temp_directory.h"
 #include "player/document/doc_res_manager.h"
@@ -520,20 +525,47 @@ TEST_F(SoundObjectTest, EveryWaveThePlayerCannotDecodeSaysWhy) {
     }
   }
 
-  // No record for the link: a file link has nothing; a module link is looked up in its module.
-  DS_WAV_Constructor unnamed;
-  unnamed.link = DS_FileLink3(u"C:\\Sounds\\none.wav", 77);
-  DS_WAV_Constructor module;
-  module.link = DS_FileLink3(u"sounds.dll", 4321);  // nor does the player hold that id
-  StderrCapture capture;
-  EXPECT_FALSE(unnamed.CreateBuffer());
-  EXPECT_FALSE(module.CreateBuffer());
-  EXPECT_EQ(capture.Take(),
-            "Vornview: the sound C:\\Sounds\\none.wav cannot be played: the project holds no "
-            "sound for it\n"
-            "Vornview: the sound sounds.dll cannot be played: neither the project nor the module "
-            "sounds.dll holds a sound of the id 4321\n");
-  EXPECT_EQ(DocumentTlsSlot::Get()->resourceRecords.count(module.link.Key()), 1u);
+  // No record for the link: a file link has nothing; a module link is looked up in its module,
+  // which is read only within its bound (the player holds none of these ids either).
+  const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "modules";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path large = folder / "large.dll";
+  std::ofstream(large).put('M');
+  std::filesystem::resize_file(large, res::kMaxDataModuleBytes + 1);  // sparse: no disk
+  const std::filesystem::path other = folder / "other.dll";           // holds the id 77 alone
+  const std::vector<uint8_t> image = PeImageBuilder().bytes;
+  std::ofstream(other, std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+  const std::filesystem::path damaged = folder / "damaged.dll";
+  std::ofstream(damaged).put('M');
+  const struct {
+    DS_FileLink3 link;
+    std::string why;
+  } links[] = {
+      {DS_FileLink3(u"C:\\Sounds\\none.wav", 77), "the project holds no sound for it"},
+      {DS_FileLink3(FromUtf8(other.string()), 4321),
+       "neither the project nor the module " + other.string() + " holds a sound of the id 4321"},
+      {DS_FileLink3(FromUtf8(damaged.string()), 4321),
+       "its module " + damaged.string() + " is not read: it is no module of resources"},
+      {DS_FileLink3(u"missing.dll", 4321),
+       "its module missing.dll is not read: there is no file of that name"},
+      {DS_FileLink3(FromUtf8(large.string()), 4321),
+       "its module " + large.string() + " is not read: it is a file of " +
+           std::to_string(res::kMaxDataModuleBytes + 1) + " bytes, past the bound of " +
+           std::to_string(res::kMaxDataModuleBytes) + " bytes"},
+  };
+  for (const auto& l : links) {
+    DS_WAV_Constructor object;
+    object.link = l.link;
+    StderrCapture capture;
+    EXPECT_FALSE(object.CreateBuffer());
+    EXPECT_EQ(capture.Take(),
+              "Vornview: the sound " + ToUtf8(l.link.name) + " cannot be played: " + l.why + "\n");
+    // A module's lookup is kept as the record of the link.
+    EXPECT_EQ(DocumentTlsSlot::Get()->resourceRecords.count(l.link.Key()),
+              l.link.IsFileLink() ? 0u : 1u);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 // The sounds held in memory at once share one budget: a sound that would pass what is left of it
