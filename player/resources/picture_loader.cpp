@@ -66,10 +66,12 @@ PictureLoader::Result PictureLoader::Take(Job& job) {
   return result;
 }
 
-void PictureLoader::Cancel(Job& job) {
+bool PictureLoader::Cancel(Job& job) {
   PreparedPicture unused;
+  bool working = false;
   {
     const std::lock_guard lock(mutex_);
+    working = job.state == Job::State::Working;
     if (job.state == Job::State::Queued) {
       std::erase_if(queue_,
                     [&](const std::shared_ptr<Job>& queued) { return queued.get() == &job; });
@@ -79,6 +81,7 @@ void PictureLoader::Cancel(Job& job) {
     job.wanted = false;
   }
   GiveBackLevels(unused);
+  return working;
 }
 
 void PictureLoader::Finish(Job& job) {

@@ -38,8 +38,9 @@ class PictureLoader {
   // The job's result, now: waits while it is in work; a job not started yet is taken off the
   // queue and answers not done with its decoding, so that the caller decodes at once.
   Result Take(Job& job);
-  // Drops a job: not started, it never runs; in work, what it makes is thrown away.
-  void Cancel(Job& job);
+  // Drops a job: not started, it never runs; in work, what it makes is thrown away. True when it
+  // is in work: it may still read what its decoding reads.
+  bool Cancel(Job& job);
   // Waits while the job is in work (taken or dropped, or not).
   void Finish(Job& job);
 

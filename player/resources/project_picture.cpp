@@ -82,9 +82,10 @@ void ProjectPicture::Load(PictureLoader& loader) {
 
 void ProjectPicture::DropLoad() {
   if (!pending_.job) return;
-  pending_.loader->Cancel(*pending_.job);
-  // It may still be in work, reading the bytes.
-  dropped_ = std::exchange(pending_, {});
+  // One still in work reads the bytes until it ends; the loader runs one job at a time, so any
+  // load dropped before it has ended.
+  if (pending_.loader->Cancel(*pending_.job)) dropped_ = pending_;
+  pending_ = {};
 }
 
 void ProjectPicture::Release() {

@@ -71,6 +71,7 @@ class ProjectPicture : public std::enable_shared_from_this<ProjectPicture> {
     std::shared_ptr<PictureLoader::Job> job;
   };
   Pending pending_;
-  // The last load dropped: the loader runs one job at a time, so no earlier one is in work.
+  // The last load dropped while in work: the loader runs one job at a time, so no earlier one is
+  // in work.
   Pending dropped_;
 };

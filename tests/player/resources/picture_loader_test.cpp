@@ -14,7 +14,7 @@ PreparedPicture Sized(uint32_t width) {
 
 // Jobs run one at a time in order. One not started yet is taken back with its decoding, for the
 // caller to run; one taken after it ran gives what it made; one dropped while in work gives
-// nothing, and Finish waits for it to end.
+// nothing, and Finish waits for it to end; one dropped before it started never runs.
 TEST(PictureLoaderTest, JobsAreTakenBackTakenWhenDoneOrDropped) {
   PictureLoader loader;
   std::promise<void> firstStarted, release;
@@ -34,7 +34,14 @@ TEST(PictureLoaderTest, JobsAreTakenBackTakenWhenDoneOrDropped) {
   ASSERT_TRUE(notStarted.decode);
   EXPECT_EQ(notStarted.decode().width, 2u);
 
-  loader.Cancel(*first);
+  // Dropping says whether the job may still be running.
+  bool queuedRan = false;
+  auto queued = loader.Queue([&] {
+    queuedRan = true;
+    return Sized(5);
+  });
+  EXPECT_FALSE(loader.Cancel(*queued));
+  EXPECT_TRUE(loader.Cancel(*first));
   release.set_value();
   loader.Finish(*first);
   EXPECT_TRUE(firstEnded);
@@ -53,6 +60,7 @@ TEST(PictureLoaderTest, JobsAreTakenBackTakenWhenDoneOrDropped) {
   EXPECT_FALSE(done.decode);
   EXPECT_EQ(done.prepared.width, 3u);
   EXPECT_EQ(loader.Take(*fourth).prepared.width, 4u);
+  EXPECT_FALSE(queuedRan);
 }
 
 }  // namespace
