@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as a picture file (DDS through our reader, JPEG through libjpeg-turbo,
 // PNG through libpng, BMP, TGA and GIF through stb_image) and converts what it gets row by row,
-// as texture loading does.
+// as texture loading does; reads JPEG and PNG headers alone as well, which must agree with it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -44,7 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::max(1u, dds->width / 2), 2, MipLevelFilter(D3DX_DEFAULT));
     return level && level->empty();
   }
+  // A header read alone, from the whole file or from its first half, says what opening says.
+  const auto header = ReadPictureHeader(bytes);
+  const auto halfHeader = ReadPictureHeader(bytes.first(size / 2));
   const auto picture = OpenPicture(bytes);
+  const auto same = [](const PictureInfo& a, const PictureInfo& b) {
+    return a.width == b.width && a.height == b.height && a.hasAlpha == b.hasAlpha &&
+           a.fileFormat == b.fileFormat;
+  };
+  if (halfHeader && !(header && same(*halfHeader, *header))) __builtin_trap();
+  if (header && picture && !same(*header, picture->Info())) __builtin_trap();
   if (!picture) return 0;
   const uint32_t width = picture->Info().width;
   std::vector<uint32_t> argb(width);

@@ -26,6 +26,8 @@ struct FileBound {
 };
 inline constexpr FileBound kAnyFile{};
 inline constexpr FileBound kPictureFile{kMaxPictureBytes, "picture", false};
+// The pictures of a project's image links, which the player decodes when a slide needs them.
+inline constexpr FileBound kLinkPictureFile{kMaxPictureBytes, "picture", true};
 inline constexpr FileBound kMusicFile{UINT32_MAX, "music track"};
 inline constexpr FileBound kSoundFile{UINT32_MAX, "sound file"};
 inline constexpr FileBound kLinkedFile{UINT32_MAX, "linked file"};

@@ -109,6 +109,10 @@ void ZKW_3DTex::MakeMesh() {
   mesh = glyphs.mesh.MakeMesh(CurrentDevice());
 }
 
+void ZKW_3DTex::Prepare() {
+  if (!mesh) MakeMesh();
+}
+
 TextBox ZKW_3DTex::TextBounds() const {
   return BoxOf(glyphs.textBounds);
 }

@@ -46,8 +46,8 @@ class ZKW_3DTex : public ZKW_Text {
 
   // Both clocks back to 0.
   void Restart() override;
-  // Nothing: the mesh is made when the record is read.
-  void Prepare() override {}
+  // The mesh, when the record was read before there was a device (MakeMesh).
+  void Prepare() override;
   // The fixed-function draw: light 0, the font colour's material, the ambient level, the depth
   // cleared, each glyph's subset with its glyph matrix times the object matrix, then lighting,
   // culling and the depth test off.

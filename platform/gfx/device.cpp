@@ -687,6 +687,8 @@ HResult Device::CheckDeviceFormat(uint32_t usage, ResourceType type, Format form
 void Device::BindForUpload(GLuint texture) {
   MakeCurrent();
   cache_->BindTexture(kScratchUnit, texture);
+  // A cached binding leaves the active unit as the last draw left it.
+  cache_->SelectUnit(kScratchUnit);
 }
 
 void Device::ResetGlStateCache() {

@@ -94,9 +94,15 @@ GLuint GlCache::Sampler(uint32_t addressU, uint32_t addressV, uint32_t magFilter
 
 void GlCache::BindTexture(int unit, GLuint texture) {
   if (boundTextures_[unit] == texture) return;
-  gl_.ActiveTexture(GL_TEXTURE0 + unit);
+  SelectUnit(unit);
   gl_.BindTexture(GL_TEXTURE_2D, texture);
   boundTextures_[unit] = texture;
+}
+
+void GlCache::SelectUnit(int unit) {
+  if (activeUnit_ == unit) return;
+  gl_.ActiveTexture(GL_TEXTURE0 + GLenum(unit));
+  activeUnit_ = unit;
 }
 
 void GlCache::BindSampler(int unit, GLuint sampler) {
@@ -186,6 +192,7 @@ void GlCache::Invalidate() {
   known_ = false;
   boundTextures_.fill(~0u);
   boundSamplers_.fill(~0u);
+  activeUnit_ = -1;
   program_ = ~0u;
   fbo_ = ~0u;
   viewport_.fill(-1);

@@ -48,6 +48,8 @@ class GlCache {
                  uint32_t mipFilter, uint32_t borderColor);
 
   void BindTexture(int unit, GLuint texture);
+  // Makes `unit` the one that calls on "the bound texture" (uploads, reads) act on.
+  void SelectUnit(int unit);
   void BindSampler(int unit, GLuint sampler);
   void UseProgram(GLuint program);
   void Apply(const PipelineState& state);
@@ -71,6 +73,7 @@ class GlCache {
   std::array<GLuint, kMaxTextureStages + 1> boundSamplers_{};
   GLuint program_ = 0;
   GLuint fbo_ = 0;
+  int activeUnit_ = -1;  // unknown
   PipelineState applied_;
   bool known_ = false;
   std::array<float, 6> viewport_{-1, -1, -1, -1, -1, -1};

@@ -70,8 +70,57 @@ bool Texture::KeepsCopy() const {
 }
 
 void Texture::DefineUnwrittenLevels() const {
+  if (!HasUnwrittenLevel()) return;
+  AskFiller();
   for (uint32_t i = 0; i < levels_.size(); ++i)
     if (levels_[i].unwritten) DefineUnwrittenLevel(i);
+}
+
+bool Texture::HasUnwrittenLevel() const {
+  for (const Level& level : levels_)
+    if (level.unwritten) return true;
+  return false;
+}
+
+void Texture::AskFiller() const {
+  if (!filler_ || filling_ || lost_) return;
+  filling_ = true;
+  const Filler filler = filler_;  // the filler may set another
+  filler(const_cast<Texture&>(*this));
+  filling_ = false;
+}
+
+bool Texture::CanReleaseLevels() const {
+  if (!Lockable() || KeepsCopy() || !name_ || !device_ || lost_) return false;
+  for (const Level& level : levels_)
+    if (level.locked) return false;
+  return true;
+}
+
+void Texture::ReleaseLevels() {
+  if (!CanReleaseLevels() || !HasStorage()) return;
+  device_->MakeCurrent();
+  device_->ForgetTexture(name_);
+  device_->Gl().DeleteTextures(1, &name_);
+  name_ = 0;
+  // A new texture object without storage, as the texture was made.
+  CreateStorage();
+}
+
+bool Texture::TakeStorage(Texture& from) {
+  if (&from == this || from.device_ != device_ || from.format_ != format_ ||
+      from.levels_.size() != levels_.size() || HasStorage() || !from.HasStorage() ||
+      !CanReleaseLevels() || !from.CanReleaseLevels())
+    return false;
+  for (size_t i = 0; i < levels_.size(); ++i) {
+    if (from.levels_[i].width != levels_[i].width || from.levels_[i].height != levels_[i].height)
+      return false;
+  }
+  // The GL objects stay as they are; the textures swap them.
+  std::swap(name_, from.name_);
+  for (size_t i = 0; i < levels_.size(); ++i)
+    std::swap(levels_[i].unwritten, from.levels_[i].unwritten);
+  return true;
 }
 
 bool Texture::HasStorage() const {
@@ -198,6 +247,7 @@ HResult Texture::LockRect(uint32_t level, LockedRect* out, const Rect* rect, uin
     if (KeepsCopy() || !name_ || !device_)
       return Refuse(kInvalidCall, site, "LockRect", "the level has neither a copy nor a texture");
     device_->MakeCurrent();
+    if (l.unwritten) AskFiller();
     if (l.unwritten) DefineUnwrittenLevel(level);
     l.cpu.assign(size_t(pitch) * l.height, 0);
     device_->BindForUpload(name_);
@@ -272,6 +322,7 @@ HResult Texture::ReadLevel(uint32_t level, std::vector<uint8_t>* bytes, uint32_t
     return Refuse(kInvalidCall, site, "ReadLevel", "compressed levels are not read from the GPU");
   if (!name_ || !device_) return Refuse(kInvalidCall, site, "ReadLevel", kLost);
   device_->MakeCurrent();
+  if (l.unwritten) AskFiller();
   if (l.unwritten) DefineUnwrittenLevel(level);
   bytes->assign(size_t(*pitch) * l.height, 0);
   device_->BindForUpload(name_);

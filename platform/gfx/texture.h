@@ -3,6 +3,7 @@
 #include <GL/glcorearb.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/gfx/descs.h"
@@ -59,6 +60,25 @@ class Texture final : public Resource {
   // written the texture since it was made. One without holds nothing, of anyone.
   bool HasStorage() const;
 
+  // ---- contents made when they are needed ----
+  // Writes the levels (WriteLevel) when something needs them while they hold nothing: a draw
+  // samples the texture, or a lock, a read or a copy reads it, before anything wrote it, or after
+  // ReleaseLevels. What it leaves unwritten holds zero bytes, as without one. Empty: none.
+  using Filler = std::function<void(Texture&)>;
+  void SetFiller(Filler filler) { filler_ = std::move(filler); }
+  // Gives back the storage of a texture whose levels keep no CPU copy (a Managed picture in a
+  // format GL stores byte for byte): it holds nothing, as when it was made, until it is written,
+  // or used, when its filler writes it again. Other textures, and one with a level locked, keep
+  // theirs.
+  void ReleaseLevels();
+  // Takes over the storage of `from`, a texture of the same device, size, format and levels
+  // whose storage ReleaseLevels could give back, and gives it this texture's, none: so that a
+  // picture made next is written into memory the driver has made already, which costs a copy
+  // where new storage costs clearing as much again. The levels hold what `from` held until they
+  // are written. False, with nothing changed, when this texture holds storage, `from` holds none,
+  // or either could not give its levels back.
+  bool TakeStorage(Texture& from);
+
  private:
   friend class Device;
   friend class Surface;
@@ -80,18 +100,27 @@ class Texture final : public Resource {
   bool Lockable() const { return pool_ != Pool::Default || (usage_ & Usage::Dynamic); }
   // Whether lockable levels keep their CPU copy while unlocked.
   bool KeepsCopy() const;
+  // Whether ReleaseLevels gives the storage back now.
+  bool CanReleaseLevels() const;
   // The storage of a level nothing has written yet (see DefineUnwrittenLevels).
   void DefineUnwrittenLevel(uint32_t level) const;
   // Fills a level in GL with zero bytes, as a new texture's contents.
   void ClearLevel(uint32_t level) const;
   // Makes a level's GL storage from `bytes` (null: undefined contents) on the bound texture.
   void DefineLevel(uint32_t level, const void* bytes) const;
+  // Has the filler write the levels, when there is one and it is not at work already. The
+  // texture's contents are made on demand as they would have been made at once: a const use
+  // (a draw, a read) may have them written.
+  void AskFiller() const;
+  bool HasUnwrittenLevel() const;
 
   Format format_;
   uint32_t usage_;
   TextureFormatInfo info_;
   std::vector<Level> levels_;
   GLuint name_ = 0;
+  Filler filler_;
+  mutable bool filling_ = false;
 };
 
 }  // namespace gfx

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "player/device/device_values.h"
-#include "player/resources/picture_decode_ahead.h"
 #include "player/resources/picture_textures.h"
 
 namespace {
@@ -140,35 +139,29 @@ bool DS_DocResManager::Read(DS_IOF_Archive& archive, uint32_t version) {
   const int sections = version == 1 ? 2 : version == 2 ? 3 : version == 3 ? 4 : 5;
 
   // Section 1 holds pictures; section 3 the files of other links (meshes, effects, sounds).
-  ReadRecordSection(archive, imageRecordTable, kPictureFile);
+  ReadRecordSection(archive, imageRecordTable, kLinkPictureFile);
   ReadDelaySection(io, frameDelayTable);
-  // The stored pictures the loop below makes textures of, decoded ahead on worker threads
-  // until the loop ends (without a device it makes none).
-  std::vector<std::span<const uint8_t>> stored;
-  for (const auto& [key, records] : imageRecordTable)
-    for (const ResourceDataRecord& record : records)
-      if (CurrentDevice() != nullptr && !record.path.empty() && !record.bytes.empty())
-        stored.emplace_back(record.bytes);
-  std::optional<PictureDecodeAhead> ahead(std::in_place, std::move(stored));
   for (auto& [key, records] : imageRecordTable) {
     ImageTextureSet& set = imageTextureSets[key];
-    set.textures.resize(records.size());
-    for (size_t i = 0; i < records.size(); ++i) {
-      TextureRef made = Cache().GetLinkTexture(records[i]);
-      set.textures[i] = made.texture;
-      set.width = made.width;
-      set.height = made.height;
-      set.aspect = made.aspect;
-    }
+    // Without a device, as a picture that cannot be decoded.
+    const TextureRef none = CreateTextureFromBytes({});
+    set.textures.assign(records.size(), {});
+    set.width = none.width;
+    set.height = none.height;
+    set.aspect = none.aspect;
     // A single picture has no frame times, whatever section 2 holds.
     if (records.size() > 1) {
       auto delays = frameDelayTable.find(key);
       set.delays = delays != frameDelayTable.end() ? delays->second : std::vector<float>();
     }
-    // Moved, not copied: the records' bytes stay where the pictures decoded ahead read them.
-    resourceRecords[key] = std::move(records);
+    // Moved, not copied: the stored pictures read the records' bytes where they are kept.
+    storedPictures.Remove(key);
+    std::vector<ResourceDataRecord>& kept = resourceRecords[key];
+    kept = std::move(records);
+    storedPictures.Add(key, kept);
+    unmadeSets_.insert(key);
+    MakeStoredSet(key, set);
   }
-  ahead.reset();
   imageRecordTable.clear();
 
   if (sections >= 3) {
@@ -191,13 +184,10 @@ bool DS_DocResManager::Read(DS_IOF_Archive& archive, uint32_t version) {
       if (!io.Failed()) guidPictureTable.emplace(std::move(key), std::move(picture));
     }
     for (auto& [key, picture] : guidPictureTable) {
-      std::string error;
-      guidTextures[key] = CreateTextureFromBytes(picture.bytes, &error).texture;
-      if (!guidTextures[key] && !error.empty())
-        ReportPictureLeftOut(
-            "the picture " + ToUtf8(key.name.empty() ? key.guid.ToString() : key.name), error);
       framesByLink[GuidLinkKey(key.guid)] = {
           PictureFrame{SharedBytes::Adopt(std::move(picture.bytes)), 0.0f, {}}};
+      unmadeGuids_.insert(key);
+      MakeGuidTexture(key);
     }
   }
 

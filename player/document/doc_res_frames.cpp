@@ -3,6 +3,7 @@
 #include "player/document/doc_res_manager.h"
 #include "player/resources/frame_textures.h"
 #include "player/resources/module_resources.h"
+#include "player/resources/picture_bytes.h"
 #include "player/resources/picture_textures.h"
 
 namespace {
@@ -20,9 +21,11 @@ std::vector<PictureFrame> StoredPictureFrames(const DS_DocResManager& document,
       set != document.imageTextureSets.end() ? &set->second.delays : nullptr;
   for (size_t i = 0; i < records->second.size(); ++i) {
     const ResourceDataRecord& record = records->second[i];
-    if (record.bytes.empty()) continue;
+    std::vector<uint8_t> buffer;
+    const std::span<const uint8_t> bytes = PictureBytes(record).All(buffer);
+    if (bytes.empty()) continue;
     const float delay = delays != nullptr && i < delays->size() ? (*delays)[i] : 0.0f;
-    frames.push_back({SharedBytes::CopyOf(record.bytes), delay, link.GetFileName()});
+    frames.push_back({SharedBytes::CopyOf(bytes), delay, link.GetFileName()});
   }
   return frames;
 }

@@ -8,6 +8,7 @@
 #include "player/device/device_values.h"
 #include "player/document/doc_res_manager.h"
 #include "player/resources/module_resources.h"
+#include "player/resources/picture_textures.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ ResourceDataRecord LinkRecordOf(const DS_FileLink3& link) {
 ImageTextureSet& DS_DocResManager::GetImageTextures(const DS_FileLink3& link) {
   const LinkKey key = link.Key();
   ImageTextureSet& set = imageTextureSets[key];
+  if (unmadeSets_.contains(key)) MakeStoredSet(key, set);
+  storedPictures.Asked(key);
   if (!set.textures.empty()) return set;
   if (link.GetExtension() == u".dll" || link.name.empty()) {
     BuildTexturesFromRecords(set, link);
@@ -40,6 +43,20 @@ ImageTextureSet& DS_DocResManager::GetImageTextures(const DS_FileLink3& link) {
     resourceRecords[key];
   }
   return set;
+}
+
+void DS_DocResManager::MakeStoredSet(const LinkKey& key, ImageTextureSet& set) {
+  if (CurrentDevice() == nullptr) return;
+  unmadeSets_.erase(key);
+  const std::vector<ResourceDataRecord>& records = resourceRecords[key];
+  const auto& pictures = storedPictures.Pictures(key);
+  set.textures.resize(records.size());
+  for (size_t i = 0; i < records.size(); ++i) {
+    const bool stored = i < pictures.size() && pictures[i];
+    const TextureRef made = stored ? pictures[i]->Texture() : Cache().GetLinkTexture(records[i]);
+    set.textures[i] = made.texture;
+    TakeSize(set, made);
+  }
 }
 
 bool DS_DocResManager::BuildTexturesFromRecords(ImageTextureSet& set, const DS_FileLink3& link) {
@@ -122,7 +139,24 @@ DS_ImageFileLink DS_DocResManager::RegisterFramePictures(std::vector<ResourceDat
   return DS_ImageFileLink(link.name, link.id);
 }
 
+void DS_DocResManager::MakeGuidTexture(const GuidPictureKey& key) {
+  const auto unmade = unmadeGuids_.find(key);
+  if (unmade == unmadeGuids_.end() || CurrentDevice() == nullptr) return;
+  // The stored key names the picture.
+  const GuidPictureKey stored = *unmade;
+  unmadeGuids_.erase(unmade);
+  const auto frames = framesByLink.find(GuidLinkKey(stored.guid));
+  if (frames == framesByLink.end() || frames->second.size() != 1) return;
+  std::string error;
+  ComRef<gfx::Texture>& slot = guidTextures[stored];
+  slot = CreateTextureFromBytes(frames->second.front().bytes.Bytes(), &error).texture;
+  if (!slot && !error.empty())
+    ReportPictureLeftOut(
+        "the picture " + ToUtf8(stored.name.empty() ? stored.guid.ToString() : stored.name), error);
+}
+
 ComRef<gfx::Texture>& DS_DocResManager::GetGuidTexture(const GuidPictureKey& key) {
+  MakeGuidTexture(key);
   ComRef<gfx::Texture>& slot = guidTextures[key];
   if (!slot) slot = TextureOfGuidPicture(key.guid);
   return slot;
@@ -149,6 +183,7 @@ RenderTargetSet* DS_DocResManager::GetGuidRenderTarget(const GuidPictureKey& key
   if (auto found = guidTargets.find(key); found != guidTargets.end()) return found->second.get();
   auto targets = std::make_unique<RenderTargetSet>();
   // A set that cannot be made stays empty and is kept: its users then draw without it.
+  MakeGuidTexture(key);
   (void)targets->CreateFrom(guidTextures[key].Get(), 512, 512);
   return guidTargets.emplace(key, std::move(targets)).first->second.get();
 }

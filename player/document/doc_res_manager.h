@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "core/archive/data_records.h"
@@ -20,6 +21,7 @@
 #include "player/document/scene_view.h"
 #include "player/render/render_target_set.h"
 #include "player/resources/mesh_buffers.h"
+#include "player/resources/picture_store.h"
 #include "player/resources/texture_cache.h"
 
 // The per-link tables of the document. Every table is an ordered map with unique keys; an
@@ -83,7 +85,10 @@ class DS_DocResManager : public DS_IOF_Item, public ZKW_DocResManagerTmp {
   // The body's five sections from the staging tables, which are emptied.
   bool WriteTables(DS_IOF_Archive& archive) const;
   // Reads a body of the given version (version 1 has two sections, 2 three, 3 four, every
-  // other value five) and makes the textures of the stored image links and GUID pictures.
+  // other value five) and, with a device, makes the textures of the stored image links and GUID
+  // pictures (without one, they are made when first asked for). The pictures stored
+  // with a path and their bytes get textures of their size that hold their pixels only when they
+  // are needed (storedPictures); their bytes stay in the project file.
   bool Read(DS_IOF_Archive& archive, uint32_t version);
 
   // ---- save-side registration (fills the staging tables) ----
@@ -110,7 +115,8 @@ class DS_DocResManager : public DS_IOF_Item, public ZKW_DocResManagerTmp {
 
   // ---- lookups ----
   // The textures of an image link. A ".dll" link or an empty name gets its module picture; a
-  // file link only what the project stored for it (the file is never opened).
+  // file link only what the project stored for it (the file is never opened). The link's stored
+  // pictures become the starting or showing slide's (PictureStore::Asked).
   ImageTextureSet& GetImageTextures(const DS_FileLink3& link);
   // Fills the set with the one texture of the link's module resource.
   bool BuildTexturesFromRecords(ImageTextureSet& set, const DS_FileLink3& link);
@@ -146,6 +152,8 @@ class DS_DocResManager : public DS_IOF_Item, public ZKW_DocResManagerTmp {
   // ---- tables ----
   LinkTable<std::vector<ResourceDataRecord>> resourceRecords;
   LinkTable<ImageTextureSet> imageTextureSets;
+  // The pictures of section 1 stored with a path and bytes, which read those records' bytes.
+  PictureStore storedPictures;
   LinkTable<ComRef<gfx::Effect>> effectCache;
   LinkTable<MeshBuffers> meshCache;  // filled by the 3D objects
   GuidTable<ComRef<gfx::Texture>> guidTextures;
@@ -161,8 +169,15 @@ class DS_DocResManager : public DS_IOF_Item, public ZKW_DocResManagerTmp {
 
  private:
   void ClearStaging() const;
+  // Makes the textures of a link read from section 1, and of a GUID picture read from section
+  // 4, once there is a device.
+  void MakeStoredSet(const LinkKey& key, ImageTextureSet& set);
+  void MakeGuidTexture(const GuidPictureKey& key);
 
   std::unique_ptr<TextureCache> textureCache_;
+  // Links of section 1 and GUID pictures whose textures are not made yet.
+  std::set<LinkKey> unmadeSets_;
+  std::set<GuidPictureKey> unmadeGuids_;
 };
 
 // The record that stands for a link without stored data: empty path, no bytes, the link's name

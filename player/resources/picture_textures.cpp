@@ -3,7 +3,6 @@
 #include "platform/gfx/image/d3dx_texture.h"
 #include "platform/sys/file_paths.h"
 #include "player/device/device_values.h"
-#include "player/resources/picture_decode_ahead.h"
 #include "player/shell/error_report.h"
 
 namespace {
@@ -38,10 +37,9 @@ TextureRef CreateTextureFromBytes(std::span<const uint8_t> bytes, std::string* e
   gfx::HResult result = gfx::kFail;
   std::string why;
   if (device != nullptr && !bytes.empty()) {
-    std::optional<PreparedPicture> prepared = PictureDecodeAhead::Take(bytes);
-    if (!prepared) prepared = PreparePictureBytes(bytes);
-    why = prepared->error;
-    result = D3DXCreateTextureFromPrepared(device, std::move(*prepared), 0, gfx::Pool::Managed,
+    PreparedPicture prepared = PreparePictureBytes(bytes);
+    why = prepared.error;
+    result = D3DXCreateTextureFromPrepared(device, std::move(prepared), 0, gfx::Pool::Managed,
                                            &info, &texture);
   }
   return MakeRef(result, texture, info, why, error);

@@ -6,6 +6,7 @@
 #include "platform/res/data_modules.h"
 #include "player/resources/mesh_loading.h"
 #include "player/resources/module_resources.h"
+#include "player/resources/picture_bytes.h"
 #include "player/resources/picture_textures.h"
 
 namespace {
@@ -51,10 +52,10 @@ TextureRef TextureCache::GetLinkTexture(const ResourceDataRecord& record) {
 }
 
 TextureRef TextureCache::LinkTexture(const ResourceDataRecord& record, std::string& error) {
-  if (!record.path.empty()) {
-    return record.bytes.empty() ? FileTexture(record, error)
-                                : CreateTextureFromBytes(record.bytes, &error);
-  }
+  // The record's own bytes, in memory or in the project file.
+  std::vector<uint8_t> buffer;
+  const auto own = [&] { return CreateTextureFromBytes(PictureBytes(record).All(buffer), &error); };
+  if (!record.path.empty()) return record.Carries() ? own() : FileTexture(record, error);
   const res::Module* module = nullptr;
   if (GetModule(record.module, module)) {
     TextureRef& entry = moduleTextures_[{module, record.resourceId}];
@@ -63,13 +64,13 @@ TextureRef TextureCache::LinkTexture(const ResourceDataRecord& record, std::stri
     if (auto bytes = res::FindResource(module, u"DDS", ResourceIdOf(record.resourceId))) {
       made = CreateTextureFromBytes(*bytes, &error);
     }
-    if (!made.texture) made = CreateTextureFromBytes(record.bytes, &error);
+    if (!made.texture) made = own();
     entry = made;
     return entry;
   }
   TextureRef& entry = namedModuleTextures_[{record.module, record.resourceId}];
   if (entry.texture) return entry;
-  entry = CreateTextureFromBytes(record.bytes, &error);
+  entry = own();
   // The player carries substitutes of the shared library's pictures under the library's ids:
   // with the library absent and nothing stored in the project, they stand in.
   if (!entry.texture) {

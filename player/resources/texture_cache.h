@@ -34,7 +34,8 @@ class TextureCache {
   ComRef<gfx::Texture> GetBuiltinTexture();
 
   // The texture of a stored record (each answer holds its own reference):
-  // - a record with a path: its bytes, decoded anew at every call, or without bytes the file;
+  // - a record with a path: its bytes (in memory or in the project file), decoded anew at every
+  //   call, or without bytes the file;
   // - otherwise the "DDS" resource of the record's module with the record's id, or when that is
   //   missing or broken the record's own bytes; an empty module name means the player's own
   //   resources;

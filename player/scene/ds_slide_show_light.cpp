@@ -7,6 +7,7 @@
 #include "core/startup/thread_slots.h"
 #include "platform/gfx/device.h"
 #include "player/device/device_values.h"
+#include "player/document/doc_res_manager.h"
 #include "player/music/ds_audio_file.h"
 #include "player/render/color_quad_mesh.h"
 #include "player/render/device_desc.h"
@@ -177,6 +178,11 @@ void DS_SlideShow_Light::RestartSlide() {
   if (!slide) return;
   firstFrameDue_ = true;
   firstFrameAt_.reset();
+  // The pictures of this slide and of the one that follows it are made ready; the others' go.
+  const bool follows = slide->mode.Value() != DS_SlideContainer::kStays && PlayableCount() >= 2;
+  if (DS_DocResManager* document = CurrentDocument())
+    document->storedPictures.Show(slide.Get(),
+                                  follows ? slides[NextPlayable(nextSlide)].Get() : nullptr);
   // Only the showing slide draws: the others' render targets go until they show again.
   for (const auto& other : slides)
     if (other && other != slide && other->renderer && other->renderer != slide->renderer)

@@ -49,7 +49,8 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   // then the renderer and every object with the time since the slide started.
   virtual void Update(double time);
   // Makes the current slide ready to play from its start; its time starts when its first frame
-  // has shown.
+  // has shown. Its stored pictures and those of the slide that follows it are made ready
+  // (PictureStore::Show).
   virtual void RestartSlide();
   // The whole back buffer in pixels.
   virtual QuadCorners& GetScreenQuad(QuadCorners& out);

@@ -26,6 +26,7 @@
 #include "player/scene/ds_slide_show_light.h"
 #include "player/shell/device_callbacks.h"
 #include "player/shell/error_report.h"
+#include "renderers/light/ds_2d_light.h"
 
 ScenePlayer& GetScenePlayer() {
   // Made first so that it goes last: the scene's tracks and sounds delete their copies there.
@@ -46,7 +47,7 @@ ChronoClock& MainChronoClock() {
 
 bool ScenePlayer::InitDevice(app::Window* playerWindow, bool windowed) {
   window = playerWindow;
-  textureCache = std::make_unique<TextureCache>();
+  if (!textureCache) textureCache = std::make_unique<TextureCache>();
   InstallDeviceCallbacks();
   if (app::DXUTInit(false, false, nullptr, false) != gfx::kOk) return false;
   app::DXUTSetCursorSettings(true, true);
@@ -113,16 +114,32 @@ void ScenePlayer::Shutdown() {
   window = nullptr;
 }
 
+void DecodeFirstSlidePictures(const DS_SlideShow_Light& scene) {
+  DS_DocResManager* document = CurrentDocument();
+  unsigned first = 0;
+  while (first < scene.slides.size() && !scene.CanJumpTo(first))
+    ++first;
+  if (document == nullptr || first == scene.slides.size()) return;
+  if (const DS_SafePtr<DS_2D_Light> renderer = scene.slides[first]->renderer)
+    document->storedPictures.DecodeAhead(renderer->backgroundLink.Key());
+}
+
 bool OpenProjectAndStart(app::Window* window, const std::optional<std::filesystem::path>& path) {
   ScenePlayer& player = GetScenePlayer();
   const bool windowed = !path || !sys::PathExists(*path);
   RenderContextTlsSlot::Set(&MainRenderContext());
   ChronoTlsSlot::Set(&MainChronoClock());
-  if (!player.InitDevice(window, windowed)) return false;
   if (!windowed) {
+    // Read before the device is made, so that the first slide's pictures decode meanwhile. The
+    // player's cache comes first: the document's, made with it, is the current one.
+    if (!player.textureCache) player.textureCache = std::make_unique<TextureCache>();
     // The scene goes before its document, which the load replaces.
     player.scene.reset();
     player.scene = LoadProject(*path);
+    DecodeFirstSlidePictures(*player.scene);
+  }
+  if (!player.InitDevice(window, windowed)) return false;
+  if (!windowed) {
     player.StartPlayback(ProjectSourceName(*path));
   } else {
     player.LoadEmbeddedProject(kEmbeddedProjectId);

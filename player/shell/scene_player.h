@@ -70,10 +70,12 @@ RenderContext& MainRenderContext();
 ChronoClock& MainChronoClock();
 
 // The whole start-up once the window exists: windowed unless `path` names an existing file
-// (played full screen), device, scene (the file, else the program's own project), fit mode,
-// volume 100 % unmuted, window shown. False when the device cannot be made; throws what
-// loading throws.
+// (played full screen, and read before the device is made, while the first slide's pictures
+// decode), device, scene (the file, else the program's own project), fit mode, volume 100 %
+// unmuted, window shown. False when the device cannot be made; throws what loading throws.
 bool OpenProjectAndStart(app::Window* window, const std::optional<std::filesystem::path>& path);
+// Starts decoding the stored picture of the first slide that can play, before the device exists.
+void DecodeFirstSlidePictures(const DS_SlideShow_Light& scene);
 
 // One frame's animation at absolute time `time` (seconds).
 void PlayerFrameMove(double time);

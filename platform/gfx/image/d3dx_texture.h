@@ -40,6 +40,11 @@ inline constexpr gfx::HResult D3DXERR_INVALIDDATA = static_cast<gfx::HResult>(0x
     uint32_t mipFilter, uint32_t colorKey, D3DXIMAGE_INFO* info, gfx::Texture** out,
     std::string* error = nullptr);
 
+// The width or height of the texture D3DXCreateTextureFromFileInMemoryEx makes of a picture
+// `picture` pixels wide or high when asked for `requested`, on a device whose largest texture is
+// `maximum` pixels wide or high.
+[[nodiscard]] uint32_t D3DXTextureSide(uint32_t requested, uint32_t picture, uint32_t maximum);
+
 // D3DXCreateTextureFromFileInMemoryEx in two halves, so that the first can run on any thread:
 // the picture decoded, scaled and converted into the texture's levels for a device whose largest
 // texture is maxWidth x maxHeight, then the texture made from them on the device (the levels

@@ -72,7 +72,8 @@ class JpegRows final : public PictureRows {
   JpegRows(const JpegRows&) = delete;
   JpegRows& operator=(const JpegRows&) = delete;
 
-  bool Open(std::span<const uint8_t> bytes) {
+  // What precedes the first scan, with the picture's size checked: Info() holds the size.
+  bool ReadHeader(std::span<const uint8_t> bytes) {
     if (setjmp(errors_.jump)) return Failed();
     jpeg_create_decompress(&decoder_);
     created_ = true;
@@ -84,15 +85,21 @@ class JpegRows final : public PictureRows {
     if (!error_.empty()) return false;
     cmyk_ = decoder_.jpeg_color_space == JCS_CMYK || decoder_.jpeg_color_space == JCS_YCCK;
     decoder_.out_color_space = cmyk_ ? JCS_CMYK : JCS_EXT_BGRA;
+    info_.width = decoder_.image_width;
+    info_.height = decoder_.image_height;
+    info_.fileFormat = D3DXIMAGE_FILEFORMAT::JPG;
+    return true;
+  }
+
+  bool Open(std::span<const uint8_t> bytes) {
+    if (!ReadHeader(bytes)) return false;
+    if (setjmp(errors_.jump)) return Failed();
     jpeg_start_decompress(&decoder_);
     if (decoder_.output_width != decoder_.image_width ||
         decoder_.output_height != decoder_.image_height || decoder_.output_components != 4) {
       error_ = "unexpected output layout";
       return false;
     }
-    info_.width = decoder_.output_width;
-    info_.height = decoder_.output_height;
-    info_.fileFormat = D3DXIMAGE_FILEFORMAT::JPG;
     return true;
   }
 
@@ -135,6 +142,15 @@ class JpegRows final : public PictureRows {
 };
 
 }  // namespace
+
+std::optional<PictureInfo> ReadJpegHeader(std::span<const uint8_t> bytes, std::string* error) {
+  JpegRows rows;
+  if (!rows.ReadHeader(bytes)) {
+    *error = rows.Error();
+    return std::nullopt;
+  }
+  return rows.Info();
+}
 
 std::unique_ptr<PictureRows> OpenJpeg(std::span<const uint8_t> bytes, std::string* error) {
   auto rows = std::make_unique<JpegRows>();

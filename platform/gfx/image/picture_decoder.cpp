@@ -51,6 +51,21 @@ std::unique_ptr<PictureRows> OpenPicture(std::span<const uint8_t> bytes, std::st
   return rows;
 }
 
+std::optional<PictureInfo> ReadPictureHeader(std::span<const uint8_t> head, std::string* error) {
+  std::string reason = "only JPEG and PNG headers are read without their pixels";
+  std::optional<PictureInfo> info;
+  if (head.size() > size_t(INT_MAX)) {
+    reason = "no picture data";
+  } else if (StartsWith(head, "\x89PNG\r\n\x1A\n", 8)) {
+    // Opening reads up to the first pixels.
+    if (const auto rows = OpenPng(head, &reason)) info = rows->Info();
+  } else if (StartsWith(head, "\xFF\xD8", 2)) {
+    info = ReadJpegHeader(head, &reason);
+  }
+  if (!info && error) *error = reason;
+  return info;
+}
+
 std::optional<Picture> DecodePicture(std::span<const uint8_t> bytes, std::string* error) {
   const auto rows = OpenPicture(bytes, error);
   if (!rows) return std::nullopt;

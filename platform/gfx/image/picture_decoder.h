@@ -45,6 +45,14 @@ class PictureRows {
 std::unique_ptr<PictureRows> OpenPicture(std::span<const uint8_t> bytes,
                                          std::string* error = nullptr);
 
+// What the start of a JPEG or PNG file says of its picture, read as OpenPicture reads it but
+// without a pixel: its size, checked against the same bounds, and whether it has alpha. `head` may
+// end anywhere after the header; a size bound that counts the file's bytes counts the head's, the
+// same for any head of 16 KiB or more. Nothing (with the reason in `error`) for other formats, a
+// damaged header, or a head that ends within it.
+std::optional<PictureInfo> ReadPictureHeader(std::span<const uint8_t> head,
+                                             std::string* error = nullptr);
+
 // A whole decoded picture.
 struct Picture {
   uint32_t width = 0, height = 0;

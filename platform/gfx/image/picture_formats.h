@@ -4,6 +4,7 @@
 // first row, or nothing with the reason in `error`.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -16,6 +17,8 @@ namespace gfx::image {
 std::string PictureSizeRefusal(uint64_t width, uint64_t height, size_t bytes);
 
 std::unique_ptr<PictureRows> OpenJpeg(std::span<const uint8_t> bytes, std::string* error);
+// The part of OpenJpeg that reads what precedes the pixels.
+std::optional<PictureInfo> ReadJpegHeader(std::span<const uint8_t> bytes, std::string* error);
 std::unique_ptr<PictureRows> OpenPng(std::span<const uint8_t> bytes, std::string* error);
 // BMP, TGA and GIF.
 std::unique_ptr<PictureRows> OpenWithStb(std::span<const uint8_t> bytes, std::string* error);

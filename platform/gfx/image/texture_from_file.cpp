@@ -64,15 +64,6 @@ uint32_t PowerOfTwo(uint32_t v) {
   return p;
 }
 
-uint32_t TargetSize(uint32_t requested, uint32_t picture, uint32_t maximum) {
-  uint32_t size = requested;
-  if (requested == 0 || requested == D3DX_DEFAULT)
-    size = PowerOfTwo(picture);
-  else if (requested == D3DX_DEFAULT_NONPOW2 || requested == D3DX_FROM_FILE)
-    size = picture;
-  return std::clamp(size, 1u, std::max(maximum, 1u));
-}
-
 uint32_t FullChain(uint32_t width, uint32_t height) {
   uint32_t levels = 1;
   for (uint32_t size = std::max(width, height); size > 1; size /= 2)
@@ -106,6 +97,15 @@ std::vector<uint8_t> PlaceInCorner(Format format, std::span<const uint8_t> sourc
 
 }  // namespace
 
+uint32_t D3DXTextureSide(uint32_t requested, uint32_t picture, uint32_t maximum) {
+  uint32_t size = requested;
+  if (requested == 0 || requested == D3DX_DEFAULT)
+    size = PowerOfTwo(picture);
+  else if (requested == D3DX_DEFAULT_NONPOW2 || requested == D3DX_FROM_FILE)
+    size = picture;
+  return std::clamp(size, 1u, std::max(maximum, 1u));
+}
+
 PreparedPicture D3DXPreparePictureInMemory(std::span<const uint8_t> bytes, uint32_t width,
                                            uint32_t height, uint32_t mipLevels, Format format,
                                            uint32_t filter, uint32_t mipFilter, uint32_t colorKey,
@@ -121,8 +121,8 @@ PreparedPicture D3DXPreparePictureInMemory(std::span<const uint8_t> bytes, uint3
   prepared.info = source->info;
   prepared.described = true;
 
-  const uint32_t w = TargetSize(width, source->info.Width, maxWidth);
-  const uint32_t h = TargetSize(height, source->info.Height, maxHeight);
+  const uint32_t w = D3DXTextureSide(width, source->info.Width, maxWidth);
+  const uint32_t h = D3DXTextureSide(height, source->info.Height, maxHeight);
   const uint32_t full = FullChain(w, h);
   uint32_t levels = mipLevels;
   if (levels == 0 || levels == D3DX_DEFAULT)

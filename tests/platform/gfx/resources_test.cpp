@@ -124,6 +124,23 @@ TEST_F(GfxTest, ManagedTexturesLockWhatWasLastWritten) {
   }
 }
 
+// A draw leaves another texture unit active; reading and writing a texture afterwards still acts
+// on that texture, not on the one the draw bound.
+TEST_F(GfxTest, LocksAfterADrawReachTheirOwnTexture) {
+  ComPtr<Texture> drawn = MakeTexture(2, 2, std::vector<uint32_t>(4, kRed));
+  ComPtr<Texture> locked = MakeTexture(2, 2, std::vector<uint32_t>(4, kGreen));
+  device_->SetTexture(0, drawn.Get());
+  DrawScreenQuad(0, 0, kSize, kSize, kWhite);
+  device_->SetTexture(0, nullptr);
+  LockedRect r;
+  ASSERT_EQ(locked->LockRect(0, &r, nullptr, 0), kOk);
+  EXPECT_EQ(*static_cast<uint32_t*>(r.bits), kGreen);
+  *static_cast<uint32_t*>(r.bits) = kBlue;
+  locked->UnlockRect(0);
+  EXPECT_EQ(TexturePixels(locked.Get()), (std::vector<uint32_t>{kBlue, kGreen, kGreen, kGreen}));
+  EXPECT_EQ(TexturePixels(drawn.Get()), std::vector<uint32_t>(4, kRed));
+}
+
 TEST_F(GfxTest, RenderTargetsAreReadButNotLocked) {
   ComPtr<Texture> t;
   ASSERT_EQ(device_->CreateTexture(4, 4, 1, Usage::RenderTarget, Format::A8R8G8B8, Pool::Default,

@@ -245,12 +245,14 @@ TEST_F(DocumentBody, RoundTripThroughTheWriter) {
   EXPECT_FALSE(src.archive().Failed());
   EXPECT_EQ(src.buffer().Remaining(), 0u);
 
+  // The pictures and the link's file stayed in the file the first document was read from, and
+  // were written from there.
+  const auto& pictures = first.resourceRecords.at(K(u"pics.dll", 5));
+  ASSERT_EQ(pictures.size(), 2u);
   EXPECT_EQ(second->resourceRecords.at(K(u"pics.dll", 5)),
-            first.resourceRecords.at(K(u"pics.dll", 5)));
+            (std::vector{HeldInMemory(pictures[0]), HeldInMemory(pictures[1])}));
   EXPECT_EQ(second->imageTextureSets.at(K(u"pics.dll", 5)).delays,
             (std::vector<float>{0.25f, 0.75f}));
-  // The link's file stayed in the file the first document was read from, and was written from
-  // there.
   ASSERT_EQ(first.resourceRecords.at(K(u"fx.dll", 88)).size(), 1u);
   EXPECT_EQ(second->resourceRecords.at(K(u"fx.dll", 88)),
             std::vector{HeldInMemory(first.resourceRecords.at(K(u"fx.dll", 88))[0])});

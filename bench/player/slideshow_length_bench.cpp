@@ -1,0 +1,279 @@
+// The Release player as a user starts it: a process of its own, full screen on an X display of
+// 1920 x 1080 (Xvfb: without a display the benchmark runs itself again under xvfb-run), pinned to
+// two processors with two rasteriser threads, playing an empty project and shows of 1, 20 and 200
+// slides of full-HD JPEGs (twenty pictures, each slide's copy its own record). Every frame's swap
+// is timed by a preloaded library (swap_clock_preload.cpp). Reports per show, against the empty
+// project measured in the same run:
+// - first_ms: from the start of the process to its first swap (the median of --runs runs);
+// - peak_MiB: the peak resident size over the runs (the first plays for --play_seconds);
+// - gap_ms: the longest time between two swaps while it plays, slide changes included.
+// Goals for the 20- and 200-slide shows: a first frame within 1.5 x the empty project's, and for
+// the 200-slide show a peak within the empty project's + 400 MiB and no gap above 100 ms. A show
+// that misses one is labelled with it, stderr names it at the end and the program ends with exit
+// code 1.
+//
+//   slideshow_length_bench [--play_seconds=24] [--runs=3] [--player=PATH] [benchmark flags]
+// --player names another build of the player to measure (the one built with the benchmark by
+// default).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/zkw_string.h"
+#include "player/entry/program_class_lists.h"
+#include "tools/project_writer/photo_slides.h"
+
+namespace {
+
+constexpr int kWidth = 1920, kHeight = 1080;
+constexpr int kDistinctPictures = 20;
+constexpr double kFirstFrameLimit = 1.5, kPeakAboveEmptyMiB = 400, kGapLimitMs = 100;
+
+double playSeconds = 24;
+int runs = 3;
+std::string playerProgram = SCENE_PLAYER_PROGRAM;
+std::filesystem::path folder;
+std::vector<std::string> failures;
+
+double Now() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// A project of `slides` slides of 0.5 s fade in, 1 s hold and 0.5 s fade out, each on its own
+// record of one of the twenty photos; none for 0 slides: one slide without a picture.
+std::filesystem::path WriteShow(int slides) {
+  static std::vector<std::vector<uint8_t>> photos;
+  for (int i = int(photos.size()); i < std::min(slides, kDistinctPictures); ++i)
+    photos.push_back(PhotoJpeg(kWidth, kHeight, uint32_t(i) * 7919u + 1u));
+  ProjectBuilder project;
+  if (slides == 0) project.AddSlide(0.5f, 1.0f, 0.5f);
+  for (int i = 0; i < slides; ++i) {
+    DS_SlideContainer& slide = project.AddSlide(0.5f, 1.0f, 0.5f);
+    const DS_ImageFileLink link = project.StorePicture(
+        u"photo" + FromUtf8(std::to_string(i)) + u".jpg", photos[size_t(i) % photos.size()]);
+    if (DS_2D_Light* renderer = ProjectBuilder::RendererOf(slide)) renderer->backgroundLink = link;
+  }
+  const std::filesystem::path file = folder / ("show_" + std::to_string(slides) + ".prj");
+  project.WriteFile(file);
+  return file;
+}
+
+struct Run {
+  double first = 0;  // seconds from the fork to the first swap
+  double longestGap = 0;
+  long peakKiB = 0;
+  int frames = 0;
+};
+
+// Two processors of those the benchmark may run on, for the player.
+cpu_set_t TwoProcessors() {
+  cpu_set_t allowed, two;
+  CPU_ZERO(&two);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return two;
+  for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+    if (CPU_ISSET(cpu, &allowed)) CPU_SET(cpu, &two), ++taken;
+  return two;
+}
+
+// The peak resident size of a running process in KiB; -1 when it cannot be read.
+long PeakKiB(pid_t process) {
+  std::ifstream status("/proc/" + std::to_string(process) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return -1;
+}
+
+// Starts the player on `project` and lets it play `seconds` after its first swap.
+std::optional<Run> Play(const std::filesystem::path& project, double seconds) {
+  int swaps[2];
+  if (pipe(swaps) != 0) return std::nullopt;
+  const cpu_set_t processors = TwoProcessors();
+  const double start = Now();
+  const pid_t child = fork();
+  if (child == 0) {
+    close(swaps[0]);
+    setenv("SWAP_CLOCK_FD", std::to_string(swaps[1]).c_str(), 1);
+    setenv("LD_PRELOAD", SWAP_CLOCK_LIBRARY, 1);
+    setenv("LP_NUM_THREADS", "2", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The display's own driver, whatever the other benchmarks chose.
+    unsetenv("SDL_VIDEODRIVER");
+    if (CPU_COUNT(&processors) > 0) sched_setaffinity(0, sizeof processors, &processors);
+    const int quiet = open("/dev/null", O_WRONLY);
+    if (quiet >= 0) dup2(quiet, STDOUT_FILENO);
+    execl(playerProgram.c_str(), playerProgram.c_str(), project.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(swaps[1]);
+  if (child < 0) {
+    close(swaps[0]);
+    return std::nullopt;
+  }
+  Run run;
+  double last = 0, firstSwap = 0;
+  constexpr double kFirstFrameWait = 120;
+  for (;;) {
+    const double now = Now();
+    const double end = run.frames == 0 ? start + kFirstFrameWait : firstSwap + seconds;
+    if (now >= end) break;
+    pollfd wait{swaps[0], POLLIN, 0};
+    if (poll(&wait, 1, int((end - now) * 1000) + 1) <= 0) continue;
+    double swap = 0;
+    if (read(swaps[0], &swap, sizeof swap) != sizeof swap) break;  // the player ended
+    if (run.frames == 0) {
+      firstSwap = swap;
+      run.first = swap - start;
+    } else {
+      run.longestGap = std::max(run.longestGap, swap - last);
+    }
+    last = swap;
+    ++run.frames;
+  }
+  // The peak of the player's own memory: the child's rusage would count the benchmark's, which
+  // it shared until it started the player.
+  run.peakKiB = PeakKiB(child);
+  kill(child, SIGTERM);
+  close(swaps[0]);
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || run.frames == 0 || run.peakKiB <= 0)
+    return std::nullopt;
+  return run;
+}
+
+struct Figures {
+  double first = 0, gap = 0, peakMiB = 0;
+};
+std::optional<Figures> emptyProject;
+
+void PlayShow(benchmark::State& state, int slides, const std::string& name) {
+  const std::filesystem::path project = WriteShow(slides);
+  std::vector<Run> played;
+  for (auto _ : state) {
+    for (int r = 0; r < runs; ++r) {
+      // The first run plays; the others give more first frames.
+      const std::optional<Run> run = Play(project, r == 0 ? playSeconds : 0.5);
+      if (!run) {
+        state.SkipWithError("the player showed no frame");
+        failures.push_back(name + ": the player showed no frame");
+        return;
+      }
+      played.push_back(*run);
+    }
+    std::vector<double> firsts;
+    for (const Run& run : played)
+      firsts.push_back(run.first);
+    std::sort(firsts.begin(), firsts.end());
+    state.SetIterationTime(firsts[firsts.size() / 2]);
+  }
+  Figures f;
+  std::vector<double> firsts;
+  for (const Run& run : played) {
+    firsts.push_back(run.first);
+    f.peakMiB = std::max(f.peakMiB, double(run.peakKiB) / 1024);
+  }
+  std::sort(firsts.begin(), firsts.end());
+  f.first = firsts[firsts.size() / 2];
+  f.gap = played.front().longestGap;
+  state.counters["first_ms"] = f.first * 1e3;
+  state.counters["peak_MiB"] = f.peakMiB;
+  state.counters["gap_ms"] = f.gap * 1e3;
+  state.counters["frames"] = played.front().frames;
+  if (slides == 0) {
+    emptyProject = f;
+    return;
+  }
+  if (!emptyProject) return;
+  const double ratio = f.first / emptyProject->first;
+  const double above = f.peakMiB - emptyProject->peakMiB;
+  state.counters["first_x_empty"] = ratio;
+  state.counters["peak_above_empty_MiB"] = above;
+  std::string missed;
+  if (slides >= 20 && ratio > kFirstFrameLimit) missed += " first frame";
+  if (slides >= 200 && above > kPeakAboveEmptyMiB) missed += " peak";
+  if (slides >= 200 && f.gap * 1e3 > kGapLimitMs) missed += " frame gap";
+  if (!missed.empty()) {
+    state.SetLabel("GOAL MISSED:" + missed);
+    failures.push_back(name + ": goal missed:" + missed);
+  }
+}
+
+// Takes --play_seconds=S, --runs=N and --player=PATH out of the arguments.
+bool TakeOwnFlags(int& argc, char** argv) {
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--play_seconds=", 0) == 0) {
+      playSeconds = std::atof(arg.c_str() + 15);
+    } else if (arg.rfind("--runs=", 0) == 0) {
+      runs = std::atoi(arg.c_str() + 7);
+    } else if (arg.rfind("--player=", 0) == 0) {
+      playerProgram = arg.substr(9);
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  return playSeconds > 0 && runs > 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (std::getenv("DISPLAY") == nullptr) {
+    // A display of its own at the size the goals are set for.
+    std::vector<char*> again{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"),
+                             const_cast<char*>("-s"),
+                             const_cast<char*>("-screen 0 1920x1080x24 -nolisten tcp")};
+    for (int i = 0; i < argc; ++i)
+      again.push_back(argv[i]);
+    again.push_back(nullptr);
+    execvp("xvfb-run", again.data());
+    std::fprintf(stderr, "%s: no display, and xvfb-run cannot be started\n", argv[0]);
+    return 2;
+  }
+  if (!TakeOwnFlags(argc, argv)) {
+    std::fprintf(stderr,
+                 "usage: %s [--play_seconds=S] [--runs=N] [--player=PATH] [benchmark flags]\n",
+                 argv[0]);
+    return 2;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  RegisterProgramClasses();
+  folder =
+      std::filesystem::temp_directory_path() / ("slideshow_length_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  for (const int slides : {0, 1, 20, 200}) {
+    const std::string name = slides == 0 ? "empty project" : std::to_string(slides) + " slides";
+    benchmark::RegisterBenchmark(
+        name.c_str(), [slides, name](benchmark::State& state) { PlayShow(state, slides, name); })
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::filesystem::remove_all(folder);
+  for (const std::string& failure : failures)
+    std::fprintf(stderr, "%s\n", failure.c_str());
+  return failures.empty() ? 0 : 1;
+}

@@ -1,0 +1,113 @@
+#include "player/resources/picture_loader.h"
+
+#include <algorithm>
+
+#include "platform/gfx/image/level_buffers.h"
+
+class PictureLoader::Job {
+ public:
+  enum class State { Queued, Working, Finished };
+
+  std::function<PreparedPicture()> decode;
+  State state = State::Queued;
+  bool wanted = true;  // false once taken or dropped
+  PreparedPicture prepared;
+};
+
+void GiveBackLevels(PreparedPicture& prepared) {
+  for (std::vector<uint8_t>& level : prepared.levels)
+    gfx::image::ReleaseLevelBuffer(std::move(level));
+  prepared.levels.clear();
+}
+
+PictureLoader::PictureLoader() : thread_([this] { Run(); }) {}
+
+PictureLoader::~PictureLoader() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+    for (const std::shared_ptr<Job>& job : queue_) {
+      job->state = Job::State::Finished;
+      job->wanted = false;
+    }
+    queue_.clear();
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+std::shared_ptr<PictureLoader::Job> PictureLoader::Queue(std::function<PreparedPicture()> decode) {
+  auto job = std::make_shared<Job>();
+  job->decode = std::move(decode);
+  {
+    const std::lock_guard lock(mutex_);
+    queue_.push_back(job);
+  }
+  changed_.notify_all();
+  return job;
+}
+
+PictureLoader::Result PictureLoader::Take(Job& job) {
+  Result result;
+  std::unique_lock lock(mutex_);
+  if (job.state == Job::State::Queued) {
+    std::erase_if(queue_, [&](const std::shared_ptr<Job>& queued) { return queued.get() == &job; });
+    job.state = Job::State::Finished;
+    if (job.wanted) result.decode = std::move(job.decode);
+    job.wanted = false;
+    return result;
+  }
+  changed_.wait(lock, [&] { return job.state != Job::State::Working; });
+  if (job.wanted) {
+    result.done = true;
+    result.prepared = std::move(job.prepared);
+  }
+  job.wanted = false;
+  return result;
+}
+
+bool PictureLoader::Cancel(Job& job) {
+  PreparedPicture unused;
+  bool working = false;
+  {
+    const std::lock_guard lock(mutex_);
+    working = job.state == Job::State::Working;
+    if (job.state == Job::State::Queued) {
+      std::erase_if(queue_,
+                    [&](const std::shared_ptr<Job>& queued) { return queued.get() == &job; });
+      job.state = Job::State::Finished;
+    }
+    unused = std::move(job.prepared);
+    job.wanted = false;
+  }
+  GiveBackLevels(unused);
+  return working;
+}
+
+void PictureLoader::Finish(Job& job) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return job.state != Job::State::Working; });
+}
+
+void PictureLoader::Run() {
+  for (;;) {
+    std::shared_ptr<Job> job;
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+      if (stopping_) return;
+      job = queue_.front();
+      queue_.pop_front();
+      job->state = Job::State::Working;
+    }
+    PreparedPicture prepared = job->decode();
+    job->decode = nullptr;  // what it held (a picture's bytes) goes now
+    {
+      const std::lock_guard lock(mutex_);
+      job->state = Job::State::Finished;
+      if (job->wanted) job->prepared = std::move(prepared);
+    }
+    GiveBackLevels(prepared);  // of a job dropped meanwhile
+    changed_.notify_all();
+  }
+}

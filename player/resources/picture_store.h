@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "core/archive/data_records.h"
+#include "core/link/link_key.h"
+#include "platform/gfx/image/level_buffers.h"
+#include "player/resources/picture_loader.h"
+#include "player/resources/project_picture.h"
+
+// The pictures a project stores for its image links (ProjectPicture), and which of them hold
+// memory: those of the slide that shows, and those of the slide that follows it, decoded ahead.
+// A slide's pictures are those its objects asked for while it started, and while it showed. When
+// a slide shows, the pictures no other coming slide needs give their memory back, the last two
+// through the next pictures written, which take over their textures' storage; a picture used
+// before it is ready is made at once. A link jump shows its slide the same way; a slide that
+// stays until a jump has no slide that follows. Device's thread only.
+class PictureStore {
+ public:
+  PictureStore() = default;
+  // Waits for the decoding in work and stops the loader.
+  ~PictureStore();
+  PictureStore(const PictureStore&) = delete;
+  PictureStore& operator=(const PictureStore&) = delete;
+
+  // Takes the pictures of a link: each record with a path and bytes becomes a picture; the
+  // others (pictures of modules) have none. The records' bytes in memory must stay unchanged
+  // until the link's pictures go (Remove, or with the store).
+  void Add(const LinkKey& key, const std::vector<ResourceDataRecord>& records);
+  // The link's pictures go, once their decoding in work has ended.
+  void Remove(const LinkKey& key);
+  // The link's pictures, null where a record has none; empty for a link never added.
+  const std::vector<std::shared_ptr<ProjectPicture>>& Pictures(const LinkKey& key) const;
+
+  // While one exists on a thread, the pictures asked for there (Asked) are the slide's.
+  class SlideStart {
+   public:
+    explicit SlideStart(const void* slide);
+    ~SlideStart();
+    SlideStart(const SlideStart&) = delete;
+    SlideStart& operator=(const SlideStart&) = delete;
+
+   private:
+    const void* previous_;
+  };
+  // An object asked for the link's pictures: they are the starting slide's, or the showing one's.
+  void Asked(const LinkKey& key);
+  // Starts decoding the link's pictures, before the device exists: the first slide's, while the
+  // device is made.
+  void DecodeAhead(const LinkKey& key);
+  // `showing` shows now and `following` (null: none) comes next: see the class.
+  void Show(const void* showing, const void* following);
+
+  // The bytes the pictures' textures hold, or their pixels decoded ahead will hold.
+  size_t ResidentBytes() const;
+
+ private:
+  // Pictures that give their textures' storage to the next pictures written: at most this many,
+  // the latest given back.
+  static constexpr size_t kLenders = 2;
+
+  PictureLoader& Loader();
+  // ProjectPicture::StorageLender.
+  void LendStorage(gfx::Texture& texture);
+
+  // Each picture decodes into the memory of one written before.
+  gfx::image::LevelBufferReuse reuse_;
+  std::map<LinkKey, std::vector<std::shared_ptr<ProjectPicture>>> pictures_;
+  std::map<const void*, std::set<LinkKey>> slides_;
+  const void* showing_ = nullptr;
+  std::deque<std::shared_ptr<ProjectPicture>> lenders_;
+  std::unique_ptr<PictureLoader> loader_;
+};

@@ -1,0 +1,136 @@
+#include "player/resources/project_picture.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/gfx/device.h"
+#include "platform/gfx/image/level_io.h"
+#include "platform/gfx/texture.h"
+#include "player/device/device_values.h"
+#include "player/resources/picture_textures.h"
+
+namespace {
+
+// The bytes read for a header: any header of a photo's JPEG or PNG lies within them, unless large
+// metadata comes first (then every byte is read). From 16 KiB on, the size bounds of a header
+// read alone are those of the whole file.
+constexpr size_t kHeadBytes = size_t(64) << 10;
+
+PreparedPicture DecodeBytes(const PictureBytes& bytes) {
+  std::vector<uint8_t> buffer;
+  return PreparePictureBytes(bytes.All(buffer));
+}
+
+}  // namespace
+
+ProjectPicture::ProjectPicture(const FileDataRecord& record, std::string name, StorageLender lender)
+    : bytes_(record), name_(std::move(name)), lender_(std::move(lender)) {
+  std::vector<uint8_t> buffer;
+  const std::span<const uint8_t> head = bytes_.Head(kHeadBytes, buffer);
+  header_ = gfx::image::ReadPictureHeader(head);
+  if (!header_ && head.size() < bytes_.Size())
+    header_ = gfx::image::ReadPictureHeader(bytes_.All(buffer));
+}
+
+ProjectPicture::~ProjectPicture() {
+  // A decoding in work reads the bytes, which may go with this picture.
+  DropLoad();
+  if (dropped_.job) dropped_.loader->Finish(*dropped_.job);
+  Release();
+  // An object may keep the texture: it has no one to fill it any more.
+  if (ref_.texture) ref_.texture->SetFiller(nullptr);
+}
+
+TextureRef ProjectPicture::Texture() {
+  gfx::Device* device = CurrentDevice();
+  if (made_ || device == nullptr) return made_ ? ref_ : CreateTextureFromBytes({});
+  made_ = true;
+  if (header_) {
+    const gfx::Format format = header_->hasAlpha ? gfx::Format::A8R8G8B8 : gfx::Format::X8R8G8B8;
+    gfx::Texture* texture = nullptr;
+    // The texture D3DX makes of the picture, as CreateTextureFromBytes makes it.
+    if (gfx::Succeeded(device->CreateTexture(
+            D3DXTextureSide(D3DX_DEFAULT, header_->width, gfx::kMaxTextureSize),
+            D3DXTextureSide(D3DX_DEFAULT, header_->height, gfx::kMaxTextureSize), 1, 0, format,
+            gfx::Pool::Managed, &texture))) {
+      ref_.texture = ComRef<gfx::Texture>(texture);
+      ref_.width = header_->width;
+      ref_.height = header_->height;
+      ref_.aspect = float(ref_.height) / float(ref_.width);
+    }
+  }
+  if (!ref_.texture) {
+    std::vector<uint8_t> buffer;
+    std::string error;
+    ref_ = CreateTextureFromBytes(bytes_.All(buffer), &error);
+    if (!ref_.texture && !error.empty()) ReportPictureLeftOut(name_, error);
+  }
+  if (ref_.texture) {
+    ref_.texture->SetFiller([picture = weak_from_this()](gfx::Texture& texture) {
+      if (const auto self = picture.lock()) self->Fill(texture);
+    });
+    // A picture decoded to be known holds nothing either until it is needed.
+    ref_.texture->ReleaseLevels();
+  }
+  return ref_;
+}
+
+void ProjectPicture::Load(PictureLoader& loader) {
+  if (HoldsStorage() || pending_.job) return;
+  pending_ = {&loader, loader.Queue([bytes = bytes_] { return DecodeBytes(bytes); })};
+}
+
+void ProjectPicture::DropLoad() {
+  if (!pending_.job) return;
+  // One still in work reads the bytes until it ends; the loader runs one job at a time, so any
+  // load dropped before it has ended.
+  if (pending_.loader->Cancel(*pending_.job)) dropped_ = pending_;
+  pending_ = {};
+}
+
+void ProjectPicture::Release() {
+  DropLoad();
+  if (ref_.texture) ref_.texture->ReleaseLevels();
+}
+
+size_t ProjectPicture::ResidentBytes() const {
+  if (!ref_.texture || (!ref_.texture->HasStorage() && !pending_.job)) return 0;
+  const gfx::TextureFormatInfo& info = ref_.texture->FormatInfo();
+  return size_t(info.Pitch(ref_.texture->Width())) * info.Rows(ref_.texture->Height());
+}
+
+void ProjectPicture::Fill(gfx::Texture& texture) {
+  if (pending_.job) {
+    PictureLoader::Result result = pending_.loader->Take(*pending_.job);
+    pending_ = {};
+    if (result.done) {
+      Write(texture, std::move(result.prepared));
+      return;
+    }
+    if (result.decode) {
+      Write(texture, result.decode());
+      return;
+    }
+  }
+  Write(texture, DecodeBytes(bytes_));
+}
+
+void ProjectPicture::Write(gfx::Texture& texture, PreparedPicture prepared) {
+  std::string error = prepared.error;
+  const bool fits = gfx::Succeeded(prepared.result) && prepared.levels.size() == 1 &&
+                    prepared.format == texture.GetFormat() && prepared.width == texture.Width() &&
+                    prepared.height == texture.Height();
+  if (fits) {
+    // Into the memory of a picture written before, rather than new memory the driver clears.
+    if (lender_) lender_(texture);
+    const bool written =
+        gfx::Succeeded(gfx::image::StoreLevel(&texture, 0, prepared.levels.front()));
+    GiveBackLevels(prepared);
+    if (written) return;
+    // What the lent storage held is not this picture's.
+    texture.ReleaseLevels();
+  }
+  GiveBackLevels(prepared);
+  if (error.empty()) error = "its pixels are not what its header says";
+  ReportPictureLeftOut(name_, error);
+}

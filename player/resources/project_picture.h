@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/archive/data_records.h"
+#include "platform/gfx/image/d3dx_texture.h"
+#include "platform/gfx/image/picture_decoder.h"
+#include "platform/gfx/texture.h"
+#include "player/resources/picture_bytes.h"
+#include "player/resources/picture_loader.h"
+#include "player/resources/texture_ref.h"
+
+// A picture the project stores with a path and its bytes, made a texture when an object asks for
+// it and given memory only while it is needed. When the picture's header tells its size (JPEG and
+// PNG), the texture is made without storage; its pixels are decoded (by the loader, ahead of the
+// slide that shows them, or at once) and written when something first uses the texture (a draw,
+// a lock, a read). Release gives the memory back; the texture stays the same object and is made
+// again, the same, when it is used again. A picture whose header does not tell is decoded in full
+// when its texture is made, to be known, and then holds nothing until it is needed like the rest.
+// Device's thread only.
+class ProjectPicture : public std::enable_shared_from_this<ProjectPicture> {
+ public:
+  // Gives a texture about to be written the storage of another that no longer needs it
+  // (gfx::Texture::TakeStorage), when there is one of its size and format.
+  using StorageLender = std::function<void(gfx::Texture&)>;
+
+  // Reads the picture's header. `name` names it in the line of a picture left out.
+  ProjectPicture(const FileDataRecord& record, std::string name, StorageLender lender = {});
+  // Waits while its decoding is in work, dropped or not: the bytes may go with the picture.
+  ~ProjectPicture();
+  ProjectPicture(const ProjectPicture&) = delete;
+  ProjectPicture& operator=(const ProjectPicture&) = delete;
+
+  // The texture and the picture's size, made on the current device when first asked (see the
+  // class). A picture that cannot be decoded, and any picture while there is no device, gives no
+  // texture and the size 800 x 600 (CreateTextureFromBytes).
+  TextureRef Texture();
+  // Has the loader decode the pixels, unless the texture holds them or they are being decoded.
+  // Without a device yet, that is the first slide's pictures decoded while the device is made.
+  void Load(PictureLoader& loader);
+  // Drops the decoded pixels or their decoding in work.
+  void DropLoad();
+  // DropLoad, and the texture gives its storage back.
+  void Release();
+  // Whether the texture holds its pixels.
+  bool HoldsStorage() const { return ref_.texture && ref_.texture->HasStorage(); }
+  // The bytes the texture's storage holds, or its pixels decoded ahead will; 0 for neither.
+  size_t ResidentBytes() const;
+
+ private:
+  // The texture's filler: writes the pixels, decoded ahead when they are.
+  void Fill(gfx::Texture& texture);
+  // Writes decoded pixels into the texture, or leaves the picture out with its line.
+  void Write(gfx::Texture& texture, PreparedPicture prepared);
+
+  PictureBytes bytes_;
+  std::string name_;
+  StorageLender lender_;
+  std::optional<gfx::image::PictureInfo> header_;
+  bool made_ = false;
+  TextureRef ref_;
+  struct Pending {
+    PictureLoader* loader = nullptr;
+    std::shared_ptr<PictureLoader::Job> job;
+  };
+  Pending pending_;
+  // The last load dropped while in work: the loader runs one job at a time, so no earlier one is
+  // in work.
+  Pending dropped_;
+};

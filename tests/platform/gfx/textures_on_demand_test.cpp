@@ -1,0 +1,125 @@
+#include "gfx_fixture.h"
+
+namespace gfx_test {
+namespace {
+
+const std::vector<uint32_t> kTexels = {kRed, kGreen, kBlue, kWhite};
+
+// Packed A8R8G8B8 rows of kTexels, 2 x 2.
+std::vector<uint8_t> TexelBytes() {
+  std::vector<uint8_t> bytes(kTexels.size() * 4);
+  std::memcpy(bytes.data(), kTexels.data(), bytes.size());
+  return bytes;
+}
+
+class TexturesOnDemand : public GfxTest {
+ protected:
+  // A managed 2 x 2 texture that nothing wrote, whose filler writes kTexels unless `writes` is
+  // false; `calls` counts the filler's calls.
+  ComPtr<Texture> OnDemand(int& calls, bool writes = true) {
+    ComPtr<Texture> texture;
+    EXPECT_EQ(device_->CreateTexture(2, 2, 1, 0, Format::A8R8G8B8, Pool::Managed, texture.Put()),
+              kOk);
+    texture->SetFiller([&calls, writes](Texture& t) {
+      ++calls;
+      if (writes) {
+        EXPECT_EQ(t.WriteLevel(0, TexelBytes().data(), 8), kOk);
+      }
+    });
+    return texture;
+  }
+
+  // Draws the texture over the back buffer, texels as they are.
+  std::vector<uint32_t> Drawn(Texture* texture) {
+    device_->Clear(0, nullptr, ClearFlags::Target, kBlack, 1.0f, 0);
+    device_->SetTexture(0, texture);
+    device_->SetTextureStageState(0, TextureStageState::ColorOp, TextureOp::SelectArg1);
+    device_->SetTextureStageState(0, TextureStageState::ColorArg1, TextureArg::Texture);
+    DrawScreenQuad(0, 0, kSize, kSize, kWhite);
+    device_->SetTexture(0, nullptr);
+    return {Pixel(1, 1), Pixel(6, 1), Pixel(1, 6), Pixel(6, 6)};
+  }
+};
+
+// The filler writes a texture when a draw or a read first needs it, and again after its levels
+// were given back; the texture stays the same object throughout.
+TEST_F(TexturesOnDemand, TheFillerWritesWhatADrawOrAReadNeeds) {
+  int calls = 0;
+  ComPtr<Texture> texture = OnDemand(calls);
+  EXPECT_FALSE(texture->HasStorage());
+  EXPECT_EQ(calls, 0) << "nothing is made before it is needed";
+  EXPECT_EQ(Drawn(texture.Get()), kTexels);
+  EXPECT_EQ(TexturePixels(texture.Get()), kTexels);
+  EXPECT_EQ(calls, 1);
+
+  texture->ReleaseLevels();
+  EXPECT_FALSE(texture->HasStorage());
+  EXPECT_EQ(TexturePixels(texture.Get()), kTexels);
+  EXPECT_EQ(calls, 2);
+  texture->ReleaseLevels();
+  EXPECT_EQ(Drawn(texture.Get()), kTexels);
+  EXPECT_EQ(calls, 3);
+
+  LockedRect locked;
+  texture->ReleaseLevels();
+  ASSERT_EQ(texture->LockRect(0, &locked, nullptr, LockFlags::ReadOnly), kOk);
+  EXPECT_EQ(std::memcmp(locked.bits, kTexels.data(), 8), 0) << "a lock reads what it fills";
+  texture->ReleaseLevels();  // a locked level keeps its storage
+  texture->UnlockRect(0);
+  EXPECT_TRUE(texture->HasStorage());
+  EXPECT_EQ(calls, 4);
+}
+
+TEST_F(TexturesOnDemand, WhatTheFillerLeavesIsTransparentBlack) {
+  int calls = 0;
+  ComPtr<Texture> texture = OnDemand(calls, false);
+  EXPECT_EQ(TexturePixels(texture.Get()), std::vector<uint32_t>(4, 0u));
+  EXPECT_EQ(TexturePixels(texture.Get()), std::vector<uint32_t>(4, 0u));
+  EXPECT_EQ(calls, 1) << "the zero bytes are its contents now";
+}
+
+// Textures whose levels are their CPU copy, and render targets, keep their storage.
+TEST_F(TexturesOnDemand, OnlyManagedPicturesWithoutACopyGiveTheirLevelsBack) {
+  ComPtr<Texture> copied, system;
+  ASSERT_EQ(device_->CreateTexture(4, 4, 1, 0, Format::Dxt1, Pool::Managed, copied.Put()), kOk);
+  ASSERT_EQ(device_->CreateTexture(2, 2, 1, 0, Format::A8R8G8B8, Pool::SystemMem, system.Put()),
+            kOk);
+  ComPtr<Texture> target;
+  ASSERT_EQ(device_->CreateTexture(2, 2, 1, Usage::RenderTarget, Format::A8R8G8B8, Pool::Default,
+                                   target.Put()),
+            kOk);
+  for (Texture* texture : {copied.Get(), system.Get(), target.Get()}) {
+    texture->DefineUnwrittenLevels();
+    texture->ReleaseLevels();
+    EXPECT_TRUE(texture->HasStorage());
+  }
+}
+
+// A texture about to be written takes over the storage of one that gives its levels back; the
+// one that gave it is filled again when it is used.
+TEST_F(TexturesOnDemand, StorageGoesToATextureOfTheSameSizeAndFormat) {
+  int calls = 0, otherCalls = 0;
+  ComPtr<Texture> giver = OnDemand(calls);
+  ComPtr<Texture> taker = OnDemand(otherCalls, false);
+  ComPtr<Texture> wider, other;
+  ASSERT_EQ(device_->CreateTexture(4, 2, 1, 0, Format::A8R8G8B8, Pool::Managed, wider.Put()), kOk);
+  ASSERT_EQ(device_->CreateTexture(2, 2, 1, 0, Format::X8R8G8B8, Pool::Managed, other.Put()), kOk);
+  EXPECT_FALSE(taker->TakeStorage(*giver)) << "the giver holds nothing yet";
+  giver->DefineUnwrittenLevels();
+  EXPECT_FALSE(wider->TakeStorage(*giver));
+  EXPECT_FALSE(other->TakeStorage(*giver));
+  ASSERT_TRUE(taker->TakeStorage(*giver));
+  EXPECT_FALSE(giver->HasStorage());
+  EXPECT_TRUE(taker->HasStorage());
+  EXPECT_EQ(TexturePixels(taker.Get()), kTexels) << "what the giver held, until written";
+  EXPECT_EQ(otherCalls, 0);
+  const std::vector<uint32_t> blue(4, kBlue);
+  ASSERT_EQ(taker->WriteLevel(0, blue.data(), 8), kOk);
+  EXPECT_EQ(Drawn(taker.Get()), blue);
+  EXPECT_EQ(Drawn(giver.Get()), kTexels);
+  EXPECT_EQ(calls, 2);
+  EXPECT_FALSE(taker->TakeStorage(*giver)) << "a texture that holds storage takes none";
+}
+
+}  // namespace
+}  // namespace gfx_test

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "platform/gfx/surface_pixels.h"
+#include "platform/gfx_image/picture_bytes.h"
+#include "platform/stderr_capture.h"
+#include "player/resources/picture_loader.h"
+#include "player/resources/picture_textures.h"
+#include "player/resources/project_picture.h"
+#include "player/support/body_writer.h"
+#include "player/support/document_fixture.h"
+
+namespace document_test {
+namespace {
+
+using ProjectPictureTest = DocumentTest;
+using gfx_image_test::EncodePicture, gfx_image_test::FileKind;
+
+struct PictureCase {
+  const char* what;
+  std::vector<uint8_t> file;
+};
+
+std::vector<PictureCase> Pictures() {
+  gfx_image_test::Words pixels(6 * 5);
+  for (size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = 0xFF000000u | uint32_t(i * 0x0A1B2C) | (i % 3 == 0 ? 0x80000000u : 0);
+  return {{"a JPEG", EncodePicture(FileKind::Jpg, 6, 5, 3, pixels)},
+          {"a PNG with alpha", EncodePicture(FileKind::Png, 6, 5, 4, pixels)},
+          {"a PNG higher than wide", EncodePicture(FileKind::Png, 5, 6, 3, pixels)},
+          {"a BMP, decoded to be known", EncodePicture(FileKind::Bmp, 6, 5, 3, pixels)},
+          {"a damaged JPEG", {0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3}}};
+}
+
+// A picture makes the texture that decoding its bytes at once makes, from bytes in memory or left
+// in the project file, at once or decoded by the loader; given back, it holds nothing, and used
+// again it comes back the same, in the same texture object.
+TEST_F(ProjectPictureTest, MakesWhatDecodingMakesAndMakesItAgainAfterItsRelease) {
+  PictureLoader loader;
+  for (const PictureCase& c : Pictures()) {
+    const TextureRef expected = CreateTextureFromBytes(c.file);
+    for (const bool inFile : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (inFile ? " in the project file" : " in memory"));
+      ResourceDataRecord record = Record(0, u"", {}, u"photo");
+      if (inFile) {
+        record.region = FileRegion::WholeFile(ToUtf8(WriteFile("photo", c.file)));
+      } else {
+        record.bytes = c.file;
+      }
+      const auto picture = std::make_shared<ProjectPicture>(record, "the picture photo");
+      const TextureRef made = picture->Texture();
+      EXPECT_EQ(made.width, expected.width);
+      EXPECT_EQ(made.height, expected.height);
+      EXPECT_EQ(made.aspect, expected.aspect);
+      ASSERT_EQ(bool(made.texture), bool(expected.texture));
+      if (!made.texture) continue;
+      EXPECT_EQ(made.texture->GetFormat(), expected.texture->GetFormat());
+      const std::vector<uint32_t> pixels = gfx_test::TexturePixels(expected.texture.Get());
+      EXPECT_EQ(gfx_test::TexturePixels(made.texture.Get()), pixels) << "made at once";
+      EXPECT_GT(picture->ResidentBytes(), 0u);
+
+      picture->Release();
+      EXPECT_FALSE(made.texture->HasStorage());
+      EXPECT_EQ(picture->ResidentBytes(), 0u);
+      EXPECT_EQ(gfx_test::TexturePixels(made.texture.Get()), pixels) << "made again at once";
+
+      picture->Release();
+      picture->Load(loader);
+      EXPECT_GT(picture->ResidentBytes(), 0u) << "decoded ahead";
+      EXPECT_EQ(gfx_test::TexturePixels(made.texture.Get()), pixels) << "decoded by the loader";
+      EXPECT_EQ(picture->Texture().texture.Get(), made.texture.Get())
+          << "the same texture throughout";
+
+      // A load dropped before it ends leaves the picture to be made at once.
+      picture->Release();
+      picture->Load(loader);
+      picture->DropLoad();
+      EXPECT_EQ(picture->ResidentBytes(), 0u);
+      EXPECT_EQ(gfx_test::TexturePixels(made.texture.Get()), pixels);
+    }
+  }
+}
+
+// Pixels found damaged only when they are decoded leave the picture out then, with one line, and
+// its texture transparent black.
+TEST_F(ProjectPictureTest, PixelsFoundDamagedLeaveThePictureOutWhenTheyAreNeeded) {
+  std::vector<uint8_t> png = Png(4, 4);
+  // The image data's zlib header, right after the IDAT chunk's type.
+  const auto idat = std::search(png.begin(), png.end(), std::begin("IDAT"), std::end("IDAT") - 1);
+  ASSERT_NE(idat, png.end());
+  idat[4] = 0xFF;
+  idat[5] = 0xFF;
+  ResourceDataRecord record = Record(0, u"", png, u"broken.png");
+  const auto picture = std::make_shared<ProjectPicture>(record, "the picture broken.png");
+  StderrCapture whenMade;
+  const TextureRef made = picture->Texture();
+  EXPECT_EQ(whenMade.Take(), "");
+  ASSERT_TRUE(made.texture) << "its header is sound";
+  EXPECT_EQ(made.width, 4u);
+  StderrCapture whenUsed;
+  EXPECT_EQ(gfx_test::TexturePixels(made.texture.Get()), std::vector<uint32_t>(16, 0u));
+  const std::string line = whenUsed.Take();
+  EXPECT_EQ(line.rfind("Vornview: the picture broken.png is left out: ", 0), 0u) << line;
+}
+
+}  // namespace
+}  // namespace document_test

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "player/support/scene_fixture.h"
+
+namespace scene_test {
+namespace {
+
+// A picture's texture: 8 x 4 A8R8G8B8 (SolidPng).
+constexpr size_t kPictureBytes = 8 * 4 * 4;
+
+uint32_t Colour(size_t slide) {
+  return 0xFF000000u | uint32_t(slide * 0x1F3D5B + 0x204060) % 0xFFFFFF;
+}
+
+class SlidePictures : public SceneTest {
+ protected:
+  // Slides of 0.25 s fade in, 0.5 s held and 0.25 s fade out, each on a picture of its colour.
+  DS_SlideShow_Light& PlaySlides(size_t count, int mode = 0) {
+    std::vector<SlideSpec> specs;
+    for (size_t i = 0; i < count; ++i)
+      specs.push_back({0.25f, 0.5f, 0.25f, mode, Colour(i)});
+    return Play(WriteSlides(specs));
+  }
+
+  PictureStore& Store() { return DocumentTlsSlot::Get()->storedPictures; }
+
+  gfx::Texture* PictureOf(const DS_SlideShow_Light& scene, size_t slide) {
+    const LinkKey key = ProjectBuilder::RendererOf(*scene.slides[slide])->backgroundLink.Key();
+    return DocumentTlsSlot::Get()->imageTextureSets[key].textures.at(0).Get();
+  }
+};
+
+// However many slides pass, only the pictures of the slide that shows and of the one that follows
+// hold memory (or are being made), and each slide shows its own picture.
+TEST_F(SlidePictures, ALongShowHoldsThePicturesOfTwoSlides) {
+  constexpr size_t kSlides = 12;
+  DS_SlideShow_Light& scene = PlaySlides(kSlides);
+  EXPECT_EQ(Store().ResidentBytes(), 0u) << "nothing is decoded before the first frame";
+  size_t changes = 0;
+  int shown = -1;
+  for (double t = 0.0; t < 2.5 * kSlides; t += 0.05) {
+    const uint32_t pixel = Frame(t);
+    if (CurrentIndex() != shown) ++changes;
+    shown = CurrentIndex();
+    EXPECT_LE(Store().ResidentBytes(), 2 * kPictureBytes) << t;
+    if (scene.FadeAlpha() == 0.0f) {
+      EXPECT_EQ(pixel, Colour(size_t(shown))) << t;
+    }
+  }
+  EXPECT_GT(changes, 2 * kSlides);
+}
+
+// A link jump to a slide far ahead shows its picture, which held nothing before.
+TEST_F(SlidePictures, AJumpToAFarSlideShowsItsPicture) {
+  constexpr size_t kSlides = 10, kFar = 7;
+  DS_SlideShow_Light& scene = PlaySlides(kSlides);
+  EXPECT_EQ(Frame(0.1), Colour(0));
+  EXPECT_FALSE(PictureOf(scene, kFar)->HasStorage());
+  scene.JumpTo(unsigned(kFar));
+  Frame(0.15);
+  EXPECT_TRUE(PictureOf(scene, kFar)->HasStorage()) << "made for its first frame";
+  EXPECT_EQ(Frame(0.45), Colour(kFar));
+  EXPECT_FALSE(PictureOf(scene, 0)->HasStorage()) << "the slide left gave its picture back";
+  EXPECT_LE(Store().ResidentBytes(), 2 * kPictureBytes);
+}
+
+// A slide that stays until a jump keeps its picture and has no slide that follows.
+TEST_F(SlidePictures, ASlideThatStaysHoldsItsPictureAlone) {
+  DS_SlideShow_Light& scene = PlaySlides(3, DS_SlideContainer::kStays);
+  for (const double t : {0.1, 50.0, 5000.0}) {
+    EXPECT_EQ(Frame(t), Colour(0)) << t;
+    EXPECT_EQ(Store().ResidentBytes(), kPictureBytes) << t;
+  }
+  scene.JumpTo(2);
+  EXPECT_EQ(Frame(5001.0), Colour(2));
+  EXPECT_FALSE(PictureOf(scene, 0)->HasStorage());
+  EXPECT_EQ(Store().ResidentBytes(), kPictureBytes);
+}
+
+}  // namespace
+}  // namespace scene_test
