@@ -140,6 +140,14 @@ void DS_WAV_Constructor::LoadMedia() {
 }
 
 void DS_WAV_Constructor::ReleaseMedia() {
+  // A sound released before it was taken is never played: one decoded says what came of it, one
+  // still decoding says that its slide ended first.
+  if (decoding_ && decoding_->Ready()) {
+    FinishLoading();
+  } else if (decoding_) {
+    ReportNotPlayed(link.name, audio::LoadResult::Unreadable,
+                    "its slide ended before it was decoded");
+  }
   decoding_.reset();
   buffer_.reset();
 }

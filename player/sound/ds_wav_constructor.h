@@ -44,7 +44,8 @@ class DS_WAV_Constructor : public DS_Sound_Ctrl {
   // decode to nothing. UpdatePlayback takes the buffer once the decoding has ended.
   void FinishLoading() override;
   // Stops the decoding and lets go of the buffer: its memory goes with the last description that
-  // shares it.
+  // shares it. A sound still decoding is not played, with one line on stderr; a decoded one that
+  // was not taken yet gets the line FinishLoading gives.
   void ReleaseMedia() override;
   void StopPlayback() override;
   void UpdatePlayback(float time) override;

@@ -19,6 +19,15 @@ bool StartsWith(std::span<const uint8_t> bytes, const char* tag, size_t n) {
   return bytes.size() >= n && std::memcmp(bytes.data(), tag, n) == 0;
 }
 
+// The library that decodes the bytes, by their tag: stb takes those without a tag it knows.
+enum class Decoder { Png, Jpeg, Stb };
+
+Decoder DecoderOf(std::span<const uint8_t> bytes) {
+  if (StartsWith(bytes, "\x89PNG\r\n\x1A\n", 8)) return Decoder::Png;
+  if (StartsWith(bytes, "\xFF\xD8", 2)) return Decoder::Jpeg;
+  return Decoder::Stb;
+}
+
 }  // namespace
 
 std::string PictureSizeRefusal(uint64_t width, uint64_t height, size_t bytes) {
@@ -39,14 +48,21 @@ std::string PictureSizeRefusal(uint64_t width, uint64_t height, size_t bytes) {
 std::unique_ptr<PictureRows> OpenPicture(std::span<const uint8_t> bytes, std::string* error) {
   std::string reason;
   std::unique_ptr<PictureRows> rows;
-  if (bytes.empty() || bytes.size() > size_t(INT_MAX))
+  if (bytes.empty() || bytes.size() > size_t(INT_MAX)) {
     reason = "no picture data";
-  else if (StartsWith(bytes, "\x89PNG\r\n\x1A\n", 8))
-    rows = OpenPng(bytes, &reason);
-  else if (StartsWith(bytes, "\xFF\xD8", 2))
-    rows = OpenJpeg(bytes, &reason);
-  else
-    rows = OpenWithStb(bytes, &reason);
+  } else {
+    switch (DecoderOf(bytes)) {
+      case Decoder::Png:
+        rows = OpenPng(bytes, &reason);
+        break;
+      case Decoder::Jpeg:
+        rows = OpenJpeg(bytes, &reason);
+        break;
+      case Decoder::Stb:
+        rows = OpenWithStb(bytes, &reason);
+        break;
+    }
+  }
   if (!rows && error) *error = reason;
   return rows;
 }
@@ -56,14 +72,18 @@ std::optional<PictureInfo> ReadPictureHeader(std::span<const uint8_t> head, std:
   std::optional<PictureInfo> info;
   if (head.size() > size_t(INT_MAX)) {
     reason = "no picture data";
-  } else if (StartsWith(head, "\x89PNG\r\n\x1A\n", 8)) {
+  } else if (const Decoder decoder = DecoderOf(head); decoder == Decoder::Png) {
     // Opening reads up to the first pixels.
     if (const auto rows = OpenPng(head, &reason)) info = rows->Info();
-  } else if (StartsWith(head, "\xFF\xD8", 2)) {
+  } else if (decoder == Decoder::Jpeg) {
     info = ReadJpegHeader(head, &reason);
   }
   if (!info && error) *error = reason;
   return info;
+}
+
+bool StartsPicture(std::span<const uint8_t> head, std::string* error) {
+  return DecoderOf(head) != Decoder::Stb || StbTakesHeader(head, error);
 }
 
 std::optional<Picture> DecodePicture(std::span<const uint8_t> bytes, std::string* error) {

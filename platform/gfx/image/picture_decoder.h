@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <span>
@@ -52,6 +53,15 @@ std::unique_ptr<PictureRows> OpenPicture(std::span<const uint8_t> bytes,
 // damaged header, or a head that ends within it.
 std::optional<PictureInfo> ReadPictureHeader(std::span<const uint8_t> head,
                                              std::string* error = nullptr);
+
+// How many of a file's first bytes StartsPicture needs.
+inline constexpr size_t kPictureHeadBytes = 4096;
+
+// Whether `head`, a file's first kPictureHeadBytes bytes (all of a shorter file), can start a
+// PNG, JPEG, BMP, TGA or GIF picture: the tag OpenPicture goes by, or a header stb reads. A file
+// that does not is refused before the rest of it is read; `error` (when given) says why, as
+// OpenPicture would.
+bool StartsPicture(std::span<const uint8_t> head, std::string* error = nullptr);
 
 // A whole decoded picture.
 struct Picture {

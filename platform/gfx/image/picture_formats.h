@@ -22,5 +22,8 @@ std::optional<PictureInfo> ReadJpegHeader(std::span<const uint8_t> bytes, std::s
 std::unique_ptr<PictureRows> OpenPng(std::span<const uint8_t> bytes, std::string* error);
 // BMP, TGA and GIF.
 std::unique_ptr<PictureRows> OpenWithStb(std::span<const uint8_t> bytes, std::string* error);
+// Whether `head`, a file's first bytes, is the header of a BMP, TGA or GIF picture as stb reads
+// it; when not, `error` (when given) says why.
+bool StbTakesHeader(std::span<const uint8_t> head, std::string* error);
 
 }  // namespace gfx::image

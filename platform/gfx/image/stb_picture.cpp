@@ -1,5 +1,6 @@
 // BMP, TGA and GIF pictures through stb_image: the formats libjpeg-turbo and libpng do not read.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "platform/gfx/image/picture_formats.h"
@@ -50,6 +51,14 @@ D3DXIMAGE_FILEFORMAT FileFormat(std::span<const uint8_t> b) {
 }
 
 }  // namespace
+
+bool StbTakesHeader(std::span<const uint8_t> head, std::string* error) {
+  int width = 0, height = 0, channels = 0;
+  const int length = int(std::min<size_t>(head.size(), INT_MAX));
+  if (stbi_info_from_memory(head.data(), length, &width, &height, &channels)) return true;
+  if (error) *error = stbi_failure_reason();
+  return false;
+}
 
 std::unique_ptr<PictureRows> OpenWithStb(std::span<const uint8_t> bytes, std::string* error) {
   const int length = int(bytes.size());  // OpenPicture takes no more than INT_MAX bytes

@@ -3,8 +3,10 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "core/archive/data_records.h"
+#include "core/archive/file_region.h"
 #include "platform/gfx/image/d3dx_texture.h"
 #include "platform/gfx/image/dds_reader.h"
 #include "platform/gfx/image/level_buffers.h"
@@ -47,6 +49,11 @@ std::optional<Source> ReadSource(std::span<const uint8_t> bytes, std::string* er
   s.info.Format = picture.hasAlpha ? Format::A8R8G8B8 : Format::X8R8G8B8;
   s.info.ImageFileFormat = picture.fileFormat;
   return s;
+}
+
+// Whether `head`, a file's first bytes, can start a picture ReadSource takes.
+bool StartsSource(std::span<const uint8_t> head, std::string* error) {
+  return LooksLikeDds(head) || StartsPicture(head, error);
 }
 
 // The rows of a stored level.
@@ -252,7 +259,14 @@ HResult D3DXCreateTextureFromFileExW(Device* device, const std::filesystem::path
                                      Texture** out, std::string* error) {
   if (!out) return kInvalidCall;
   *out = nullptr;
-  // A file larger than any picture the player takes is refused by its size, unread.
+  // A file larger than any picture the player takes is refused by its size, unread, and one whose
+  // first bytes start no picture the player decodes having read those alone.
+  const FileRegion file = FileRegion::WholeFile(path);
+  if (file.Size() <= kMaxPictureBytes) {
+    std::vector<uint8_t> head(size_t(std::min<uint64_t>(file.Size(), kPictureHeadBytes)));
+    head.resize(file.Read(0, head.data(), head.size()));
+    if (!head.empty() && !StartsSource(head, error)) return D3DXERR_INVALIDDATA;
+  }
   const auto bytes = sys::ReadWholeFile(path, kMaxPictureBytes, error);
   if (!bytes || bytes->empty()) return D3DXERR_INVALIDDATA;
   return D3DXCreateTextureFromFileInMemoryEx(device, bytes->data(), uint32_t(bytes->size()), width,

@@ -1,4 +1,8 @@
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "platform/gfx/image/d3dx_texture.h"
 #include "platform/gfx/texture_format.h"
@@ -36,6 +40,13 @@ class PictureTest : public ImageTest {
     return D3DXCreateTextureFromFileInMemoryEx(
         device_.Get(), file.data(), uint32_t(file.size()), D3DX_DEFAULT, D3DX_DEFAULT, levels, 0,
         format, Pool::Managed, filter, mipFilter, 0, info, out->Put());
+  }
+  // The same from a file, one level.
+  HResult LoadFile(const std::filesystem::path& file, uint32_t filter, D3DXIMAGE_INFO* info,
+                   ComPtr<Texture>* out) {
+    return D3DXCreateTextureFromFileExW(device_.Get(), file, D3DX_DEFAULT, D3DX_DEFAULT, 1, 0,
+                                        Format::Unknown, Pool::Managed, filter, D3DX_FILTER_NONE, 0,
+                                        info, out->Put());
   }
 };
 
@@ -165,11 +176,19 @@ TEST_F(PictureTest, DecodedFormatFollowsAlpha) {
        D3DXIMAGE_FILEFORMAT::PNG},
       {"tga rgba", EncodePicture(FileKind::Tga, 2, 2, 4, four), Format::A8R8G8B8,
        D3DXIMAGE_FILEFORMAT::TGA},
+      {"bmp rgb", EncodePicture(FileKind::Bmp, 2, 2, 3, four), Format::X8R8G8B8,
+       D3DXIMAGE_FILEFORMAT::BMP},
       {"jpeg", EncodePicture(FileKind::Jpg, 2, 2, 3, four), Format::X8R8G8B8,
        D3DXIMAGE_FILEFORMAT::JPG},
       {"gif opaque", TwoPixelGif(false), Format::X8R8G8B8, D3DXIMAGE_FILEFORMAT::GIF},
       {"gif transparent", TwoPixelGif(true), Format::A8R8G8B8, D3DXIMAGE_FILEFORMAT::GIF},
+      {"dds keeps its own",
+       MakeDds(Format::A8R8G8B8, 2, 2, {PackedLevel(Format::A8R8G8B8, 2, 2, 1)}), Format::A8R8G8B8,
+       D3DXIMAGE_FILEFORMAT::DDS},
   };
+  // From memory, and from a file, whose first bytes are looked at before the rest is read.
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("picture_" + std::to_string(getpid()));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     D3DXIMAGE_INFO info;
@@ -178,7 +197,15 @@ TEST_F(PictureTest, DecodedFormatFollowsAlpha) {
     EXPECT_EQ(info.Format, c.format);
     EXPECT_EQ(t->GetFormat(), c.format);
     EXPECT_EQ(info.ImageFileFormat, c.kind);
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(c.file.data()), std::streamsize(c.file.size()));
+    D3DXIMAGE_INFO fromFile;
+    ComPtr<Texture> read;
+    ASSERT_EQ(LoadFile(file, D3DX_FILTER_NONE, &fromFile, &read), kOk);
+    EXPECT_EQ(fromFile.Format, c.format);
+    EXPECT_EQ(fromFile.ImageFileFormat, c.kind);
   }
+  std::filesystem::remove(file);
   // The GIF's pixels: red, then transparent black.
   D3DXIMAGE_INFO info;
   ComPtr<Texture> t;
@@ -321,10 +348,7 @@ TEST_F(PictureTest, RealPngAndProgressiveJpeg) {
     SCOPED_TRACE(path.string());
     D3DXIMAGE_INFO info;
     ComPtr<Texture> t;
-    ASSERT_EQ(D3DXCreateTextureFromFileExW(device_.Get(), path, D3DX_DEFAULT, D3DX_DEFAULT, 1, 0,
-                                           Format::Unknown, Pool::Managed, D3DX_FILTER_TRIANGLE,
-                                           D3DX_FILTER_NONE, 0, &info, t.Put()),
-              kOk);
+    ASSERT_EQ(LoadFile(path, D3DX_FILTER_TRIANGLE, &info, &t), kOk);
     EXPECT_EQ(info.ImageFileFormat, c.kind);
     EXPECT_EQ(info.Format, Format::X8R8G8B8);
     EXPECT_EQ(info.Width, c.size);

@@ -19,7 +19,7 @@ using OutsidePictureTest = DocumentTest;
 
 // A picture file larger than any picture the player takes is left out by its size, at once and
 // with one line however often it is asked for: nothing of its 4.3 GB (a hole, no disk) is read or
-// held. A file at the bound is read, and decoded as any other.
+// held. A file at the bound whose first bytes start no picture is left out having read those.
 TEST_F(OutsidePictureTest, AFilePastThePictureBoundIsLeftOutUnread) {
   const std::filesystem::path huge = folder_ / "huge.png";
   std::ofstream{huge};
@@ -38,12 +38,14 @@ TEST_F(OutsidePictureTest, AFilePastThePictureBoundIsLeftOutUnread) {
   EXPECT_LT(ProcessBytesRead() - read, 64u << 10);
   EXPECT_LT(StatusMiB("VmRSS") - resident, 16);
 
-  // At the bound: read whole, and refused only for what its bytes are.
+  // At the bound: refused for what its first bytes are, the rest unread.
   std::filesystem::resize_file(huge, kMaxPictureBytes);
+  const uint64_t readBefore = ProcessBytesRead();
   StderrCapture atTheBound;
   EXPECT_FALSE(cache.GetLinkTexture(Record(0, u"", {}, path)).texture);
   EXPECT_EQ(atTheBound.Take(),
             "Vornview: the picture " + huge.string() + " is left out: unknown image type\n");
+  EXPECT_LT(ProcessBytesRead() - readBefore, 64u << 10);
 }
 
 }  // namespace

@@ -632,6 +632,54 @@ TEST_F(SoundObjectTest, ASoundIsHeldWhileItsObjectIsActive) {
   EXPECT_TRUE(d.Buffer()->GetStatus().playing);
 }
 
+// A slide that ends while its WAVE sound still decodes leaves the sound unplayed, with one line;
+// one whose sound was decoded, or never began to decode, ends without a line.
+TEST_F(SoundObjectTest, ASlideEndingBeforeItsSoundIsDecodedSaysSo) {
+  // 190 s of silence left in a sparse project file: 8 MiB of samples, which decoding reads long
+  // after a slide ended at once has stopped it.
+  const fs::path file = folder_ / "project.bin";
+  constexpr uint64_t kSamples = 190 * 44100;
+  wave_bytes::WriteLongWave(file, 44100, 190.0);
+  auto saved = Wav({}, u"C:\\Sounds\\long.wav");
+  DocumentTlsSlot::Get()->resourceRecords[saved->link.Key()].front().region =
+      FileRegion::WholeFile(file);
+  const std::string line =
+      "Vornview: the sound C:\\Sounds\\long.wav cannot be played: its slide ended before it "
+      "was decoded\n";
+  {
+    auto made = saved->CreateRuntimeObject();
+    auto& object = static_cast<DS_Sound&>(*made);
+    StderrCapture capture;
+    const uint64_t before = ProcessBytesRead();
+    object.SetActive(true);
+    object.SetActive(false);
+    const uint64_t read = ProcessBytesRead() - before;
+    const std::string said = capture.Take();
+    // A decoding that read fewer bytes than the samples hold cannot have ended; one that read
+    // them all may have, on a machine too busy to end the slide at once.
+    if (read < kSamples) {
+      EXPECT_EQ(said, line);
+    } else {
+      EXPECT_TRUE(said.empty() || said == line) << said;
+    }
+    EXPECT_EQ(audio::SoundBudget::Process().Held(), 0u);
+  }
+  {
+    SCOPED_TRACE("decoded");
+    auto object = Play(*Wav(wave_bytes::Tone(0.5)));
+    StderrCapture capture;
+    object->SetActive(false);
+    EXPECT_EQ(capture.Take(), "");
+  }
+  {
+    SCOPED_TRACE("never loaded");
+    auto made = saved->CreateRuntimeObject();
+    StderrCapture capture;
+    made->SetActive(false);
+    EXPECT_EQ(capture.Take(), "");
+  }
+}
+
 TEST_F(SoundObjectTest, WavBufferLengthAndLevels) {
   using namespace wave_bytes;
   // 88200 bytes at 44100 bytes per second, with a 16-byte format chunk.
