@@ -687,8 +687,9 @@ TEST_F(PlayerEnding, ARefusedProjectsBoxEndsWithThePlayer) {
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     Child player = StartPlayer(display, {project});
     ASSERT_TRUE(player.Started());
-    // The refusal reaches stderr just before the box opens.
-    ASSERT_TRUE(player.WaitForOutput(kOpenErrorText, kStartLimit)) << player.Output();
+    // The refusal's line, led by the refusal's own text, reaches stderr just before the box opens.
+    ASSERT_TRUE(player.WaitForOutput("Vornview: Cannot open file: ", kStartLimit))
+        << player.Output();
     ASSERT_TRUE(display.WaitForWindow(kStartLimit, player)) << "no message box\n"
                                                             << player.AllOutput();
     const std::optional<std::set<pid_t>> children = ChildrenOf(player.Pid());
