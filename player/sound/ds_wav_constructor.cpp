@@ -6,6 +6,7 @@
 #include "platform/audio/pcm_decoder.h"
 #include "platform/audio/region_stream.h"
 #include "platform/audio/riff_reader.h"
+#include "platform/res/data_modules.h"
 #include "player/document/doc_res_manager.h"
 #include "player/resources/module_resources.h"
 #include "player/sound/sound_levels.h"
@@ -61,6 +62,9 @@ bool DS_WAV_Constructor::StartDecoding() {
                                                                          : nullptr;
   std::string why;
   if (record == nullptr || !record->Carries()) {
+    // A record kept from an earlier start says nothing of its module: it is asked again.
+    if (!link.IsFileLink() && moduleUnread.empty())
+      (void)res::GetDataModule(link.name, &moduleUnread);
     if (link.IsFileLink()) {
       why = "the project holds no sound for it";
     } else if (!moduleUnread.empty()) {

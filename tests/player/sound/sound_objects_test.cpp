@@ -557,13 +557,16 @@ TEST_F(SoundObjectTest, EveryWaveThePlayerCannotDecodeSaysWhy) {
   for (const auto& l : links) {
     DS_WAV_Constructor object;
     object.link = l.link;
-    StderrCapture capture;
-    EXPECT_FALSE(object.CreateBuffer());
-    EXPECT_EQ(capture.Take(),
-              "Vornview: the sound " + ToUtf8(l.link.name) + " cannot be played: " + l.why + "\n");
-    // A module's lookup is kept as the record of the link.
-    EXPECT_EQ(DocumentTlsSlot::Get()->resourceRecords.count(l.link.Key()),
-              l.link.IsFileLink() ? 0u : 1u);
+    // The second time, as when its slide comes again, with the module's lookup kept as the
+    // record of the link, it says the same.
+    for (int start = 0; start < 2; ++start) {
+      StderrCapture capture;
+      EXPECT_FALSE(object.CreateBuffer());
+      EXPECT_EQ(capture.Take(), "Vornview: the sound " + ToUtf8(l.link.name) +
+                                    " cannot be played: " + l.why + "\n");
+      EXPECT_EQ(DocumentTlsSlot::Get()->resourceRecords.count(l.link.Key()),
+                l.link.IsFileLink() ? 0u : 1u);
+    }
   }
   std::filesystem::remove_all(folder);
 }
