@@ -161,19 +161,6 @@ TempFile TempDirectory::Write(std::u16string_view storedPath, std::span<const ui
   return out;
 }
 
-TempFile TempDirectory::Copy(const std::filesystem::path& source, std::u16string_view storedPath) {
-  TempFile out;
-  // Held for the whole copy, which makes its file only once it has opened the source.
-  const ending::RemovableFolder::Making making(folder_);
-  if (!making) return out;
-  out.path = NewName(storedPath);
-  if (out.path.empty()) return out;
-  std::error_code ec;
-  out.written = std::filesystem::copy_file(source, out.path, ec) && !ec;
-  if (std::filesystem::exists(out.path, ec)) owned_.insert(out.path);
-  return out;
-}
-
 bool TempDirectory::Remove(const std::filesystem::path& file) {
   auto it = owned_.find(file);
   if (it == owned_.end()) return false;

@@ -38,8 +38,6 @@ class TempDirectory {
   // Writes the bytes to a new file named after the stored path's file name. The path is
   // answered also when writing failed, so that a caller can keep pointing at it.
   TempFile Write(std::u16string_view storedPath, std::span<const uint8_t> bytes);
-  // Copies a file the same way.
-  TempFile Copy(const std::filesystem::path& source, std::u16string_view storedPath);
 
   // Deletes a file that this directory wrote; anything else is left alone and answers false.
   bool Remove(const std::filesystem::path& file);
@@ -48,7 +46,7 @@ class TempDirectory {
   // use makes a new one. For when no copy is in use any more.
   void Clear();
 
-  // For an ending process: no file is made here any more (a later Write or Copy fails), and every
+  // For an ending process: no file is made here any more (a later Write fails), and every
   // file this class made here goes, with the directory when nothing else is left in it
   // (ending::RemovableFolder::RemoveNow). Safe in a signal handler, on any thread. The files are
   // known by the names this class gives them.

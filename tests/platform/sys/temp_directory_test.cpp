@@ -75,18 +75,6 @@ TEST_F(TempDirectoryTest, DeletesOnlyFilesItWrote) {
   EXPECT_FALSE(temp.Remove(mine.path)) << "a file is deleted once";
 }
 
-TEST_F(TempDirectoryTest, CopyAndFailedCopy) {
-  sys::TempDirectory temp(parent_);
-  const fs::path source = parent_ / "src.bin";
-  std::ofstream(source, std::ios::binary) << "abc";
-  const sys::TempFile copy = temp.Copy(source, u"D:\\x\\src.bin");
-  EXPECT_TRUE(copy.written);
-  EXPECT_EQ(ReadAll(copy.path).size(), 3u);
-  const sys::TempFile missing = temp.Copy(parent_ / "none.bin", u"none.bin");
-  EXPECT_FALSE(missing.written);
-  EXPECT_EQ(missing.path.parent_path(), temp.Directory()) << "the path is known even on failure";
-}
-
 // An ending removes the folder from whatever thread it runs on, while the main thread may be
 // making a file in it: neither a file made after the folder was read nor the folder may stay. Each
 // round a thread writes files as fast as it can until RemoveAllNow closes the folder.
