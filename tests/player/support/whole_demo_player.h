@@ -3,6 +3,7 @@
 #include <GL/glcorearb.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,16 +19,18 @@
 #include "player/shell/player_window.h"
 #include "player/shell/scene_player.h"
 
-// The player as users start it, on its own demo, in a window of the given size; for the tests
-// and the benchmarks that play the whole demo. The caller chooses the video driver (the
-// offscreen one, headless) and registers the classes first. Frames go through the player's own
-// frame callbacks with a clock the caller sets, so that every slide can be reached at once.
+// The player as users start it, on its own demo (or the project given), in a window of the given
+// size; for the tests, the benchmarks and the tools that play the whole demo. The caller chooses
+// the video driver (the offscreen one, headless) and registers the classes first. Frames go through
+// the player's own frame callbacks with a clock the caller sets, so that every slide can be reached
+// at once.
 class WholeDemoPlayer {
  public:
-  WholeDemoPlayer(int width, int height) {
+  WholeDemoPlayer(int width, int height,
+                  const std::optional<std::filesystem::path>& project = std::nullopt) {
     if (!app::InitVideo()) return;
     window_ = app::Window::Create("player", {width, height}, PlayerWndProc);
-    if (!window_ || !InitPlayer(window_.get(), std::nullopt) || !GetScenePlayer().scene) return;
+    if (!window_ || !InitPlayer(window_.get(), project) || !GetScenePlayer().scene) return;
     device_ = app::DXUTGetD3D9Device();
   }
   ~WholeDemoPlayer() {
