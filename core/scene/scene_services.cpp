@@ -9,10 +9,10 @@ SceneServices& GetSceneServices() {
   return services;
 }
 
-void SwitchRendererTarget(DS_2D_Light& renderer, int* readerCount, bool clear) {
+void SwitchRendererTarget(DS_2D_Light& renderer, int* readerCount) {
   auto fn = GetSceneServices().switchTarget;
   if (fn == nullptr) throw std::logic_error("no slide renderer library installed SwitchTarget");
-  fn(renderer, readerCount, clear);
+  fn(renderer, readerCount);
 }
 
 void SaveDocumentRecord(const DS_DocResManager& document, DS_IOF_Archive& archive) {

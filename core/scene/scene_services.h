@@ -10,9 +10,9 @@ class RenderContext;
 // renderer, the render context and the document. Those libraries install their entries from their
 // class lists at start-up, before any scene object exists; this library only calls them.
 struct SceneServices {
-  // The renderer's SwitchTarget: counts the reader count down and switches the ping-pong target
-  // so that the picture drawn so far can be read; `clear` asks for the new target to be cleared.
-  void (*switchTarget)(DS_2D_Light& renderer, int* readerCount, bool clear) = nullptr;
+  // The renderer's SwitchTarget: counts the reader count down and switches the target as the
+  // frame's plan says, so that the picture drawn so far can be read.
+  void (*switchTarget)(DS_2D_Light& renderer, int* readerCount) = nullptr;
   // Width and height of the render context's current target.
   void (*targetSize)(const RenderContext& context, float& width, float& height) = nullptr;
   // Writes the document's complete record (its Save).
@@ -30,7 +30,7 @@ SceneServices& GetSceneServices();
 
 // Calls an entry, throwing std::logic_error when the library that provides it has not installed
 // it (a start-up mistake, not a condition of the data).
-void SwitchRendererTarget(DS_2D_Light& renderer, int* readerCount, bool clear);
+void SwitchRendererTarget(DS_2D_Light& renderer, int* readerCount);
 void SaveDocumentRecord(const DS_DocResManager& document, DS_IOF_Archive& archive);
 // The same for the link writers: they act on the calling thread's current document and do
 // nothing when the thread has none.

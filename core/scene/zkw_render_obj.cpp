@@ -6,7 +6,7 @@
 void ZKW_RenderObj::Draw(DS_2D_Light& /*renderer*/) {}
 
 void ZKW_RenderObj::Render(DS_2D_Light& renderer, int* readerCount) {
-  if (NeedsPictureBelow() != 0) SwitchRendererTarget(renderer, readerCount, true);
+  if (NeedsPictureBelow() != 0) SwitchRendererTarget(renderer, readerCount);
   Draw(renderer);
 }
 

@@ -19,17 +19,19 @@ class ZKW_RenderObj {
 
   // Draws through the renderer's draw operations. Nothing in the base.
   virtual void Draw(DS_2D_Light& renderer);
-  // When NeedsPictureBelow is non-zero, first has the renderer switch its target (cleared) so
-  // that the picture drawn so far can be read, counting `readerCount` down; then Draw. Kinds that
-  // switch with their own clear value override it.
+  // When NeedsPictureBelow is non-zero, first has the renderer switch its target so that the
+  // picture drawn so far can be read, counting `readerCount` down; then Draw. Kinds that switch
+  // more than once, or between their draws, override it.
   virtual void Render(DS_2D_Light& renderer, int* readerCount);
   // How many times the object switches the renderer's target while drawn, reading the picture
   // below it; 0 in the base. An inactive object answers 0. Groups answer the sum over members.
   virtual int NeedsPictureBelow() const { return 0; }
   // Whether the renderer must set the picture below aside for it (brushes); false in the base.
   virtual bool NeedsTargetCopy() const { return false; }
-  // Whether the object keeps the target copy it was given (particle systems); false in the base.
-  virtual bool KeepsTargetCopy() const { return false; }
+  // Whether what it draws after a switch of its own replaces what the target holds: it redraws
+  // the whole picture it reads itself (brushes); false in the base, whose readers draw over the
+  // picture they read.
+  virtual bool RedrawsPictureBelow() const { return false; }
   // Stores the active flag; only active objects are drawn. Groups pass it on, sounds stop.
   virtual void SetActive(bool active) { active_ = active; }
   // The slide restarts: only while the restart flag is set, the current timeline is reset and

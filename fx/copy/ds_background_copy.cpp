@@ -10,14 +10,6 @@ DS_BackgroundCopy::DS_BackgroundCopy() {
   effectLink = BuiltinEffect(kBackgroundCopyEffect);
 }
 
-DS_BackgroundCopy::DS_BackgroundCopy(const DS_BackgroundCopy& other)
-    : DS_FX_Constructor(other),
-      rectangle(other.rectangle),
-      verticalFlag(other.verticalFlag),
-      horizontalFlag(other.horizontalFlag),
-      source(other.source),
-      targets(other.targets) {}
-
 bool DS_BackgroundCopy::Save(DS_IOF_Archive& archive) const {
   WriteRecordHeader(archive, u"DS_BackgroundCopy", kVersion);
   WriteMediaRectangle(archive, rectangle);
@@ -35,21 +27,6 @@ bool DS_BackgroundCopy::ReadBody(DS_IOF_Archive& archive, uint32_t version) {
   return DS_FX_Constructor::ReadBody(archive, ReadBaseHeader(archive));
 }
 
-void DS_BackgroundCopy::CreateTargets() {
-  // Without any size a linked copy shows a clear picture.
-  (void)CreateAtBackBufferMultiple(targets);
-}
-
-void DS_BackgroundCopy::OnLostDevice() {
-  targets.Release();
-  remakeTargets_ = true;
-}
-
-void DS_BackgroundCopy::Prepare(ComRef<gfx::Texture>* maskSlot) {
-  DS_FX_Constructor::Prepare(maskSlot);
-  CreateTargets();
-}
-
 LinkedCopyDraw DS_BackgroundCopy::LinkedDraw() const {
   return IsLinked() ? PlanLinkedCopy(FindRuntimeObject(source.Value()))
                     : LinkedCopyDraw::kByCoverage;
@@ -58,35 +35,6 @@ LinkedCopyDraw DS_BackgroundCopy::LinkedDraw() const {
 DS_FX_Constructor::BelowRead DS_BackgroundCopy::ReadsBelow() const {
   if (!IsLinked()) return DS_FX_Constructor::ReadsBelow();
   return LinkedDraw() == LinkedCopyDraw::kOverGround ? BelowRead::kBySwitch : BelowRead::kNone;
-}
-
-gfx::Texture* DS_BackgroundCopy::DrawLinkedObject(DS_2D_Light& canvas, LinkedCopyDraw how,
-                                                  const std::function<void()>& setOffset) {
-  if (!targets.current && remakeTargets_) {
-    remakeTargets_ = false;
-    CreateTargets();
-  }
-  if (!targets.current) return nullptr;
-  // What the object lies on where the copy shows it: the picture drawn so far, moved back by the
-  // offset, in the spare target as well, which the object drawn alone leaves as it is.
-  const auto landing = [&] {
-    setOffset();
-    effect->SetTechnique("Landing");
-    effect->SetTexture("Background", canvas.GetTargetTextureSlot()->Get());
-    const int drawnInto = targets.currentIndex;
-    for (int index : {kGround, drawnInto}) {
-      targets.Select(index);
-      canvas.DrawTexWithEffect(canvas.GetBackgroundNode(), effect.Get());
-    }
-  };
-  drawing_ = true;
-  gfx::Texture* drawn =
-      canvas
-          .RenderAlone(FindRuntimeObject(source.Value()), targets,
-                       how == LinkedCopyDraw::kOverGround ? landing : std::function<void()>())
-          ->Get();
-  drawing_ = false;
-  return drawn;
 }
 
 void DS_BackgroundCopy::Draw(DS_2D_Light& canvas) {
@@ -98,9 +46,22 @@ void DS_BackgroundCopy::Draw(DS_2D_Light& canvas) {
                            RatioOr0(static_cast<float>(rectangle.extra2.Value()), h) +
                                (verticalFlag.Value() != 0 ? 1.0f : 0.0f)};
   const auto setOffset = [&] { effect->SetFloatArray("offset", offset, 2); };
-  // The linked object first: it may draw with this very effect, whose values are set after.
+  // The linked object first: it may draw with this very effect, whose values are set after. Over
+  // the ground it is drawn on what it lies on where the copy shows it: the picture drawn so far,
+  // moved back by the offset.
   const LinkedCopyDraw how = LinkedDraw();
-  gfx::Texture* copied = IsLinked() ? DrawLinkedObject(canvas, how, setOffset) : nullptr;
+  DS_2D_Light::AloneDrawing alone;
+  if (IsLinked()) {
+    const auto landing = [&] {
+      setOffset();
+      effect->SetTechnique("Landing");
+      effect->SetTexture("Background", canvas.GetTargetTextureSlot()->Get());
+      canvas.DrawTexWithEffect(canvas.GetBackgroundNode(), effect.Get());
+    };
+    drawing_ = true;
+    alone = canvas.RenderAlone(FindRuntimeObject(source.Value()), how, landing);
+    drawing_ = false;
+  }
   setOffset();
   // The picture drawn so far is laid on by the mask alone, whatever alpha the slide's targets
   // hold; a linked copy lays its own picture on by what the object covers, over the picture
@@ -114,7 +75,7 @@ void DS_BackgroundCopy::Draw(DS_2D_Light& canvas) {
   effect->SetFloatArray("Scale", scaled, 2);
   effect->SetTexture("Mask", GetMaskTexture()->Get());
   effect->SetTexture("Background", canvas.GetTargetTextureSlot()->Get());
-  effect->SetTexture("Copied", copied);
-  effect->SetTexture("Ground", copied != nullptr ? targets.textures[kGround].Get() : nullptr);
+  effect->SetTexture("Copied", alone.drawn.Get());
+  effect->SetTexture("Ground", alone.ground.Get());
   canvas.DrawTexWithEffect(canvas.GetBackgroundNode(), effect.Get());
 }

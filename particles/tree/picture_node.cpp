@@ -277,7 +277,7 @@ void ZKW_PtclSysNode_Picture::DrawOwnBatch(ParticleQuadBatch& batch, DS_2D_Light
   const bool glowOn = options.glow.enabled.Value() != 0;
   const bool readsBelow = glowOn && options.glow.mode.Value() > 0;
   if (!CanDraw()) {
-    if (readsBelow) renderer.SwitchTarget(readerCount, false);
+    if (readsBelow) renderer.SwitchTarget(readerCount);
     return;
   }
   bool wrap = false;
@@ -287,14 +287,14 @@ void ZKW_PtclSysNode_Picture::DrawOwnBatch(ParticleQuadBatch& batch, DS_2D_Light
   effect->SetTexture("Texture0", frame.Get());
   std::string technique = additive.Value() != 0 ? "BlendSum" : "BlendNormal";
   if ((backgroundFlags & 1) != 0) {
-    ComRef<gfx::Texture>* below = renderer.GetTargetTextureSlot();
+    const ComRef<gfx::Texture>* below = renderer.GetTargetTextureSlot();
     effect->SetTexture("Texture1", below != nullptr ? below->Get() : nullptr);
   } else {
     effect->SetTexture("Texture1", frame.Get());
     technique += "_PMTexture";
   }
   options.shadow.Draw(renderer, batch, effect.Get());
-  if (readsBelow) renderer.SwitchTarget(readerCount, false);
+  if (readsBelow) renderer.SwitchTarget(readerCount);
   // Without blur targets there is no blurred picture: the glow pass is left out.
   if (glowOn && options.glow.blur.HasTargets()) {
     options.glow.blur.BeginFirstPass(renderer);

@@ -55,7 +55,7 @@ const char* ZKW_PtclSysOption_Glow::Compose(DS_2D_Light& renderer) {
   if (effect == nullptr) return technique;
   SetGlowInputs(effect, blur.targetA.Get(), colour.Value(), brightness.Scaled());
   if (overBelow) {
-    ComRef<gfx::Texture>* below = renderer.GetTargetTextureSlot();
+    const ComRef<gfx::Texture>* below = renderer.GetTargetTextureSlot();
     effect->SetTexture("Background", below != nullptr ? below->Get() : nullptr);
   }
   effect->SetTechnique(technique);

@@ -61,7 +61,6 @@ class ZKW_PtclSys_Obj : public DS_ABObj {
   void Update(float now) override;
   void Render(DS_2D_Light& renderer, int* readerCount) override;
   int NeedsPictureBelow() const override;
-  bool KeepsTargetCopy() const override { return true; }
   void SetTargetPoint(float x, float y, float z) override;
 
   ZKW_PtclSys_Constructor& System() const { return *system_; }

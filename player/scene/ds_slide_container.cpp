@@ -114,17 +114,7 @@ void ShowSlide(DS_2D_Light& renderer, const RuntimeObjectList& objects) {
 }
 
 void DrawSlidePass(DS_2D_Light& renderer, const RuntimeObjectList& objects) {
-  int readers = 0;
-  for (auto it = objects.rbegin(); it != objects.rend(); ++it)
-    if (*it) readers += (*it)->NeedsPictureBelow();
-  if (renderer.NeedsOffscreenPass()) ++readers;
-  if (readers > 0) {
-    if (gfx::Device* device = CurrentDevice())
-      device->Clear(0, nullptr, gfx::ClearFlags::Target, 0x00000000, 1.0f, 0);
-    renderer.BeginTargets();
-  }
-  renderer.DrawBackground(nullptr);
-  renderer.RenderObjects(objects, readers);
+  renderer.DrawFrame(objects);
 }
 
 void DS_SlideContainer::Start() {

@@ -76,7 +76,6 @@ void ViewBackBuffer(DS_2D_Light& renderer);
 // Each time the slide comes to show: the back buffer viewed, the camera on, the slide's `objects`
 // restarted as each asks (OnSlideRestart), the device state and the targets made anew.
 void ShowSlide(DS_2D_Light& renderer, const RuntimeObjectList& objects);
-// The slide's pass: the offscreen targets begun when anything reads the picture drawn so far (or
-// the renderer draws off screen itself), the background, then `objects` from the last to the
-// first.
+// The slide's pass: the renderer's frame of `objects` (DS_2D_Light::DrawFrame), the background,
+// then `objects` from the last to the first, as the frame's plan says.
 void DrawSlidePass(DS_2D_Light& renderer, const RuntimeObjectList& objects);

@@ -38,13 +38,8 @@ void ZKW_BlurEffect::ReleaseTargets() {
   targetB.Reset();
 }
 
-void ZKW_BlurEffect::SaveTargets(DS_2D_Light& renderer) {
-  renderer.renderFlags |= DS_2D_Light::kOffscreenBlur;
-  SaveRenderTargets(savedTarget, savedDepth);
-}
-
 void ZKW_BlurEffect::BeginFirstPass(DS_2D_Light& renderer) {
-  SaveTargets(renderer);
+  SaveRenderTargets(savedTarget, savedDepth);
   gfx::Device* device = CurrentDevice();
   drawing_ = device != nullptr && targetA;
   if (drawing_) {
@@ -89,7 +84,6 @@ void ZKW_BlurEffect::Apply(DS_2D_Light& renderer, int extraRounds) {
   savedDepth.Reset();
   drawing_ = false;
   renderer.PopView();
-  renderer.renderFlags &= ~DS_2D_Light::kOffscreenBlur;
 }
 
 void ZKW_BlurSurface::OnResetDevice() {

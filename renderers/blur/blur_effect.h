@@ -31,8 +31,8 @@ class ZKW_PrerenderEffect {};
 // "TexH", texture "Texture") ping-ponging between two targets; the result ends in targetA.
 // What is blurred, and what the glows and shadows read, is the alpha of the owner's drawing:
 // between BeginFirstPass and Apply the device writes alpha too, and the blur passes write it.
-// Without targets or effect the passes draw nothing but keep the renderer's views, the saved
-// surfaces and its off-screen flag balanced.
+// Without targets or effect the passes draw nothing but keep the renderer's views and the saved
+// surfaces balanced.
 class ZKW_BlurEffect : public ZKW_PrerenderEffect, public ZKW_LosableObj {
  public:
   ZKW_BlurEffect() = default;
@@ -47,13 +47,11 @@ class ZKW_BlurEffect : public ZKW_PrerenderEffect, public ZKW_LosableObj {
   bool CreateTargets();
   void ReleaseTargets();
   bool HasTargets() const { return targetA && targetB; }
-  // Sets the renderer's off-screen flag and keeps render target 0 and the depth-stencil surface.
-  void SaveTargets(DS_2D_Light& renderer);
-  // Draws into targetA from here on, cleared, through a pushed view of the reduced size, with
-  // alpha written.
+  // Keeps render target 0 and the depth-stencil surface, then draws into targetA from here on,
+  // cleared, through a pushed view of the reduced size, with alpha written.
   void BeginFirstPass(DS_2D_Light& renderer);
   // Blurs targetA (2 + 2 x extraRounds passes), restores the colour write mask, the saved
-  // surfaces and the view and clears the off-screen flag.
+  // surfaces and the view.
   void Apply(DS_2D_Light& renderer, int extraRounds);
   // Draws `source` through `technique` into `destination`, cleared first; a copy of the whole
   // target, so without the depth parallax of the object drawn.

@@ -18,10 +18,9 @@ void DS_BrushObj::Draw(DS_2D_Light& canvas) {
 }
 
 void DS_BrushObj::Render(DS_2D_Light& canvas, int* readerCount) {
-  // Without a reader count (drawn alone into another object's targets) it is no reader of the
-  // slide's: it redraws the picture drawn so far as it stands.
-  if (readerCount != nullptr && Reads() == DS_FX_Constructor::BelowRead::kBySwitch)
-    canvas.SwitchTarget(readerCount, true);
+  // Drawn alone into another object's targets it is planned no switch: it redraws the picture
+  // drawn so far as it stands.
+  if (Reads() == DS_FX_Constructor::BelowRead::kBySwitch) canvas.SwitchTarget(readerCount);
   Draw(canvas);
 }
 
@@ -31,6 +30,10 @@ DS_FX_Constructor::BelowRead DS_BrushObj::Reads() const {
 
 int DS_BrushObj::NeedsPictureBelow() const {
   return IsActive() && Reads() != DS_FX_Constructor::BelowRead::kNone ? 1 : 0;
+}
+
+bool DS_BrushObj::RedrawsPictureBelow() const {
+  return Reads() == DS_FX_Constructor::BelowRead::kBySwitch;
 }
 
 bool DS_BrushObj::NeedsTargetCopy() const {

@@ -7,24 +7,26 @@
 
 // The run-time object of every brush: it owns the prepared copy of the brush that
 // DS_FX_Constructor::CreateRuntimeObject made, hands it the object's time and its draws, and
-// declares to the renderer's object pass how the brush reads the picture below it (ReadsBelow):
-// by a switch of the canvas's target that its Render makes before drawing, or through a target
-// copy the pass sets aside for it. A brush that is not ready (it lacks its effect, or the device
-// objects of its kind) draws nothing, so it reads nothing (it would leave the slide on a cleared
-// target).
+// declares to the renderer's frame plan how the brush reads the picture below it (ReadsBelow): by
+// a switch of the canvas's target that its Render makes before drawing, after which it redraws
+// the whole picture, or through a target copy the pass sets aside for it. A brush that is not ready
+// (it lacks its effect, or the device objects of its kind) draws nothing, so it reads nothing (it
+// would leave the slide on a cleared target).
 class DS_BrushObj : public DS_ABObj {
  public:
   explicit DS_BrushObj(std::unique_ptr<DS_FX_Constructor> brush);
 
   // The brush's Draw (which draws nothing while the brush is not ready).
   void Draw(DS_2D_Light& canvas) override;
-  // A brush that reads by a switch first switches the canvas to its other target, cleared,
-  // counting `readerCount` down; then Draw. Without a reader count it only draws.
+  // A brush that reads by a switch first switches the canvas's target, counting `readerCount`
+  // down; then Draw.
   void Render(DS_2D_Light& canvas, int* readerCount) override;
   // 1 for an active brush that reads the picture below, else 0.
   int NeedsPictureBelow() const override;
   // A ready brush that reads through a target copy, active or not.
   bool NeedsTargetCopy() const override;
+  // A brush that reads by a switch redraws the whole picture it reads.
+  bool RedrawsPictureBelow() const override;
   void SetTargetPoint(float x, float y, float z) override { brush_->SetTargetPoint(x, y, z); }
   // The brush's Tick with the object's local time.
   void Update(float localTime) override { brush_->Tick(localTime); }

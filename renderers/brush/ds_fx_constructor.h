@@ -90,7 +90,7 @@ class DS_FX_Constructor : public DS_ABObj_Constructor {
   // slide's object pass (renderers/light/pass_plan.h).
   enum class BelowRead : uint8_t {
     kNone,         // it reads none: it draws over the slide's own picture, or pictures of its own
-    kBySwitch,     // its run-time object switches the canvas's target, cleared, before it draws
+    kBySwitch,     // its run-time object switches the canvas's target before it draws
     kThroughCopy,  // the object pass sets a target copy aside for it: it reads what lies below
   };
   // Mode 0 reads none, mode 2 through a target copy, every other mode by a switch (see the class

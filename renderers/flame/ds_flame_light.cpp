@@ -184,16 +184,15 @@ void DS_FlameLight::DrawBackground(void* context) {
 void DS_FlameLight::Compose(void*) {
   RenderContext* context = RenderContextTlsSlot::Get();
   // Without targets everything was drawn on the frame already.
-  if (NeedsOffscreenPass() && targets.Begun()) {
-    ComRef<gfx::Texture>* picture = EndTargets(false);
+  if (const ComRef<gfx::Texture> picture = TakeOffscreenPicture()) {
     const WithoutParallax atPictureDepth(context);
     if (gfx::Effect* effect = distortion.effect.Get()) {
-      effect->SetTexture("Background", picture->Get());
+      effect->SetTexture("Background", picture.Get());
       effect->SetTexture("Bumpmap", distortion.bumpTexture.Get());
       effect->SetTechnique("BumpmapDistortLow2");
       DrawTexWithEffect(distortion.quad, effect);
     } else {
-      DrawWithBackgroundQuad(picture->Get());
+      DrawWithBackgroundQuad(picture.Get());
     }
   }
   gfx::Device* d = CurrentDevice();

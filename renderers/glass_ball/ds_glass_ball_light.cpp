@@ -262,7 +262,7 @@ void DS_GlassBallLight::Update(float t) {
   if (m == 1 || m == 2) {
     swing = 0.0f;
     const float f = ScrollFraction(shared.phase, m);
-    const float w = static_cast<float>(targets.width), h = static_cast<float>(targets.height);
+    const float w = static_cast<float>(Targets().width), h = static_cast<float>(Targets().height);
     PlaceScreenQuad(scroll1, w * f, 0.0f, w * f + w, h);
     PlaceScreenQuad(scroll2, w * (f - 1.0f), 0.0f, w * f, h);
   } else if (m == 3) {
@@ -414,24 +414,31 @@ void DS_GlassBallLight::SetupBallView(bool lensPass) {
                           gfx::TexCoordIndex::CameraSpacePosition | 1);
 }
 
+bool DS_GlassBallLight::ReworksOffscreenPicture() const {
+  const int m = motion.Value();
+  return m == 1 || m == 2;
+}
+
+void DS_GlassBallLight::ReworkOffscreenPicture(const ComRef<gfx::Texture>& drawn) {
+  gfx::Device* d = CurrentDevice();
+  if (d == nullptr) return;
+  // The picture slides across a fresh target and wraps round.
+  d->SetRenderState(RenderState::AlphaBlendEnable, 0);
+  scroll1.texture = drawn;
+  scroll2.texture = drawn;
+  DrawTexturedScreenQuad(d, scroll1);
+  DrawTexturedScreenQuad(d, scroll2);
+}
+
 void DS_GlassBallLight::Compose(void* context) {
   gfx::Device* d = CurrentDevice();
+  if (d != nullptr) d->SetRenderState(RenderState::AlphaBlendEnable, 0);
+  const ComRef<gfx::Texture> finished = TakeOffscreenPicture();
   // Without targets the slide was drawn on the frame already; there is no picture for the ball.
-  if (d == nullptr || !targets.Begun()) {
+  if (d == nullptr || !finished) {
     DS_2D_Light::Compose(context);
     return;
   }
-  d->SetRenderState(RenderState::AlphaBlendEnable, 0);
-  const int m = motion.Value();
-  if (m == 1 || m == 2) {
-    // The picture slides across a fresh target and wraps round.
-    const ComRef<gfx::Texture> drawn = *FlipTarget(true);
-    scroll1.texture = drawn;
-    scroll2.texture = drawn;
-    DrawTexturedScreenQuad(d, scroll1);
-    DrawTexturedScreenQuad(d, scroll2);
-  }
-  const ComRef<gfx::Texture> finished = *EndTargets(false);
   DrawTexturedScreenQuad(d, backdropQuad);
 
   // The picture through the lens: stage 0 bends stage 1's coordinates.

@@ -68,6 +68,8 @@ class DS_GlassBallLight : public DS_2D_Light {
   // the view (fit mode 2).
   void SetFitMode(int mode) override;
   bool NeedsOffscreenPass() const override { return true; }
+  // Motions 1 and 2 scroll the finished picture before it is seen through the lens.
+  bool ReworksOffscreenPicture() const override;
   bool AppendScreenRects(std::vector<ScreenRect>& rects) override {
     return AppendWholeTarget(rects);
   }
@@ -124,4 +126,8 @@ class DS_GlassBallLight : public DS_2D_Light {
   float panX = 0.0f, panY = 0.0f;
   float zoomX = 1.0f, zoomY = 1.0f;
   D3DXMATRIX textureMatrix = IdentityMatrix();  // stage 1's texture transform
+
+ protected:
+  // The picture scrolled across the target and wrapped round (scroll1 and scroll2).
+  void ReworkOffscreenPicture(const ComRef<gfx::Texture>& drawn) override;
 };

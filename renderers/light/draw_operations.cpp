@@ -61,15 +61,13 @@ void DS_2D_Light::SetViewProjection() {
 void DS_2D_Light::ApplyBlendOverrides() {
   gfx::Device* d = CurrentDevice();
   if (d == nullptr) return;
-  // A reader given a freshly cleared target draws the picture there whole. On a layer split off
-  // for a copy the object's draws blend as their passes say, each over the ones before it as on
-  // the slide: replaced, its glow, its overlapping quads and its added light would each take the
-  // place of what it drew before.
-  if (renderFlags & kFreshTarget) {
-    d->SetRenderState(RenderState::DestBlend, gfx::Blend::Zero);
-    d->SetRenderState(RenderState::SrcBlend, gfx::Blend::One);
-  }
-  if (renderFlags & kSourceOne) d->SetRenderState(RenderState::SrcBlend, gfx::Blend::One);
+  // A brush given a cleared target draws the picture there whole. Every other object's draws
+  // blend as their passes say, each over the ones before it: replaced, a reader's particles over
+  // its glow, or a layer's glow, overlapping quads and added light, would each take the place of
+  // what was drawn before.
+  if (!replacing_) return;
+  d->SetRenderState(RenderState::DestBlend, gfx::Blend::Zero);
+  d->SetRenderState(RenderState::SrcBlend, gfx::Blend::One);
 }
 
 void DS_2D_Light::DrawIndexedTex(const IndexedMesh& mesh, gfx::Effect* effect) {

@@ -118,14 +118,18 @@ void DS_2D_Light::CreateTargets() {
 }
 
 void DS_2D_Light::ReleaseTargets() {
-  if (targets.Begun()) return;
-  targets.Release();
-  targetTexture.Reset();
+  if (targets_.Begun() || loans_ != 0) return;
+  targets_.Release();
+  lent_.clear();
+  targetTexture_.Reset();
 }
 
 void DS_2D_Light::ReleaseDeviceObjects() {
-  targets.Release();
-  targetTexture.Reset();
+  targets_.Release();
+  lent_.clear();
+  loans_ = 0;
+  pass_ = PassState{};
+  targetTexture_.Reset();
   savedFlags.clear();
   savedFits.clear();
   savedViews.clear();
@@ -157,7 +161,7 @@ ComRef<gfx::Texture> DS_2D_Light::GetTargetTexture() {
 }
 
 void InstallRendererServices() {
-  GetSceneServices().switchTarget = [](DS_2D_Light& renderer, int* readerCount, bool clear) {
-    renderer.SwitchTarget(readerCount, clear);
+  GetSceneServices().switchTarget = [](DS_2D_Light& renderer, int* readerCount) {
+    renderer.SwitchTarget(readerCount);
   };
 }

@@ -38,14 +38,6 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
  public:
   static constexpr uint32_t kVersion = 3;
 
-  // Render flags: how the draws that honour them blend (ApplyBlendOverrides), and the blur's
-  // offscreen pass.
-  enum RenderFlag : uint32_t {
-    kFreshTarget = 0x2,    // the current object switched to a freshly cleared target
-    kOffscreenBlur = 0x4,  // a blur pass draws off screen
-    kSourceOne = 0x10,     // draw with source factor ONE (the pass's plan says so)
-  };
-
   // The background quad: four XYZ|TEX1 strip vertices with the picture's texture.
   struct BackgroundQuad : SimpleMesh {
     ComRef<gfx::Texture> texture;
@@ -84,27 +76,39 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
   // The mesh at each child of its root, front faces then back faces.
   virtual void DrawFrameTree(const MeshGeometry& mesh);
   virtual void DrawCustom(CustomDrawable& drawable, void* argument);
-  // Switches to the next ping-pong target so that the picture drawn so far can be read; the
-  // last reader (the count reaching 0) ends the targets instead. Without a count (an object
-  // drawn alone, RenderAlone) it switches between the targets it is drawn into.
-  virtual void SwitchTarget(int* readerCount, bool clear);
+  // A reader of the picture below calls it before it draws, once for each reader it announced
+  // (NeedsPictureBelow): the picture drawn so far becomes the one GetTargetTextureSlot holds, and
+  // drawing goes on where the frame's plan says (pass_plan.h), counting `readerCount` down.
+  // Without a count the object is drawn alone (RenderAlone) and switches as that pass plans.
+  virtual void SwitchTarget(int* readerCount);
   virtual void DrawIndexedColorTexBlend(const IndexedMesh& mesh, gfx::Effect* effect,
                                         gfx::EffectHandle technique, uint32_t primitiveCount);
   virtual void DrawWithEffect(const SimpleMesh& mesh, gfx::Effect* effect);
 
   // ---- what objects read ----
-  // The slot of the picture drawn so far; the same address for the renderer's life.
-  virtual ComRef<gfx::Texture>* GetTargetTextureSlot() { return &targetTexture; }
+  // The slot of the picture below the object being drawn; the same address for the renderer's
+  // life. Only the frame's pass changes what it holds.
+  const ComRef<gfx::Texture>* GetTargetTextureSlot() const { return &targetTexture_; }
   virtual BackgroundQuad& GetBackgroundNode() { return background; }
   // Whether the target slot holds a picture below for glows to be laid on: every renderer has
   // one.
   virtual bool HasPictureBelow() const { return true; }
   // What the alpha of the picture the object being drawn reads (the target slot) holds, as the
-  // pass's plan says (pass_plan.h).
+  // frame's plan says (pass_plan.h).
   using BelowAlpha = ::BelowAlpha;
-  BelowAlpha ReadsBelowAlpha() const { return belowAlpha; }
+  BelowAlpha ReadsBelowAlpha() const { return belowAlpha_; }
   virtual uint32_t GetPictureWidth() const { return picture.width; }
   virtual uint32_t GetPictureHeight() const { return picture.height; }
+
+  // ---- what the renderer declares of its frame (pass_plan.h) ----
+  // It draws the whole frame off screen and lays the finished picture on the frame in Compose
+  // (TakeOffscreenPicture).
+  virtual bool NeedsOffscreenPass() const { return false; }
+  // It shows its picture under the objects; one that does not starts its frame transparent.
+  virtual bool ShowsPicture() const { return true; }
+  // Its last pass works the finished offscreen picture over once more before it is laid on the
+  // frame (ReworkOffscreenPicture).
+  virtual bool ReworksOffscreenPicture() const { return false; }
 
   // ---- slide life ----
   // The device objects of the slide start: the background quad, the picture, the border bars.
@@ -113,9 +117,13 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
   virtual void ResetDeviceState();
   // Releases the render targets and the target texture and empties the view stacks.
   virtual void ReleaseDeviceObjects();
-  // The final screen pass: the border bars.
+  // The frame: planned from what the renderer and `objects` declare (PlanFrame), then the
+  // background and the objects from the last to the first, each as its step says.
+  void DrawFrame(const RuntimeObjectList& objects);
+  // The final screen pass: the border bars. A renderer that draws off screen lays the finished
+  // picture first.
   virtual void Compose(void* context);
-  // Clears the target and draws the background picture.
+  // Draws the background picture over what the frame's plan laid (the ground).
   virtual void DrawBackground(void* context);
   // The camera's frame at slide time t.
   virtual void Update(float t);
@@ -127,35 +135,64 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
   // Draws a screen-space colour quad over everything; nothing without one.
   virtual void DrawFadeOverlay(const ColorQuadMesh* overlay);
   virtual void DrawScreenQuad(const TexturedScreenQuad& quad);
-  // The object pass: the objects from the last to the first with `readerCount` readers, as
-  // PlanObjectPass plans it (pass_plan.h). Debug builds check each object's picture-below
-  // contract (picture_below_check.h).
-  virtual void RenderObjects(const RuntimeObjectList& objects, int readerCount);
-  // Draws `object` (none: nothing) alone into `into`, a set of the caller's, cleared to
-  // transparent black and viewed whole with fit mode 3; answers the slot of the texture drawn.
-  // Nothing without targets. The texture holds colour premultiplied by what covers it and that
-  // coverage as alpha (CoverageWritten), so that it can be laid over a picture premultiplied.
-  // `ground`, when given, draws what the object lies on there first, replacing the clear: an
-  // object whose look depends on the picture below it (a glow that screens or dodges it) is
-  // drawn over the picture its copy lands on. The object's Render gets no reader count: the
-  // slide's targets, its picture below and its render flags are left as they are, and an object
-  // that switches reads what it drew so far into `into` (views it pushes draw off screen by the
-  // device's own alpha blend).
-  ComRef<gfx::Texture>* RenderAlone(ZKW_RenderObj* object, RenderTargetSet& into,
-                                    const std::function<void()>& ground = nullptr);
+  // The object pass of a planned frame: the objects of `drawOrder` (the first drawn first) with
+  // `readerCount` readers, each as its step of `plan` says. The picture-below contract of each
+  // object is checked (picture_below_check.h).
+  void RenderObjects(const std::vector<ZKW_RenderObj*>& drawOrder, const FramePlan& plan,
+                     int readerCount);
+
+  // What a linked copy's object drawn alone left: the object premultiplied by what it covers,
+  // that coverage as alpha, and the ground it was drawn over (none by coverage). Both empty when
+  // no targets could be lent.
+  struct AloneDrawing {
+    ComRef<gfx::Texture> drawn;
+    ComRef<gfx::Texture> ground;
+  };
+  // Draws `object` (none: nothing) alone into targets the renderer lends, cleared to transparent
+  // black and viewed whole with fit mode 3, as PlanAlone plans it for `how`. Over the ground
+  // (kOverGround) `drawGround` first draws what the object lies on where the copy lands, into
+  // the target that keeps the ground and into the one the object draws into, so that an object
+  // that reads the picture below it (a glow that screens or dodges it) is drawn over the picture
+  // its copy lands on. The slide's targets, its picture below and its blend are left as they are.
+  AloneDrawing RenderAlone(ZKW_RenderObj* object, LinkedCopyDraw how,
+                           const std::function<void()>& drawGround = nullptr);
+
+  // Targets of the frame's offscreen size that the renderer lends an object for passes of its
+  // own while it draws (the blur's, a linked copy's object drawn alone): drawing goes into them
+  // between Begin and End, each pass on a target cleared to transparent and viewed whole. A loan
+  // inside a loan takes a set of its own. Empty when no set can be made.
+  class TargetLoan {
+   public:
+    TargetLoan() = default;
+    TargetLoan(TargetLoan&& other) noexcept;
+    TargetLoan& operator=(TargetLoan&&) = delete;
+    TargetLoan(const TargetLoan&) = delete;
+    ~TargetLoan();
+    explicit operator bool() const { return set_ != nullptr; }
+    uint32_t Width() const { return set_->width; }
+    uint32_t Height() const { return set_->height; }
+    // Drawing goes into the first target, cleared.
+    void Begin();
+    // Drawing goes on in the next target, cleared; answers the one drawn before.
+    ComRef<gfx::Texture> Next();
+    // Drawing goes back where it went before Begin, in the view it had; answers the target drawn
+    // last.
+    ComRef<gfx::Texture> End();
+
+   private:
+    friend class DS_2D_Light;
+    TargetLoan(DS_2D_Light* renderer, RenderTargetSet* set) : renderer_(renderer), set_(set) {}
+    DS_2D_Light* renderer_ = nullptr;
+    RenderTargetSet* set_ = nullptr;
+  };
+  TargetLoan LendTargets();
+
   // The plain renderer covers no rectangle of its own.
   virtual bool AppendScreenRects(std::vector<ScreenRect>& rects) {
     (void)rects;
     return false;
   }
-  // Redirects drawing into the offscreen targets, viewed whole with fit mode 3; nothing when
-  // there are no targets.
-  virtual void BeginTargets();
-  virtual ComRef<gfx::Texture>* FlipTarget(bool clear);
-  // Back to the frame and its view; nothing but the answer when no targets are begun.
-  virtual ComRef<gfx::Texture>* EndTargets(bool clear);
   virtual bool EnableCamera(bool on);
-  virtual bool NeedsOffscreenPass() const { return false; }
   // Reloads the picture, rebuilds the background quad, resizes the camera frame, re-sets the
   // view.
   virtual void RefreshView();
@@ -164,24 +201,29 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
 
   // A world-space colour quad with the transforms in force.
   void DrawColorQuad(const ColorQuadMesh& quad);
-  // Drops the targets after a reset: the next pass with readers makes them at n, n - 1, ... 1
-  // times the back buffer's size, the first that can be made.
+  // Drops the targets after a reset: the next frame with readers makes them (MakeTargets).
   void CreateTargets();
-  // Releases the render targets and the target texture (not while a pass draws into them): a
-  // slide that stops showing holds no full-screen targets.
+  // Makes the offscreen targets at n, n - 1, ... 1 times the back buffer's size, the first that
+  // can be made, when there are none; whether they are there.
+  bool MakeTargets();
+  // Releases the render targets, those it lends and the target texture (not while a pass draws
+  // into them): a slide that stops showing holds no full-screen targets.
   void ReleaseTargets();
+  // The slide's offscreen targets, for looking at.
+  const RenderTargetSet& Targets() const { return targets_; }
+  // The plan of the last frame drawn.
+  const FramePlan& LastPlan() const { return frame_; }
+  // Whether the draws of the object being drawn replace what the target holds, as its switch
+  // planned (a brush given a cleared target draws the picture there whole).
+  bool DrawsReplacing() const { return replacing_; }
 
   Size PictureSize() const { return {picture.width, picture.height}; }
 
-  uint32_t renderFlags = 0;
-  BelowAlpha belowAlpha = BelowAlpha::kOpaque;
   DS_ImageFileLink backgroundLink = BuiltinPicture(kDefaultBackgroundPicture);
   DSM_Camera camera;
   BackgroundQuad background;
   TextureRef picture;
-  ComRef<gfx::Texture> targetTexture;
   int fitMode = kFitInside;
-  RenderTargetSet targets;
   std::vector<std::unique_ptr<MediaControl>> ownedControls;
   QuadCorners viewQuad;
   uint8_t pushedView = 0;
@@ -199,30 +241,57 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
   std::vector<SavedTargetView> savedTargetViews;
 
  protected:
-  // The blend factors of the object pass's overrides: ONE/ZERO on a fresh target, then source
-  // ONE when asked.
+  // The finished picture of a frame drawn off screen, taken off the targets as the frame's plan
+  // says (reworked first when the renderer asks for it), and the picture below from then on;
+  // none when the frame was not drawn off screen. Offscreen renderers lay it in their Compose.
+  ComRef<gfx::Texture> TakeOffscreenPicture();
+  // Works `drawn`, the finished offscreen picture, over into a cleared target of the set
+  // (ReworksOffscreenPicture). Nothing in the base.
+  virtual void ReworkOffscreenPicture(const ComRef<gfx::Texture>& drawn) { (void)drawn; }
+  // The draws that honour the pass's blend take source ONE, destination ZERO while the object
+  // being drawn replaces what its target holds.
   void ApplyBlendOverrides();
   // Sets view and projection of the render context.
   void SetViewProjection();
-  // Draws `texture` with the background quad over the current target, at the picture's depth.
+  // Draws `texture` with the background quad over the current target, at the picture's depth,
+  // with the blend in force.
   void DrawWithBackgroundQuad(gfx::Texture* texture);
-  // The targets are still begun after an object pass that did not end them: they are ended
-  // and the picture drawn off screen is shown.
-  void FinishTargets();
-  // The picture below (the target slot) drawn whole over the current target.
-  void LayPictureBelow();
   // Takes the first frame of the background picture from the document and places the
   // background quad on it.
   void LoadPicture();
+  // Redirects drawing into the offscreen targets, viewed whole with fit mode 3; nothing when
+  // there are no targets.
+  void BeginTargets();
+  // Back to the frame and its view (cleared to 0x00FFFFFF when asked); nothing but the answer
+  // when no targets are begun.
+  ComRef<gfx::Texture>* EndTargets(bool clear);
 
  private:
-  // A switch while an object is drawn alone: what it drew so far becomes the picture below and
-  // it draws on in the set's other target, cleared whatever the reader asked; a reader draws
-  // back what it reads, as one that is not the last must in the slide's pass.
-  void SwitchAlone();
+  // Where the pass in progress draws: the set it switches in (none: everything on the frame),
+  // the object's step and its next switch, and the index of the target whose picture is set
+  // aside.
+  struct PassState {
+    RenderTargetSet* set = nullptr;
+    const PassStep* step = nullptr;
+    size_t nextSwitch = 0;
+    std::optional<int> aside;
+  };
+  // Carries out one switch of the pass in progress.
+  void CarryOut(const TargetSwitch& change);
+  // The picture drawn so far goes aside and drawing goes on in another target: cleared for a
+  // layer, or holding that picture.
+  void SetPictureAside(bool layer);
+  // `texture` drawn whole over the current target, replacing what it holds.
+  void LayWhole(gfx::Texture* texture);
+  // The targets are still begun after an object pass whose last reader never switched: they
+  // are ended and the picture drawn off screen is shown.
+  void FinishTargets();
+  // The targets of `set` other than `a` and `b`: the first of them.
+  static int FreeIndex(int a, std::optional<int> b);
+
   // While it lives, what is drawn in the renderer's view as it stands writes alpha as its
   // coverage (AlphaBlend::kCoverage): a layer split off for a copy, the set an object is drawn
-  // alone into. Views an object pushes inside it for surfaces of its own blend alpha as the
+  // alone into. Views an object pushes inside it for surfaces of their own blend alpha as the
   // device's own; the states it found come back when it ends.
   class CoverageWritten {
    public:
@@ -240,8 +309,15 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
   // pushed inside it; nothing without one.
   void ApplyCoverageAlpha();
 
-  // The set an object is drawn alone into.
-  RenderTargetSet* aloneTargets_ = nullptr;
+  RenderTargetSet targets_;
+  FramePlan frame_;
+  PassState pass_;
+  ComRef<gfx::Texture> targetTexture_;
+  BelowAlpha belowAlpha_ = BelowAlpha::kOpaque;
+  bool replacing_ = false;
+  // The sets lent, by the depth of the loan, and the loans in force.
+  std::vector<std::unique_ptr<RenderTargetSet>> lent_;
+  size_t loans_ = 0;
   // The depth of the saved views at which drawing writes coverage (CoverageWritten).
   std::optional<size_t> coverageDepth_;
 };

@@ -1,5 +1,5 @@
-// One object drawn alone into render targets of another object's (a linked background copy's),
-// outside the slide's object pass.
+// Targets the renderer lends objects for passes of their own, and one object drawn alone into
+// them for a linked background copy, outside the slide's object pass.
 #include <utility>
 
 #include "core/scene/zkw_render_obj.h"
@@ -10,44 +10,92 @@
 
 namespace {
 
-void ClearToTransparent(gfx::Device& device) {
-  device.Clear(0, nullptr, gfx::ClearFlags::Target, 0x00000000, 1.0f, 0);
+// Loans inside loans deeper than this are refused: each holds full-screen targets.
+constexpr size_t kMostLoans = 4;
+
+// The index of the lent set's target that keeps the ground of an object drawn alone.
+constexpr int kGroundIndex = 2;
+
+void ClearToTransparent() {
+  if (gfx::Device* device = CurrentDevice())
+    device->Clear(0, nullptr, gfx::ClearFlags::Target, 0x00000000, 1.0f, 0);
 }
 
 }  // namespace
 
-ComRef<gfx::Texture>* DS_2D_Light::RenderAlone(ZKW_RenderObj* object, RenderTargetSet& into,
-                                               const std::function<void()>& ground) {
-  gfx::Device* device = CurrentDevice();
-  if (device == nullptr || !into.current) return &into.current;
-  into.Begin();
-  PushView(into.width, into.height, kFitWholeTarget);
-  ClearToTransparent(*device);
-  if (object != nullptr) {
-    const CoverageWritten coverage(*this);
-    // The blend overrides and the layer the pass set for the object it draws, and the picture
-    // below, are the slide's; the object drawn alone sees none of them.
-    const uint32_t flags = std::exchange(renderFlags, 0u);
-    const BelowAlpha below = std::exchange(belowAlpha, BelowAlpha::kOpaque);
-    const ComRef<gfx::Texture> picture = targetTexture;
-    if (ground) ground();
-    RenderTargetSet* const outerTargets = std::exchange(aloneTargets_, &into);
-    object->Render(*this, nullptr);
-    aloneTargets_ = outerTargets;
-    targetTexture = picture;
-    belowAlpha = below;
-    renderFlags = flags;
-  }
-  ComRef<gfx::Texture>* drawn = into.End(false);
-  PopView();
+DS_2D_Light::TargetLoan::TargetLoan(TargetLoan&& other) noexcept
+    : renderer_(std::exchange(other.renderer_, nullptr)),
+      set_(std::exchange(other.set_, nullptr)) {}
+
+DS_2D_Light::TargetLoan::~TargetLoan() {
+  if (set_ == nullptr) return;
+  if (set_->Begun()) End();
+  --renderer_->loans_;
+}
+
+void DS_2D_Light::TargetLoan::Begin() {
+  set_->Begin();
+  set_->Select(0);
+  renderer_->PushView(set_->width, set_->height, kFitWholeTarget);
+  ClearToTransparent();
+}
+
+ComRef<gfx::Texture> DS_2D_Light::TargetLoan::Next() {
+  const ComRef<gfx::Texture> drawn = set_->current;
+  set_->Select(set_->OtherIndex());
+  ClearToTransparent();
   return drawn;
 }
 
-void DS_2D_Light::SwitchAlone() {
-  gfx::Device* device = CurrentDevice();
-  if (aloneTargets_ == nullptr || device == nullptr) return;
-  RenderTargetSet& set = *aloneTargets_;
-  targetTexture = set.current;
-  set.Select(set.OtherIndex());
-  ClearToTransparent(*device);
+ComRef<gfx::Texture> DS_2D_Light::TargetLoan::End() {
+  const ComRef<gfx::Texture> drawn = *set_->End(false);
+  renderer_->PopView();
+  return drawn;
+}
+
+DS_2D_Light::TargetLoan DS_2D_Light::LendTargets() {
+  if (loans_ >= kMostLoans || CurrentDevice() == nullptr) return {};
+  if (lent_.size() <= loans_) lent_.push_back(std::make_unique<RenderTargetSet>());
+  RenderTargetSet& set = *lent_[loans_];
+  if (!set.current && !CreateAtBackBufferMultiple(set)) return {};
+  ++loans_;
+  return TargetLoan(this, &set);
+}
+
+DS_2D_Light::AloneDrawing DS_2D_Light::RenderAlone(ZKW_RenderObj* object, LinkedCopyDraw how,
+                                                   const std::function<void()>& drawGround) {
+  AloneDrawing out;
+  TargetLoan loan = LendTargets();
+  if (!loan) return out;
+  RenderTargetSet& set = *loan.set_;
+  loan.Begin();
+  if (object != nullptr) {
+    const PassStep step = PlanAlone(PassNeeds::Of(*object), how);
+    const CoverageWritten coverage(*this);
+    // The slide's pass, its picture below and its blend are the slide's; the object drawn alone
+    // sees none of them.
+    PassState alone{&set, &step, 0, std::nullopt};
+    const PassState outer = std::exchange(pass_, alone);
+    const BelowAlpha below = std::exchange(belowAlpha_, BelowAlpha::kOpaque);
+    const bool replacing = std::exchange(replacing_, false);
+    const ComRef<gfx::Texture> picture = targetTexture_;
+    if (how == LinkedCopyDraw::kOverGround && drawGround) {
+      // The ground is drawn where it is kept and where the object draws; the object's switches
+      // leave the first as it is.
+      const int drawnInto = set.currentIndex;
+      set.Select(kGroundIndex);
+      drawGround();
+      set.Select(drawnInto);
+      drawGround();
+      pass_.aside = kGroundIndex;
+      out.ground = set.textures[kGroundIndex];
+    }
+    object->Render(*this, nullptr);
+    targetTexture_ = picture;
+    replacing_ = replacing;
+    belowAlpha_ = below;
+    pass_ = outer;
+  }
+  out.drawn = loan.End();
+  return out;
 }

@@ -62,22 +62,20 @@ void DS_2D_Light::PopView() {
 
 void DS_2D_Light::BeginTargets() {
   fitMode = ContextFitMode();
-  // Made only now that a pass has readers. Without any size the renderer draws on the frame;
-  // its readers read the picture itself.
-  if (!targets.current) (void)CreateAtBackBufferMultiple(targets);
-  targets.Begin();
+  targets_.Begin();
   // Without targets the pass draws on the frame as it is, in the frame's view.
-  if (!targets.Begun()) return;
+  if (!targets_.Begun()) return;
   savedTargetViews.push_back({viewQuad, savedViews.size()});
-  viewQuad.SetRect(0.0f, 0.0f, static_cast<float>(targets.width),
-                   static_cast<float>(targets.height));
+  viewQuad.SetRect(0.0f, 0.0f, static_cast<float>(targets_.width),
+                   static_cast<float>(targets_.height));
   camera.ApplyView(viewQuad, PictureSize(), kFitWholeTarget, false);
 }
 
 ComRef<gfx::Texture>* DS_2D_Light::EndTargets(bool clear) {
   // Only what BeginTargets redirected is ended; the frame and the view stay otherwise.
-  if (!targets.Begun()) return &targets.current;
-  targets.End(clear);
+  if (!targets_.Begun()) return &targets_.current;
+  targets_.End(clear);
+  pass_.aside.reset();
   if (!savedTargetViews.empty()) {
     const SavedTargetView saved = savedTargetViews.back();
     savedTargetViews.pop_back();
@@ -89,17 +87,7 @@ ComRef<gfx::Texture>* DS_2D_Light::EndTargets(bool clear) {
     }
   }
   camera.ApplyView(viewQuad, PictureSize(), fitMode, false);
-  return &targets.current;
-}
-
-ComRef<gfx::Texture>* DS_2D_Light::FlipTarget(bool clear) {
-  const int previous = targets.currentIndex;
-  // Without begun targets a flip would take drawing away from the frame.
-  if (targets.Begun()) {
-    targets.Select(targets.OtherIndex());
-    if (clear) ClearTarget(0x00000000);
-  }
-  return &targets.textures[previous];
+  return &targets_.current;
 }
 
 void DS_2D_Light::DrawWithBackgroundQuad(gfx::Texture* texture) {
@@ -115,44 +103,91 @@ void DS_2D_Light::DrawWithBackgroundQuad(gfx::Texture* texture) {
   d->DrawPrimitive(background.primitiveType, 0, background.primitiveCount);
 }
 
-void DS_2D_Light::SwitchTarget(int* readerCount, bool clear) {
-  // Without a reader count the object is drawn outside the slide's pass: the slide's targets
-  // are not its to switch.
-  if (readerCount == nullptr) {
-    SwitchAlone();
-    return;
-  }
-  --*readerCount;
-  if (!targets.Begun()) {
-    // Nothing was redirected: the reader draws on the frame and reads what it has.
-  } else if (*readerCount > 0) {
-    targets.Select(targets.OtherIndex());
-    if (clear) ClearTarget(0x00000000);
-    targetTexture = targets.textures[targets.OtherIndex()];
-  } else {
-    const ComRef<gfx::Texture> old = targetTexture;
-    EndTargets(true);
-    targetTexture = targets.current;
-    if (!clear) DrawWithBackgroundQuad(old.Get());
-  }
-  if (clear) renderFlags |= kFreshTarget;
-}
-
-void DS_2D_Light::LayPictureBelow() {
+void DS_2D_Light::LayWhole(gfx::Texture* texture) {
   gfx::Device* d = CurrentDevice();
   if (d == nullptr) return;
   // Laid whole, whatever the blend the last object left: the picture replaces what was there.
   const uint32_t blend = d->State().Get(gfx::RenderState::AlphaBlendEnable);
   d->SetRenderState(gfx::RenderState::AlphaBlendEnable, 0);
-  DrawWithBackgroundQuad(targetTexture.Get());
+  DrawWithBackgroundQuad(texture);
   d->SetRenderState(gfx::RenderState::AlphaBlendEnable, blend);
 }
 
+int DS_2D_Light::FreeIndex(int a, std::optional<int> b) {
+  for (int index = 0; index < 3; ++index)
+    if (index != a && index != b) return index;
+  return 0;
+}
+
+void DS_2D_Light::SwitchTarget(int* readerCount) {
+  if (readerCount != nullptr) --*readerCount;
+  const PassStep* step = pass_.step;
+  // A switch the plan does not hold (the object switches more often than it announced) changes
+  // nothing: the picture-below check reports it.
+  if (step == nullptr || pass_.nextSwitch >= step->switches.size()) return;
+  CarryOut(step->switches[pass_.nextSwitch++]);
+}
+
+void DS_2D_Light::CarryOut(const TargetSwitch& change) {
+  replacing_ = change.replaces;
+  RenderTargetSet* set = pass_.set;
+  // Nothing was redirected: the reader draws on the frame and reads what it has.
+  if (change.to == TargetSwitch::To::kStays || set == nullptr || !set->Begun()) return;
+  const int read = set->currentIndex;
+  const ComRef<gfx::Texture> picture = set->textures[size_t(read)];
+  const ComRef<gfx::Texture> aside =
+      pass_.aside ? set->textures[size_t(*pass_.aside)] : ComRef<gfx::Texture>();
+  const TargetSwitch::Holds holds = change.holds == TargetSwitch::Holds::kPictureAside && !aside
+                                        ? TargetSwitch::Holds::kPictureRead
+                                        : change.holds;
+  if (change.to == TargetSwitch::To::kFrame && set == &targets_) {
+    EndTargets(holds == TargetSwitch::Holds::kCleared);
+    if (holds == TargetSwitch::Holds::kPictureRead) LayWhole(picture.Get());
+    if (holds == TargetSwitch::Holds::kPictureAside) LayWhole(aside.Get());
+  } else if (holds == TargetSwitch::Holds::kPictureAside) {
+    // The picture aside is drawn over where it lies.
+    set->Select(*pass_.aside);
+    pass_.aside.reset();
+  } else {
+    set->Select(FreeIndex(read, pass_.aside));
+    if (holds == TargetSwitch::Holds::kCleared) {
+      ClearTarget(0x00000000);
+    } else {
+      LayWhole(picture.Get());
+    }
+  }
+  targetTexture_ = picture;
+}
+
+void DS_2D_Light::SetPictureAside(bool layer) {
+  if (!targets_.Begun()) return;
+  const int drawn = targets_.currentIndex;
+  pass_.aside = drawn;
+  targets_.Select(FreeIndex(drawn, std::nullopt));
+  if (layer) {
+    ClearTarget(0x00000000);
+  } else {
+    LayWhole(targets_.textures[size_t(drawn)].Get());
+  }
+}
+
 void DS_2D_Light::FinishTargets() {
-  if (!targets.Begun() || NeedsOffscreenPass()) return;
+  if (!targets_.Begun() || frame_.ending == FramePlan::Ending::kLaidBack) return;
   EndTargets(true);
-  targetTexture = targets.current;
-  DrawWithBackgroundQuad(targets.current.Get());
+  targetTexture_ = targets_.current;
+  DrawWithBackgroundQuad(targets_.current.Get());
+}
+
+ComRef<gfx::Texture> DS_2D_Light::TakeOffscreenPicture() {
+  if (frame_.ending != FramePlan::Ending::kLaidBack || !targets_.Begun()) return {};
+  if (ReworksOffscreenPicture()) {
+    const ComRef<gfx::Texture> drawn = targets_.current;
+    targets_.Select(FreeIndex(targets_.currentIndex, std::nullopt));
+    ClearTarget(0x00000000);
+    ReworkOffscreenPicture(drawn);
+  }
+  targetTexture_ = *EndTargets(false);
+  return targetTexture_;
 }
 
 void DS_2D_Light::SetViewQuad(const QuadCorners& quad) {
@@ -187,7 +222,6 @@ void DS_2D_Light::DrawBackground(void*) {
     context->cameraOffsetTranslation = IdentityMatrix();
     context->SetWorldTransform(background.node.world);
   }
-  d->Clear(0, nullptr, gfx::ClearFlags::Target, 0xFF000000, 1.0f, 0);
   d->SetTexture(0, background.texture.Get());
   if (!background.vertices.buffer) return;
   d->SetFVF(gfx::Fvf::Xyz | gfx::Fvf::Tex1);
@@ -195,8 +229,7 @@ void DS_2D_Light::DrawBackground(void*) {
   d->DrawPrimitive(background.primitiveType, 0, background.primitiveCount);
 }
 
-void DS_2D_Light::RenderObjects(const RuntimeObjectList& objects, int count) {
-  targetTexture = GetTargetTexture();
+void DS_2D_Light::DrawFrame(const RuntimeObjectList& objects) {
   RuntimeObjectList walk;
   for (const DS_SafePtr<ZKW_RenderObj>& handle : objects) {
     auto* abObject = dynamic_cast<DS_ABObj*>(handle.Get());
@@ -212,52 +245,71 @@ void DS_2D_Light::RenderObjects(const RuntimeObjectList& objects, int count) {
       needs.push_back(PassNeeds::Of(*object));
     }
   }
-  const std::vector<PassStep> plan = PlanObjectPass(needs, targets.Begun());
+  // The targets are made only once a frame has readers. Without any size the renderer draws on
+  // the frame; its readers read the picture itself.
+  FramePlan plan =
+      PlanFrame(needs, {NeedsOffscreenPass(), ShowsPicture()}, [this] { return MakeTargets(); });
+  if (plan.beginsTargets) {
+    ClearTarget(0x00000000);
+    BeginTargets();
+  }
+  ClearTarget(plan.ground == FramePlan::Ground::kPicture ? 0xFF000000 : 0x00000000);
+  DrawBackground(nullptr);
+  frame_ = std::move(plan);
+  RenderObjects(drawOrder, frame_, frame_.readers);
+}
 
-  renderFlags = 0;
+bool DS_2D_Light::MakeTargets() {
+  if (!targets_.current) (void)CreateAtBackBufferMultiple(targets_);
+  return static_cast<bool>(targets_.current);
+}
+
+void DS_2D_Light::RenderObjects(const std::vector<ZKW_RenderObj*>& drawOrder, const FramePlan& plan,
+                                int count) {
+  targetTexture_ = GetTargetTexture();
+  replacing_ = false;
+  pass_ = PassState{targets_.Begun() ? &targets_ : nullptr, nullptr, 0, std::nullopt};
   RenderContext* context = RenderContextTlsSlot::Get();
   gfx::Device* d = CurrentDevice();
-  for (size_t k = 0; k < drawOrder.size(); ++k) {
+  for (size_t k = 0; k < drawOrder.size() && k < plan.steps.size(); ++k) {
     ZKW_RenderObj& object = *drawOrder[k];
-    const PassStep& step = plan[k];
+    const PassStep& step = plan.steps[k];
+    const PassNeeds needs = PassNeeds::Of(object);
     const int readersBefore = count;
-    if (step.layer == PassStep::Layer::kSplit) {
-      targets.Flip(true);
-    } else if (step.layer == PassStep::Layer::kJoin) {
-      targetTexture = *targets.Flip(false);
-    }
-    belowAlpha = step.readsAs;
-    // What lies below the object, for the objects after it when it reads the picture below and
-    // lies on no layer: what it drew before it switched is none of it.
-    const ComRef<gfx::Texture> belowObject = targetTexture;
-    if (needs[k].drawn) {
-      if (step.switchesForCopy) {
-        SwitchTarget(&count, step.clearsForNext);
-        // Without targets, or as the last reader, it draws on the frame, which has the picture.
-        if (step.laysPictureFirst && targets.Begun()) LayPictureBelow();
+    if (step.splitsLayer) {
+      SetPictureAside(true);
+    } else if (step.setsPictureBelowAside) {
+      // A reader through a copy switches before it draws: what it reads is what lies aside.
+      if (needs.readsCopy) {
+        if (targets_.Begun()) pass_.aside = targets_.currentIndex;
+      } else {
+        SetPictureAside(false);
       }
-      if (step.sourceOne) renderFlags |= kSourceOne;
+    }
+    belowAlpha_ = step.readsAs;
+    if (needs.drawn) {
+      pass_.step = &step;
+      pass_.nextSwitch = 0;
+      // The pass makes the switch of a reader through a copy.
+      if (needs.readsCopy) SwitchTarget(&count);
       if (context != nullptr)
         context->cameraOffsetTranslation = context->ParallaxAt(DepthOf(object));
       std::optional<CoverageWritten> coverage;
       if (step.writesCoverage) coverage.emplace(*this);
       object.Render(*this, &count);
-      renderFlags &= ~(kFreshTarget | kSourceOne);
+      pass_.step = nullptr;
+      replacing_ = false;
     }
-    belowAlpha = BelowAlpha::kOpaque;
-    if constexpr (kChecksPictureBelowContract)
-      CheckPictureBelowContract(object, needs[k].drawn, needs[k].readers, readersBefore - count);
-    if (step.after == PassStep::PictureAfter::kSlidePicture) {
-      targetTexture = GetTargetTexture();
-    } else if (step.after == PassStep::PictureAfter::kBelowIt) {
-      targetTexture = belowObject;
-    }
+    belowAlpha_ = BelowAlpha::kOpaque;
+    CheckPictureBelowContract(object, needs.drawn, needs.readers, readersBefore - count);
+    // Between objects the picture below is the slide's own.
+    targetTexture_ = GetTargetTexture();
     if (d != nullptr) {
       d->SetRenderState(gfx::RenderState::DestBlend, gfx::Blend::InvSrcAlpha);
       d->SetRenderState(gfx::RenderState::SrcBlend, gfx::Blend::SrcAlpha);
     }
   }
-  renderFlags = 0;
+  pass_ = PassState{};
   // A reader that never switched must not leave the frame off screen.
   FinishTargets();
 }

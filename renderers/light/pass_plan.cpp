@@ -5,7 +5,7 @@
 
 PassNeeds PassNeeds::Of(const ZKW_RenderObj& object) {
   return {object.IsActive(), object.NeedsPictureBelow(), object.NeedsTargetCopy(),
-          object.KeepsTargetCopy()};
+          object.RedrawsPictureBelow()};
 }
 
 namespace {
@@ -21,50 +21,91 @@ bool NextReadsCopy(std::span<const PassNeeds> drawOrder, size_t k) {
   return false;
 }
 
+// A switch an object makes itself: it redraws the whole picture it reads, so a target of the set
+// it is given is cleared (laying the picture there first would cost a draw of the whole target
+// for every glow), and a brush's redraw replaces what it is given. On the frame, the picture it
+// reads is laid first for a reader whose draws blend over it: what it leaves undrawn (a glow
+// without its effect) shows that picture, not a cleared frame.
+TargetSwitch OwnSwitch(const PassNeeds& object, TargetSwitch::To to) {
+  const bool laid = to == TargetSwitch::To::kFrame && !object.redrawsWhole;
+  return {to, laid ? TargetSwitch::Holds::kPictureRead : TargetSwitch::Holds::kCleared,
+          object.redrawsWhole};
+}
+
 }  // namespace
 
-std::vector<PassStep> PlanObjectPass(std::span<const PassNeeds> drawOrder, bool targetsBegun) {
-  std::vector<PassStep> plan(drawOrder.size());
+FramePlan PlanFrame(std::span<const PassNeeds> drawOrder, RendererNeeds renderer,
+                    const std::function<bool()>& makeTargets) {
+  FramePlan plan;
+  plan.ground =
+      renderer.showsPicture ? FramePlan::Ground::kPicture : FramePlan::Ground::kTransparent;
+  for (const PassNeeds& object : drawOrder)
+    plan.readers += object.readers;
+  if (renderer.offscreenPass) ++plan.readers;
+  plan.beginsTargets = plan.readers > 0 && makeTargets && makeTargets();
+  if (plan.beginsTargets)
+    plan.ending =
+        renderer.offscreenPass ? FramePlan::Ending::kLaidBack : FramePlan::Ending::kLastReader;
+  const bool targets = plan.beginsTargets;
+
+  plan.steps.resize(drawOrder.size());
+  // The frame's switches so far: the last of the objects' ends the targets when the renderer
+  // does not lay them back itself.
+  int switches = 0;
+  const int lastReader = plan.ending == FramePlan::Ending::kLastReader ? plan.readers : -1;
   // A layer is being drawn for the copy reader that comes next.
   bool layer = false;
   // The copy reader drawn last drew what it made of its layer on a cleared target, for the next.
   bool chained = false;
-  // The object drawn last keeps its target copy for the copy reader that comes next.
-  bool kept = false;
+  // A picture is set aside for the copy readers that come next.
+  bool aside = false;
   for (size_t k = 0; k < drawOrder.size(); ++k) {
     const PassNeeds& object = drawOrder[k];
-    PassStep& step = plan[k];
+    PassStep& step = plan.steps[k];
     const bool next = NextReadsCopy(drawOrder, k);
     const bool copy = object.readsCopy;
-    // A copy reader reads the layer below it, or what the copy reader before it drew of one.
-    const bool readsLayer = copy && (layer || chained);
-    if (object.readers == 0 && next && !copy) {
+    if (object.readers == 0 && next && !copy && targets) {
       // An object that reads nothing below lies on a layer of its own under a copy reader. One
       // that reads the picture below lies on none: the reader reads the whole picture.
-      if (targetsBegun) {
-        step.layer = PassStep::Layer::kSplit;
-        layer = true;
+      step.splitsLayer = true;
+      layer = true;
+      aside = true;
+    }
+    if (!object.drawn) continue;
+    // A reader with copy readers right after it and nothing aside for them: the picture below it
+    // is what they lay what they make over.
+    if (object.readers > 0 && next && !aside && targets) {
+      step.setsPictureBelowAside = true;
+      aside = true;
+    }
+    // A copy reader reads the layer below it, or what the copy reader before it drew of one.
+    const bool readsLayer = copy && (layer || chained);
+    step.readsAs = readsLayer ? BelowAlpha::kPremultiplied : BelowAlpha::kOpaque;
+    // An object on a layer writes its coverage; a copy reader writes it when it draws for the
+    // next, and the last lays what it makes over the picture aside.
+    step.writesCoverage = copy ? next : layer;
+    for (int i = 0; i < object.readers; ++i) {
+      ++switches;
+      const TargetSwitch::To to = !targets                 ? TargetSwitch::To::kStays
+                                  : switches == lastReader ? TargetSwitch::To::kFrame
+                                                           : TargetSwitch::To::kNextTarget;
+      if (!copy || i > 0) {
+        step.switches.push_back(OwnSwitch(object, to));
+      } else if (next) {
+        // What it makes of what it reads is the next copy reader's layer.
+        step.switches.push_back({to, TargetSwitch::Holds::kCleared, true});
+      } else {
+        // The last of the copy readers lays what it makes over the picture set aside below what
+        // they read; without one, over what it reads (the picture alone lies below).
+        step.switches.push_back(
+            {to, aside ? TargetSwitch::Holds::kPictureAside : TargetSwitch::Holds::kPictureRead,
+             false});
       }
-    } else if (layer && !next && copy) {
-      step.layer = PassStep::Layer::kJoin;
+    }
+    if (copy) {
       layer = false;
-    }
-    if (object.drawn) {
-      step.readsAs = readsLayer ? BelowAlpha::kPremultiplied : BelowAlpha::kOpaque;
-      step.switchesForCopy = copy;
-      step.clearsForNext = copy && next;
-      step.laysPictureFirst = targetsBegun && copy && !next && !readsLayer;
-      step.sourceOne = copy && kept;
-      step.writesCoverage = layer || (copy && next);
-      chained = copy && next;
-      kept = next && (copy || object.keepsCopy);
-    }
-    if (!next) {
-      step.after = PassStep::PictureAfter::kSlidePicture;
-    } else if (object.readers != 0 && !copy && !layer) {
-      step.after = PassStep::PictureAfter::kBelowIt;
-    } else {
-      step.after = PassStep::PictureAfter::kAsLeft;
+      chained = next;
+      if (!next) aside = false;
     }
   }
   return plan;
@@ -78,4 +119,14 @@ LinkedCopyDraw PlanLinkedCopy(const ZKW_RenderObj* linked) {
     return LinkedCopyDraw::kByCoverage;
   return linked->NeedsPictureBelow() != 0 ? LinkedCopyDraw::kOverGround
                                           : LinkedCopyDraw::kByCoverage;
+}
+
+PassStep PlanAlone(const PassNeeds& object, LinkedCopyDraw how) {
+  PassStep step;
+  step.writesCoverage = true;
+  if (how == LinkedCopyDraw::kOverGround && object.drawn) {
+    for (int i = 0; i < object.readers; ++i)
+      step.switches.push_back(OwnSwitch(object, TargetSwitch::To::kNextTarget));
+  }
+  return step;
 }

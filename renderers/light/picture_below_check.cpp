@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <typeinfo>
 
 #include "core/scene/ds_abobj.h"
@@ -12,13 +13,30 @@
 
 namespace {
 
+#ifdef NDEBUG
+// Each message once: a breach repeats every frame.
+void SayOnceOnBreach(const std::string& message) {
+  static std::set<std::string> said;
+  if (said.size() < 64 && said.insert(message).second)
+    std::fprintf(stderr, "%s\n", message.c_str());
+}
+#else
 void AbortOnBreach(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
   std::abort();
 }
+#endif
+
+PictureBelowBreachHandler DefaultHandler() {
+#ifdef NDEBUG
+  return SayOnceOnBreach;
+#else
+  return AbortOnBreach;
+#endif
+}
 
 PictureBelowBreachHandler& Handler() {
-  static PictureBelowBreachHandler handler = AbortOnBreach;
+  static PictureBelowBreachHandler handler = DefaultHandler();
   return handler;
 }
 
@@ -43,7 +61,7 @@ std::string ObjectName(const ZKW_RenderObj& object) {
 
 PictureBelowBreachHandler SetPictureBelowBreachHandler(PictureBelowBreachHandler handler) {
   PictureBelowBreachHandler previous = std::move(Handler());
-  Handler() = handler ? std::move(handler) : AbortOnBreach;
+  Handler() = handler ? std::move(handler) : DefaultHandler();
   return previous;
 }
 

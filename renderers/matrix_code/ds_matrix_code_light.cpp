@@ -188,12 +188,7 @@ void DS_MatrixCodeLight::Update(float t) {
 
 void DS_MatrixCodeLight::DrawBackground(void* context) {
   FillGlyphQuads(lastTime);
-  if (backgroundMode.Value() == 0) {
-    DS_2D_Light::DrawBackground(context);
-  } else if (backgroundMode.Value() == 1) {
-    if (gfx::Device* d = CurrentDevice())
-      d->Clear(0, nullptr, gfx::ClearFlags::Target, 0x00000000, 1.0f, 0);
-  }
+  if (ShowsPicture()) DS_2D_Light::DrawBackground(context);
   if (layer.Value() == 0) DrawGlyphs();
 }
 

@@ -45,9 +45,11 @@ class DS_MatrixCodeLight : public DS_2D_Light {
   void ResetDeviceState() override;
   // Layer 1: the glyphs over everything. Then the border bars.
   void Compose(void* context) override;
-  // One step of the glyphs, then the picture (mode 0), black (mode 1) or nothing, then the
-  // glyphs of layer 0.
+  // One step of the glyphs, then the picture (mode 0), then the glyphs of layer 0.
   void DrawBackground(void* context) override;
+  // Mode 0 shows the picture; the other modes draw the glyphs on transparent black (mode 1 takes
+  // their brightness from the picture).
+  bool ShowsPicture() const override { return backgroundMode.Value() == 0; }
   // Keeps the time for the next DrawBackground, which moves the camera and the glyphs.
   void Update(float t) override;
   // The base's view with `mode`, then an empty grid and its quads.

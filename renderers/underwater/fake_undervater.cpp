@@ -32,15 +32,14 @@ void FakeUndervater::Update(float t) {
 
 void FakeUndervater::Compose(void*) {
   RenderContext* context = RenderContextTlsSlot::Get();
-  // Without targets everything was drawn on the frame already.
-  if (targets.Begun()) {
-    ComRef<gfx::Texture>* picture = EndTargets(false);
-    targetTexture = *picture;
+  // Without targets everything was drawn on the frame already. The brush reads the finished
+  // picture as the picture below.
+  if (const ComRef<gfx::Texture> picture = TakeOffscreenPicture()) {
     const WithoutParallax atPictureDepth(context);
     if (effect.effect) {
       effect.Draw(*this);
     } else {
-      DrawWithBackgroundQuad(picture->Get());
+      DrawWithBackgroundQuad(picture.Get());
     }
   }
   if (context != nullptr) context->ApplyAndDrawBars();

@@ -187,7 +187,7 @@ void DS_WaterRingLight::ReleaseDeviceObjects() {
 void DS_WaterRingLight::Compose(void*) {
   SetLighting(true, true);
   // Without targets everything was drawn on the frame already.
-  if (NeedsOffscreenPass() && targets.Begun()) DrawWater(EndTargets(true)->Get());
+  if (const ComRef<gfx::Texture> finished = TakeOffscreenPicture()) DrawWater(finished.Get());
   if (RenderContext* context = RenderContextTlsSlot::Get()) context->ApplyAndDrawBars();
   SetLighting(false, false);
 }

@@ -84,35 +84,38 @@ TEST_F(BrushValuesTest, CopyOffsetIsInPicturesAndAFlagAddsAWholeOne) {
   }
 }
 
-TEST_F(BrushValuesTest, ALinkedCopyDrawsIntoTargetsOfItsOwnAndMakesThemAgainAfterALoss) {
+TEST_F(BrushValuesTest, ALinkedCopyDrawsIntoTargetsTheRendererLendsAndMakesThemAgainAfterALoss) {
   DS_BackgroundCopy copy;
   copy.source.SetValue(GUID::Create());  // no live object
   auto& prepared = static_cast<DS_BackgroundCopy&>(Drawn(copy));
-  EXPECT_EQ(prepared.targets.width, 3 * width_) << "three times the back buffer";
-  ASSERT_TRUE(prepared.targets.current);
-  gfx::Texture* copied = nullptr;
-  ASSERT_EQ(prepared.effect->GetTexture("Copied", &copied), gfx::kOk);
-  EXPECT_EQ(copied, prepared.targets.current.Get());
-  const auto cleared = Pixels(copied);
-  if (copied != nullptr) copied->Release();
+  const auto copiedTexture = [&](const DS_BackgroundCopy& drawn) {
+    gfx::Texture* copied = nullptr;
+    EXPECT_EQ(drawn.effect->GetTexture("Copied", &copied), gfx::kOk);
+    return ComRef<gfx::Texture>(copied);
+  };
+  const ComRef<gfx::Texture> copied = copiedTexture(prepared);
+  ASSERT_TRUE(copied);
+  gfx::SurfaceDesc desc;
+  ASSERT_EQ(copied->GetLevelDesc(0, &desc), gfx::kOk);
+  EXPECT_EQ(desc.width, 3 * width_) << "three times the back buffer";
+  const auto cleared = Pixels(copied.Get());
   EXPECT_TRUE(std::all_of(cleared.begin(), cleared.end(), [](uint32_t t) { return t == 0; }))
       << "cleared to transparent: no object has the GUID";
 
-  object_->ForwardLostDevice();
-  EXPECT_FALSE(prepared.targets.current);
+  // The renderer's lent targets go with the device; the next draw lends new ones.
+  canvas_.ReleaseDeviceObjects();
   object_->Draw(canvas_);
-  EXPECT_TRUE(prepared.targets.current) << "made again on the next draw";
+  EXPECT_TRUE(copiedTexture(prepared)) << "made again on the next draw";
 
   // Without any size for them the copy is clear and nothing is begun or cleared.
   GetDeviceValues().targetScaleLimit = 0;
+  canvas_.ReleaseDeviceObjects();
   auto& bare = static_cast<DS_BackgroundCopy&>(Drawn(copy));
-  GetDeviceValues().targetScaleLimit = 3;
-  EXPECT_FALSE(bare.targets.current);
   ClearLog();
   object_->Draw(canvas_);
+  GetDeviceValues().targetScaleLimit = 3;
   ASSERT_EQ(Log().size(), 1u) << "only the copy's own pass";
-  ASSERT_EQ(bare.effect->GetTexture("Copied", &copied), gfx::kOk);
-  EXPECT_EQ(copied, nullptr);
+  EXPECT_FALSE(copiedTexture(bare));
 }
 
 class BackgroundCopyPixelsTest : public BrushFrameTest {
@@ -351,27 +354,32 @@ TEST_F(LinkedCopyTest, ACopyShowsItsObjectAsDrawnWhereTheOffsetTakesIt) {
   }
 }
 
-// The blend overrides the pass has in force where the copy is drawn (a fresh target, source ONE)
-// reach neither the linked object's drawing into the copy's own target nor
-// outlive it.
-TEST_F(LinkedCopyTest, ThePassesBlendOverridesStayOutOfTheLinkedObjectsDrawing) {
+// A copy linked to an object that screens its glow over the picture redraws the whole picture
+// when it reads it, replacing what its target holds; that reaches neither the linked object's
+// drawing alone nor outlives the copy's draw.
+TEST_F(LinkedCopyTest, TheCopysReplacingRedrawStaysOutOfTheLinkedObjectsDrawing) {
   StartOn(renderer_test::Ramp(64));
-  auto linked = Sparkle(kPicture, D3DXVECTOR3(44, 32, 0), 0, ParticleAppearance::kGlow);
+  auto linked = Sparkle(kPicture, D3DXVECTOR3(44, 32, 0), 0, ParticleAppearance::kScreenGlow);
   const DS_SafePtr<ZKW_RenderObj> object = Started(*linked);
   DS_BackgroundCopy copy;
   copy.source.SetValue(GuidOf(object));
   const DS_SafePtr<ZKW_RenderObj> brush = MakeObject(copy);
+  ASSERT_TRUE(brush->RedrawsPictureBelow());
   const auto& prepared = static_cast<DS_BackgroundCopy&>(Brushed(brush).Brush());
-  auto drawnWith = [&](uint32_t flags) {
-    renderer_.renderFlags = flags;
-    brush->Draw(renderer_);
-    EXPECT_EQ(renderer_.renderFlags, flags);
-    return Pixels(prepared.targets.current.Get());
+  const auto copied = [&] {
+    gfx::Texture* texture = nullptr;
+    EXPECT_EQ(prepared.effect->GetTexture("Copied", &texture), gfx::kOk);
+    return Pixels(ComRef<gfx::Texture>(texture).Get());
   };
-  const std::vector<uint32_t> plain = drawnWith(0);
+  // Drawn on its own after an empty frame, over the slide's picture: nothing replaces.
+  Frame(renderer_);
+  brush->Draw(renderer_);
+  const std::vector<uint32_t> plain = copied();
   EXPECT_GT(MaxDifference(plain, std::vector<uint32_t>(plain.size(), 0)), 60) << "drawn";
-  EXPECT_EQ(MaxDifference(drawnWith(DS_2D_Light::kFreshTarget | DS_2D_Light::kSourceOne), plain),
-            0);
+  // Drawn in a frame, after its switch, replacing.
+  Frame(renderer_, {brush});
+  EXPECT_EQ(MaxDifference(copied(), plain), 0);
+  EXPECT_FALSE(renderer_.DrawsReplacing());
 }
 
 // A hue shift in copy mode right above a copy linked to an object that adds light: the copy is

@@ -152,11 +152,12 @@ TEST_F(BrushRulesTest, AKindReadsThePictureBelowWhenItsEntryAndItsEffectSaySo) {
     const DS_SafePtr<ZKW_RenderObj> object = Made(reader, 1);
     std::vector<uint32_t> drawn[2];
     for (int i : {0, 1}) {
+      renderer_.below = pictures[i];
       Shown({});
-      renderer_.targetTexture = pictures[i];
       object->Draw(renderer_);
       drawn[i] = BackBufferPixels();
     }
+    renderer_.below = {};
     const bool reads = MaxDifference(drawn[0], drawn[1]) > 20;
     EXPECT_EQ(kind->pictureBelow == PictureBelow::Read, reads)
         << (reads ? "what it draws follows the picture below, yet BrushKinds() marks it as "

@@ -276,7 +276,7 @@ TEST_F(PictureReadersTest, TheTargetModeDecidesWhoSwitches) {
     LinkOurs(*b, kLightBlendEffect);
     return b;
   };
-  const std::vector<std::string> switches = {"switch cleared", "draw"};
+  const std::vector<std::string> switches = {"switch replacing", "draw"};
   const Case cases[] = {
       {"target mode 0", light(0, 2), 1, false, switches},
       {"target mode 1", light(1, 0), 1, true, {"switch", "draw"}},

@@ -78,7 +78,10 @@ TEST_F(LayerValuesTest, BlurRadiusPulsesAndFadesInThreePasses) {
   ExpectNear(Values(pulsing, "Radius", 1), {5}, 1e-5f);
 }
 
-TEST_F(LayerValuesTest, BlurTargetsTakeTheLargestSizeTheDeviceAccepts) {
+// The blur draws in targets the renderer lends, at the largest size the device accepts; without
+// any it lays the picture below back as it is, in one pass. A device loss takes the lent targets,
+// and the next draw is lent new ones.
+TEST_F(LayerValuesTest, TheBlurDrawsInLentTargetsOfTheLargestSizeTheDeviceAccepts) {
   DS_BlureFX brush;
   brush.effectLink = BuiltinEffect(kBlurLayerEffect);
   brush.mode.SetValue(1);
@@ -91,38 +94,28 @@ TEST_F(LayerValuesTest, BlurTargetsTakeTheLargestSizeTheDeviceAccepts) {
     SCOPED_TRACE(c.backBufferWidth);
     GetDeviceValues().backBufferWidth = c.backBufferWidth;
     GetDeviceValues().backBufferHeight = 4;
+    canvas_.ReleaseDeviceObjects();
     object_ = MakeObject(brush);
     auto& blur = static_cast<DS_BlureFX&>(Brushed(object_).Brush());
-    if (c.targetWidth != 0) {
-      EXPECT_EQ(blur.blurTargets.width, c.targetWidth);
-    }
-    EXPECT_EQ(blur.ReadyToDraw(), c.targetWidth != 0);
-    EXPECT_EQ(object_->NeedsPictureBelow(), c.targetWidth != 0 ? 1 : 0);
+    EXPECT_TRUE(blur.ReadyToDraw());
+    EXPECT_EQ(object_->NeedsPictureBelow(), 1);
     ClearLog();
     object_->Render(canvas_, nullptr);
-    EXPECT_EQ(Draws(), c.targetWidth != 0 ? 3u : 0u);
+    EXPECT_EQ(Draws(), c.targetWidth != 0 ? 3u : 1u);
+    const ComRef<gfx::Texture> laid = TextureOf(blur, "Background");
+    gfx::SurfaceDesc desc;
+    if (c.targetWidth != 0 && laid && laid->GetLevelDesc(0, &desc) == gfx::kOk) {
+      EXPECT_EQ(desc.width, c.targetWidth);
+    } else {
+      EXPECT_EQ(laid.Get(), canvas_.GetTargetTextureSlot()->Get()) << "the picture below";
+    }
   }
-}
-
-TEST_F(LayerValuesTest, ABlurThatLostItsTargetsMakesThemAgainAndDrawsFromTheNextFrame) {
-  DS_BlureFX brush;
-  brush.effectLink = BuiltinEffect(kBlurLayerEffect);
-  brush.mode.SetValue(2);
-  object_ = MakeObject(brush);
-  auto& blur = static_cast<DS_BlureFX&>(Brushed(object_).Brush());
-  ASSERT_TRUE(blur.ReadyToDraw());
+  GetDeviceValues().backBufferWidth = 64;
+  canvas_.ReleaseDeviceObjects();
   object_->ForwardLostDevice();
-  EXPECT_FALSE(blur.blurTargets.textures[0]);
-  EXPECT_EQ(object_->NeedsPictureBelow(), 0);
-  EXPECT_FALSE(object_->NeedsTargetCopy());
   ClearLog();
   object_->Render(canvas_, nullptr);
-  EXPECT_EQ(Draws(), 0u) << "this frame announced no reader";
-  EXPECT_TRUE(blur.ReadyToDraw());
-  EXPECT_EQ(object_->NeedsPictureBelow(), 1);
-  EXPECT_TRUE(object_->NeedsTargetCopy());
-  object_->Render(canvas_, nullptr);
-  EXPECT_EQ(Draws(), 3u);
+  EXPECT_EQ(Draws(), 3u) << "lent again after the loss";
 }
 
 TEST_F(LayerValuesTest, ThePatternTilesThePictureAtItsOwnSize) {

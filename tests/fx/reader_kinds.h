@@ -330,7 +330,16 @@ class ReadersTest : public FxTest {
     return BackBufferPixels();
   }
 
-  DS_2D_Light renderer_;
+  // The slide's renderer, whose picture below between objects the test may choose.
+  class Renderer : public DS_2D_Light {
+   public:
+    ComRef<gfx::Texture> GetTargetTexture() override {
+      return below ? below : DS_2D_Light::GetTargetTexture();
+    }
+    ComRef<gfx::Texture> below;
+  };
+
+  Renderer renderer_;
   std::vector<uint32_t> picture_;
   ComRef<gfx::Texture> mask_;
 };

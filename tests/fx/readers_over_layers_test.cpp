@@ -118,7 +118,8 @@ TEST_F(ReadersOverLayersTest, OutsideItsMaskABrushLeavesTheFrameAndInsideItWorks
     for (const Reader& reader : Readers()) {
       for (int mode : reader.modes) {
         SCOPED_TRACE(NameOf(reader) + " in mode " + std::to_string(mode) + ", " + stack.name);
-        DS_2D_Light& renderer = stack.underwater ? underwater_ : renderer_;
+        DS_2D_Light& renderer =
+            stack.underwater ? static_cast<DS_2D_Light&>(underwater_) : renderer_;
         RuntimeObjectList objects = stack.below();
         const auto without = Shown(renderer, objects);
         objects.insert(objects.begin(), Made(reader, mode));

@@ -22,8 +22,7 @@ class BackgroundFit : public RendererTest {
     DS_2D_Light renderer;
     StartSlide(renderer);
     renderer.SetFitMode(fitMode);
-    renderer.DrawBackground(nullptr);
-    renderer.RenderObjects({}, 0);
+    renderer.DrawFrame({});
     renderer.Compose(nullptr);
     return BackBufferPixels();
   }
@@ -54,8 +53,7 @@ TEST_F(BackgroundFit, FitModesWithBars) {
 TEST_F(BackgroundFit, FadeOverlayBlendsOverTheFrame) {
   DS_2D_Light renderer;
   StartSlide(renderer);
-  renderer.DrawBackground(nullptr);
-  renderer.RenderObjects({}, 0);
+  renderer.DrawFrame({});
   renderer.Compose(nullptr);
   QuadCorners screen;
   screen.FromBackBuffer();

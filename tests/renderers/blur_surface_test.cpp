@@ -105,7 +105,6 @@ TEST_F(BlurSurfaceTest, PassesBlurTheOwnersDrawingAndRestoreEverything) {
 
   for (int extra : {0, 2}) {
     surface.BeginFirstPass(renderer_);
-    EXPECT_EQ(renderer_.renderFlags & DS_2D_Light::kOffscreenBlur, DS_2D_Light::kOffscreenBlur);
     EXPECT_EQ(CurrentTarget()->Container(), surface.targetA.Get());
     EXPECT_FLOAT_EQ(Context().viewW, 16);
     EXPECT_EQ(ColourWriteMask(), gfx::ColorWrite::All) << "the owner's drawing keeps its alpha";
@@ -121,7 +120,6 @@ TEST_F(BlurSurfaceTest, PassesBlurTheOwnersDrawingAndRestoreEverything) {
                                        "GaussianBlurH",      "GaussianBlurV", "GaussianBlurH"};
     EXPECT_EQ(Techniques(), expected);
     EXPECT_EQ(CurrentTarget(), BackBuffer());
-    EXPECT_EQ(renderer_.renderFlags & DS_2D_Light::kOffscreenBlur, 0u);
     EXPECT_TRUE(renderer_.savedViews.empty());
     EXPECT_EQ(renderer_.pushedView, 0);
     EXPECT_FLOAT_EQ(Context().viewW, 32);
@@ -167,7 +165,6 @@ TEST_F(BlurSurfaceTest, MissingTargetsOrEffectKeepTheFrameBalanced) {
   EXPECT_TRUE(Techniques().empty());
   EXPECT_EQ(CurrentTarget(), BackBuffer());
   EXPECT_TRUE(renderer_.savedViews.empty());
-  EXPECT_EQ(renderer_.renderFlags, 0u);
   EXPECT_FALSE(empty.savedTarget);
 
   ZKW_BlurSurface noEffect;

@@ -54,11 +54,11 @@ TEST_F(BrushObjectTest, TheModeDecidesWhoSwitchesTheTarget) {
     std::vector<std::string> events;
   };
   const Case cases[] = {
-      {-1, true, 1, false, {"switch cleared", "draw"}},
+      {-1, true, 1, false, {"switch replacing", "draw"}},
       {0, true, 0, false, {"draw"}},
-      {1, true, 1, false, {"switch cleared", "draw"}},
+      {1, true, 1, false, {"switch replacing", "draw"}},
       {2, true, 1, true, {"switch", "draw"}},
-      {3, true, 1, false, {"switch cleared", "draw"}},
+      {3, true, 1, false, {"switch replacing", "draw"}},
       {0, false, 0, false, {}},
       {1, false, 0, false, {}},
       {2, false, 0, false, {}},

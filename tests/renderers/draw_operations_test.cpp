@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 
 #include "player/render/fit_mode.h"
 #include "player/render/matrix_values.h"
@@ -109,26 +111,47 @@ TEST_F(DrawOperations, IndexedMeshDrawsTheGivenQuadsOnly) {
   EXPECT_EQ(BackBufferPixels()[8 * 64 + 12], 0xFF000000u);
 }
 
-TEST_F(DrawOperations, BlendOverridesFollowTheRenderFlags) {
+// A reader of the picture below whose draw is the test's, drawn in a frame of its own after its
+// switch: a brush's redraw replaces what its target holds, any other reader's draws blend.
+class DrawingReader : public ZKW_RenderObj {
+ public:
+  DrawingReader(bool replaces, std::function<void(DS_2D_Light&)> draw)
+      : ZKW_RenderObj(nullptr), replaces_(replaces), draw_(std::move(draw)) {}
+  void Update(float) override {}
+  int NeedsPictureBelow() const override { return 1; }
+  bool RedrawsPictureBelow() const override { return replaces_; }
+  void Draw(DS_2D_Light& renderer) override { draw_(renderer); }
+
+ private:
+  bool replaces_;
+  std::function<void(DS_2D_Light&)> draw_;
+};
+
+TEST_F(DrawOperations, BlendOverridesFollowWhatTheReaderDeclares) {
   SimpleMesh quad;
   quad.vertices.CreateGrid(4);
   quad.primitiveCount = 2;
   auto effect = MakeEffect(2);
   struct Case {
-    uint32_t flags, src, dest;
-  } cases[] = {{0, Blend::SrcAlpha, Blend::InvSrcAlpha},
-               {DS_2D_Light::kFreshTarget, Blend::One, Blend::Zero},
-               {DS_2D_Light::kSourceOne, Blend::One, Blend::InvSrcAlpha}};
+    bool replaces;
+    uint32_t src, dest;
+  } cases[] = {{false, Blend::SrcAlpha, Blend::InvSrcAlpha}, {true, Blend::One, Blend::Zero}};
   for (const Case& c : cases) {
-    device_->SetRenderState(RenderState::SrcBlend, Blend::SrcAlpha);
-    device_->SetRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
-    renderer_.renderFlags = c.flags;
-    ClearLog();
-    renderer_.DrawWithEffect(quad, effect.Get());
-    ASSERT_EQ(Log().size(), 2u) << "one draw per pass";
-    for (const auto& entry : Log()) {
-      EXPECT_EQ(entry.state.Get(RenderState::SrcBlend), c.src) << c.flags;
-      EXPECT_EQ(entry.state.Get(RenderState::DestBlend), c.dest) << c.flags;
+    DS_2D_Light reader;
+    StartSlide(reader);
+    const DS_SafePtr<ZKW_RenderObj> object(
+        std::make_unique<DrawingReader>(c.replaces, [&](DS_2D_Light& r) {
+          ClearLog();
+          r.DrawWithEffect(quad, effect.Get());
+        }));
+    Frame(reader, {object});
+    std::vector<gfx::FrameLogEntry> passes;
+    for (const auto& entry : Log())
+      if (entry.technique == "First") passes.push_back(entry);
+    ASSERT_EQ(passes.size(), 2u) << "one draw per pass";
+    for (const auto& entry : passes) {
+      EXPECT_EQ(entry.state.Get(RenderState::SrcBlend), c.src) << c.replaces;
+      EXPECT_EQ(entry.state.Get(RenderState::DestBlend), c.dest) << c.replaces;
       EXPECT_EQ(entry.stride, 20u);
     }
   }
@@ -249,15 +272,20 @@ TEST_F(DrawOperations, CustomAndTechniqueDraws) {
   IndexedMesh batch;
   MakeQuadBatch(batch, 3);
   auto effect = MakeEffect(2);
-  renderer_.renderFlags = DS_2D_Light::kFreshTarget;
-  ClearLog();
-  renderer_.DrawIndexedColorTexBlend(batch, effect.Get(), "Second", 2);
-  renderer_.renderFlags = 0;
-  ASSERT_EQ(Log().size(), 1u) << "the second technique has one pass";
-  EXPECT_EQ(Log()[0].technique, "Second");
-  EXPECT_EQ(Log()[0].primitiveCount, 2u);
-  EXPECT_EQ(Log()[0].state.Get(RenderState::SrcBlend), Blend::One);
-  EXPECT_EQ(Log()[0].state.Get(RenderState::DestBlend), Blend::Zero);
+  DS_2D_Light reader;
+  StartSlide(reader);
+  Frame(reader,
+        {DS_SafePtr<ZKW_RenderObj>(std::make_unique<DrawingReader>(true, [&](DS_2D_Light& r) {
+          ClearLog();
+          r.DrawIndexedColorTexBlend(batch, effect.Get(), "Second", 2);
+        }))});
+  std::vector<gfx::FrameLogEntry> second;
+  for (const auto& entry : Log())
+    if (entry.technique == "Second") second.push_back(entry);
+  ASSERT_EQ(second.size(), 1u) << "the second technique has one pass";
+  EXPECT_EQ(second[0].primitiveCount, 2u);
+  EXPECT_EQ(second[0].state.Get(RenderState::SrcBlend), Blend::One);
+  EXPECT_EQ(second[0].state.Get(RenderState::DestBlend), Blend::Zero);
 }
 
 TEST_F(DrawOperations, ScreenSpaceOverlays) {

@@ -192,8 +192,7 @@ TEST_F(FlameTest, WithoutTheDistortionNothingIsDrawnOffScreen) {
     EXPECT_FALSE(renderer.NeedsOffscreenPass());
     renderer.Update(0.5f);
     ClearLog();
-    renderer.DrawBackground(nullptr);
-    renderer.RenderObjects({}, 0);
+    renderer.DrawFrame({});
     const uint64_t backBuffer = BackBuffer()->Id();
     for (const gfx::FrameLogEntry& entry : Log())
       EXPECT_EQ(entry.target, backBuffer);

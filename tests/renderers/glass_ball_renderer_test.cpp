@@ -227,7 +227,7 @@ TEST_F(GlassBallTest, TheSwingIsATriangleWaveOfTheSharedPhase) {
 TEST_F(GlassBallTest, TheScrollQuadsCoverTheTargetSideBySide) {
   DS_GlassBallLight ball;
   StartBall(ball, Ramp());
-  const float w = float(ball.targets.width);
+  const float w = float(ball.Targets().width);
   ASSERT_GT(w, 0.0f);
   GlassBallPhase& shared = SharedGlassBallPhase();
   // Phase 0.5 is x = -0.25 (motion 1) or 0.25 (motion 2); phase 3.5 is -1.75 or 1.75.
@@ -319,7 +319,7 @@ TEST_F(GlassBallTest, ComposeDrawsTheLensTheOverlaysTheMaskAndTheStand) {
   const gfx::FrameLogEntry& lensDraw = *ballDraws[0];
   EXPECT_EQ(lensDraw.state.Get(0, TextureStageState::ColorOp), TextureOp::BumpEnvMap);
   EXPECT_EQ(lensDraw.textures[0], ball.lensMap->Id());
-  EXPECT_EQ(lensDraw.textures[1], ball.targets.current->Id()) << "the finished picture";
+  EXPECT_EQ(lensDraw.textures[1], ball.Targets().current->Id()) << "the finished picture";
   EXPECT_EQ(lensDraw.state.Get(1, TextureStageState::TexCoordIndex),
             gfx::TexCoordIndex::CameraSpacePosition | 1);
   EXPECT_EQ(lensDraw.state.Get(1, TextureStageState::TextureTransformFlags),

@@ -240,7 +240,8 @@ TEST_F(MatrixCodeTest, LayerOneDrawsTheGlyphsAfterTheObjectsAndModeTwoDrawsNoPic
     EXPECT_EQ(BackBufferPixels()[32 * 64 + 32], layer == 1 ? 0xFFFFFFFFu : 0xFFFF0000u);
   }
 
-  // Mode 2: nothing under the glyphs, which alone are drawn.
+  // Mode 2: nothing under the glyphs, which alone are drawn: the frame starts transparent, and
+  // holds nothing of what the target held before.
   DS_MatrixCodeLight bare;
   bare.backgroundMode.SetValue(2);
   gfx::Texture* glyphs = ProvideSolidGlyphs(bare);
@@ -251,7 +252,7 @@ TEST_F(MatrixCodeTest, LayerOneDrawsTheGlyphsAfterTheObjectsAndModeTwoDrawsNoPic
   EXPECT_EQ(DrawsWith(glyphs).size(), 1u);
   for (const auto& entry : Log())
     EXPECT_NE(entry.stride, 20u) << "no picture quad";
-  EXPECT_EQ(BackBufferPixels()[32 * 64 + 32], 0xFF00FF00u) << "what the target held";
+  EXPECT_EQ(BackBufferPixels()[32 * 64 + 32] & 0xFFFFFF, 0u) << "nothing of what the target held";
 }
 
 TEST_F(MatrixCodeTest, AGlyphPictureWithoutWidthGivesNoGlyphsButThePicture) {

@@ -1,4 +1,4 @@
-// An object drawn alone into render targets of its caller's: how its draws blend alpha there.
+// An object drawn alone into render targets the renderer lends: how its draws blend alpha there.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -25,8 +25,8 @@ class ObjectAloneTest : public RendererTest {
  protected:
   void SetUp() override {
     RendererTest::SetUp();
+    GetDeviceValues().targetScaleLimit = 1;  // lent targets of the frame's size
     StartSlideOn(renderer_, 64, 64, kBlue);
-    ASSERT_TRUE(into_.Create(64, 64));
   }
 
   // An effect of one pass that adds a half-transparent white to the target; `writes` none
@@ -41,14 +41,12 @@ class ObjectAloneTest : public RendererTest {
   }
 
   DS_2D_Light renderer_;
-  RenderTargetSet into_;
 };
 
 // In the target it is drawn into, what the object lays on covers it (alpha as coverage) and light
 // it adds covers nothing, draw by draw and whatever way it draws (the renderer's draws or an
 // effect's own passes); views it pushes for surfaces of its own blend alpha as the device's own.
-// After it the device's alpha blend, the pass's render flags and the picture below are as they
-// were.
+// After it the device's alpha blend and the picture below are as they were.
 TEST_F(ObjectAloneTest, LaidOnCoversAndAddedLightCoversNothing) {
   const ComRef<gfx::Effect> adding = AddingEffect(), unseen = AddingEffect("0");
   ScriptedSquare object;
@@ -61,17 +59,19 @@ TEST_F(ObjectAloneTest, LaidOnCoversAndAddedLightCoversNothing) {
     r.DrawTexWithEffect(r.GetBackgroundNode(), unseen.Get());
     r.PopView();
   };
-  renderer_.renderFlags = DS_2D_Light::kSourceOne;
   const ComRef<gfx::Texture> below = *renderer_.GetTargetTextureSlot();
   ClearLog();
-  ASSERT_EQ(renderer_.RenderAlone(&object, into_), &into_.current);
+  const DS_2D_Light::AloneDrawing alone =
+      renderer_.RenderAlone(&object, LinkedCopyDraw::kByCoverage);
+  ASSERT_TRUE(alone.drawn);
+  EXPECT_FALSE(alone.ground) << "drawn by coverage, over no ground";
 
   std::vector<uint32_t> coverage;
   for (const gfx::FrameLogEntry& e : Log())
     if (e.kind == gfx::FrameLogEntry::Kind::Draw)
       coverage.push_back(e.state.Get(RenderState::CoverageAlpha));
   EXPECT_EQ(coverage, (std::vector<uint32_t>{1, 1, 0})) << "coverage in its own view only";
-  const std::vector<uint32_t> drawn = Pixels(into_.current.Get());
+  const std::vector<uint32_t> drawn = Pixels(alone.drawn.Get());
   const uint32_t inside = drawn[32 * 64 + 32], outside = drawn[4 * 64 + 4];
   EXPECT_EQ(inside >> 24, 0xFFu) << std::hex << inside;
   EXPECT_EQ(inside & 0xFFFFFF, 0xFF0000u) << std::hex << inside;
@@ -81,7 +81,6 @@ TEST_F(ObjectAloneTest, LaidOnCoversAndAddedLightCoversNothing) {
 
   EXPECT_EQ(device_->State().Get(RenderState::CoverageAlpha), 0u);
   EXPECT_EQ(device_->State().Get(RenderState::SeparateAlphaBlendEnable), 0u);
-  EXPECT_EQ(renderer_.renderFlags, DS_2D_Light::kSourceOne);
   EXPECT_EQ(renderer_.GetTargetTextureSlot()->Get(), below.Get());
 }
 

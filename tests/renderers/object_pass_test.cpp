@@ -22,7 +22,6 @@ class CountingObject : public ZKW_RenderObj {
   void Update(float) override {}
   int NeedsPictureBelow() const override { return IsActive() ? below_ : 0; }
   bool NeedsTargetCopy() const override { return copy_; }
-  bool KeepsTargetCopy() const override { return keeps; }
   void Render(DS_2D_Light& renderer, int* count) override {
     // Copy-needing objects are switched by the pass; readers switch through the base.
     if (switches_ && !copy_) {
@@ -34,7 +33,7 @@ class CountingObject : public ZKW_RenderObj {
   }
   void Draw(DS_2D_Light& renderer) override {
     ++draws;
-    flags = renderer.renderFlags;
+    replacing = renderer.DrawsReplacing();
     below = renderer.ReadsBelowAlpha();
     read = renderer.GetTargetTextureSlot()->Get();
     gfx::Device* device = CurrentDevice();
@@ -46,11 +45,10 @@ class CountingObject : public ZKW_RenderObj {
     device->SetRenderState(gfx::RenderState::SrcBlend, gfx::Blend::One);
   }
 
-  bool keeps = false;
   uint32_t fill = 0;
   int draws = 0;
   int countAfter = -1;
-  uint32_t flags = 0;
+  bool replacing = false;
   BelowAlpha below = BelowAlpha::kOpaque;
   gfx::Texture* read = nullptr;
   gfx::Surface* target = nullptr;
@@ -84,14 +82,23 @@ DS_SafePtr<ZKW_RenderObj> Handle(T*& out, T* object) {
   return DS_SafePtr<ZKW_RenderObj>(std::unique_ptr<ZKW_RenderObj>(object));
 }
 
-// A renderer kind with an offscreen pass of its own, which it ends in Compose.
+// A renderer kind with an offscreen pass of its own, whose picture it lays on the frame in
+// Compose.
 class OffscreenKind : public DS_2D_Light {
  public:
   bool NeedsOffscreenPass() const override { return true; }
   void Compose(void* context) override {
-    EndTargets(false);
+    if (const ComRef<gfx::Texture> finished = TakeOffscreenPicture())
+      DrawWithBackgroundQuad(finished.Get());
     DS_2D_Light::Compose(context);
   }
+};
+
+// The renderer's own target passes, for the tests of their views.
+class TargetPasses : public DS_2D_Light {
+ public:
+  using DS_2D_Light::BeginTargets;
+  using DS_2D_Light::EndTargets;
 };
 
 class ObjectPass : public RendererTest {
@@ -127,9 +134,9 @@ TEST_F(ObjectPass, WithoutReadersEverythingDrawsOnTheBackBuffer) {
   Frame(renderer, objects);
   EXPECT_EQ(b->target, BackBuffer());
   EXPECT_EQ(a->read, picture_);
-  EXPECT_EQ(renderer.targetTexture.Get(), picture_);
+  EXPECT_EQ(renderer.GetTargetTextureSlot()->Get(), picture_);
   EXPECT_EQ(BackBufferPixels()[16 * 32 + 16], kPicture);
-  EXPECT_EQ(renderer.renderFlags, 0u);
+  EXPECT_FALSE(renderer.DrawsReplacing());
   EXPECT_EQ(device_->State().Get(gfx::RenderState::SrcBlend), gfx::Blend::SrcAlpha)
       << "the pass resets the blend after every object";
 }
@@ -137,26 +144,26 @@ TEST_F(ObjectPass, WithoutReadersEverythingDrawsOnTheBackBuffer) {
 TEST_F(ObjectPass, OneReaderReadsTheBackgroundDrawnOffScreen) {
   DS_2D_Light renderer;
   StartSlide(renderer);
-  gfx::Texture* texture0 = renderer.targets.textures[0].Get();
+  gfx::Texture* texture0 = renderer.Targets().textures[0].Get();
   CountingObject* reader;
   RuntimeObjectList objects{Handle(reader, new CountingObject(1))};
   Frame(renderer, objects);
   EXPECT_EQ(reader->target, BackBuffer());
   EXPECT_EQ(reader->read, texture0);
   EXPECT_EQ(reader->countAfter, 0);
-  EXPECT_EQ(reader->flags & DS_2D_Light::kFreshTarget, DS_2D_Light::kFreshTarget);
+  EXPECT_FALSE(reader->replacing) << "only a brush's redraw replaces what it is drawn over";
   EXPECT_EQ(Centre(texture0), kPicture);
-  EXPECT_EQ(BackBufferPixels()[16 * 32 + 16], 0xFFFFFFFFu)
-      << "restored and cleared to white for the reader, which redraws the whole picture";
-  EXPECT_FALSE(renderer.targets.Begun());
+  EXPECT_EQ(BackBufferPixels()[16 * 32 + 16], kPicture)
+      << "restored, with the picture it reads laid for the reader to draw over";
+  EXPECT_FALSE(renderer.Targets().Begun());
   EXPECT_TRUE(renderer.savedViews.empty());
 }
 
 TEST_F(ObjectPass, TwoReadersPingPong) {
   DS_2D_Light renderer;
   StartSlide(renderer);
-  gfx::Texture* texture0 = renderer.targets.textures[0].Get();
-  gfx::Texture* texture1 = renderer.targets.textures[1].Get();
+  gfx::Texture* texture0 = renderer.Targets().textures[0].Get();
+  gfx::Texture* texture1 = renderer.Targets().textures[1].Get();
   CountingObject *upper, *lower;
   RuntimeObjectList objects{Handle(upper, new CountingObject(1)),
                             Handle(lower, new CountingObject(1))};
@@ -176,8 +183,8 @@ TEST_F(ObjectPass, AKindWithItsOwnPassEndsTheTargetsInCompose) {
   RuntimeObjectList objects{Handle(reader, new CountingObject(1))};
   Frame(renderer, objects);
   EXPECT_EQ(reader->countAfter, 1) << "the reader only ping-pongs";
-  EXPECT_EQ(reader->targetTexture, renderer.targets.textures[1].Get());
-  EXPECT_FALSE(renderer.targets.Begun());
+  EXPECT_EQ(reader->targetTexture, renderer.Targets().textures[1].Get());
+  EXPECT_FALSE(renderer.Targets().Begun());
   EXPECT_TRUE(renderer.savedViews.empty());
 }
 
@@ -209,7 +216,7 @@ TEST_F(ObjectPass, DepthGivesParallax) {
   for (const Case& c : cases) {
     DepthObject* object;
     RuntimeObjectList objects{Handle(object, new DepthObject(c.depth))};
-    renderer.RenderObjects(objects, 0);
+    Frame(renderer, objects);
     EXPECT_EQ(object->seen, TranslationMatrix(10 * c.f, 20 * c.f, 0)) << c.depth;
   }
 }
@@ -239,17 +246,16 @@ TEST_F(ObjectPass, AReaderThatNeverSwitchesDoesNotLoseTheFrame) {
   RuntimeObjectList objects{Handle(silent, new CountingObject(1, false, false))};
   CapturedBreaches breaches;
   Frame(renderer, objects);
-  EXPECT_EQ(breaches.messages.size(), kChecksPictureBelowContract ? 1u : 0u);
-  EXPECT_FALSE(renderer.targets.Begun());
+  EXPECT_EQ(breaches.messages.size(), 1u);
+  EXPECT_FALSE(renderer.Targets().Begun());
   EXPECT_EQ(CurrentTarget(), BackBuffer());
   EXPECT_EQ(BackBufferPixels()[16 * 32 + 16], kPicture);
 
-  // Switching without begun targets keeps drawing on the frame.
+  // A switch outside a frame's pass only counts.
   int count = 1;
-  renderer.SwitchTarget(&count, true);
+  renderer.SwitchTarget(&count);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(CurrentTarget(), BackBuffer());
-  EXPECT_EQ(renderer.EndTargets(true), &renderer.targets.current);
   EXPECT_EQ(BackBufferPixels()[16 * 32 + 16], kPicture);
 }
 
@@ -263,7 +269,7 @@ TEST_F(ObjectPass, WithoutTargetsReadersDrawOnTheFrame) {
         offscreenKind ? std::make_unique<OffscreenKind>() : std::make_unique<DS_2D_Light>();
     GetDeviceValues().targetScaleLimit = 0;  // no size to make them at
     StartSlide(*renderer);
-    ASSERT_FALSE(renderer->targets.current);
+    ASSERT_FALSE(renderer->Targets().current);
     const float right = renderer->viewQuad.Right();
     for (int frame = 0; frame < 2; ++frame) {
       CountingObject *upper, *lower;
@@ -313,10 +319,10 @@ TEST_F(ObjectPass, ViewsPushAndPop) {
 // Target passes and pushed views keep their saved views apart: each restores its own, however
 // the two nest.
 TEST_F(ObjectPass, TargetPassesAndPushedViewsSaveTheirViewsApart) {
-  DS_2D_Light renderer;
+  TargetPasses renderer;
   StartSlide(renderer);
   const float frame = renderer.viewQuad.Right();
-  const float targets = float(renderer.targets.width);
+  const float targets = float(renderer.Targets().width);
 
   // A view pushed inside a target pass.
   renderer.BeginTargets();
@@ -362,7 +368,7 @@ class MiscountingObject : public DS_ABObj {
   int NeedsPictureBelow() const override { return announced_; }
   void Render(DS_2D_Light& renderer, int* count) override {
     for (int i = 0; i < switches_; ++i)
-      renderer.SwitchTarget(count, true);
+      renderer.SwitchTarget(count);
   }
 
  private:
@@ -370,7 +376,6 @@ class MiscountingObject : public DS_ABObj {
 };
 
 TEST_F(ObjectPass, ThePictureBelowCheckNamesAnObjectThatSwitchesOnceTooOften) {
-  if (!kChecksPictureBelowContract) GTEST_SKIP() << "only debug builds check the contract";
   DS_2D_Light renderer;
   StartSlide(renderer);
   CapturedBreaches breaches;
@@ -393,7 +398,7 @@ TEST_F(ObjectPass, ThePictureBelowCheckNamesAnObjectThatSwitchesOnceTooOften) {
   MiscountingObject* hidden;
   RuntimeObjectList inactive{Handle(hidden, new MiscountingObject(1, 1))};
   hidden->SetActive(false);
-  renderer.RenderObjects(inactive, 0);
+  Frame(renderer, inactive);
   ASSERT_EQ(breaches.messages.size(), 1u);
   EXPECT_NE(breaches.messages[0].find("is not drawn but announced 1"), std::string::npos)
       << breaches.messages[0];
@@ -402,6 +407,7 @@ TEST_F(ObjectPass, ThePictureBelowCheckNamesAnObjectThatSwitchesOnceTooOften) {
 TEST_F(ObjectPass, ChangingThePictureLinkRefreshesTheView) {
   DS_2D_Light renderer;
   StartSlide(renderer);
+  const ComRef<gfx::Texture>* slot = renderer.GetTargetTextureSlot();
   const DS_ImageFileLink wide(u"wide.dll", 7);
   ProvidePicture(wide, 64, 16, 0xFFFFFFFF);
   renderer.backgroundLink = wide;
@@ -410,20 +416,19 @@ TEST_F(ObjectPass, ChangingThePictureLinkRefreshesTheView) {
   EXPECT_EQ(renderer.camera.frameWidth.Value(), 51u);
   EXPECT_EQ(Doc().sceneView.pictureWidth, 64u);
   EXPECT_FLOAT_EQ(Doc().sceneView.quad.Top(), 12);  // 64 x 16 fitted into 32 x 32
-  EXPECT_EQ(renderer.GetTargetTextureSlot(), &renderer.targetTexture);
+  EXPECT_EQ(renderer.GetTargetTextureSlot(), slot);
 }
 
 TEST_F(ObjectPass, TargetsAreMadeByAPassWithReadersAtTheLargestScaleThatCanBeMade) {
   DS_2D_Light renderer;
   StartSlide(renderer);
   renderer.ResetDeviceState();
-  EXPECT_FALSE(renderer.targets.current) << "a reset drops them; nothing has read since";
-  auto pass = [&] {
-    renderer.BeginTargets();
-    renderer.EndTargets(false);
-  };
+  EXPECT_FALSE(renderer.Targets().current) << "a reset drops them; nothing has read since";
+  CountingObject* reader;
+  const RuntimeObjectList objects{Handle(reader, new CountingObject(1))};
+  auto pass = [&] { Frame(renderer, objects); };
   pass();
-  EXPECT_EQ(renderer.targets.width, 96u) << "three times the back buffer";
+  EXPECT_EQ(renderer.Targets().width, 96u) << "three times the back buffer";
   gfx::Caps caps;
   EXPECT_EQ(device_->GetDeviceCaps(&caps), gfx::kOk);
   // Twice this width is past the device's largest texture; once is not.
@@ -431,13 +436,13 @@ TEST_F(ObjectPass, TargetsAreMadeByAPassWithReadersAtTheLargestScaleThatCanBeMad
   GetDeviceValues().backBufferWidth = wide;
   GetDeviceValues().backBufferHeight = 1;
   renderer.ResetDeviceState();
-  EXPECT_FALSE(renderer.targets.current) << "the old size went with the reset";
+  EXPECT_FALSE(renderer.Targets().current) << "the old size went with the reset";
   pass();
-  EXPECT_EQ(renderer.targets.width, wide);
-  EXPECT_EQ(renderer.targets.height, 1u);
+  EXPECT_EQ(renderer.Targets().width, wide);
+  EXPECT_EQ(renderer.Targets().height, 1u);
   renderer.ReleaseDeviceObjects();
-  EXPECT_FALSE(renderer.targets.current);
-  EXPECT_FALSE(renderer.targetTexture);
+  EXPECT_FALSE(renderer.Targets().current);
+  EXPECT_FALSE(*renderer.GetTargetTextureSlot());
 }
 
 }  // namespace

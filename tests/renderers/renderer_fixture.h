@@ -163,7 +163,7 @@ class RendererTest : public ::testing::Test {
   // the first frame.
   void StartSlide(DS_2D_Light& renderer) {
     ReadyRenderer(renderer);
-    (void)CreateAtBackBufferMultiple(renderer.targets);  // none without a size to make them at
+    (void)renderer.MakeTargets();  // none without a size to make them at
   }
 
   void Frame(DS_2D_Light& renderer, const RuntimeObjectList& objects = {}) {
@@ -248,13 +248,13 @@ class PictureReader : public ZKW_RenderObj {
   gfx::Effect* effect_;
 };
 
-// A canvas that notes its target switches and its whole-picture draws in order, and still makes
-// them.
+// A canvas that notes its target switches (and whether the reader's draws then replace what the
+// target holds) and its whole-picture draws in order, and still makes them.
 class RecordingCanvas : public DS_2D_Light {
  public:
-  void SwitchTarget(int* readerCount, bool clear) override {
-    events.push_back(clear ? "switch cleared" : "switch");
-    DS_2D_Light::SwitchTarget(readerCount, clear);
+  void SwitchTarget(int* readerCount) override {
+    DS_2D_Light::SwitchTarget(readerCount);
+    events.push_back(DrawsReplacing() ? "switch replacing" : "switch");
   }
   void DrawTexWithEffect(const SimpleMesh& mesh, gfx::Effect* effect) override {
     events.push_back("draw");

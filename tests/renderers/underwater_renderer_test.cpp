@@ -101,7 +101,7 @@ TEST_F(UnderwaterTest, AmplitudeZeroShowsThePictureThroughTheEffect) {
   }
   EXPECT_TRUE(offscreen);
   EXPECT_TRUE(rippled);
-  EXPECT_FALSE(renderer.targets.Begun());
+  EXPECT_FALSE(renderer.Targets().Begun());
 }
 
 TEST_F(UnderwaterTest, TheRippleBendsTheStripesAndTravels) {
@@ -132,7 +132,7 @@ TEST_F(UnderwaterTest, WithoutItsEffectThePictureShowsUnchanged) {
   StartSlide(renderer);
   ASSERT_FALSE(renderer.effect.effect);
   EXPECT_LE(MaxDifference(FrameAt(renderer, 1.0f), picture_), 2);
-  EXPECT_FALSE(renderer.targets.Begun());
+  EXPECT_FALSE(renderer.Targets().Begun());
 }
 
 }  // namespace

@@ -188,9 +188,10 @@ TEST_F(WaterRingTest, ModeZeroShowsThePictureOnlyThroughTheWater) {
   ClearLog();
   Frame(renderer);
   bool water = false;
-  for (const gfx::FrameLogEntry& entry : Log()) {
+  for (size_t i = 0; i < Log().size(); ++i) {
+    const gfx::FrameLogEntry& entry = Log()[i];
     if (entry.kind != gfx::FrameLogEntry::Kind::Draw) {
-      ADD_FAILURE() << "nothing is cleared";
+      EXPECT_EQ(i, 0u) << "only the frame's ground is cleared, before the water";
       continue;
     }
     EXPECT_NE(entry.vertexBuffer, renderer.background.vertices.buffer->Id())

@@ -54,10 +54,10 @@ void ParticleAppearance::PrepareLineSurface(ZKW_PrerenderSurface& surface) {
 
 void ParticleAppearance::DrawLine(ZKW_PrerenderSurface& surface, ZKW_ParticleSystemMech& mech,
                                   uint8_t batch, DS_2D_Light& renderer, int* readerCount) {
-  if (glowMode.Value() == kScreenGlow) renderer.SwitchTarget(readerCount, false);
+  if (glowMode.Value() == kScreenGlow) renderer.SwitchTarget(readerCount);
   DrawGlow(mech, batch, renderer);
   const bool multiply = blend.Value() > 0;
-  if (multiply) renderer.SwitchTarget(readerCount, false);
+  if (multiply) renderer.SwitchTarget(readerCount);
   if (!effect || frames.empty()) return;
   const ComRef<gfx::Texture> frame = CurrentFrame();
   if (!multiply) {

@@ -200,6 +200,6 @@ int ZKW_ParticleSystemCtrl::RoomFor(int wanted) const {
 }
 
 void ZKW_ParticleSystemCtrl::Render(DS_2D_Light& renderer, int* readerCount) {
-  if (NeedsTarget() != 0) renderer.SwitchTarget(readerCount, false);
+  if (NeedsTarget() != 0) renderer.SwitchTarget(readerCount);
   if (mech != nullptr) appearance.Draw(*mech, 0, renderer);
 }

@@ -58,10 +58,10 @@ void ZKW_Firefly::FillBatches() {
 
 void ZKW_Firefly::Render(DS_2D_Light& renderer, int* readerCount) {
   if (tracer.look.glowMode.Value() == ParticleAppearance::kScreenGlow)
-    renderer.SwitchTarget(readerCount, true);
+    renderer.SwitchTarget(readerCount);
   if (mech != nullptr) tracer.look.Draw(*mech, 0, renderer);
   if (appearance.glowMode.Value() == ParticleAppearance::kScreenGlow)
-    renderer.SwitchTarget(readerCount, true);
+    renderer.SwitchTarget(readerCount);
   if (mech != nullptr) appearance.Draw(*mech, 1, renderer);
 }
 

@@ -47,5 +47,5 @@ void ZKW_LineCtrl::SamplePath() {
 void ZKW_LineCtrl::Render(DS_2D_Light& renderer, int* readerCount) {
   if (mech == nullptr) return;
   RenderLineAndHeads(lineAppearance, lineSurface, appearance, particlesOn.Value() != 0, *mech, 0, 1,
-                     renderer, readerCount, false);
+                     renderer, readerCount);
 }

@@ -41,10 +41,9 @@ int LineReaders(const ParticleAppearance& line, const ParticleAppearance& look, 
 void RenderLineAndHeads(ParticleAppearance& line, ZKW_PrerenderSurface& surface,
                         ParticleAppearance& look, bool headsOn, ZKW_ParticleSystemMech& mech,
                         uint8_t lineBatch, uint8_t headBatch, DS_2D_Light& renderer,
-                        int* readerCount, bool clearForHeads) {
+                        int* readerCount) {
   line.DrawLine(surface, mech, lineBatch, renderer, readerCount);
   if (!headsOn) return;
-  if (look.glowMode.Value() == ParticleAppearance::kScreenGlow)
-    renderer.SwitchTarget(readerCount, clearForHeads);
+  if (look.glowMode.Value() == ParticleAppearance::kScreenGlow) renderer.SwitchTarget(readerCount);
   look.Draw(mech, headBatch, renderer);
 }

@@ -50,9 +50,8 @@ void SetLineColour(LinePoint& point, const ParticleAppearance& line, float opaci
 int LineReaders(const ParticleAppearance& line, const ParticleAppearance& look, bool headsOn);
 
 // The strip of `lineBatch` (ParticleAppearance::DrawLine), then, when the heads are on, the
-// heads' screen glow's switch of the target (cleared with `clearForHeads`) and the heads of
-// `headBatch` drawn with their look.
+// heads' screen glow's switch of the target and the heads of `headBatch` drawn with their look.
 void RenderLineAndHeads(ParticleAppearance& line, ZKW_PrerenderSurface& surface,
                         ParticleAppearance& look, bool headsOn, ZKW_ParticleSystemMech& mech,
                         uint8_t lineBatch, uint8_t headBatch, DS_2D_Light& renderer,
-                        int* readerCount, bool clearForHeads);
+                        int* readerCount);

@@ -78,7 +78,7 @@ void ZKW_ShootingLine::SetupSampling() {
 void ZKW_ShootingLine::Render(DS_2D_Light& renderer, int* readerCount) {
   if (mech == nullptr) return;
   RenderLineAndHeads(lineAppearance, lineSurface, appearance, particlesOn.Value() != 0, *mech, 1, 0,
-                     renderer, readerCount, true);
+                     renderer, readerCount);
 }
 
 std::unique_ptr<ZKW_ParticleSystemCtrl> ZKW_ShootingLine::Clone() const {

@@ -168,5 +168,5 @@ void ZKW_WavingLine::Update(float t) {
 void ZKW_WavingLine::Render(DS_2D_Light& renderer, int* readerCount) {
   if (mech == nullptr) return;
   RenderLineAndHeads(lineAppearance, lineSurface, appearance, particlesOn.Value() != 0, *mech, 0, 1,
-                     renderer, readerCount, true);
+                     renderer, readerCount);
 }

@@ -191,7 +191,7 @@ const char* ZKW_PSTree_Leaf::BlendTechnique() const {
 void ZKW_PSTree_Leaf::Render(QuadBatches& batches, size_t* index, DS_2D_Light& renderer,
                              int* readerCount) {
   // The target is switched exactly as often as the node announced, whether it can draw or not.
-  if (NeedsPictureBelow() != 0) renderer.SwitchTarget(readerCount, false);
+  if (NeedsPictureBelow() != 0) renderer.SwitchTarget(readerCount);
   ParticleQuadBatch* batch = NextBatch(batches, index);
   gfx::Effect* effect = TreeEffect();
   if (batch == nullptr || effect == nullptr || !HasPicture()) return;
@@ -213,7 +213,7 @@ void ZKW_PSTree_Leaf::GlowPass(ParticleQuadBatch& batch, gfx::Effect* effect,
   SetGlowInputs(effect, blurred, glowColour.Value(), glowBrightness.Scaled());
   effect->SetTexture("Texture0", blurred);
   if (glowMode.Value() > 1 && renderer.HasPictureBelow()) {
-    ComRef<gfx::Texture>* below = renderer.GetTargetTextureSlot();
+    const ComRef<gfx::Texture>* below = renderer.GetTargetTextureSlot();
     effect->SetTexture("Background", below != nullptr ? below->Get() : nullptr);
     effect->SetTechnique("DrawGlowScreen");
   } else {

@@ -77,7 +77,6 @@ class ZKW_PtclSys_Mesh : public DS_ABObj {
   void Update(float now) override;
   void Render(DS_2D_Light& renderer, int* readerCount) override;
   int NeedsPictureBelow() const override;
-  bool KeepsTargetCopy() const override { return true; }
 
   ZKW_PSTree_Root& Root() const { return *root_; }
   const QuadBatches& Batches() const { return batches_; }

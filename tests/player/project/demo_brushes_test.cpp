@@ -141,7 +141,6 @@ TEST_F(DemoBrushesTest, EveryBrushedSlidePlaysItsBrushes) {
   const auto& clouds = dynamic_cast<const DS_CloudFX&>(sky.at("Clouds")->Brush());
   EXPECT_TRUE(reflection.IsLinked());
   EXPECT_EQ(reflection.source.Value(), clouds.guid);
-  EXPECT_TRUE(reflection.targets.current) << "its own target for the cloud layer";
   EXPECT_TRUE(clouds.cloudTextures.CurrentTexture()) << "picture 87";
   const auto& glitter = dynamic_cast<const DS_WaterfallFX&>(sky.at("Glitter")->Brush());
   EXPECT_TRUE(glitter.noiseTexture) << "picture 86";

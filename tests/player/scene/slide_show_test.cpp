@@ -290,12 +290,12 @@ TEST_F(SlideShowTest, OnlyTheShowingSlideHoldsRenderTargetsAndOnlyWithReaders) {
   }
   DS_SlideShow_Light& scene = Play(project.Write());
   auto holds = [&](int index) {
-    return bool(scene.slides[size_t(index)]->renderer->targets.current);
+    return bool(scene.slides[size_t(index)]->renderer->Targets().current);
   };
   EXPECT_FALSE(holds(0) || holds(1) || holds(2)) << "nothing is made before a frame";
   auto textures = [&](int index) {
     std::set<gfx::Texture*> out;
-    for (const auto& t : scene.slides[size_t(index)]->renderer->targets.textures)
+    for (const auto& t : scene.slides[size_t(index)]->renderer->Targets().textures)
       out.insert(t.Get());
     return out;
   };

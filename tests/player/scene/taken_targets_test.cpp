@@ -74,11 +74,11 @@ class TakenTargetsTest : public SceneTest {
     DS_SlideContainer& loud = project.AddSlide(0.0f, 1.0f, 0.0f);
     ProjectBuilder::RendererOf(loud)->backgroundLink =
         project.StorePicture(u"loud.png", SolidPng(kLoud));
-    // Drawn from the last to the first: a brush of mode 0 under a brush on a copy (mode 2),
-    // twice, then a brush over all that is below it. The copies' layer flips leave the picture
-    // in the spare target too.
+    // Drawn from the last to the first: a brush of mode 0 on a layer under two brushes on a
+    // copy (mode 2), then a brush over all that is below it. The picture lies aside in one
+    // target, the layer in another, and the first copy's drawing for the next in the third.
     if (loudReads) {
-      for (int mode : {1, 2, 0, 2, 0})
+      for (int mode : {1, 2, 2, 0})
         loud.savedObjects.push_back(CopyBrush(mode));
     }
     DS_SlideContainer& slide = project.AddSlide(0.0f, 10.0f, 0.0f, later.renderer);
@@ -91,7 +91,7 @@ class TakenTargetsTest : public SceneTest {
     for (double t : {10.0, 10.1, 10.5, 10.9})
       Frame(scene, t);
     if (loudTargets != nullptr) {
-      for (const ComRef<gfx::Texture>& target : scene.slides[0]->renderer->targets.textures)
+      for (const ComRef<gfx::Texture>& target : scene.slides[0]->renderer->Targets().textures)
         loudTargets->push_back(target ? gfx_test::TexturePixels(target.Get())
                                       : std::vector<uint32_t>{});
     }
