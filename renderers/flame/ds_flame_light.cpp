@@ -158,16 +158,19 @@ void DS_FlameLight::ResetDeviceState() {
 void DS_FlameLight::Update(float t) {
   fire->Tick(t);
   DS_2D_Light::Update(t);
-  gfx::Effect* effect = distortion.effect.Get();
-  if (effect == nullptr) return;
-  distortion.speed.Advance(t);
-  const float phase = distortion.speed.localTime;
-  const float bump = distortion.bump.Scaled();
+  if (distortion.effect) distortion.speed.Advance(t);
+}
+
+void DS_FlameLight::Distortion::SetValues(gfx::Effect& on) const {
+  // Set as the picture is drawn through it: the effect is shared with the heat-distortion
+  // brushes of the slide, which set values of their own when they draw.
+  const float phase = speed.localTime;
+  const float scale = bump.Scaled();
   const float offset[2] = {phase, -phase};
-  const float bumpScale[2] = {bump, bump * distortion.ratio};
-  effect->SetFloat("stenght", distortion.strength.Scaled() * 0.05f);
-  effect->SetFloatArray("Offset", offset, 2);
-  effect->SetFloatArray("bump_scale", bumpScale, 2);
+  const float bumpScale[2] = {scale, scale * ratio};
+  on.SetFloat("stenght", strength.Scaled() * 0.05f);
+  on.SetFloatArray("Offset", offset, 2);
+  on.SetFloatArray("bump_scale", bumpScale, 2);
 }
 
 void DS_FlameLight::DrawBackground(void* context) {
@@ -187,6 +190,7 @@ void DS_FlameLight::Compose(void*) {
   if (const ComRef<gfx::Texture> picture = TakeOffscreenPicture()) {
     const WithoutParallax atPictureDepth(context);
     if (gfx::Effect* effect = distortion.effect.Get()) {
+      distortion.SetValues(*effect);
       effect->SetTexture("Background", picture.Get());
       effect->SetTexture("Bumpmap", distortion.bumpTexture.Get());
       effect->SetTechnique("BumpmapDistortLow2");

@@ -38,6 +38,9 @@ class DS_FlameLight : public DS_2D_Light {
     ComRef<gfx::Texture> bumpTexture;
     // The picture's height / width (1 without a width).
     float ratio = 1.0f;
+
+    // "stenght", "Offset" (the phase, both ways) and "bump_scale" on `on`.
+    void SetValues(gfx::Effect& on) const;
   };
 
   // The fire's pattern is glimres.dll #7.
@@ -54,12 +57,12 @@ class DS_FlameLight : public DS_2D_Light {
   // view, then the fire's effect and pictures.
   void Prepare() override;
   void ResetDeviceState() override;
-  // Ends the offscreen pass through the distortion effect while the distortion is on; then the
-  // border bars.
+  // Lays the finished offscreen picture through the distortion effect (its values set first)
+  // while the distortion is on; then the border bars.
   void Compose(void* context) override;
   // The background, then the fire on its band.
   void DrawBackground(void* context) override;
-  // The fire's clock, the camera, then the distortion's clock and values.
+  // The fire's clock, the camera, then the distortion's clock.
   void Update(float t) override;
   bool NeedsOffscreenPass() const override { return distortionOn.Value() == 1; }
   bool AppendScreenRects(std::vector<ScreenRect>& rects) override {

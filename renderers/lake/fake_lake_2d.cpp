@@ -234,6 +234,15 @@ void FakeLake2D::SetupBumpStage() {
   d->SetTexture(1, reflectionCopy.Get());
   d->SetTextureStageState(1, TextureStageState::ColorArg1, TextureArg::Texture);
   d->SetTextureStageState(1, TextureStageState::ColorOp, TextureOp::SelectArg1);
+  // The mirror reads the reflection as the device was reset to, whatever the objects of the
+  // frame before left on stage 1: its look must not follow what was drawn before it.
+  d->SetTextureStageState(1, TextureStageState::TextureTransformFlags,
+                          gfx::TextureTransform::Disable);
+  for (uint32_t sampler = 0; sampler < 2; ++sampler) {
+    d->SetSamplerState(sampler, SamplerState::MinFilter, gfx::TextureFilter::Linear);
+    d->SetSamplerState(sampler, SamplerState::MagFilter, gfx::TextureFilter::Linear);
+  }
+  SetAddress(d, 1, gfx::TextureAddress::Mirror);
 }
 
 void FakeLake2D::Update(float t) {
@@ -255,6 +264,9 @@ void FakeLake2D::DrawBackground(void* context) {
     render->SetWorldTransform(mirror.node.world);
   d->SetStreamSource(0, mirror.vertices.buffer.Get(), 0, sizeof(MirrorVertex));
   SetupBumpStage();
+  // The reflection replaces the band it lies on, whatever blend the frame before left (a fade
+  // leaves alpha blending on): the water's colour quad tints it after.
+  d->SetRenderState(RenderState::AlphaBlendEnable, 0);
   d->SetVertexShader(nullptr);
   d->SetFVF(kMirrorFvf);
   d->SetTextureStageState(1, TextureStageState::TexCoordIndex, 1);

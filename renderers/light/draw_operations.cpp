@@ -241,30 +241,41 @@ void DS_2D_Light::DrawCustom(CustomDrawable& drawable, void* argument) {
                           gfx::TextureTransform::Disable);
 }
 
+namespace {
+
+// A colour quad of `fvf` and `stride` drawn with its vertex colour and alpha alone, blended. The
+// operations of stage 0 are set for the draw and put back after: left as an object left them (a
+// modulate), the quad's colour and alpha would be squared, and it would look different from frame
+// to frame.
+void DrawDiffuseQuad(gfx::Device& d, const ColorQuadMesh& quad, uint32_t fvf, uint32_t stride) {
+  const uint32_t colourOp = d.State().Get(0, TextureStageState::ColorOp);
+  const uint32_t alphaOp = d.State().Get(0, TextureStageState::AlphaOp);
+  d.SetRenderState(RenderState::AlphaBlendEnable, 1);
+  d.SetTextureStageState(0, TextureStageState::ColorOp, TextureOp::SelectArg1);
+  d.SetTextureStageState(0, TextureStageState::AlphaOp, TextureOp::SelectArg1);
+  d.SetTextureStageState(0, TextureStageState::ColorArg1, TextureArg::Diffuse);
+  d.SetTextureStageState(0, TextureStageState::AlphaArg1, TextureArg::Diffuse);
+  d.SetFVF(fvf);
+  d.SetStreamSource(0, quad.vertices.buffer.Get(), 0, stride);
+  d.DrawPrimitive(quad.primitiveType, 0, quad.primitiveCount);
+  d.SetTextureStageState(0, TextureStageState::ColorArg1, TextureArg::Texture);
+  d.SetTextureStageState(0, TextureStageState::AlphaArg1, TextureArg::Texture);
+  d.SetTextureStageState(0, TextureStageState::ColorOp, colourOp);
+  d.SetTextureStageState(0, TextureStageState::AlphaOp, alphaOp);
+}
+
+}  // namespace
+
 void DS_2D_Light::DrawFadeOverlay(const ColorQuadMesh* overlay) {
   gfx::Device* d = CurrentDevice();
   if (d == nullptr || overlay == nullptr || !overlay->vertices.buffer) return;
-  d->SetRenderState(RenderState::AlphaBlendEnable, 1);
-  d->SetTextureStageState(0, TextureStageState::ColorArg1, TextureArg::Diffuse);
-  d->SetTextureStageState(0, TextureStageState::AlphaArg1, TextureArg::Diffuse);
-  d->SetFVF(ColorQuadMesh::kScreenFvf);
-  d->SetStreamSource(0, overlay->vertices.buffer.Get(), 0, 20);
-  d->DrawPrimitive(overlay->primitiveType, 0, overlay->primitiveCount);
-  d->SetTextureStageState(0, TextureStageState::ColorArg1, TextureArg::Texture);
-  d->SetTextureStageState(0, TextureStageState::AlphaArg1, TextureArg::Texture);
+  DrawDiffuseQuad(*d, *overlay, ColorQuadMesh::kScreenFvf, 20);
 }
 
 void DS_2D_Light::DrawColorQuad(const ColorQuadMesh& quad) {
   gfx::Device* d = CurrentDevice();
   if (d == nullptr || !quad.vertices.buffer) return;
-  d->SetRenderState(RenderState::AlphaBlendEnable, 1);
-  d->SetTextureStageState(0, TextureStageState::ColorArg1, TextureArg::Diffuse);
-  d->SetTextureStageState(0, TextureStageState::AlphaArg1, TextureArg::Diffuse);
-  d->SetFVF(ColorQuadMesh::kWorldFvf);
-  d->SetStreamSource(0, quad.vertices.buffer.Get(), 0, 16);
-  d->DrawPrimitive(quad.primitiveType, 0, quad.primitiveCount);
-  d->SetTextureStageState(0, TextureStageState::ColorArg1, TextureArg::Texture);
-  d->SetTextureStageState(0, TextureStageState::AlphaArg1, TextureArg::Texture);
+  DrawDiffuseQuad(*d, quad, ColorQuadMesh::kWorldFvf, 16);
 }
 
 void DS_2D_Light::DrawScreenQuad(const TexturedScreenQuad& quad) {

@@ -106,11 +106,33 @@ void DS_2D_Light::DrawWithBackgroundQuad(gfx::Texture* texture) {
 void DS_2D_Light::LayWhole(gfx::Texture* texture) {
   gfx::Device* d = CurrentDevice();
   if (d == nullptr) return;
-  // Laid whole, whatever the blend the last object left: the picture replaces what was there.
-  const uint32_t blend = d->State().Get(gfx::RenderState::AlphaBlendEnable);
+  // Laid whole, texel for texel, whatever the blend and the texture stages the renderer or the
+  // last object left (a lake's bump map, a second stage): the picture replaces what was there.
+  using gfx::TextureStageState, gfx::TextureOp, gfx::TextureArg;
+  struct Stage {
+    uint32_t stage;
+    TextureStageState state;
+    uint32_t value;
+  };
+  const Stage laid[] = {
+      {0, TextureStageState::ColorOp, TextureOp::SelectArg1},
+      {0, TextureStageState::ColorArg1, TextureArg::Texture},
+      {0, TextureStageState::AlphaOp, TextureOp::SelectArg1},
+      {0, TextureStageState::AlphaArg1, TextureArg::Texture},
+      {0, TextureStageState::TexCoordIndex, 0},
+      {0, TextureStageState::TextureTransformFlags, gfx::TextureTransform::Disable},
+      {1, TextureStageState::ColorOp, TextureOp::Disable},
+      {1, TextureStageState::AlphaOp, TextureOp::Disable},
+  };
+  const gfx::DeviceState before = d->State();
+  for (const Stage& s : laid)
+    d->SetTextureStageState(s.stage, s.state, s.value);
   d->SetRenderState(gfx::RenderState::AlphaBlendEnable, 0);
   DrawWithBackgroundQuad(texture);
-  d->SetRenderState(gfx::RenderState::AlphaBlendEnable, blend);
+  d->SetRenderState(gfx::RenderState::AlphaBlendEnable,
+                    before.Get(gfx::RenderState::AlphaBlendEnable));
+  for (const Stage& s : laid)
+    d->SetTextureStageState(s.stage, s.state, before.Get(int(s.stage), s.state));
 }
 
 int DS_2D_Light::FreeIndex(int a, std::optional<int> b) {

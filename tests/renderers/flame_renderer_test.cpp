@@ -95,20 +95,29 @@ TEST_F(FlameTest, RecordsOfBothVersions) {
   EXPECT_FLOAT_EQ(read->distortion.bump.Scaled(), 1.0f);
 }
 
+// The distortion's values are set on the effect as the finished picture is drawn through it, so
+// that a heat-distortion brush of the slide, which shares the effect, leaves them as they are.
 TEST_F(FlameTest, DistortionValuesAndClock) {
   DS_FlameLight renderer;
   StartSlideOn(renderer, 800, 600, kNight);
   gfx::Effect* effect = renderer.distortion.effect.Get();
   ASSERT_NE(effect, nullptr) << "effect 63 is built in";
   EXPECT_TRUE(renderer.distortion.bumpTexture);
-  renderer.Update(0.0f);
+  const auto frameAt = [&](float t) {
+    renderer.Update(t);
+    const float brushes[2] = {7.0f, 7.0f};
+    effect->SetFloatArray("Offset", brushes, 2);  // a brush's values
+    effect->SetFloat("stenght", 7.0f);
+    Frame(renderer);
+  };
+  frameAt(0.0f);
   EXPECT_FLOAT_EQ(Value(effect, "stenght"), 0.0025f);
   EXPECT_FLOAT_EQ(Value(effect, "bump_scale", 0), 0.208f);
   EXPECT_FLOAT_EQ(Value(effect, "bump_scale", 1), 0.208f * 0.75f);
-  renderer.Update(0.1f);
+  frameAt(0.1f);
   EXPECT_NEAR(Value(effect, "Offset", 0), 0.005f, 1e-6f) << "0.05 a second";
   EXPECT_NEAR(Value(effect, "Offset", 1), -0.005f, 1e-6f);
-  renderer.Update(1.1f);
+  frameAt(1.1f);
   EXPECT_NEAR(Value(effect, "Offset", 0), 0.015f, 1e-6f) << "a gap of a second steps 0.2 s";
 }
 
@@ -130,6 +139,7 @@ TEST_F(FlameTest, APictureWithoutWidthKeepsTheRatioFinite) {
   EXPECT_EQ(renderer.PictureSize().width, 0u);
   EXPECT_EQ(renderer.distortion.ratio, 1.0f);
   renderer.Update(0.0f);
+  Frame(renderer);
   EXPECT_TRUE(std::isfinite(Value(renderer.distortion.effect.Get(), "bump_scale", 1)));
 }
 

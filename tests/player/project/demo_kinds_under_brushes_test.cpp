@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -34,6 +35,7 @@
 #include "player/support/demo_files.h"
 #include "player/support/scene_fixture.h"
 #include "renderers/brush/ds_brush_obj.h"
+#include "renderers/lake/fake_lake_2d.h"
 #include "renderers/matrix_code/ds_matrix_code_light.h"
 #include "renderers/renderer_fixture.h"
 #include "tools/project_writer/demo_project.h"
@@ -169,10 +171,14 @@ class DemoKindsUnderBrushesTest : public SceneTest {
     bands_ = Texture(width_, height_, bands);
   }
 
-  // `texture` becomes the picture `renderer` shows and its objects read below.
-  static void ShowPicture(DS_2D_Light& renderer, const ComRef<gfx::Texture>& texture) {
+  // `texture` becomes the picture `renderer` shows and its objects read below, the document's
+  // picture for its link too. A lake keeps a copy of its picture for its reflection: it takes the
+  // picture again, as it does when its link changes.
+  void ShowPicture(DS_2D_Light& renderer, const ComRef<gfx::Texture>& texture) {
+    CurrentDocument()->imageTextureSets[kPicture.Key()].textures = {texture};
     renderer.picture.texture = texture;
     renderer.background.texture = texture;
+    if (dynamic_cast<FakeLake2D*>(&renderer) != nullptr) renderer.RefreshView();
   }
 
   // A copy of the first description of kind `name` the demo's slides hold, whole or else as the
@@ -252,7 +258,8 @@ class DemoKindsUnderBrushesTest : public SceneTest {
   };
   // Where the frames of `renderer` show what the brushes take of the picture through their
   // bands: a hue shift that reads the whole picture through them changes the picture inside them
-  // whole and nothing outside; pixels on their edges, changed in part, are neither. Renderers
+  // whole and nothing outside; pixels on their edges, changed in part, are neither, nor are those
+  // of the renderer's own parts of the frame. Renderers
   // that move the picture as they show it move the bands with it.
   enum Region : int8_t { kEdge, kInside, kOutside };
   void FindRegion(DS_2D_Light& renderer, const std::vector<uint32_t>& picture) {
@@ -264,10 +271,28 @@ class DemoKindsUnderBrushesTest : public SceneTest {
     std::vector<int> apart(picture.size());
     for (size_t i = 0; i < picture.size(); ++i)
       apart[i] = ChannelsApart(shifted[i], picture[i]);
-    const int whole = *std::max_element(apart.begin(), apart.end());
+    // The change the shift makes of the picture's colour, the most common one: a renderer's own
+    // parts of the frame in another colour (a fire along the foot) change by other amounts.
+    std::map<int, size_t> counts;
+    for (const int d : apart)
+      if (d != 0) ++counts[d];
+    int whole = 0;
+    size_t most = 0;
+    for (const auto& [d, count] : counts)
+      if (count > most) std::tie(whole, most) = std::pair{d, count};
     region_.assign(picture.size(), kEdge);
     for (size_t i = 0; i < picture.size(); ++i)
-      region_[i] = apart[i] == 0 ? kOutside : apart[i] >= whole - 1 ? kInside : kEdge;
+      region_[i] = apart[i] == 0 ? kOutside : std::abs(apart[i] - whole) <= 1 ? kInside : kEdge;
+    // A pixel beside one of another region is an edge too: a renderer that resamples the
+    // finished picture (a heat haze) mixes the two there.
+    const std::vector<Region> found = region_;
+    for (size_t i = 0; i < found.size(); ++i) {
+      const size_t x = i % width_, y = i / width_;
+      for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+        const size_t nx = x + size_t(dx), ny = y + size_t(dy);
+        if (nx < width_ && ny < height_ && found[ny * width_ + nx] != found[i]) region_[i] = kEdge;
+      }
+    }
   }
 
   std::vector<Reader> Readers() {
@@ -376,6 +401,7 @@ class DemoKindsUnderBrushesTest : public SceneTest {
   void ExpectUnderBrushes(DS_2D_Light& renderer, const RuntimeObjectList& objects,
                           const std::vector<uint32_t>& picture, const zkw_string& kind,
                           bool shifted);
+  bool MakeRenderer(const zkw_string& name, DS_SafePtr<DS_2D_Light>& renderer);
 
   const DS_ImageFileLink kPicture{u"one colour.png", 1};
   ComRef<gfx::Texture> oneColour_, landscape_, landscapeMoved_;
@@ -480,14 +506,32 @@ void DemoKindsUnderBrushesTest::ExpectUnderBrushes(DS_2D_Light& renderer,
   }
   // What the objects show over the picture moved by the offset, which is what the copy shows
   // where the picture lies unmoved. A brush redraws the picture it reads, the slide's own, where
-  // it weighs: its copy is looked at over the picture of one colour, moved whole.
+  // it weighs, drawn alone at the size of the targets: its copy is looked at over the picture of
+  // one colour, moved whole, which no sampling of another size changes.
   const uint32_t dx = shifted ? kOffsetX / 2 : 0, dy = shifted ? kOffsetY / 2 : 0;
   std::vector<uint32_t> overMoved = alone;
-  if (shifted) {
+  // Where the renderer shows its picture, away from what it draws of its own over it (a fire
+  // along the foot, a lake): a brush's copy redraws the slide's picture alone, while the brush
+  // on the slide redraws those parts too, and a brush that moves the picture moves them by up to
+  // kMovedBy pixels.
+  constexpr int kMovedBy = 32;
+  std::vector<bool> showsPicture(alone.size(), true);
+  if (shifted || redrawsThePicture) {
     ShowPicture(renderer, redrawsThePicture ? oneColour_ : landscapeMoved_);
     overMoved = DrawnOffscreen(renderer, objects);
   }
-  ShowPicture(renderer, shifted && redrawsThePicture ? oneColour_ : landscape_);
+  if (redrawsThePicture) {
+    const std::vector<uint32_t> bare = DrawnOffscreen(renderer, {});
+    for (size_t i = 0; i < bare.size(); ++i) {
+      if (ChannelsApart(bare[i], kPictureColour) <= kLevels) continue;
+      const int x = int(i % width_), y = int(i / width_);
+      for (int ny = std::max(0, y - kMovedBy); ny <= std::min(int(height_) - 1, y + kMovedBy); ++ny)
+        for (int nx = std::max(0, x - kMovedBy); nx <= std::min(int(width_) - 1, x + kMovedBy);
+             ++nx)
+          showsPicture[size_t(ny) * width_ + size_t(nx)] = false;
+    }
+  }
+  ShowPicture(renderer, redrawsThePicture ? oneColour_ : landscape_);
   const std::vector<uint32_t> copied = Drawn(renderer, {CopyOf(*objects.front(), shifted)});
   ShowPicture(renderer, landscape_);
   std::vector<uint32_t> moved(alone.size(), kPictureColour);
@@ -495,21 +539,52 @@ void DemoKindsUnderBrushesTest::ExpectUnderBrushes(DS_2D_Light& renderer,
     for (uint32_t x = 0; x + dx < width_; ++x)
       moved[size_t(y) * width_ + x] = overMoved[size_t(y + dy) * width_ + x + dx];
   const Apartness copy = Compared(copied, moved, [&](size_t i) {
-    return i % width_ + dx < width_ && i / width_ + dy < height_;
+    return i % width_ + dx < width_ && i / width_ + dy < height_ && showsPicture[i];
   });
   EXPECT_TRUE(Rounded(copy, covered))
       << "the copy lies " << copy.pixels << " pixels off the objects at the offset, by up to "
       << copy.most;
 }
 
+// The renderer of the class `name`, as the demo makes it (or with its defaults when the demo has
+// none), showing the test's picture of one colour still; its matrix of glyphs, which steps on in
+// every frame it draws so that no two frames would match, draws none. Answers whether it keeps the
+// picture in place, so that a copy shifted over it lies at its offset in the frame.
+bool DemoKindsUnderBrushesTest::MakeRenderer(const zkw_string& name,
+                                             DS_SafePtr<DS_2D_Light>& renderer) {
+  const DS_SafePtr<DS_2D_Light> made(CreateByName(GetRendererRegistry(), name));
+  EXPECT_TRUE(made);
+  if (!made) return false;
+  renderer = made;
+  for (const auto& slide : scene_->slides) {
+    if (!slide->renderer) continue;
+    const DS_2D_Light &demos = *slide->renderer, &kind = *made;
+    if (typeid(demos) == typeid(kind) && typeid(kind) != typeid(DS_2D_Light))
+      renderer = slide->renderer;
+  }
+  CurrentDocument()->imageTextureSets[kPicture.Key()].textures = {oneColour_};
+  Show(*renderer);
+  if (auto* matrix = dynamic_cast<DS_MatrixCodeLight*>(renderer.Get()))
+    matrix->settings.glyphCount = 0;
+  const DS_2D_Light& shown = *renderer;
+  return typeid(shown) == typeid(DS_2D_Light);
+}
+
 // Every kind the object registry holds, made as the demo makes it (its first description on the
 // demo's slides, or the part of one that holds it), or, for a brush kind the demo leaves out,
-// with its defaults; a kind that takes no part says why (kTakesNoPart).
-TEST_F(DemoKindsUnderBrushesTest, EveryKindUnderCopyReadersAndAsALinkedCopy) {
+// with its defaults, on every renderer kind: under each copy reader, the erase among them, and
+// as the object of a linked copy. A kind that takes no part says why (kTakesNoPart).
+class DemoKindsOnRenderer : public DemoKindsUnderBrushesTest,
+                            public ::testing::WithParamInterface<const char16_t*> {};
+
+TEST_P(DemoKindsOnRenderer, EveryKindUnderCopyReadersAndAsALinkedCopy) {
   LoadDemo();
   // The renderer shows before the objects are made, as on a slide that starts.
-  DS_2D_Light renderer;
-  Show(renderer);
+  DS_SafePtr<DS_2D_Light> made;
+  const bool inPlace = MakeRenderer(GetParam(), made);
+  ASSERT_TRUE(made);
+  DS_2D_Light& renderer = *made;
+  const uint64_t refused = gfx::RefusalCount();
   FindRegion(renderer, DrawnOffscreen(renderer, {}));
   ShowPicture(renderer, landscape_);
   const std::vector<uint32_t> picture = DrawnOffscreen(renderer, {});
@@ -529,8 +604,34 @@ TEST_F(DemoKindsUnderBrushesTest, EveryKindUnderCopyReadersAndAsALinkedCopy) {
     ASSERT_TRUE(description) << kind << ": the demo holds none and the table says nothing of it";
     const RuntimeObjectList objects = Started(*description);
     ASSERT_FALSE(objects.empty());
-    ExpectUnderBrushes(renderer, objects, picture, name, true);
+    ExpectUnderBrushes(renderer, objects, picture, name, inPlace);
   }
+  EXPECT_EQ(gfx::RefusalCount(), refused) << "the device refused a call of its drawing";
+}
+
+std::string RendererName(const ::testing::TestParamInfo<const char16_t*>& info) {
+  return ToUtf8(info.param);
+}
+
+// The plain renderer in every build; the others, whose frames cost more, in the Release build
+// (tests/CMakeLists.txt).
+constexpr const char16_t* kPlainRenderer = u"DS_2D_Light";
+constexpr const char16_t* kOtherRenderers[] = {u"DS_WaterRingLight", u"DS_GlassBallLight",
+                                               u"DS_FlameLight",     u"FakeUndervater",
+                                               u"FakeLake2D",        u"DS_MatrixCodeLight"};
+INSTANTIATE_TEST_SUITE_P(Plain, DemoKindsOnRenderer, ::testing::Values(kPlainRenderer),
+                         RendererName);
+INSTANTIATE_TEST_SUITE_P(OtherRenderers, DemoKindsOnRenderer, ::testing::ValuesIn(kOtherRenderers),
+                         RendererName);
+
+// The table above runs on every renderer kind the registry holds.
+TEST_F(DemoKindsUnderBrushesTest, TheTableRunsOnEveryRendererKind) {
+  std::vector<zkw_string> tested = {kPlainRenderer};
+  tested.insert(tested.end(), std::begin(kOtherRenderers), std::end(kOtherRenderers));
+  std::vector<zkw_string> registered = GetRendererRegistry().Names();
+  std::sort(tested.begin(), tested.end());
+  std::sort(registered.begin(), registered.end());
+  EXPECT_EQ(tested, registered);
 }
 
 // A particle system with a glow, the first the demo makes, on every renderer kind the registry
@@ -549,18 +650,9 @@ TEST_F(DemoKindsUnderBrushesTest, AGlowingParticleSystemOnEveryRendererKind) {
   ASSERT_TRUE(glowing) << "the demo has a particle system with a glow";
   for (const zkw_string& name : GetRendererRegistry().Names()) {
     SCOPED_TRACE(ToUtf8(name));
-    const DS_SafePtr<DS_2D_Light> made(CreateByName(GetRendererRegistry(), name));
-    ASSERT_TRUE(made);
-    DS_SafePtr<DS_2D_Light> renderer = made;
-    for (const auto& slide : scene_->slides) {
-      if (!slide->renderer) continue;
-      const DS_2D_Light &demos = *slide->renderer, &kind = *made;
-      if (typeid(demos) == typeid(kind)) renderer = slide->renderer;
-    }
-    Show(*renderer);
-    // Its glyphs step on in every frame it draws, so no two frames would match: it draws none.
-    if (auto* matrix = dynamic_cast<DS_MatrixCodeLight*>(renderer.Get()))
-      matrix->settings.glyphCount = 0;
+    DS_SafePtr<DS_2D_Light> renderer;
+    MakeRenderer(name, renderer);
+    ASSERT_TRUE(renderer);
     readers_ = Readers();
     const uint64_t refused = gfx::RefusalCount();
     FindRegion(*renderer, DrawnOffscreen(*renderer, {}));
