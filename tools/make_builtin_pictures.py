@@ -857,10 +857,9 @@ def tree_picture(u, v):
     return colour + (max(trunk, canopy),)
 
 
-def crackle_strip(frames, width, height):
-    """A strip of `frames` frames side by side, each a jagged vertical spark of its own from the
-    top middle to the bottom middle, white in a blue glow."""
-    rows = []
+def crackle_paths(frames):
+    """The sparks of the crackle strip: for each frame, (t, offset) points from the top (t 0) to
+    the bottom (t 1), the offset across the frame in halves of its width."""
     paths = []
     for f in range(frames):
         points = [(0.0, 0.0)]
@@ -868,6 +867,14 @@ def crackle_strip(frames, width, height):
             points.append((i / 8.0, (cell_random(f, i, 5) * 2.0 - 1.0) * 0.45))
         points.append((1.0, 0.0))
         paths.append(points)
+    return paths
+
+
+def crackle_strip(frames, width, height):
+    """A strip of `frames` frames side by side, each a jagged vertical spark of its own from the
+    top middle to the bottom middle, white in a blue glow."""
+    rows = []
+    paths = crackle_paths(frames)
     for y in range(height):
         t = (y + 0.5) / height
         row = []
@@ -887,6 +894,27 @@ def crackle_strip(frames, width, height):
     return width * frames, height, rows
 
 
+def crackle_flare_strip(frames, width, height):
+    """The crackle strip's second picture: a strip laid out as the crackle's, each frame holding a
+    flare where its spark crosses the middle of the frame, its shape in its alpha and nothing
+    along the frame's edges, so that the flare the second pass adds lies over the spark and
+    stops well inside its quad."""
+    rows = []
+    radius = width * 0.3
+    # Where each spark crosses the middle (its fifth point lies at t 0.5), kept off the edges.
+    middles = [(width / 2.0) * (1.0 + points[4][1]) for points in crackle_paths(frames)]
+    middles = [min(max(m, radius + 0.5), width - radius - 0.5) for m in middles]
+    for y in range(height):
+        dy = (y + 0.5 - height / 2.0) / radius
+        row = []
+        for x in range(width * frames):
+            dx = ((x % width) + 0.5 - middles[x // width]) / radius
+            a = max(glow(dx, dy) * 0.8, sparkle(dx, dy, 4, 30.0))
+            row.append(tuple(clamp8(c) for c in (0.85, 0.92, 1.0, a)))
+        rows.append(row)
+    return width * frames, height, rows
+
+
 def demo_sprites():
     return {
         "fish": render(64, fish_picture, 32),
@@ -897,6 +925,7 @@ def demo_sprites():
         "flower": render(32, flower_picture, 64),
         "tree": render(64, tree_picture, 80),
         "crackle": crackle_strip(4, 32, 64),
+        "crackle_flare": crackle_flare_strip(4, 32, 64),
     }
 
 

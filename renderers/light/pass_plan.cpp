@@ -92,8 +92,8 @@ FramePlan PlanFrame(std::span<const PassNeeds> drawOrder, RendererNeeds renderer
       if (!copy || i > 0) {
         step.switches.push_back(OwnSwitch(object, to));
       } else if (next) {
-        // What it makes of what it reads is the next copy reader's layer.
-        step.switches.push_back({to, TargetSwitch::Holds::kCleared, true});
+        // What it makes of what it reads is the next copy reader's layer: on a cleared target.
+        step.switches.push_back({to, TargetSwitch::Holds::kCleared, false});
       } else {
         // The last of the copy readers lays what it makes over the picture set aside below what
         // they read; without one, over what it reads (the picture alone lies below).

@@ -2,6 +2,7 @@
 // the renderer's own object walk, on targets that keep the alpha they were cleared to. A brush
 // drawn after another reader shows what it shows drawn alone, whatever alpha the picture it
 // reads holds.
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -65,6 +66,31 @@ TEST_F(StackedReadersTest, AHueShiftAndATurnGiveTheSameInEitherOrder) {
     EXPECT_GT(MaxDifference(shiftedFirst, Shown({HueShift(mode)})), 100) << "the picture turns";
     EXPECT_LE(MaxDifference(shiftedFirst, turnedFirst), 2);
   }
+}
+
+// A chain of copy readers keeps nothing of the frame before: drawn until its frames settle, then
+// for one frame with another object right below the readers (so that every target of the chain
+// holds something else), then again: its frame is the settled one. An erase in copy mode draws
+// what it makes of a layer for the hue shift above it, and what it erases there would show
+// whatever its target held before, were the target not cleared for it.
+TEST_F(StackedReadersTest, AChainOfCopyReadersKeepsNothingOfTheFrameBefore) {
+  std::optional<Reader> erase;
+  for (const Reader& reader : Readers())
+    if (NameOf(reader) == "DS_EraseLayerFX") erase = reader;
+  ASSERT_TRUE(erase);
+  using renderer_test::SpriteQuad;
+  const DS_SafePtr<ZKW_RenderObj> red(std::make_unique<SpriteQuad>(8, 8, 56, 56, 0xFFFF0000));
+  const DS_SafePtr<ZKW_RenderObj> green(std::make_unique<SpriteQuad>(0, 0, 64, 64, 0xFF00FF00));
+  const DS_SafePtr<ZKW_RenderObj> hue = HueShift(2);
+  const DS_SafePtr<ZKW_RenderObj> erasing = Made(*erase, 2);
+  const RuntimeObjectList stack = {hue, erasing, red};
+  std::vector<uint32_t> settled = Shown(stack);
+  for (int frame = 0; frame < 3; ++frame)
+    settled = Shown(stack);
+  ASSERT_EQ(MaxDifference(Shown(stack), settled), 0) << "the frames settle";
+  const std::vector<uint32_t> other = Shown({hue, erasing, green, red});
+  ASSERT_GT(MaxDifference(other, settled), 100) << "the other object shows";
+  EXPECT_EQ(MaxDifference(Shown(stack), settled), 0);
 }
 
 }  // namespace

@@ -132,10 +132,10 @@ const Case kCases[] = {
      "split, coverage\nswitch to next, over the picture aside, reads layer\n"
      "switch to frame, cleared, replacing\n"},
     {kCovering, 2, true, false,
-     "split, coverage\nswitch to next, cleared, replacing, reads layer, coverage\n"
+     "split, coverage\nswitch to next, cleared, reads layer, coverage\n"
      "switch to frame, over the picture aside, reads layer\n"},
     {kReading, 2, true, false,
-     "below aside, switch to next, cleared\nswitch to next, cleared, replacing, coverage\n"
+     "below aside, switch to next, cleared\nswitch to next, cleared, coverage\n"
      "switch to frame, over the picture aside, reads layer\n"},
     // Over a linked copy: the copy is what lies right below the brush. A copy of an object that
     // reads the picture below reads it too, over the ground where it lands, and redraws it.
@@ -146,7 +146,7 @@ const Case kCases[] = {
      "switch to next, cleared\nbelow aside, switch to next, cleared, replacing\n"
      "switch to frame, over the picture aside\n"},
     {kCovering, 2, true, true,
-     "-\nsplit, coverage\nswitch to next, cleared, replacing, reads layer, coverage\n"
+     "-\nsplit, coverage\nswitch to next, cleared, reads layer, coverage\n"
      "switch to frame, over the picture aside, reads layer\n"},
 };
 
@@ -176,7 +176,7 @@ TEST(PassPlan, EachBlendUnderEachBrushModeChainedAndLinked) {
 // reader sets that picture aside, and the last lays what the chain makes over it.
 TEST(PassPlan, AChainOfCopyReadersOverTheWholePictureLaysItUnderTheChain) {
   EXPECT_EQ(Described(Planned({Brush(2), Brush(2)}).steps),
-            "below aside, switch to next, cleared, replacing, coverage\n"
+            "below aside, switch to next, cleared, coverage\n"
             "switch to frame, over the picture aside, reads layer\n");
   EXPECT_EQ(Described(Planned({Brush(2)}).steps), "switch to frame, over what it reads\n");
 }

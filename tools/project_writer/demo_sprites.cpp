@@ -145,8 +145,9 @@ void AddDawnMeadow(ProjectBuilder& project, DS_SlideContainer& slide,
   discharge.frameCount = 4;
   discharge.frameRate = 14.0f;
   discharge.blendMode.SetValue(1);
-  // Laid on, then a flare's light added over each spark by the second picture's pass.
-  discharge.secondPicture = BuiltinPicture(kFlarePicture);
+  // Laid on, then a flare's light added over each spark by the second picture's pass, which reads
+  // the second picture through the same frame of the strip: a strip of flares, one on each spark.
+  discharge.secondPicture = SpritePicture(project, pictures, u"crackle_flare.png", kFlarePicture);
   discharge.rotationAngle.SetValue(20);
 
   auto& tree = Stand<DS_StatObjConstructor>(slide, u"Tree", 110, 95, 175);

@@ -95,6 +95,28 @@ TEST_F(SpritePixels, SecondPicturePass) {
   }
 }
 
+// The second pass adds light only where the second picture has its shape, in its alpha: a green
+// whose right half alone is opaque adds nothing over the left half of the sprite.
+TEST_F(SpritePixels, TheSecondPictureAddsLightOnlyWhereItHasShape) {
+  const DS_ImageFileLink halfGreen{u"pictures.dll", 13};
+  std::vector<uint32_t> texels(64);
+  for (size_t i = 0; i < texels.size(); ++i)
+    texels[i] = i % 8 < 4 ? 0x0000FF00 : 0xFF00FF00;
+  ProvidePicture(halfGreen, 8, 8, 8, 8, texels);
+  PlacedSprites preset;
+  preset.picture = kWhite;
+  preset.secondPicture = halfGreen;
+  preset.blendMode.SetValue(1);
+  preset.places = {{0, {20.0f, 16.0f, 0xFFFF0000}}};
+  preset.halfSize = 8.0f;
+  auto obj = MakeArray(preset);
+  obj->Update(0.0f);
+  const std::vector<uint32_t> px = Draw(std::move(obj));
+  EXPECT_EQ(Channel(At(px, 14, 16), 8), 0) << "no light where the picture has no shape";
+  EXPECT_NEAR(Channel(At(px, 14, 16), 16), 0xFF, 2) << "the sprite itself";
+  EXPECT_NEAR(Channel(At(px, 26, 16), 8), 0xFF, 2) << "its light where it has";
+}
+
 // 20,000 one-pixel sprites: the one of the first block and the last one (which a wrapped
 // 16-bit index would draw over the first) each show at their own pixel.
 TEST_F(SpritePixels, TwentyThousandSpritesEachInTheirPlace) {

@@ -1,6 +1,7 @@
 // The demo project's sprite preset families, played as the player plays its own project.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <typeindex>
 
@@ -16,6 +17,7 @@
 #include "objects/sprites/ds_lighting_constructor.h"
 #include "objects/sprites/ds_rain_constructor.h"
 #include "objects/sprites/ds_sprite_array_obj.h"
+#include "platform/gfx/surface_pixels.h"
 #include "platform/sys/file_paths.h"
 #include "player/support/scene_fixture.h"
 #include "tools/project_writer/demo_project.h"
@@ -35,7 +37,8 @@ class DemoSpritesTest : public SceneTest {
   // The demo as the build writes it.
   std::vector<uint8_t> Demo() {
     std::vector<NamedFile> pictures{Asset("pictures/66.png")};
-    for (const char* name : {"bird", "blade", "crackle", "drop", "fish", "flower", "ghost", "tree"})
+    for (const char* name :
+         {"bird", "blade", "crackle", "crackle_flare", "drop", "fish", "flower", "ghost", "tree"})
       pictures.push_back(Asset(std::string("demo/") + name + ".png"));
     return WriteDemoProject(
         {Asset("demo/dawn.png"), Asset("demo/night.png"), Asset("demo/sea.png")}, nullptr,
@@ -117,9 +120,44 @@ TEST_F(DemoSpritesTest, TheFamiliesShowOverTheSeaAndTheDawn) {
 }
 
 // The meadow's crackling discharge lays its sparks on, then adds a flare's light over each by its
-// second picture: alone on its slide it adds far more light to the picture than it would without
-// its second picture.
+// second picture (without one it adds its sparks' light, more of it). That pass reads the second
+// picture through the frame of the strip each spark shows: every frame of the second picture holds
+// its flare inside it, and nothing along its edges, where the pass would add a hard-edged box of
+// light around the spark.
 TEST_F(DemoSpritesTest, TheDischargeAddsAFlaresLightOverEachSpark) {
+  {
+    scene_ = LoadProject(Save(Demo()));
+    for (const auto& slide : scene_->slides)
+      slide->Start();
+    const int meadow = SlideWith(*scene_, {typeid(DS_DischargeConstructor)});
+    ASSERT_GE(meadow, 0);
+    for (const auto& object : scene_->slides[size_t(meadow)]->objects) {
+      const auto* sprites = dynamic_cast<const DS_SpriteArrayObj*>(object.Get());
+      if (sprites == nullptr ||
+          dynamic_cast<const DS_DischargeConstructor*>(sprites->Description()) == nullptr)
+        continue;
+      const auto& preset = *static_cast<const DS_BaseSpriteProp*>(sprites->Description());
+      ASSERT_NE(sprites->SecondTexture(), nullptr);
+      gfx::SurfaceDesc desc;
+      ASSERT_EQ(sprites->SecondTexture()->GetLevelDesc(0, &desc), gfx::kOk);
+      const std::vector<uint32_t> texels = gfx_test::TexturePixels(sprites->SecondTexture());
+      const uint32_t frames = preset.frameStrip ? preset.FrameCount() : 1;
+      const uint32_t width = desc.width / frames, height = desc.height;
+      for (uint32_t frame = 0; frame < frames; ++frame) {
+        SCOPED_TRACE(frame);
+        uint32_t edge = 0, inside = 0;
+        for (uint32_t y = 0; y < height; ++y) {
+          for (uint32_t x = 0; x < width; ++x) {
+            const uint32_t alpha = texels[size_t(y) * desc.width + frame * width + x] >> 24;
+            const bool onEdge = x == 0 || y == 0 || x + 1 == width || y + 1 == height;
+            (onEdge ? edge : inside) = std::max(onEdge ? edge : inside, alpha);
+          }
+        }
+        EXPECT_EQ(edge, 0u) << "light along the frame's edges";
+        EXPECT_GT(inside, 200u) << "a flare inside the frame";
+      }
+    }
+  }
   const auto light = [&](bool flare) {
     scene_.reset();
     scene_ = LoadProject(Save(Demo()));
@@ -156,7 +194,7 @@ TEST_F(DemoSpritesTest, TheDischargeAddsAFlaresLightOverEachSpark) {
   };
   const double without = light(false);
   EXPECT_GT(without, 0.0) << "the sparks show";
-  EXPECT_GT(light(true), 1.5 * without) << "the flares add their light";
+  EXPECT_GT(light(true), 0.25 * without) << "the sparks laid on, with their flares, show";
 }
 
 }  // namespace
