@@ -872,7 +872,7 @@ def crackle_paths(frames):
 
 def crackle_strip(frames, width, height):
     """A strip of `frames` frames side by side, each a jagged vertical spark of its own from the
-    top middle to the bottom middle, white in a blue glow."""
+    top middle to the bottom middle, white in a blue glow, fading out at both ends."""
     rows = []
     paths = crackle_paths(frames)
     for y in range(height):
@@ -889,7 +889,10 @@ def crackle_strip(frames, width, height):
             line = math.exp(-(d / 0.06) ** 2)
             glow = math.exp(-(d / 0.3) ** 2) * 0.6
             colour = mix((0.45, 0.6, 1.0), (1.0, 1.0, 1.0), line)
-            row.append(tuple(clamp8(c) for c in colour + (max(line, glow),)))
+            # The spark and its glow fade out towards the frame's top and bottom edges, where the
+            # sprite's quad ends.
+            ends = smoothstep(0.0, 0.12, t) * smoothstep(1.0, 0.88, t)
+            row.append(tuple(clamp8(c) for c in colour + (max(line, glow) * ends,)))
         rows.append(row)
     return width * frames, height, rows
 
