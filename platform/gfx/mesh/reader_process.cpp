@@ -67,6 +67,8 @@ class SpawnSetup {
       argv.push_back(word.data());
     argv.push_back(nullptr);
     std::vector<std::string> added(variables.begin(), variables.end());
+    // The reader ends with this process (EndWithParent).
+    added.push_back(std::string(kReaderParentVariable) + "=" + std::to_string(getpid()));
     std::vector<char*> envp;
     for (char** variable = environ; *variable != nullptr; ++variable)
       envp.push_back(*variable);

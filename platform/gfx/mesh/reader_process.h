@@ -22,7 +22,8 @@ std::filesystem::path ReaderProgram();
 // Starts `program` with `arguments`, `input` as its standard input and `output` as its standard
 // output (both above the standard descriptors, or the same one), its error output going nowhere, no
 // other open descriptor of this process, an empty signal mask, every signal's default action and
-// this process's environment with `variables` ("NAME=value") added. 0, or the error number.
+// this process's environment with `variables` ("NAME=value") added, and this process's id under
+// kReaderParentVariable, so that the reader ends with it. 0, or the error number.
 int StartReader(const std::filesystem::path& program, std::span<const std::string> arguments,
                 int input, int output, pid_t* child, std::span<const std::string> variables = {});
 

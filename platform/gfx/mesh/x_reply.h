@@ -29,6 +29,10 @@ inline constexpr char kReaderTimeVariable[] = "SCENE_X_READER_TIME_MS";
 // player's kReaderTimeLimit when it is missing or holds anything else.
 std::chrono::milliseconds ReaderTimeFrom(const char* given);
 
+// The environment variable through which the loader gives the reader its own process id: the
+// reader ends with it (EndWithParent, x_serve.h).
+inline constexpr char kReaderParentVariable[] = "SCENE_X_READER_PARENT";
+
 struct ReaderLimits {
   std::chrono::milliseconds time = kReaderTimeLimit;
   size_t replyBytes = kMaxReply;

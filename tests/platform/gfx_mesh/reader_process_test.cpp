@@ -5,11 +5,17 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <thread>
 
+#include "platform/gfx/mesh/fd_io.h"
 #include "platform/text_bytes.h"
 
 namespace gfx::xfile {
@@ -122,6 +128,73 @@ TEST(ReaderProcess, TheReaderKeepsTheTimeLimitItIsGiven) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(ReaderTimeFrom(c.given), c.limit) << (c.given ? c.given : "(missing)");
+}
+
+// The bytes the process `pid` has read so far (rchar of /proc/<pid>/io); nothing once it is gone.
+std::optional<uint64_t> BytesReadBy(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string key;
+  uint64_t bytes = 0;
+  if (!(io >> key >> bytes) || key != "rchar:") return std::nullopt;
+  return bytes;
+}
+
+// Whether `pid` still runs: neither gone nor a zombie waiting for its new parent to reap it.
+bool Runs(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  const size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+// The reader ends with the process that started it (a player ended by a signal), at whatever
+// moment of its read that process ends: waiting for its first byte, with half its data read, or
+// with all of it read and the end still to come. Its data comes from this test, which holds the
+// pipe open, so that nothing but its starter's end can end the read.
+TEST(ReaderProcess, TheReaderEndsWithTheProcessThatStartedItAtEveryMomentOfItsRead) {
+  const std::filesystem::path program = ReaderProgram();
+  ASSERT_FALSE(program.empty());
+  const std::string data = "xof 0303txt 0032\n" + std::string(size_t(1) << 20, ' ');
+  for (const size_t sent : {size_t(0), data.size() / 2, data.size()}) {
+    SCOPED_TRACE(sent);
+    int input[2], report[2];
+    ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
+    const pid_t starter = fork();
+    ASSERT_GE(starter, 0);
+    if (starter == 0) {
+      const int output = open("/dev/null", O_WRONLY | O_CLOEXEC);
+      pid_t reader = -1;
+      if (output < 0 || StartReader(program, {}, input[0], output, &reader) != 0) _exit(1);
+      (void)!write(report[1], &reader, sizeof reader);
+      for (;;)
+        pause();
+    }
+    close(input[0]);
+    close(report[1]);
+    pid_t reader = -1;
+    const bool started = read(report[0], &reader, sizeof reader) == ssize_t(sizeof reader);
+    close(report[0]);
+    // The reader has read what it was sent before its starter ends.
+    if (started && sent > 0) {
+      ASSERT_TRUE(WriteAll(input[1], TextBytes(data.substr(0, sent))));
+      while (Runs(reader) && BytesReadBy(reader).value_or(0) < sent) {
+        std::this_thread::sleep_for(1ms);
+      }
+    }
+    kill(starter, SIGKILL);
+    waitpid(starter, nullptr, 0);
+    ASSERT_TRUE(started) << "the reader could not be started";
+    // Gone within moments: without its starter's end it would wait for the rest of its data for
+    // as long as this test holds the pipe.
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (Runs(reader) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(1ms);
+    EXPECT_FALSE(Runs(reader)) << "the reader outlives the process that started it";
+    if (Runs(reader)) kill(reader, SIGKILL);
+    close(input[1]);
+  }
 }
 
 }  // namespace

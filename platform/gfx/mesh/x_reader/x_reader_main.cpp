@@ -1,7 +1,8 @@
 // The .x reader program: reads .x data from its standard input, loads it with assimp and writes
 // the flattened mesh, or a failure with its reason, to its standard output (see x_reply.h). The
 // loader starts it for each mesh, so that damaged data can crash or hang only this process, and
-// it caps its own address space before it reads anything (kReaderAddressSpace).
+// it caps its own address space before it reads anything (kReaderAddressSpace). It ends with the
+// process that started it.
 // With --serve it reads many meshes, each in a process of its own (x_serve.h).
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -39,6 +40,8 @@ bool CapAddressSpace() {
 int main(int argc, char** argv) {
   const bool serve = argc == 2 && std::string_view(argv[1]) == "--serve";
   if (argc > 1 && !serve) return 2;
+  // Ends with the loader, however the loader ends.
+  if (!EndWithParent(ParentFrom(std::getenv(kReaderParentVariable)))) return 1;
   if (!CapAddressSpace()) return 1;
   // Should the loader be gone, a hang still ends.
   if (!serve) EndHangsAfter(ReaderTimeFrom(std::getenv(kReaderTimeVariable)));

@@ -1,9 +1,14 @@
 #include "platform/gfx/mesh/x_reader/x_serve.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -23,10 +28,12 @@ std::vector<uint8_t> ReplyFromChild(std::span<const uint8_t> data, const ReaderL
   if (pipe2(fds, O_CLOEXEC) != 0) return EncodeFailure("cannot make a pipe");
   UniqueFd replyRead(fds[0]), replyWrite(fds[1]);
   const auto deadline = Clock::now() + limits.time;
+  const pid_t server = getpid();
   const pid_t child = fork();
   if (child < 0)
     return EncodeFailure(std::string("cannot start the .x reader: ") + strerror(errno));
   if (child == 0) {
+    if (!EndWithParent(server)) _exit(1);
     close(requests);
     close(replies);
     close(replyRead.Get());
@@ -40,6 +47,21 @@ std::vector<uint8_t> ReplyFromChild(std::span<const uint8_t> data, const ReaderL
 }
 
 }  // namespace
+
+bool EndWithParent(pid_t parent) {
+  if (parent <= 0 || prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) return false;
+  // The parent may have ended before the request: this process then belongs to another.
+  return getppid() == parent;
+}
+
+pid_t ParentFrom(const char* given) {
+  if (given == nullptr) return -1;
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(given, &end, 10);
+  if (errno != 0 || end == given || *end != '\0' || value <= 0 || value > INT32_MAX) return -1;
+  return pid_t(value);
+}
 
 void EndHangsAfter(std::chrono::milliseconds limit) {
   const rlim_t seconds = rlim_t(std::chrono::ceil<std::chrono::seconds>(limit).count()) + 2;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 
 // The reader program's serve mode (scene_x_reader --serve), for a caller that has many meshes
@@ -12,6 +14,15 @@ namespace gfx::xfile {
 // whoever waits for it is gone. Processor time, not the clock: a busy machine that slows a
 // reading down, when its caller gave it more time than this process knows of, cannot end it.
 void EndHangsAfter(std::chrono::milliseconds limit);
+
+// Has the kernel kill this process as soon as the process `parent` ends, however it ends; false
+// when `parent` has ended already (this process was started by it and is now another's child),
+// and this process ends at once. A reader that outlived the player would go on reading and
+// holding up to its cap of memory for nobody.
+bool EndWithParent(pid_t parent);
+
+// The parent process named by kReaderParentVariable's value; -1 when it names none.
+pid_t ParentFrom(const char* given);
 
 // Answers the requests (x_reply.h) that come through `requests` on `replies`, one at a time,
 // until `requests` closes. Each request's data is read in a child forked for it alone, which
