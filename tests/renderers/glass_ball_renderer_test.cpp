@@ -246,6 +246,20 @@ TEST_F(GlassBallTest, TheScrollQuadsCoverTheTargetSideBySide) {
   }
 }
 
+// A scrolling ball shows the picture slid across and wrapped round: at phase 0.5 of motion 1 the
+// ball's centre shows the ramp three quarters across (red 192), where a still ball shows its
+// middle (red 128).
+TEST_F(GlassBallTest, AScrollingBallShowsThePictureSlidAcross) {
+  for (const auto& [motion, red] : {std::pair{0, 128u}, {1, 192u}}) {
+    DS_GlassBallLight ball;
+    StartBall(ball, Ramp());
+    ball.motion.SetValue(motion);
+    SharedGlassBallPhase() = GlassBallPhase{0.5f, 1.0f, true};
+    const std::vector<uint32_t> shown = Shown(ball);
+    EXPECT_NEAR(double(Channel(shown[32 * 64 + 32], 16)), double(red), 12.0) << motion;
+  }
+}
+
 TEST_F(GlassBallTest, ThePictureShowsInsideTheDiscBeforeTheGradient) {
   DS_GlassBallLight ball;
   StartBall(ball, Stripes(64, 64, 64, 0xFF00FF00, 0xFF00FF00));
