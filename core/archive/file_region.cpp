@@ -46,6 +46,19 @@ size_t ReadOnlyFile::ReadAt(uint64_t offset, void* out, size_t count) const {
   return done;
 }
 
+int ReadOnlyFile::OpenAt(uint64_t offset) const {
+  // Opened anew through the descriptor the process holds: the same file, renamed or deleted
+  // since or not, with a position that is not shared with this process's reads.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  const int fd = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (lseek(fd, off_t(offset), SEEK_SET) != off_t(offset)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 FileRegion::FileRegion(std::shared_ptr<const ReadOnlyFile> file, uint64_t offset, uint64_t size)
     : file_(std::move(file)) {
   const uint64_t held = file_ ? file_->Size() : 0;
@@ -54,8 +67,8 @@ FileRegion::FileRegion(std::shared_ptr<const ReadOnlyFile> file, uint64_t offset
   if (size_ == 0) *this = FileRegion();
 }
 
-FileRegion FileRegion::WholeFile(const std::filesystem::path& path) {
-  std::shared_ptr<const ReadOnlyFile> file = ReadOnlyFile::Open(path);
+FileRegion FileRegion::WholeFile(const std::filesystem::path& path, std::string* reason) {
+  std::shared_ptr<const ReadOnlyFile> file = ReadOnlyFile::Open(path, reason);
   const uint64_t size = file ? file->Size() : 0;
   return FileRegion(std::move(file), 0, size);
 }
@@ -69,4 +82,8 @@ std::optional<std::vector<uint8_t>> FileRegion::ReadAll() const {
   std::vector<uint8_t> bytes(static_cast<size_t>(size_));
   if (Read(0, bytes.data(), bytes.size()) != bytes.size()) return std::nullopt;
   return bytes;
+}
+
+int FileRegion::OpenAtStart() const {
+  return file_ ? file_->OpenAt(offset_) : -1;
 }

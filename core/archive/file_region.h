@@ -25,6 +25,9 @@ class ReadOnlyFile {
   // when it cannot be read). Any thread may read at once: reads keep no position. A large count is
   // read in pieces of a few megabytes, so that a signal's handler runs between them.
   size_t ReadAt(uint64_t offset, void* out, size_t count) const;
+  // A descriptor of its own on the same file (the caller closes it), with a position of its own
+  // at `offset`, for another process to read from; -1 when none can be had.
+  int OpenAt(uint64_t offset) const;
 
  private:
   ReadOnlyFile(int fd, uint64_t size) : fd_(fd), size_(size) {}
@@ -40,8 +43,9 @@ class FileRegion {
   FileRegion() = default;
   // [offset, offset + size) of `file`, cut to the bytes the file holds.
   FileRegion(std::shared_ptr<const ReadOnlyFile> file, uint64_t offset, uint64_t size);
-  // The whole regular file at `path`; empty when there is none or it cannot be opened.
-  static FileRegion WholeFile(const std::filesystem::path& path);
+  // The whole regular file at `path`; empty when there is none or it cannot be opened, with what
+  // was wrong in `reason` (when given).
+  static FileRegion WholeFile(const std::filesystem::path& path, std::string* reason = nullptr);
 
   uint64_t Size() const { return size_; }
   bool Empty() const { return size_ == 0; }
@@ -51,6 +55,9 @@ class FileRegion {
   // Every byte of the region, in memory: callers bound Size() first. Nothing when they cannot all
   // be read.
   std::optional<std::vector<uint8_t>> ReadAll() const;
+  // A descriptor of its own on the region's file at the region's first byte (the caller closes
+  // it), from which another process reads Size() bytes; -1 when none can be had.
+  int OpenAtStart() const;
 
   friend bool operator==(const FileRegion&, const FileRegion&) = default;
 

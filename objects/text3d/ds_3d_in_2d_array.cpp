@@ -14,18 +14,26 @@ DS_3D_in_2D_array::DS_3D_in_2D_array(std::unique_ptr<DS_3D_in_2D_array_Construct
       description_(static_cast<DS_3D_in_2D_array_Constructor*>(DS_ABObj::Description())) {
   DS_3D_in_2D_array_Constructor& d = *description_;
   d.runtimeObject = this;
-  if (TextureCache* cache = TextureCache::Current()) {
-    mesh_.picture = cache->GetLinkTexture(d.picture).texture;
-    mesh_.SetBuffers(cache->LoadModelForLink(d.mesh, MeshGeometry::kStride));
-  }
   // A damaged count makes no more copies than a list of particles may hold.
   const size_t copies = std::min<size_t>(d.count.Value(), kMaxParticlesPerList);
-  const D3DXVECTOR3 centre = mesh_.boundingCenter;
   for (size_t i = 0; i < copies; ++i) {
     auto node = std::make_unique<TransformNode>();
-    node->local = TranslationMatrix(-centre.x, -centre.y, -centre.z);
-    node->modifier = std::make_unique<DS_LeafFallAnim>(&d.drift, mesh_.boundingRadius);
+    node->modifier = std::make_unique<DS_LeafFallAnim>(&d.drift, 0.0f);
     AdoptChild(mesh_.Root(), std::move(node));  // deleted by DestroyTree
+  }
+  if (TextureCache* cache = TextureCache::Current()) {
+    mesh_.picture = cache->GetLinkTexture(d.picture).texture;
+    mesh_.SetPendingMesh(cache->LoadModelForLink(d.mesh, MeshGeometry::kStride));
+  }
+  FitCopiesToTheMesh();
+}
+
+void DS_3D_in_2D_array::FitCopiesToTheMesh() {
+  const D3DXVECTOR3 centre = mesh_.boundingCenter;
+  for (TransformNode* node : mesh_.Root().children) {
+    node->local = TranslationMatrix(-centre.x, -centre.y, -centre.z);
+    if (auto* fall = dynamic_cast<DS_LeafFallAnim*>(node->modifier.get()))
+      fall->boundingRadius = mesh_.boundingRadius;
   }
 }
 
@@ -34,6 +42,8 @@ DS_3D_in_2D_array::~DS_3D_in_2D_array() {
 }
 
 void DS_3D_in_2D_array::Update(float localTime) {
+  // The mesh is read off this thread: the copies take its size once it is.
+  if (mesh_.TakeReadMesh()) FitCopiesToTheMesh();
   SharedDriftClock() = localTime;
   mesh_.Root().UpdateWorld(nullptr);
 }

@@ -10,14 +10,15 @@
 // each moved by a DS_LeafFallAnim; the renderer draws the mesh at every child, both faces.
 class DS_3D_in_2D_array : public DS_ABObj {
  public:
-  // Takes the clone and points it back at this object; takes the picture and the mesh from the
-  // clone's records and makes the copies once: as many as the count, at most
+  // Takes the clone and points it back at this object; takes the picture and asks for the mesh
+  // of the clone's records and makes the copies once: as many as the count, at most
   // kMaxParticlesPerList (later changes of the count change nothing).
   explicit DS_3D_in_2D_array(std::unique_ptr<DS_3D_in_2D_array_Constructor> description);
   // Deletes the copies' nodes with their controllers, then the mesh goes.
   ~DS_3D_in_2D_array() override;
 
-  // Stores the local time in the drift clock shared by every copy, then updates the copies.
+  // Takes the mesh once it has been read, stores the local time in the drift clock shared by
+  // every copy, then updates the copies.
   void Update(float localTime) override;
   void Draw(DS_2D_Light& renderer) override;
 
@@ -25,6 +26,9 @@ class DS_3D_in_2D_array : public DS_ABObj {
   const MeshGeometry& Mesh() const { return mesh_; }
 
  private:
+  // Each copy's node centred on the mesh and scaled to its size (none before it is read).
+  void FitCopiesToTheMesh();
+
   DS_3D_in_2D_array_Constructor* description_;
   MeshGeometry mesh_;
 };

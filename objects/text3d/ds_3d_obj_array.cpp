@@ -32,6 +32,9 @@ void DS_3DObjArray::SyncInstances(unsigned count) {
 }
 
 void DS_3DObjArray::Update(float localTime) {
+  // The parts' meshes are read off this thread, and drawn from the frame after.
+  for (MeshPart& part : parts_)
+    (void)part.TakeReadMesh();
   description_->AdvanceMotionClock(localTime);
   for (const FrameTree& tree : instances_)
     tree->UpdateWorld(nullptr);

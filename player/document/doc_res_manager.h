@@ -155,7 +155,7 @@ class DS_DocResManager : public DS_IOF_Item, public ZKW_DocResManagerTmp {
   // The pictures of section 1 stored with a path and bytes, which read those records' bytes.
   PictureStore storedPictures;
   LinkTable<ComRef<gfx::Effect>> effectCache;
-  LinkTable<MeshBuffers> meshCache;  // filled by the 3D objects
+  LinkTable<MeshRequest> meshCache;  // filled by the 3D objects
   GuidTable<ComRef<gfx::Texture>> guidTextures;
   GuidTable<std::unique_ptr<RenderTargetSet>> guidTargets;
   // Staging tables: filled while a body is read, or by the writers of the scene's links

@@ -27,8 +27,9 @@ void MeshGeometry::DestroyTree() {
 bool MeshGeometry::LoadMesh(const DS_MeshFile& link) {
   DS_DocResManager* document = CurrentDocument();
   if (document == nullptr) return false;
-  MeshBuffers& entry = document->meshCache[link.Key()];
-  if (entry.vertexCount == 0) {
+  MeshRequest& entry = document->meshCache[link.Key()];
+  // A link whose mesh could not be loaded is asked for again.
+  if (!entry || (entry->Read() && entry->Buffers().vertexCount == 0)) {
     std::vector<ResourceDataRecord>& records = document->resourceRecords[link.Key()];
     if (records.empty()) {
       // A link the project stores nothing for: its module's resource. A module without one
@@ -38,7 +39,20 @@ bool MeshGeometry::LoadMesh(const DS_MeshFile& link) {
     }
     entry = document->Cache().LoadModelForLink(records.front(), kStride);
   }
-  return SetBuffers(entry);
+  SetPendingMesh(entry);
+  return true;
+}
+
+void MeshGeometry::SetPendingMesh(MeshRequest mesh) {
+  pending = std::move(mesh);
+  (void)TakeReadMesh();
+}
+
+bool MeshGeometry::TakeReadMesh() {
+  if (!pending || !pending->Read()) return false;
+  SetBuffers(pending->Buffers());
+  pending.reset();
+  return true;
 }
 
 bool MeshGeometry::LoadMeshWithPicture(const DS_MeshFile& meshLink,

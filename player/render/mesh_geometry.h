@@ -8,6 +8,7 @@
 #include "platform/math/d3dx_types.h"
 #include "player/render/render_meshes.h"
 #include "player/resources/mesh_buffers.h"
+#include "player/resources/mesh_reading.h"
 
 // The player's drawable mesh: the buffers of a loaded .x mesh (XYZ|NORMAL|TEX1, 32-byte
 // vertices, 16-bit indices), the picture of stage 0 and a root node whose children, where used,
@@ -27,12 +28,16 @@ class MeshGeometry : public IndexedMesh {
   // indexed and the non-indexed primitive count = the face count, a triangle list, the bounding
   // sphere. Always true.
   bool SetBuffers(MeshBuffers buffers);
-  // Takes the mesh of the link from the current document's mesh cache; the first use of a
-  // link loads it there from the link's stored record, or for a link the project stores
-  // nothing for from a record that takes its bytes from the link's module, so every mesh of the
-  // link shares one vertex and one index buffer. Answers SetBuffers' result; false without a
-  // document.
+  // Asks for the mesh of the link in the current document's mesh cache; the first use of a link
+  // has it read there from the link's stored record, or for a link the project stores nothing
+  // for from a record that takes its bytes from the link's module, so every mesh of the link
+  // shares one vertex and one index buffer. The mesh is read off this thread: the buffers are
+  // taken once it is (TakeReadMesh), and until then nothing is drawn. False without a document.
   [[nodiscard]] bool LoadMesh(const DS_MeshFile& link);
+  // Takes the buffers of the mesh asked for once it has been read: true when they came now.
+  bool TakeReadMesh();
+  // Takes the buffers of `mesh` once it has been read (TakeReadMesh).
+  void SetPendingMesh(MeshRequest mesh);
   // The picture = the texture of the current frame of the picture link's textures, then
   // LoadMesh.
   [[nodiscard]] bool LoadMeshWithPicture(const DS_MeshFile& meshLink,
@@ -45,6 +50,8 @@ class MeshGeometry : public IndexedMesh {
   uint32_t& UnindexedPrimitiveCount() { return extra; }
 
   ComRef<gfx::Texture> picture;
+  // The mesh asked for and not read yet.
+  MeshRequest pending;
   bool twoSided = false;
   float boundingRadius = 0.0f;
   D3DXVECTOR3 boundingCenter;

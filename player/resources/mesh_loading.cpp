@@ -46,70 +46,114 @@ bool InflatesWithinBounds(std::span<const uint8_t> bytes, const std::string& nam
   return false;
 }
 
-// The mesh of .x data into `out`; `name` names it in the line of a refusal.
-void LoadMesh(std::span<const uint8_t> bytes, const std::string& name, uint32_t stride,
-              InflatedMeshBudget& budget, MeshBuffers& out) {
-  if (!InflatesWithinBounds(bytes, name, budget)) return;
-  gfx::Mesh mesh;
-  std::string error;
-  if (gfx::Failed(gfx::LoadMeshFromXInMemory(bytes, &mesh, &error))) {
-    // Data that is not .x at all is no mesh to report.
-    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "xof ", 4) == 0) ReportRefusal(name, error);
-    return;
-  }
-  if (!mesh.Fits16BitIndices()) return;
+// A mesh as the reader gave it, made ready to draw; nothing when 16-bit indices cannot reach it.
+std::optional<gfx::Mesh> ReadyToDraw(gfx::Mesh mesh) {
+  if (!mesh.Fits16BitIndices()) return std::nullopt;
   gfx::ComputeNormals(mesh);
   gfx::OptimizeInplace(mesh, gfx::MeshOptimize::Compact | gfx::MeshOptimize::AttrSort |
                                  gfx::MeshOptimize::VertexCache);
-  MeshBuffers made;
-  made.vertexCount = mesh.VertexCount();
-  made.faceCount = mesh.FaceCount();
-  if (!CopyMeshIndices(mesh, made) || !CopyMeshVertices(mesh, stride, made)) return;
-  D3DXComputeBoundingSphere(mesh.vertices.empty() ? nullptr : &mesh.vertices[0].position,
-                            made.vertexCount, sizeof(gfx::MeshVertex), &made.center, &made.radius);
-  out = std::move(made);
+  return mesh;
 }
 
-// The mesh of .x data lying in `region`, read when the reader could hold it.
-void LoadMeshIn(const FileRegion& region, const std::string& name, uint32_t stride,
-                InflatedMeshBudget& budget, MeshBuffers& out) {
+// The mesh of .x data in memory; `name` names it in the line of a refusal.
+std::optional<gfx::Mesh> ReadMesh(std::span<const uint8_t> bytes, const std::string& name,
+                                  InflatedMeshBudget& budget,
+                                  const std::function<void(pid_t)>& started) {
+  if (!InflatesWithinBounds(bytes, name, budget)) return std::nullopt;
+  gfx::Mesh mesh;
+  std::string error;
+  if (gfx::Failed(gfx::LoadMeshFromXInMemory(bytes, &mesh, &error, started))) {
+    // Data that is not .x at all is no mesh to report.
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "xof ", 4) == 0) ReportRefusal(name, error);
+    return std::nullopt;
+  }
+  return ReadyToDraw(std::move(mesh));
+}
+
+// The mesh of .x data lying in `region`, which the reader reads where it lies; compressed data,
+// whose inflating is counted here first, is read into memory when no larger than any mesh it
+// could inflate to.
+std::optional<gfx::Mesh> ReadMeshIn(const FileRegion& region, const std::string& name,
+                                    InflatedMeshBudget& budget,
+                                    const std::function<void(pid_t)>& started) {
   if (region.Size() > gfx::xfile::kReaderAddressSpace) {
     ReportRefusal(name, "it is larger than 1 GiB, the bound of the .x reader's memory");
-    return;
+    return std::nullopt;
   }
-  if (const auto bytes = region.ReadAll()) LoadMesh(*bytes, name, stride, budget, out);
+  uint8_t head[16] = {};
+  const size_t headBytes = region.Read(0, head, sizeof head);
+  if (headBytes < 4 || std::memcmp(head, "xof ", 4) != 0) {
+    ReportRefusal(name, "it is no .x mesh (its first bytes are not \"xof \")");
+    return std::nullopt;
+  }
+  if (gfx::xfile::IsCompressedX({head, headBytes})) {
+    // Deflated data is never much larger than what it inflates to.
+    if (region.Size() > 2 * gfx::xfile::kMaxInflatedMesh) {
+      ReportRefusal(name, gfx::xfile::PastInflateBound(region.Size()));
+      return std::nullopt;
+    }
+    const auto bytes = region.ReadAll();
+    if (!bytes) {
+      ReportRefusal(name, "it cannot be read");
+      return std::nullopt;
+    }
+    return ReadMesh(*bytes, name, budget, started);
+  }
+  const int input = region.OpenAtStart();
+  if (input < 0) {
+    ReportRefusal(name, "it cannot be opened for the .x reader");
+    return std::nullopt;
+  }
+  gfx::Mesh mesh;
+  std::string error;
+  if (gfx::Failed(gfx::LoadMeshFromXDescriptor(input, region.Size(), &mesh, &error, started))) {
+    ReportRefusal(name, error);
+    return std::nullopt;
+  }
+  return ReadyToDraw(std::move(mesh));
 }
 
 }  // namespace
 
-void LoadMeshFromMemory(std::span<const uint8_t> bytes, uint32_t stride, InflatedMeshBudget& budget,
-                        MeshBuffers& out) {
-  out = MeshBuffers();
-  // Without a device there are no buffers to fill: the reader is not run for nothing.
-  if (CurrentDevice() == nullptr) return;
-  LoadMesh(bytes, "a .x mesh", stride, budget, out);
+std::optional<gfx::Mesh> ReadMeshFromMemory(std::span<const uint8_t> bytes,
+                                            InflatedMeshBudget& budget,
+                                            const std::function<void(pid_t)>& started) {
+  return ReadMesh(bytes, "a .x mesh", budget, started);
 }
 
-void LoadMeshFromFile(const zkw_string& path, uint32_t stride, InflatedMeshBudget& budget,
-                      MeshBuffers& out) {
-  out = MeshBuffers();
-  if (CurrentDevice() == nullptr) return;
+std::optional<gfx::Mesh> ReadMeshFromFile(const zkw_string& path, InflatedMeshBudget& budget,
+                                          const std::function<void(pid_t)>& started) {
   const std::filesystem::path file = sys::ToPath(path);
-  LoadMeshIn(FileRegion::WholeFile(file), "the .x mesh " + file.string(), stride, budget, out);
+  const std::string name = "the .x mesh " + file.string();
+  std::string reason;
+  const FileRegion region = FileRegion::WholeFile(file, &reason);
+  if (region.Empty()) {
+    if (reason.empty()) reason = "the file is empty";
+    ReportRefusal(name, reason);
+    return std::nullopt;
+  }
+  return ReadMeshIn(region, name, budget, started);
 }
 
-void LoadMeshFromRecord(const FileDataRecord& record, uint32_t stride, InflatedMeshBudget& budget,
-                        MeshBuffers& out) {
-  out = MeshBuffers();
-  if (CurrentDevice() == nullptr) return;
+std::optional<gfx::Mesh> ReadMeshFromRecord(const FileDataRecord& record,
+                                            InflatedMeshBudget& budget,
+                                            const std::function<void(pid_t)>& started) {
   constexpr size_t kLongestPath = 4096;
   const std::string name =
       record.path.empty() ? "a .x mesh" : "the .x mesh " + QuoteForLog(record.path, kLongestPath);
-  if (record.region.Empty()) {
-    LoadMesh(record.bytes, name, stride, budget, out);
-  } else {
-    LoadMeshIn(record.region, name, stride, budget, out);
-  }
+  if (record.region.Empty()) return ReadMesh(record.bytes, name, budget, started);
+  return ReadMeshIn(record.region, name, budget, started);
+}
+
+MeshBuffers MakeMeshBuffers(const gfx::Mesh& mesh, uint32_t stride) {
+  MeshBuffers made;
+  if (CurrentDevice() == nullptr) return made;
+  made.vertexCount = mesh.VertexCount();
+  made.faceCount = mesh.FaceCount();
+  if (!CopyMeshIndices(mesh, made) || !CopyMeshVertices(mesh, stride, made)) return MeshBuffers();
+  D3DXComputeBoundingSphere(mesh.vertices.empty() ? nullptr : &mesh.vertices[0].position,
+                            made.vertexCount, sizeof(gfx::MeshVertex), &made.center, &made.radius);
+  return made;
 }
 
 bool CopyMeshIndices(const gfx::Mesh& mesh, MeshBuffers& out) {

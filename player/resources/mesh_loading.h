@@ -1,8 +1,12 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 
 #include "core/archive/data_records.h"
@@ -27,28 +31,33 @@ class InflatedMeshBudget {
   size_t left_ = kMaxInflatedMeshesPerProject;
 };
 
-// Loads a .x mesh into `out`: vertices of position, normal and texture coordinates (32 bytes),
-// normals computed from the faces, faces grouped by material and unused vertices dropped,
-// 16-bit indices and the bounding sphere. The buffers are managed and write-only; the vertex
-// buffer holds `stride` bytes per vertex (every caller passes 32). A mesh that cannot be loaded,
-// or whose vertices 16-bit indices cannot reach, leaves `out` empty, as does the lack of a
-// device (then nothing is read). Compressed data is inflated here first, only counted, up to the
-// smaller of its own bound and what `budget` has left; what it inflated to is taken from
-// `budget` whether it passes or not, so that refused meshes add up too. .x data that cannot be
-// loaded (damaged, refused for a count its bytes cannot hold, for passing a bound or for
-// needing more than the reader's memory) is reported in one line on stderr that names it ("a .x
-// mesh" here), once for the same line.
-void LoadMeshFromMemory(std::span<const uint8_t> bytes, uint32_t stride, InflatedMeshBudget& budget,
-                        MeshBuffers& out);
-// The same for a file named by a stored path; a file larger than the reader's memory is refused
-// (with its line) before it is read.
-void LoadMeshFromFile(const zkw_string& path, uint32_t stride, InflatedMeshBudget& budget,
-                      MeshBuffers& out);
+// Reads a .x mesh to draw: vertices of position, normal and texture coordinates, normals computed
+// from the faces, faces grouped by material and unused vertices dropped, for 16-bit indices.
+// Nothing for a mesh that cannot be loaded or whose vertices 16-bit indices cannot reach.
+// Compressed data is inflated here first, only counted, up to the smaller of its own bound and
+// what `budget` has left; what it inflated to is taken from `budget` whether it passes or not, so
+// that refused meshes add up too. .x data that cannot be loaded (damaged, refused for a count its
+// bytes cannot hold, for passing a bound or for needing more than the reader's memory) is
+// reported in one line on stderr that names it ("a .x mesh" here), once for the same line.
+// `started` is told the reader's process id (MeshReading). Safe on any thread; the buffers are
+// made from the result on the device's thread (MakeMeshBuffers).
+std::optional<gfx::Mesh> ReadMeshFromMemory(std::span<const uint8_t> bytes,
+                                            InflatedMeshBudget& budget,
+                                            const std::function<void(pid_t)>& started = {});
+// The same for a file named by a stored path, which the reader reads where it lies: a file that
+// cannot be opened, is no regular file, or is larger than the reader's memory is left out with
+// its line, which says why, before anything of it is read.
+std::optional<gfx::Mesh> ReadMeshFromFile(const zkw_string& path, InflatedMeshBudget& budget,
+                                          const std::function<void(pid_t)>& started = {});
 // The same for the .x data a record carries: its bytes, or those it left in the project file,
-// which are read now, and refused as a file is when the reader could not hold them. Lines name
-// the mesh by the record's stored path.
-void LoadMeshFromRecord(const FileDataRecord& record, uint32_t stride, InflatedMeshBudget& budget,
-                        MeshBuffers& out);
+// which the reader reads where they lie. Lines name the mesh by the record's stored path.
+std::optional<gfx::Mesh> ReadMeshFromRecord(const FileDataRecord& record,
+                                            InflatedMeshBudget& budget,
+                                            const std::function<void(pid_t)>& started = {});
+// The buffers of a read mesh: the vertex buffer holds `stride` bytes per vertex (every caller
+// passes 32), managed and write-only, with the counts and the bounding sphere. Empty without a
+// device, or when a buffer cannot be made. Device's thread only.
+MeshBuffers MakeMeshBuffers(const gfx::Mesh& mesh, uint32_t stride);
 
 // Steps of the loaders: the mesh's 16-bit indices into a new index buffer of out, and its
 // vertices (`stride` bytes each, the part past the 32 bytes of a vertex zero) into a new vertex

@@ -1,5 +1,7 @@
 #include "player/resources/texture_cache.h"
 
+#include "player/device/device_values.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -109,37 +111,71 @@ bool TextureCache::GetModule(const zkw_string& name, const res::Module*& out) {
   return true;
 }
 
-MeshBuffers TextureCache::LoadModelForLink(const ResourceDataRecord& record, uint32_t stride) {
-  MeshBuffers result;
+MeshRequest TextureCache::LoadModelForLink(const ResourceDataRecord& record, uint32_t stride) {
+  // Without a device there are no buffers to fill: no reader is run for nothing.
+  if (CurrentDevice() == nullptr) return MeshReading::Done(std::nullopt, stride);
+  InflatedMeshBudget* budget = &meshInflation_;
   if (!record.path.empty()) {
     if (record.Carries()) {
-      LoadMeshFromRecord(record, stride, meshInflation_, result);
-    } else {
-      LoadMeshFromFile(record.path, stride, meshInflation_, result);
+      return meshReading_.Ask(
+          [record, budget](const ReaderStarted& started) {
+            return ReadMeshFromRecord(record, *budget, started);
+          },
+          stride);
     }
-    return result;
+    return meshReading_.Ask(
+        [path = record.path, budget](const ReaderStarted& started) {
+          return ReadMeshFromFile(path, *budget, started);
+        },
+        stride);
   }
   const res::Module* module = nullptr;
   const bool readable = GetModule(record.module, module);
+  const uint16_t id = ResourceIdOf(record.resourceId);
   if (readable) {
-    std::optional<MeshBuffers>& cached = moduleMeshes_[{record.module, record.resourceId}];
-    if (!cached) {
-      const auto bytes = res::FindResource(module, u"DDS", ResourceIdOf(record.resourceId));
-      LoadMeshFromMemory(bytes ? *bytes : std::span<const uint8_t>(), stride, meshInflation_,
-                         result);
-      cached = result;
+    // The module's mesh, asked once per module name and id; else the record's own bytes.
+    MeshRequest& moduleMesh = moduleMeshes_[{record.module, record.resourceId}];
+    if (!moduleMesh) {
+      std::vector<uint8_t> bytes;
+      if (const auto found = res::FindResource(module, u"DDS", id))
+        bytes.assign(found->begin(), found->end());
+      moduleMesh = meshReading_.Ask(
+          [bytes = std::move(bytes), budget](const ReaderStarted& started) {
+            return ReadMeshFromMemory(bytes, *budget, started);
+          },
+          stride);
     }
-    if (cached->vertexCount != 0) return *cached;
+    if (!record.Carries()) return moduleMesh;
+    // Read after the module's mesh: not read at all when that gave one.
+    MeshRequest own = meshReading_.Ask(
+        [moduleMesh, record, budget](const ReaderStarted& started) -> std::optional<gfx::Mesh> {
+          if (moduleMesh->Gave()) return std::nullopt;
+          return ReadMeshFromRecord(record, *budget, started);
+        },
+        stride);
+    return MeshReading::FirstOf({moduleMesh, std::move(own)});
   }
-  if (record.Carries()) LoadMeshFromRecord(record, stride, meshInflation_, result);
-  if (result.vertexCount != 0 || readable) return result;
-  // The player carries substitutes of the shared library's meshes under the library's ids
-  // (the library's search would find pictures among the player's own "DDS" resources): with
-  // the module absent and nothing usable stored, they stand in.
-  MeshBuffers& own = builtinMeshes_[ResourceIdOf(record.resourceId)];
-  if (own.vertexCount == 0) {
-    if (const auto bytes = res::FindResource(nullptr, u"XMESH", ResourceIdOf(record.resourceId)))
-      LoadMeshFromMemory(*bytes, stride, meshInflation_, own);
+  // A module that cannot be read: the record's own bytes, else the player's own substitute of
+  // the library's mesh (the library's search would find pictures among the player's own "DDS"
+  // resources), asked once per id.
+  std::vector<MeshRequest> choices;
+  if (record.Carries()) {
+    choices.push_back(meshReading_.Ask(
+        [record, budget](const ReaderStarted& started) {
+          return ReadMeshFromRecord(record, *budget, started);
+        },
+        stride));
   }
-  return own;
+  if (const auto substitute = res::FindResource(nullptr, u"XMESH", id)) {
+    MeshRequest& own = builtinMeshes_[id];
+    if (!own) {
+      own = meshReading_.Ask(
+          [bytes = *substitute, budget](const ReaderStarted& started) {
+            return ReadMeshFromMemory(bytes, *budget, started);
+          },
+          stride);
+    }
+    choices.push_back(own);
+  }
+  return MeshReading::FirstOf(std::move(choices));
 }

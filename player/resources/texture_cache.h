@@ -13,6 +13,7 @@
 #include "platform/res/resource_module.h"
 #include "player/resources/mesh_buffers.h"
 #include "player/resources/mesh_loading.h"
+#include "player/resources/mesh_reading.h"
 #include "player/resources/texture_ref.h"
 
 // Turns stored resource records into textures and keeps each result, so that a picture is
@@ -50,17 +51,21 @@ class TextureCache {
   // empty name gives null, the player's own resources.
   [[nodiscard]] bool GetModule(const zkw_string& name, const res::Module*& out);
 
-  // The mesh of a stored record (see LoadMeshFromMemory):
-  // - a record with a path: its bytes, or without them the file, loaded at every call;
+  // The mesh of a stored record, read off this thread (MeshReading), one mesh after another:
+  // - a record with a path: its bytes (in memory or where they lie in the project file), or
+  //   without them the file, read at every call;
   // - otherwise the "DDS" resource of the record's id in its module (the player's own for an
-  //   empty name), loaded once per cache and module name and id, also when it cannot be
-  //   loaded; when that gives no mesh, the record's own bytes, loaded at every call;
-  // - a module that cannot be read: the record's own bytes, and when they give no mesh the
+  //   empty name), asked once per cache and module name and id, also when it gives no mesh;
+  //   else the record's own bytes, read at every call;
+  // - a module that cannot be read: the record's own bytes, read at every call, else the
   //   player's own "XMESH" resource of the record's id (its substitute of the library's mesh),
-  //   kept by the cache once it has loaded.
+  //   asked once per cache and id.
   // The meshes of one cache (one document's) share one bound of what their compressed data may
   // inflate to (InflatedMeshBudget); a record with a path is named by it in the line of a refusal.
-  [[nodiscard]] MeshBuffers LoadModelForLink(const ResourceDataRecord& record, uint32_t stride);
+  // Without a device nothing is read: the answer is read already, with no mesh.
+  [[nodiscard]] MeshRequest LoadModelForLink(const ResourceDataRecord& record, uint32_t stride);
+  // Waits until every mesh asked for so far has been read.
+  void WaitForMeshes() { meshReading_.WaitForAll(); }
 
  private:
   // GetLinkTexture and GetFileTexture without their line: why bytes that were decoded gave no
@@ -72,8 +77,11 @@ class TextureCache {
   std::map<zkw_string, TextureRef> fileTextures_;
   std::map<std::pair<const res::Module*, uint32_t>, TextureRef> moduleTextures_;
   std::map<std::pair<zkw_string, uint32_t>, TextureRef> namedModuleTextures_;
-  std::map<std::pair<zkw_string, uint32_t>, std::optional<MeshBuffers>> moduleMeshes_;
-  std::map<uint16_t, MeshBuffers> builtinMeshes_;
-  InflatedMeshBudget meshInflation_;
+  std::map<std::pair<zkw_string, uint32_t>, MeshRequest> moduleMeshes_;
+  std::map<uint16_t, MeshRequest> builtinMeshes_;
   std::map<zkw_string, const res::Module*> modules_;
+  // Read by the reading thread only, one mesh after another.
+  InflatedMeshBudget meshInflation_;
+  // Last: its thread, which reads for this cache, ends first.
+  MeshReading meshReading_;
 };

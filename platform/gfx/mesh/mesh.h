@@ -1,7 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -44,8 +47,19 @@ struct Mesh {
 // a count its bytes cannot hold, before assimp reserves anything (x_reader/x_counts.h); the
 // reader takes at most 1 GiB (kReaderAddressSpace). On failure kFail with the reason in `error`;
 // `out` is left empty.
+// `started`, when given, is told the reader's process id once it runs, so that another thread
+// can end a reading no longer wanted.
 [[nodiscard]] HResult LoadMeshFromXInMemory(std::span<const uint8_t> data, Mesh* out,
-                                            std::string* error = nullptr);
+                                            std::string* error = nullptr,
+                                            const std::function<void(pid_t)>& started = {});
+// The same for the .x data that `bytes` bytes of `input` hold from its position (a file the
+// caller has open, whose first bytes it has checked), which the reader reads itself: nothing of it
+// is copied here. Takes `input` and closes it.
+[[nodiscard]] HResult LoadMeshFromXDescriptor(int input, uint64_t bytes, Mesh* out,
+                                              std::string* error = nullptr,
+                                              const std::function<void(pid_t)>& started = {});
+// The same for a regular file, handed to the reader; a file larger than the reader's memory is
+// refused before anything of it is read.
 [[nodiscard]] HResult LoadMeshFromXFile(const std::filesystem::path& path, Mesh* out,
                                         std::string* error = nullptr);
 

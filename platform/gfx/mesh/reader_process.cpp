@@ -103,11 +103,13 @@ int StartReader(const std::filesystem::path& program, std::span<const std::strin
   return SpawnSetup(input, output).Spawn(program, arguments, variables, child);
 }
 
-std::optional<std::vector<uint8_t>> RunReader(const std::filesystem::path& program,
-                                              std::span<const uint8_t> input,
-                                              const ReaderLimits& limits, std::string* error) {
-  const UniqueFd inputFile = InputFile(input);
-  if (!inputFile) return NoReply(error, "cannot hand the data to the .x reader");
+namespace {
+
+// The reader started on `input` with `variables`, its reply collected within the limits.
+std::optional<std::vector<uint8_t>> RunReaderWith(const std::filesystem::path& program, int input,
+                                                  std::vector<std::string> variables,
+                                                  const ReaderLimits& limits, std::string* error,
+                                                  const std::function<void(pid_t)>& started) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return NoReply(error, "cannot make a pipe");
   const UniqueFd replyRead = AboveStandard(fds[0]);
@@ -117,15 +119,36 @@ std::optional<std::vector<uint8_t>> RunReader(const std::filesystem::path& progr
   const auto deadline = Clock::now() + limits.time;
   pid_t child = -1;
   // The reader bounds its processor time by the same limit, as a served reading does.
-  const std::string timeLimit[] = {std::string(kReaderTimeVariable) + "=" +
-                                   std::to_string(limits.time.count())};
-  const int started =
-      StartReader(program, {}, inputFile.Get(), replyWrite.Get(), &child, timeLimit);
+  variables.push_back(std::string(kReaderTimeVariable) + "=" + std::to_string(limits.time.count()));
+  const int result = StartReader(program, {}, input, replyWrite.Get(), &child, variables);
   replyWrite.Reset();
-  if (started != 0)
-    return NoReply(
-        error, "cannot start the .x reader " + program.string() + ": " + std::strerror(started));
+  if (result != 0)
+    return NoReply(error,
+                   "cannot start the .x reader " + program.string() + ": " + std::strerror(result));
+  if (started) started(child);
   return CollectReply(child, replyRead.Get(), deadline, limits.replyBytes, error);
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> RunReader(const std::filesystem::path& program,
+                                              std::span<const uint8_t> input,
+                                              const ReaderLimits& limits, std::string* error,
+                                              const std::function<void(pid_t)>& started) {
+  const UniqueFd inputFile = InputFile(input);
+  if (!inputFile) return NoReply(error, "cannot hand the data to the .x reader");
+  return RunReaderWith(program, inputFile.Get(), {}, limits, error, started);
+}
+
+std::optional<std::vector<uint8_t>> RunReaderOn(const std::filesystem::path& program, int input,
+                                                uint64_t bytes, const ReaderLimits& limits,
+                                                std::string* error,
+                                                const std::function<void(pid_t)>& started) {
+  const UniqueFd inputFile = AboveStandard(input);
+  if (!inputFile) return NoReply(error, "cannot hand the data to the .x reader");
+  return RunReaderWith(program, inputFile.Get(),
+                       {std::string(kReaderBytesVariable) + "=" + std::to_string(bytes)}, limits,
+                       error, started);
 }
 
 }  // namespace gfx::xfile

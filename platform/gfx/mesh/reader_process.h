@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,8 +33,18 @@ int StartReader(const std::filesystem::path& program, std::span<const std::strin
 // until it closes it. Nothing, with the reason in `error`, when it cannot be started, runs past
 // the time limit or writes more than the reply limit (it is killed then), or does not exit with
 // status 0. The program is always reaped before this returns.
+// `started`, when given, is told the program's process id once it runs (so that another thread
+// can end a reading that is no longer wanted).
 std::optional<std::vector<uint8_t>> RunReader(const std::filesystem::path& program,
                                               std::span<const uint8_t> input,
-                                              const ReaderLimits& limits, std::string* error);
+                                              const ReaderLimits& limits, std::string* error,
+                                              const std::function<void(pid_t)>& started = {});
+// As RunReader, with the data not copied: the program reads `bytes` bytes itself from `input`, a
+// descriptor at the data's first byte (of a file the loader has open), which this takes and
+// closes; the program is told the count under kReaderBytesVariable.
+std::optional<std::vector<uint8_t>> RunReaderOn(const std::filesystem::path& program, int input,
+                                                uint64_t bytes, const ReaderLimits& limits,
+                                                std::string* error,
+                                                const std::function<void(pid_t)>& started = {});
 
 }  // namespace gfx::xfile

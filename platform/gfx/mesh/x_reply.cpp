@@ -82,6 +82,15 @@ std::chrono::milliseconds ReaderTimeFrom(const char* given) {
   return std::chrono::milliseconds(milliseconds);
 }
 
+std::optional<uint64_t> ReaderBytesFrom(const char* given) {
+  if (given == nullptr || *given < '0' || *given > '9') return std::nullopt;
+  errno = 0;
+  char* end = nullptr;
+  const unsigned long long bytes = std::strtoull(given, &end, 10);
+  if (errno != 0 || *end != '\0') return std::nullopt;
+  return uint64_t(bytes);
+}
+
 std::vector<uint8_t> EncodeFailure(const std::string& reason) {
   std::vector<uint8_t> out(4 + reason.size());
   std::memcpy(out.data(), kFailTag, 4);

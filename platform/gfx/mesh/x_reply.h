@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -28,6 +29,13 @@ inline constexpr char kReaderTimeVariable[] = "SCENE_X_READER_TIME_MS";
 // The time limit that variable's value gives: its count of milliseconds, up to a day; the
 // player's kReaderTimeLimit when it is missing or holds anything else.
 std::chrono::milliseconds ReaderTimeFrom(const char* given);
+
+// The environment variable through which the loader tells the reader how many bytes of its
+// standard input are the data (a file the reader reads from the data's first byte), and the
+// count its value gives: nothing when it is missing or holds no count (the data then runs to the
+// input's end).
+inline constexpr char kReaderBytesVariable[] = "SCENE_X_READER_BYTES";
+std::optional<uint64_t> ReaderBytesFrom(const char* given);
 
 // The environment variable through which the loader gives the reader its own process id: the
 // reader ends with it (EndWithParent, x_serve.h).

@@ -6,6 +6,7 @@
 #include "objects/text3d/ds_butterfly_constructor.h"
 #include "objects/text3d/ds_clock_constructor.h"
 #include "platform/sys/file_paths.h"
+#include "player/resources/texture_cache.h"
 #include "player/support/scene_fixture.h"
 #include "tools/project_writer/demo_project.h"
 
@@ -36,21 +37,23 @@ TEST_F(GardenDemo, TheDawnHasAGardenOfModels) {
   auto* clock = dynamic_cast<DS_3DObjArray*>(objects[2].Get());
   ASSERT_TRUE(leaves != nullptr && butterflies != nullptr && clock != nullptr);
   EXPECT_EQ(leaves->Mesh().node.children.size(), 14u);
-  EXPECT_TRUE(leaves->Mesh().vertices.buffer) << "the stored leaf mesh";
   EXPECT_TRUE(leaves->Mesh().picture) << "the stored leaf picture";
   EXPECT_NE(dynamic_cast<DS_ButterflyConstructor*>(&butterflies->Description()), nullptr);
   EXPECT_EQ(butterflies->Instances().size(), 3u);
   EXPECT_NE(dynamic_cast<DS_ClockConstructor*>(&clock->Description()), nullptr);
-  for (DS_3DObjArray* model : {butterflies, clock})
-    for (const MeshPart& part : model->Parts())
-      EXPECT_TRUE(part.vertices.buffer && part.picture) << "the library's stand-ins";
 
   // The models move over the picture: two frames a second apart differ.
   Frame(scene, 0.5);
   scene.JumpTo(unsigned(index));
+  // The meshes are read off the device's thread; the slide's frames take them.
+  TextureCache::Current()->WaitForMeshes();
   double t = 0.5;
   for (; t < 3.0; t += 0.1)
     Frame(scene, t);
+  EXPECT_TRUE(leaves->Mesh().vertices.buffer) << "the stored leaf mesh";
+  for (DS_3DObjArray* model : {butterflies, clock})
+    for (const MeshPart& part : model->Parts())
+      EXPECT_TRUE(part.vertices.buffer && part.picture) << "the library's stand-ins";
   const std::vector<uint32_t> before = BackBufferPixels();
   for (const double end = t + 1.0; t < end; t += 0.1)
     Frame(scene, t);

@@ -10,6 +10,7 @@
 #include "objects/sprites/sprite_fixture.h"
 #include "objects/text3d/ds_3d_obj_array.h"
 #include "platform/sys/local_time.h"
+#include "player/resources/texture_cache.h"
 #include "player/support/every_class.h"
 
 namespace model_test {
@@ -48,10 +49,21 @@ class ModelTest : public SpriteTest {
     sys::SetLocalTimeSource([time] { return time; });
   }
 
-  // The run-time object of a model description, made as a slide start makes it.
+  // The run-time object of a model description, made as a slide start makes it, with its parts'
+  // meshes read (they are read off the device's thread).
   static std::unique_ptr<DS_3DObjArray> MakeModel(DS_3D_Obj_Ctrl& description) {
     std::unique_ptr<ZKW_RenderObj> made = description.CreateRuntimeObject();
-    return std::unique_ptr<DS_3DObjArray>(dynamic_cast<DS_3DObjArray*>(made.release()));
+    std::unique_ptr<DS_3DObjArray> model(dynamic_cast<DS_3DObjArray*>(made.release()));
+    ReadMeshes();
+    if (model)
+      for (MeshPart& part : model->Parts())
+        part.TakeReadMesh();
+    return model;
+  }
+
+  // Waits until the meshes asked for so far have been read.
+  static void ReadMeshes() {
+    if (TextureCache* cache = TextureCache::Current()) cache->WaitForMeshes();
   }
 
   // One frame of a slide whose only object is `object`; the back buffer's pixels.

@@ -31,11 +31,14 @@ TEST_F(ModelPixels, TheLibraryMeshesLoadWithoutTheLibrary) {
   for (const auto& [id, faces] : {std::pair{68, 240u}, {69, 2u}, {70, 2u}}) {
     MeshGeometry mesh;
     ASSERT_TRUE(mesh.LoadMesh(DS_MeshFile(u"glimres.dll", id)));
+    ReadMeshes();
+    mesh.TakeReadMesh();
     EXPECT_TRUE(mesh.vertices.buffer) << id;
     EXPECT_EQ(mesh.primitiveCount, faces) << id;
   }
   MeshGeometry plate;
   ASSERT_TRUE(plate.LoadMesh(DS_MeshFile(u"glimres.dll", 70)));
+  plate.TakeReadMesh();
   EXPECT_NEAR(plate.boundingRadius, 70.71f, 0.01f) << "a 100 x 100 square";
 }
 
@@ -100,12 +103,15 @@ TEST_F(ModelPixels, DriftingCopiesShow) {
   // The run-time object takes the records from the description played: no second copy stays.
   DS_3D_in_2D_array_Constructor played = leaves;
   const std::unique_ptr<ZKW_RenderObj> made = played.CreateRuntimeObject();
+  ReadMeshes();
+  made->Update(0.0f);
   const MeshGeometry& mesh = dynamic_cast<const DS_3D_in_2D_array&>(*made).Mesh();
   ASSERT_TRUE(mesh.vertices.buffer);
   ASSERT_TRUE(mesh.picture);
   EXPECT_TRUE(played.mesh.bytes.empty() && played.picture.bytes.empty());
   auto object =
       std::make_unique<DS_3D_in_2D_array>(std::make_unique<DS_3D_in_2D_array_Constructor>(leaves));
+  ReadMeshes();
   object->Update(0.1f);
   const std::vector<uint32_t> px = DrawOnly(std::move(object));
   size_t draws = 0;

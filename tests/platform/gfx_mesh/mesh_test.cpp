@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "core/math/angles.h"
 #include "platform/gfx/mesh/mesh.h"
@@ -195,6 +199,34 @@ TEST(XMesh, DamagedDataFailsCleanly) {
   EXPECT_EQ(LoadMeshFromXFile(kData / "breaks_assimp.x", &mesh, &error), kFail);
   EXPECT_EQ(mesh.FaceCount(), 0u);
   EXPECT_EQ(LoadMeshFromXFile(kData / "missing.x", &mesh, &error), kFail);
+}
+
+// The reader reads the stated bytes from where the descriptor stands: what lies before them and
+// after them in the file is not the mesh's, and a file that ends before them is a failure.
+TEST(XMesh, ADescriptorIsReadForItsStatedBytesFromItsPosition) {
+  const std::string square =
+      "xof 0303txt 0032\nMesh { 4; 0.0;0.0;0.0;, 0.0;1.0;0.0;, 1.0;1.0;0.0;, 1.0;0.0;0.0;;"
+      " 2; 3;0,1,2;, 3;0,2,3;; }\n";
+  const std::string junk = "}}}} not a mesh {{{{";
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("descriptor_mesh_" + std::to_string(getpid()) + ".x");
+  std::ofstream(file, std::ios::binary) << junk << square << junk;
+  const auto at = [&](uint64_t offset) {
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    lseek(fd, off_t(offset), SEEK_SET);
+    return fd;
+  };
+  Mesh mesh;
+  std::string error;
+  ASSERT_EQ(LoadMeshFromXDescriptor(at(junk.size()), square.size(), &mesh, &error), kOk) << error;
+  EXPECT_EQ(mesh.FaceCount(), 2u);
+  EXPECT_EQ(
+      LoadMeshFromXDescriptor(at(junk.size()), square.size() + 2 * junk.size(), &mesh, &error),
+      kFail);
+  EXPECT_EQ(error, "the file ended before its data did");
+  EXPECT_EQ(mesh.FaceCount(), 0u);
+  EXPECT_EQ(LoadMeshFromXDescriptor(-1, square.size(), &mesh, &error), kFail);
+  std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -78,7 +78,15 @@ std::vector<uint8_t> UnitSquareX() {
   return std::vector<uint8_t>(text.begin(), text.end());
 }
 
-using MeshLoading = DocumentTest;
+class MeshLoading : public DocumentTest {
+ protected:
+  // Loads the link's mesh into `mesh` and takes it once read.
+  void Load(MeshGeometry& mesh, const DS_MeshFile& link) {
+    EXPECT_TRUE(mesh.LoadMesh(link));
+    Doc().Cache().WaitForMeshes();
+    mesh.TakeReadMesh();
+  }
+};
 
 TEST_F(MeshLoading, MeshesOfOneLinkShareTheBuffersLoadedOnce) {
   const DS_MeshFile link(u"nowhere.dll", 301);
@@ -89,7 +97,7 @@ TEST_F(MeshLoading, MeshesOfOneLinkShareTheBuffersLoadedOnce) {
   Doc().resourceRecords[link.Key()] = {record};
 
   MeshGeometry first, second;
-  EXPECT_TRUE(first.LoadMesh(link));
+  Load(first, link);
   ASSERT_TRUE(first.vertices.buffer);
   EXPECT_EQ(first.vertices.count, 4u);
   EXPECT_EQ(first.primitiveCount, 2u);
@@ -97,7 +105,7 @@ TEST_F(MeshLoading, MeshesOfOneLinkShareTheBuffersLoadedOnce) {
   EXPECT_FLOAT_EQ(first.boundingCenter.x, 0.5f);
 
   Doc().resourceRecords[link.Key()].front().bytes.clear();  // nothing left to read
-  EXPECT_TRUE(second.LoadMesh(link));
+  Load(second, link);
   EXPECT_EQ(second.vertices.buffer.Get(), first.vertices.buffer.Get());
   EXPECT_EQ(second.indices.Get(), first.indices.Get());
 
@@ -113,7 +121,7 @@ TEST_F(MeshLoading, MeshesOfOneLinkShareTheBuffersLoadedOnce) {
 
   // A link without any mesh gives an empty mesh, not a failure.
   MeshGeometry missing;
-  EXPECT_TRUE(missing.LoadMesh(DS_MeshFile(u"nowhere.dll", 999)));
+  Load(missing, DS_MeshFile(u"nowhere.dll", 999));
   EXPECT_FALSE(missing.vertices.buffer);
 }
 
@@ -124,7 +132,7 @@ TEST_F(MeshLoading, AnUnstoredLinkLoadsFromItsModule) {
   PeModuleWriter().AddRcData(12, UnitSquareX()).WriteTo(folder_ / name);
   const DS_MeshFile link(FromUtf8((folder_ / name).string()), 12);
   MeshGeometry mesh;
-  EXPECT_TRUE(mesh.LoadMesh(link));
+  Load(mesh, link);
   EXPECT_EQ(mesh.primitiveCount, 2u);
   const std::vector<ResourceDataRecord>& records = Doc().resourceRecords[link.Key()];
   ASSERT_EQ(records.size(), 1u);

@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <thread>
 
+#include "platform/bytes_read.h"
 #include "platform/call_cost.h"
 #include "platform/gfx/mesh/x_inflate.h"
 #include "platform/gfx/mesh/x_reply.h"
@@ -42,14 +51,35 @@ std::vector<float> Floats(const MeshBuffers& mesh) {
   return out;
 }
 
+// Whether `pid` has ended: gone, or a zombie.
+bool Reaped(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  const size_t close = line.rfind(')');
+  return close == std::string::npos || close + 2 >= line.size() || line[close + 2] == 'Z';
+}
+
+// The buffers of a read mesh; empty for none.
+MeshBuffers Made(const std::optional<gfx::Mesh>& mesh, uint32_t stride = 32) {
+  return mesh ? MakeMeshBuffers(*mesh, stride) : MeshBuffers();
+}
+
 class Meshes : public DocumentTest {
  protected:
+  // The mesh the cache reads for `record`, once read.
+  static MeshBuffers Asked(TextureCache& cache, const ResourceDataRecord& record) {
+    const MeshRequest mesh = cache.LoadModelForLink(record, 32);
+    cache.WaitForMeshes();
+    EXPECT_TRUE(mesh->Read());
+    return mesh->Buffers();
+  }
+
   InflatedMeshBudget budget_;
 };
 
 TEST_F(Meshes, LoadedWithNormalsIndicesAndBoundingSphere) {
-  MeshBuffers mesh;
-  LoadMeshFromMemory(ScaledSquareX(), 32, budget_, mesh);
+  MeshBuffers mesh = Made(ReadMeshFromMemory(ScaledSquareX(), budget_));
   ASSERT_TRUE(mesh.vertexBuffer && mesh.indexBuffer);
   EXPECT_EQ(mesh.vertexCount, 4u);
   EXPECT_EQ(mesh.faceCount, 2u);
@@ -63,19 +93,16 @@ TEST_F(Meshes, LoadedWithNormalsIndicesAndBoundingSphere) {
   ASSERT_EQ(v.size(), 4u * 8u) << "32 bytes a vertex";
   EXPECT_NEAR(std::abs(v[5]), 1.0f, 1e-5f) << "a computed normal along z";
 
-  MeshBuffers wide;
-  LoadMeshFromMemory(ScaledSquareX(), 40, budget_, wide);
+  const MeshBuffers wide = Made(ReadMeshFromMemory(ScaledSquareX(), budget_), 40);
   const std::vector<float> w = Floats(wide);
   ASSERT_EQ(w.size(), 4u * 10u);
   EXPECT_EQ(w[8], 0.0f) << "bytes past a vertex are zero";
   EXPECT_EQ(w[10], v[8]);
 
-  LoadMeshFromMemory(std::vector<uint8_t>{'x', 'o', 'f'}, 32, budget_, mesh);
-  EXPECT_FALSE(mesh.vertexBuffer || mesh.indexBuffer);
-  EXPECT_EQ(mesh.vertexCount, 0u);
+  EXPECT_FALSE(ReadMeshFromMemory(std::vector<uint8_t>{'x', 'o', 'f'}, budget_));
 
-  MeshBuffers file;
-  LoadMeshFromFile(WriteFile("square.x", ScaledSquareX(2.0f)), 32, budget_, file);
+  const MeshBuffers file =
+      Made(ReadMeshFromFile(WriteFile("square.x", ScaledSquareX(2.0f)), budget_));
   EXPECT_NEAR(file.radius, std::sqrt(2.0f), 1e-5f);
 }
 
@@ -87,20 +114,20 @@ TEST_F(Meshes, ModuleMeshesAreCachedByModuleAndId) {
   const zkw_string b = FromUtf8((folder_ / nameB).string());
   TextureCache& cache = Doc().Cache();
 
-  const MeshBuffers first = cache.LoadModelForLink(Record(68, a), 32);
+  const MeshBuffers first = Asked(cache, Record(68, a));
   ASSERT_TRUE(first.vertexBuffer);
-  EXPECT_EQ(cache.LoadModelForLink(Record(68, a), 32).vertexBuffer.Get(), first.vertexBuffer.Get());
-  const MeshBuffers other = cache.LoadModelForLink(Record(68, b), 32);
+  EXPECT_EQ(Asked(cache, Record(68, a)).vertexBuffer.Get(), first.vertexBuffer.Get());
+  const MeshBuffers other = Asked(cache, Record(68, b));
   EXPECT_NEAR(other.radius, 4.0f * std::sqrt(0.5f), 1e-4f) << "another module's mesh 68";
-  EXPECT_FALSE(cache.LoadModelForLink(Record(69, a), 32).vertexBuffer);
+  EXPECT_FALSE(Asked(cache, Record(69, a)).vertexBuffer);
 
   // A module that cannot be read: the stored bytes, loaded at every call.
   const ResourceDataRecord stored = Record(68, u"glimres.dll", ScaledSquareX(2.0f));
-  const MeshBuffers once = cache.LoadModelForLink(stored, 32);
+  const MeshBuffers once = Asked(cache, stored);
   ASSERT_TRUE(once.vertexBuffer);
-  EXPECT_NE(cache.LoadModelForLink(stored, 32).vertexBuffer.Get(), once.vertexBuffer.Get());
+  EXPECT_NE(Asked(cache, stored).vertexBuffer.Get(), once.vertexBuffer.Get());
   const MeshBuffers fromFile =
-      cache.LoadModelForLink(Record(68, u"glimres.dll", {}, WriteFile("m.x", ScaledSquareX())), 32);
+      Asked(cache, Record(68, u"glimres.dll", {}, WriteFile("m.x", ScaledSquareX())));
   EXPECT_EQ(fromFile.faceCount, 2u);
 }
 
@@ -109,16 +136,15 @@ TEST_F(Meshes, ModuleMeshesAreCachedByModuleAndId) {
 // back on the record's bytes too.
 TEST_F(Meshes, StoredFilesAreTheirBytes) {
   TextureCache& cache = Doc().Cache();
-  const MeshBuffers stored =
-      cache.LoadModelForLink(Record(0, u"", ScaledSquareX(3.0f), u"c:\\leaf.x"), 32);
+  const MeshBuffers stored = Asked(cache, Record(0, u"", ScaledSquareX(3.0f), u"c:\\leaf.x"));
   EXPECT_NEAR(stored.radius, 3.0f * std::sqrt(0.5f), 1e-4f);
-  EXPECT_FALSE(cache.LoadModelForLink(Record(0, u"", {1, 2, 3}, u"c:\\broken.x"), 32).vertexBuffer);
+  EXPECT_FALSE(Asked(cache, Record(0, u"", {1, 2, 3}, u"c:\\broken.x")).vertexBuffer);
 
   const std::string name = UniqueModuleName("meshes");
   PeModuleWriter().AddRcData(5, {1}).WriteTo(folder_ / name);
   const zkw_string module = FromUtf8((folder_ / name).string());
-  EXPECT_FALSE(cache.LoadModelForLink(Record(5, module), 32).vertexBuffer);
-  EXPECT_EQ(cache.LoadModelForLink(Record(5, module, ScaledSquareX()), 32).faceCount, 2u);
+  EXPECT_FALSE(Asked(cache, Record(5, module)).vertexBuffer);
+  EXPECT_EQ(Asked(cache, Record(5, module, ScaledSquareX())).faceCount, 2u);
 }
 
 // With the library absent, the player's own meshes stand in for its butterfly and clock meshes
@@ -126,15 +152,12 @@ TEST_F(Meshes, StoredFilesAreTheirBytes) {
 TEST_F(Meshes, TheLibraryMeshesHaveStandIns) {
   TextureCache& cache = Doc().Cache();
   for (uint32_t id : {68u, 69u, 70u}) {
-    const MeshBuffers mesh = cache.LoadModelForLink(Record(id, u"glimres.dll"), 32);
+    const MeshBuffers mesh = Asked(cache, Record(id, u"glimres.dll"));
     EXPECT_TRUE(mesh.vertexBuffer) << id;
-    EXPECT_EQ(cache.LoadModelForLink(Record(id, u"glimres.dll"), 32).vertexBuffer.Get(),
-              mesh.vertexBuffer.Get())
-        << "kept by the cache";
   }
-  EXPECT_FALSE(cache.LoadModelForLink(Record(71, u"glimres.dll"), 32).vertexBuffer);
+  EXPECT_FALSE(Asked(cache, Record(71, u"glimres.dll")).vertexBuffer);
   // Bytes stored for the library's mesh come first.
-  EXPECT_EQ(cache.LoadModelForLink(Record(68, u"glimres.dll", ScaledSquareX()), 32).faceCount, 2u);
+  EXPECT_EQ(Asked(cache, Record(68, u"glimres.dll", ScaledSquareX())).faceCount, 2u);
 }
 
 // 3 KB whose face count claims a billion: refused before the reader reserves anything, at once
@@ -145,13 +168,13 @@ TEST_F(Meshes, AHugeCountIsRefusedCheaplyWithOneLine) {
     text += "3;0,1,2;,\n";
   const std::vector<uint8_t> bytes(text.begin(), text.end());
   StderrCapture capture;
-  MeshBuffers first, second;
+  std::optional<gfx::Mesh> first, second;
   const CallCost cost = CostOf([&] {
-    LoadMeshFromMemory(bytes, 32, budget_, first);
-    LoadMeshFromMemory(bytes, 32, budget_, second);
+    first = ReadMeshFromMemory(bytes, budget_);
+    second = ReadMeshFromMemory(bytes, budget_);
   });
   const std::string said = capture.Take();
-  EXPECT_FALSE(first.vertexBuffer || second.vertexBuffer);
+  EXPECT_FALSE(first || second);
   EXPECT_EQ(said.rfind("Vornview: a .x mesh cannot be loaded: line 7: the data claims "
                        "1000000000 faces",
                        0),
@@ -188,17 +211,17 @@ TEST_F(Meshes, CompressedMeshesCannotInflatePastTheirOwnBoundNorAddUpPastTheirPr
   {
     TextureCache cache;
     const CallCost cost = CostOf([&] {
-      EXPECT_EQ(cache.LoadModelForLink(first, 32).faceCount, 2u);
+      EXPECT_EQ(Asked(cache, first).faceCount, 2u);
       for (const ResourceDataRecord& record : bombs)
-        EXPECT_FALSE(cache.LoadModelForLink(record, 32).vertexBuffer);
-      EXPECT_FALSE(cache.LoadModelForLink(late, 32).vertexBuffer);
+        EXPECT_FALSE(Asked(cache, record).vertexBuffer);
+      EXPECT_FALSE(Asked(cache, late).vertexBuffer);
     });
     EXPECT_LT(cost.seconds, 16 * counting)
         << "processor seconds of the player, against " << counting << " for counting to the bound";
     EXPECT_LT(cost.residentMiB, 64) << "MiB the player took";
   }
   TextureCache nextProject;
-  EXPECT_EQ(nextProject.LoadModelForLink(first, 32).faceCount, 2u);
+  EXPECT_EQ(Asked(nextProject, first).faceCount, 2u);
 
   const std::string pastItsBound = gfx::xfile::PastInflateBound(bomb.size());
   const std::string pastTheProjects =
@@ -225,12 +248,12 @@ TEST_F(Meshes, AFileLargerThanTheReaderCanHoldIsNotRead) {
   carried.path = u"C:\\Meshes\\big.x";
   carried.region = FileRegion::WholeFile(file);
   StderrCapture capture;
-  MeshBuffers mesh, fromRecord;
+  std::optional<gfx::Mesh> mesh, fromRecord;
   const CallCost cost = CostOf([&] {
-    LoadMeshFromFile(path, 32, budget_, mesh);
-    LoadMeshFromRecord(carried, 32, budget_, fromRecord);
+    mesh = ReadMeshFromFile(path, budget_);
+    fromRecord = ReadMeshFromRecord(carried, budget_);
   });
-  EXPECT_FALSE(mesh.vertexBuffer || fromRecord.vertexBuffer);
+  EXPECT_FALSE(mesh || fromRecord);
   const std::string larger =
       " cannot be loaded: it is larger than 1 GiB, the bound of the .x reader's memory\n";
   EXPECT_EQ(capture.Take(), "Vornview: the .x mesh " + file.string() + larger +
@@ -240,17 +263,72 @@ TEST_F(Meshes, AFileLargerThanTheReaderCanHoldIsNotRead) {
 
   WriteFile("square.x", ScaledSquareX());
   carried.region = FileRegion::WholeFile(folder_ / "square.x");
-  EXPECT_EQ(Doc().Cache().LoadModelForLink(carried, 32).faceCount, 2u);
+  EXPECT_EQ(Asked(Doc().Cache(), carried).faceCount, 2u);
+}
+
+// A mesh is read off the device's thread, by the reader from where it lies: neither a file of
+// its own nor data left in the project file is copied into the player.
+TEST_F(Meshes, AMeshIsReadFromWhereItLies) {
+  std::vector<uint8_t> padded = ScaledSquareX(2.0f);
+  padded.resize(padded.size() + (size_t(64) << 20), ' ');
+  const zkw_string path = WriteFile("padded.x", padded);
+  std::vector<uint8_t> project(4096, 0xAB);
+  project.insert(project.end(), padded.begin(), padded.end());
+  WriteFile("project.bin", project);
+  ResourceDataRecord carried;
+  carried.path = u"C:\\Meshes\\padded.x";
+  carried.region = FileRegion(ReadOnlyFile::Open(folder_ / "project.bin"), 4096, padded.size());
+  TextureCache cache;
+  MeshRequest fromFile, fromProject;
+  const CallCost cost = CostOf([&] {
+    fromFile = cache.LoadModelForLink(Record(0, u"", {}, path), 32);
+    fromProject = cache.LoadModelForLink(carried, 32);
+    cache.WaitForMeshes();
+  });
+  EXPECT_LT(cost.residentMiB, 32) << "MiB the player took for two meshes of 64 MiB";
+  for (const MeshRequest& mesh : {fromFile, fromProject}) {
+    ASSERT_TRUE(mesh->Gave());
+    EXPECT_NEAR(mesh->Buffers().radius, std::sqrt(2.0f), 1e-5f);
+  }
+}
+
+// A reading still in progress when its cache goes ends with it, its reader killed: a reader that
+// waits for data this test holds back would otherwise keep the cache's end waiting.
+TEST_F(Meshes, AReadingInProgressEndsWithItsCache) {
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+  std::atomic<pid_t> reader = -1;
+  {
+    MeshReading reading;
+    const MeshRequest never = reading.Ask(
+        [&](const ReaderStarted& started) -> std::optional<gfx::Mesh> {
+          gfx::Mesh mesh;
+          const int input = dup(fds[0]);
+          const auto told = [&](pid_t pid) {
+            reader = pid;
+            started(pid);
+          };
+          if (gfx::Failed(gfx::LoadMeshFromXDescriptor(input, 1000, &mesh, nullptr, told)))
+            return std::nullopt;
+          return mesh;
+        },
+        32);
+    while (reader.load() < 0)
+      std::this_thread::yield();
+  }
+  close(fds[0]);
+  close(fds[1]);
+  EXPECT_NE(kill(reader.load(), 0) == 0 && !Reaped(reader.load()), true)
+      << "the reader outlives its cache";
 }
 
 // Without a device there is nothing to fill, and nothing is read.
 TEST_F(Meshes, NothingLoadsWithoutADevice) {
   GetDeviceValues().device = nullptr;
-  MeshBuffers mesh;
-  mesh.vertexCount = 9;
-  LoadMeshFromMemory(ScaledSquareX(), 32, budget_, mesh);
-  EXPECT_EQ(mesh.vertexCount, 0u);
-  EXPECT_FALSE(mesh.vertexBuffer);
+  const MeshRequest mesh = Doc().Cache().LoadModelForLink(Record(0, u"", ScaledSquareX()), 32);
+  EXPECT_TRUE(mesh->Read()) << "nothing to read";
+  EXPECT_EQ(mesh->Buffers().vertexCount, 0u);
+  EXPECT_FALSE(Made(gfx::Mesh()).vertexBuffer);
   GetDeviceValues().device = device_.Get();
 }
 

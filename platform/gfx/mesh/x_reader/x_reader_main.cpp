@@ -12,7 +12,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-
+#include <new>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -51,8 +52,20 @@ int main(int argc, char** argv) {
   if (!reply || !null || dup2(null.Get(), STDOUT_FILENO) < 0) return 1;
   if (serve) _exit(Serve(STDIN_FILENO, reply.Get()));
 
+  // The data: a stated count of bytes (of a file the loader handed over, which runs on past them),
+  // or all the input. A count past the reader's memory is no data it could hold.
+  const std::optional<uint64_t> stated = ReaderBytesFrom(std::getenv(kReaderBytesVariable));
+  if (stated && *stated > kReaderAddressSpace)
+    _exit(WriteAll(reply.Get(), EncodeFailure(kReaderOutOfMemory)) ? 0 : 1);
   std::vector<uint8_t> data;
-  if (!ReadAll(STDIN_FILENO, &data)) return 1;
+  try {
+    if (stated) data.reserve(size_t(*stated));
+  } catch (const std::bad_alloc&) {
+    _exit(WriteAll(reply.Get(), EncodeFailure(kReaderOutOfMemory)) ? 0 : 1);
+  }
+  if (!ReadAll(STDIN_FILENO, &data, stated ? size_t(*stated) : SIZE_MAX)) return 1;
+  if (stated && data.size() != *stated)
+    _exit(WriteAll(reply.Get(), EncodeFailure("the file ended before its data did")) ? 0 : 1);
   // Ends without the exit-time checks of a sanitizer build: assimp leaks on its error paths,
   // and this process's memory goes with it.
   _exit(WriteAll(reply.Get(), ReplyTo(data)) ? 0 : 1);
