@@ -8,12 +8,19 @@
 #include "player/resources/module_resources.h"
 #include "player/resources/picture_bytes.h"
 #include "player/resources/picture_textures.h"
+#include "player/shell/error_report.h"
 
 namespace {
 
 // How a line names the picture of a record.
 std::string RecordPictureName(const ResourceDataRecord& record) {
   return PictureName(record.path, record.resourceId, record.module);
+}
+
+// One line for a module's mesh that is left out, as the lines of .x meshes read.
+void ReportModuleMeshLeftOut(const ResourceDataRecord& record, const std::string& why) {
+  ReportErrorOnce("the .x mesh " + std::to_string(record.resourceId) + " of " +
+                  ToUtf8(record.module) + " cannot be loaded: " + why);
 }
 
 // Live caches in the order they were made; the last one is current.
@@ -57,14 +64,16 @@ TextureRef TextureCache::LinkTexture(const ResourceDataRecord& record, std::stri
   const auto own = [&] { return CreateTextureFromBytes(PictureBytes(record).All(buffer), &error); };
   if (!record.path.empty()) return record.Carries() ? own() : FileTexture(record, error);
   const res::Module* module = nullptr;
-  if (GetModule(record.module, module)) {
+  std::string unread;
+  if (GetModule(record.module, module, &unread)) {
     TextureRef& entry = moduleTextures_[{module, record.resourceId}];
     if (entry.texture) return entry;
     TextureRef made;
-    if (auto bytes = res::FindResource(module, u"DDS", ResourceIdOf(record.resourceId))) {
-      made = CreateTextureFromBytes(*bytes, &error);
-    }
+    const auto bytes = res::FindResource(module, u"DDS", ResourceIdOf(record.resourceId));
+    if (bytes) made = CreateTextureFromBytes(*bytes, &error);
     if (!made.texture) made = own();
+    if (!made.texture && !bytes && !record.Carries() && module != nullptr)
+      error = WhyNotInModule({}, "picture");
     entry = made;
     return entry;
   }
@@ -79,6 +88,7 @@ TextureRef TextureCache::LinkTexture(const ResourceDataRecord& record, std::stri
       if (substitute.texture) entry = substitute;
     }
   }
+  if (!entry.texture && !record.Carries()) error = WhyNotInModule(unread, "picture");
   return entry;
 }
 
@@ -95,14 +105,14 @@ TextureRef TextureCache::FileTexture(const ResourceDataRecord& record, std::stri
   return entry;
 }
 
-bool TextureCache::GetModule(const zkw_string& name, const res::Module*& out) {
+bool TextureCache::GetModule(const zkw_string& name, const res::Module*& out, std::string* why) {
   if (auto it = modules_.find(name); it != modules_.end()) {
     out = it->second;
     return true;
   }
   out = nullptr;
   if (!name.empty()) {
-    out = res::GetDataModule(name);
+    out = res::GetDataModule(name, why);
     if (out == nullptr) return false;
   }
   modules_.emplace(name, out);
@@ -120,11 +130,14 @@ MeshBuffers TextureCache::LoadModelForLink(const ResourceDataRecord& record, uin
     return result;
   }
   const res::Module* module = nullptr;
-  const bool readable = GetModule(record.module, module);
+  std::string unread;
+  const bool readable = GetModule(record.module, module, &unread);
   if (readable) {
     std::optional<MeshBuffers>& cached = moduleMeshes_[{record.module, record.resourceId}];
     if (!cached) {
       const auto bytes = res::FindResource(module, u"DDS", ResourceIdOf(record.resourceId));
+      if (!bytes && module != nullptr && !record.Carries())
+        ReportModuleMeshLeftOut(record, WhyNotInModule({}, ".x mesh"));
       LoadMeshFromMemory(bytes ? *bytes : std::span<const uint8_t>(), stride, meshInflation_,
                          result);
       cached = result;
@@ -141,5 +154,7 @@ MeshBuffers TextureCache::LoadModelForLink(const ResourceDataRecord& record, uin
     if (const auto bytes = res::FindResource(nullptr, u"XMESH", ResourceIdOf(record.resourceId)))
       LoadMeshFromMemory(*bytes, stride, meshInflation_, own);
   }
+  if (own.vertexCount == 0 && !record.Carries())
+    ReportModuleMeshLeftOut(record, WhyNotInModule(unread, ".x mesh"));
   return own;
 }

@@ -42,13 +42,16 @@ class TextureCache {
   // - a module that cannot be read: the record's own bytes, or without them the player's own
   //   "DDS" resource of the record's id (its substitute of the library's picture).
   // Bytes that cannot be decoded, and that nothing stands in for, leave the picture out with one
-  // line (ReportPictureLeftOut) that names the record by its path, or by its id and module.
+  // line (ReportPictureLeftOut) that names the record by its path, or by its id and module; so
+  // does a named module, with nothing stored or standing in, that cannot be read (saying why) or
+  // holds no picture of the id.
   TextureRef GetLinkTexture(const ResourceDataRecord& record);
   // The picture file at the record's path.
   TextureRef GetFileTexture(const ResourceDataRecord& record);
-  // The module for a module name: false (nothing kept) when a named module cannot be read; an
-  // empty name gives null, the player's own resources.
-  [[nodiscard]] bool GetModule(const zkw_string& name, const res::Module*& out);
+  // The module for a module name: false (nothing kept), with why in `why` when given, when a
+  // named module cannot be read; an empty name gives null, the player's own resources.
+  [[nodiscard]] bool GetModule(const zkw_string& name, const res::Module*& out,
+                               std::string* why = nullptr);
 
   // The mesh of a stored record (see LoadMeshFromMemory):
   // - a record with a path: its bytes, or without them the file, loaded at every call;
