@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <latch>
 #include <string>
 #include <thread>
 #include <vector>
@@ -165,9 +166,11 @@ TEST_F(DataModuleFile, ResourcesAreFoundFromManyThreadsAtOnce) {
   constexpr int kThreads = 8;
   std::vector<std::vector<std::optional<std::span<const uint8_t>>>> found(kThreads);
   {
+    std::latch start(kThreads);
     std::vector<std::jthread> threads;
     for (int t = 0; t < kThreads; ++t)
       threads.emplace_back([&, t] {
+        start.arrive_and_wait();
         for (uint32_t i = 0; i < kIds; ++i)
           found[t].push_back(module->Find(res::kRtRcData, uint16_t((i + t) % kIds)));
       });
