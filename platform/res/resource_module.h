@@ -46,7 +46,7 @@ class Module {
   std::u16string LoadString(uint16_t id) const;
 
   const std::vector<Entry>& Entries() const { return entries_; }
-  // The bytes of Entries()[i], as Find answers them.
+  // The bytes of Entries()[i] (i below Entries().size()), as Find answers them.
   std::optional<std::span<const uint8_t>> BytesOf(size_t i) const;
 
  private:

@@ -63,6 +63,8 @@ class TextureCache {
   //   kept by the cache once it has loaded.
   // The meshes of one cache (one document's) share one bound of what their compressed data may
   // inflate to (InflatedMeshBudget); a record with a path is named by it in the line of a refusal.
+  // A named module that cannot be read, or holds no mesh of the id, where nothing is stored and
+  // nothing stands in, says so in one line that names the mesh by its id and module.
   [[nodiscard]] MeshBuffers LoadModelForLink(const ResourceDataRecord& record, uint32_t stride);
 
  private:
