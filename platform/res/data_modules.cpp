@@ -2,33 +2,49 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <system_error>
 
+#include "core/archive/file_region.h"
 #include "platform/sys/file_paths.h"
 
 namespace res {
+namespace {
+
+// Why no module was opened at `file`, given what opening it said: a path that names nothing
+// has no file of that name; anything there (a link into a loop or to nowhere included) says
+// what is wrong with it.
+std::string WhyUnopened(const std::filesystem::path& file, std::string opening) {
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec)))
+    return "there is no file of that name";
+  return opening;
+}
+
+}  // namespace
 
 const Module* GetDataModule(std::u16string_view path, std::string* why) {
+  static std::mutex mutex;
   static std::map<std::u16string, std::unique_ptr<Module>> modules;
+  const std::lock_guard lock(mutex);
   const std::u16string key(sys::FileNamePart(path));
   if (auto it = modules.find(key); it != modules.end()) return it->second.get();
   if (key.empty()) return nullptr;
 
   std::filesystem::path file = sys::ToPath(path);
   if (file.is_relative() && !sys::PathExists(file)) file = sys::ProgramDirectory() / file;
-  std::string refusal;
-  auto bytes = sys::ReadWholeFile(file, kMaxDataModuleBytes, &refusal);
-  if (!bytes) {
-    if (why) {
-      if (!refusal.empty()) {
-        *why = refusal;
-      } else {
-        *why = sys::PathExists(file) ? "it cannot be read" : "there is no file of that name";
-      }
-    }
+  std::string opening;
+  std::shared_ptr<const ReadOnlyFile> opened = ReadOnlyFile::Open(file, &opening);
+  if (!opened) {
+    if (why) *why = WhyUnopened(file, std::move(opening));
     return nullptr;
   }
-  auto module = Module::FromPeImage(std::move(*bytes));
+  if (opened->Size() > kMaxDataModuleBytes) {
+    if (why) *why = sys::SizePastBound(opened->Size(), kMaxDataModuleBytes);
+    return nullptr;
+  }
+  auto module = Module::FromPeFile(std::move(opened));
   if (!module) {
     if (why) *why = "it is no module of resources";
     return nullptr;

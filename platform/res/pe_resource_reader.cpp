@@ -16,28 +16,31 @@ constexpr size_t kMaxEntriesRead = 4 * kMaxEntries;
 // names are short.
 constexpr size_t kMaxNameUnits = size_t(1) << 24;
 
-// Little-endian reads that fail instead of leaving the buffer.
+// Little-endian reads that fail instead of leaving the file.
 class Bytes {
  public:
-  explicit Bytes(std::span<const uint8_t> data) : data_(data) {}
-  size_t size() const { return data_.size(); }
+  explicit Bytes(const PeBytes& file) : file_(file) {}
   bool Has(uint64_t offset, uint64_t count) const {
-    return offset <= data_.size() && count <= data_.size() - offset;
+    return offset <= file_.Size() && count <= file_.Size() - offset;
+  }
+  bool Read(uint64_t offset, void* out, size_t count) const {
+    return Has(offset, count) && file_.Read(offset, out, count);
   }
   bool U16(uint64_t offset, uint16_t& out) const {
-    if (!Has(offset, 2)) return false;
-    out = uint16_t(data_[offset] | data_[offset + 1] << 8);
+    uint8_t b[2];
+    if (!Read(offset, b, 2)) return false;
+    out = uint16_t(b[0] | b[1] << 8);
     return true;
   }
   bool U32(uint64_t offset, uint32_t& out) const {
-    if (!Has(offset, 4)) return false;
-    out = uint32_t(data_[offset]) | uint32_t(data_[offset + 1]) << 8 |
-          uint32_t(data_[offset + 2]) << 16 | uint32_t(data_[offset + 3]) << 24;
+    uint8_t b[4];
+    if (!Read(offset, b, 4)) return false;
+    out = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
     return true;
   }
 
  private:
-  std::span<const uint8_t> data_;
+  const PeBytes& file_;
 };
 
 struct Section {
@@ -48,8 +51,8 @@ struct Section {
 };
 
 // Maps [rva, rva + size) to a file offset when one section's raw data holds all of it.
-std::optional<size_t> MapRva(const std::vector<Section>& sections, const Bytes& file, uint32_t rva,
-                             uint64_t size) {
+std::optional<uint64_t> MapRva(const std::vector<Section>& sections, const Bytes& file,
+                               uint32_t rva, uint64_t size) {
   for (const Section& s : sections) {
     if (rva < s.rva) continue;
     const uint64_t delta = uint64_t(rva) - s.rva;
@@ -58,7 +61,7 @@ std::optional<size_t> MapRva(const std::vector<Section>& sections, const Bytes& 
     if (delta + size > s.rawSize) return std::nullopt;
     const uint64_t offset = uint64_t(s.rawOffset) + delta;
     if (!file.Has(offset, size)) return std::nullopt;
-    return size_t(offset);
+    return offset;
   }
   return std::nullopt;
 }
@@ -66,7 +69,7 @@ std::optional<size_t> MapRva(const std::vector<Section>& sections, const Bytes& 
 // The resource tree: offsets inside it are relative to its root.
 class Tree {
  public:
-  Tree(const Bytes& file, size_t root, const std::vector<Section>& sections)
+  Tree(const Bytes& file, uint64_t root, const std::vector<Section>& sections)
       : file_(file), root_(root), sections_(sections) {}
 
   void Walk(std::vector<PeResource>& out) {
@@ -118,12 +121,12 @@ class Tree {
     uint16_t length = 0;
     if (!file_.U16(at, length) || !file_.Has(at + 2, 2ull * length) || !TakeNameUnits(length))
       return std::nullopt;
+    // The name in one read: its units are counted above, so it is at most 128 KiB.
+    std::vector<uint8_t> units(2 * size_t(length));
+    if (!file_.Read(at + 2, units.data(), units.size())) return std::nullopt;
     std::u16string text(length, u'\0');
-    for (uint16_t i = 0; i < length; ++i) {
-      uint16_t unit = 0;
-      file_.U16(at + 2 + 2ull * i, unit);
-      text[i] = char16_t(unit);
-    }
+    for (uint16_t i = 0; i < length; ++i)
+      text[i] = char16_t(units[2 * i] | units[2 * i + 1] << 8);
     return ResName(std::u16string_view(text));
   }
 
@@ -134,7 +137,7 @@ class Tree {
   }
 
   const Bytes& file_;
-  size_t root_;
+  uint64_t root_;
   const std::vector<Section>& sections_;
   std::set<uint32_t> visited_;
   size_t entriesRead_ = 0;
@@ -143,8 +146,8 @@ class Tree {
 
 }  // namespace
 
-std::optional<std::vector<PeResource>> ReadPeResources(std::span<const uint8_t> image) {
-  const Bytes file(image);
+std::optional<std::vector<PeResource>> ReadPeResources(const PeBytes& bytes) {
+  const Bytes file(bytes);
   uint16_t mz = 0;
   uint32_t peAt = 0, signature = 0;
   if (!file.U16(0, mz) || mz != 0x5A4D || !file.U32(0x3C, peAt)) return std::nullopt;

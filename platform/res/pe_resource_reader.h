@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <vector>
@@ -15,15 +16,42 @@ struct PeResource {
   ResName type;
   ResName name;
   uint16_t language = 0;
-  size_t offset = 0;
-  size_t size = 0;
+  uint64_t offset = 0;
+  uint32_t size = 0;
 };
 
-// Reads the resource directory of a PE file (PE32 or PE32+) held in memory, mapping the data
-// RVAs through the section table. Nothing of the file is executed. Answers nothing for bytes
-// that are not a PE file; a PE file without resources gives an empty list. Entries that point
-// outside the file are skipped; the walk and the names it keeps are bounded, so damaged files
-// cannot make it loop or run out of memory.
-std::optional<std::vector<PeResource>> ReadPeResources(std::span<const uint8_t> image);
+// The bytes of a PE file as the reader asks for them: a few at a time, at offsets.
+class PeBytes {
+ public:
+  virtual ~PeBytes() = default;
+  // Bytes the file holds.
+  virtual uint64_t Size() const = 0;
+  // Copies the `count` bytes at `offset` to `out`; false when they are not all there or cannot
+  // be read.
+  virtual bool Read(uint64_t offset, void* out, size_t count) const = 0;
+};
+
+// A PE file held in memory.
+class MemoryPeBytes final : public PeBytes {
+ public:
+  explicit MemoryPeBytes(std::span<const uint8_t> image) : image_(image) {}
+  uint64_t Size() const override { return image_.size(); }
+  bool Read(uint64_t offset, void* out, size_t count) const override {
+    if (offset > image_.size() || count > image_.size() - offset) return false;
+    if (count > 0) std::memcpy(out, image_.data() + offset, count);
+    return true;
+  }
+
+ private:
+  std::span<const uint8_t> image_;
+};
+
+// Reads the resource directory of a PE file (PE32 or PE32+), mapping the data RVAs through the
+// section table; it reads the headers, the section table and the resource tree, never the
+// resources' bytes. Nothing of the file is executed. Answers nothing for bytes that are not a PE
+// file; a PE file without resources gives an empty list. Entries that point outside the file are
+// skipped; the walk and the names it keeps are bounded, so damaged files cannot make it loop or
+// run out of memory.
+std::optional<std::vector<PeResource>> ReadPeResources(const PeBytes& file);
 
 }  // namespace res

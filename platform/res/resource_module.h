@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,38 +12,70 @@
 #include "platform/res/resource_name.h"
 #include "platform/res/resource_table.h"
 
+class ReadOnlyFile;
+
 namespace res {
 
+class PeBytes;
+
 // A set of resources to search by (type, name): the player's own, or those of a PE file read
-// as data. A module never changes after it is made.
+// as data. Its resources never change after it is made; Find may be called from any thread.
 class Module {
  public:
   struct Entry {
     ResName type;
     ResName name;
     uint16_t language;
-    std::span<const uint8_t> bytes;
+    size_t size;  // bytes
   };
 
   // The resources of a compiled-in table; its string entries become string-table blocks.
   static std::unique_ptr<Module> FromTable(const ResourceTable& table);
-  // The resources of a PE file's bytes; null when the bytes are not a PE file.
+  // The resources of a PE file's bytes, held in memory; null when the bytes are not a PE file.
   static std::unique_ptr<Module> FromPeImage(std::vector<uint8_t> image);
+  // The resources of the PE file open as `file`, which the module keeps open: its directory is
+  // read now, in small reads, and each resource's bytes when Find first answers it, kept from
+  // then on. Null when the file is no PE file.
+  static std::unique_ptr<Module> FromPeFile(std::shared_ptr<const ReadOnlyFile> file);
 
   // The resource's bytes in language 1033, else in the first language stored; nothing when the
-  // module has no such resource.
+  // module has no such resource, or its bytes in the file cannot be read. The bytes stay valid
+  // for the module's life.
   std::optional<std::span<const uint8_t>> Find(const ResName& type, const ResName& name) const;
   // String-table entry `id` (stored in blocks of 16 under type 6); empty when absent.
   std::u16string LoadString(uint16_t id) const;
 
   const std::vector<Entry>& Entries() const { return entries_; }
+  // The bytes of Entries()[i] (i below Entries().size()), as Find answers them.
+  std::optional<std::span<const uint8_t>> BytesOf(size_t i) const;
 
  private:
   Module() = default;
+  // The resources that ReadPeResources finds in `bytes`, their bytes not yet taken; `file`
+  // (may be null) is kept.
+  static std::unique_ptr<Module> FromPe(std::shared_ptr<const ReadOnlyFile> file,
+                                        const PeBytes& bytes);
 
+  // A stretch of file_ that holds the bytes of one or more entries, which may overlap.
+  struct Piece {
+    uint64_t offset = 0;
+    uint64_t size = 0;
+  };
+
+  std::vector<Entry> entries_;
+  // Where each entry's bytes are: in memory (a table's or an image's), or at offsets in file_.
+  std::vector<std::span<const uint8_t>> held_;
+  std::vector<uint64_t> offsets_;
   std::vector<uint8_t> image_;
   std::vector<std::vector<uint8_t>> blocks_;
-  std::vector<Entry> entries_;
+  std::shared_ptr<const ReadOnlyFile> file_;
+  // The pieces of file_ that entries lie in (no two overlap, so that what is read never passes
+  // the file's size), and each entry's piece.
+  std::vector<Piece> pieces_;
+  std::vector<size_t> pieceOf_;
+  // The pieces read so far; a map's values stay where they are as it grows.
+  mutable std::mutex readMutex_;
+  mutable std::map<size_t, std::vector<uint8_t>> read_;
 };
 
 // The player's own resources.

@@ -26,9 +26,7 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& p
                                                   uint64_t maxBytes, std::string* refusal) {
   const FileRegion file = FileRegion::WholeFile(path);
   if (file.Size() > maxBytes) {
-    if (refusal)
-      *refusal = "it is a file of " + std::to_string(file.Size()) + " bytes, past the bound of " +
-                 std::to_string(maxBytes) + " bytes";
+    if (refusal) *refusal = SizePastBound(file.Size(), maxBytes);
     return std::nullopt;
   }
   // An empty file is no region: it reads as no bytes, if it is a file.
@@ -38,6 +36,11 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& p
     return std::vector<uint8_t>();
   }
   return file.ReadAll();
+}
+
+std::string SizePastBound(uint64_t size, uint64_t bound) {
+  return "it is a file of " + std::to_string(size) + " bytes, past the bound of " +
+         std::to_string(bound) + " bytes";
 }
 
 std::filesystem::path ProgramDirectory() {

@@ -30,6 +30,9 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& p
                                                   uint64_t maxBytes = UINT32_MAX,
                                                   std::string* refusal = nullptr);
 
+// Why a file of `size` bytes is not read, past `bound`, in words for a line.
+std::string SizePastBound(uint64_t size, uint64_t bound);
+
 // The folder of the running program.
 std::filesystem::path ProgramDirectory();
 

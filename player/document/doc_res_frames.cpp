@@ -68,9 +68,14 @@ bool DS_DocResManager::LoadLinkFrames(const DS_FileLink3& link, std::vector<Pict
     }
     return true;
   }
-  const res::Module* module = res::GetDataModule(link.name);
+  std::string unread;
+  const res::Module* module = res::GetDataModule(link.name, &unread);
   const auto found = res::FindResource(module, u"DDS", ResourceIdOf(link.id));
-  if (!found) return true;
+  if (!found) {
+    ReportPictureLeftOut(PictureName({}, uint32_t(link.id), link.name),
+                         WhyNotInModule(unread, "picture"));
+    return true;
+  }
   if (StartsWithContainerTag(*found)) {
     (void)ReadFrameContainer(*found, frames);  // as above: damaged, no frames
   } else {

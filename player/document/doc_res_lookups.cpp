@@ -74,8 +74,12 @@ ImageTextureSet& DS_DocResManager::LoadModulePictures(const DS_FileLink3& link) 
   const LinkKey key = link.Key();
   ImageTextureSet& set = imageTextureSets[key];
   if (!set.textures.empty()) return set;
-  const res::Module* module = res::GetDataModule(link.name);
+  std::string unread;
+  const res::Module* module = res::GetDataModule(link.name, &unread);
   const auto pack = res::FindResource(module, u"DDS", ResourceIdOf(link.id));
+  if (!pack && !link.name.empty())
+    ReportPictureLeftOut(PictureName({}, uint32_t(link.id), link.name),
+                         WhyNotInModule(unread, "picture"));
   if (!pack || pack->empty()) return set;
 
   // Delays, a record count and the records; a pack that does not fit its bytes gives nothing.

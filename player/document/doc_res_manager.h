@@ -110,7 +110,7 @@ class DS_DocResManager : public DS_IOF_Item, public ZKW_DocResManagerTmp {
   // A file link: the pictures the project stores for it as pictures, else the file's frames (a
   // container's, else the file as one frame); ".gif" links get neither. A ".dll" link: the module's
   // "DDS" resource with the link's id (the player's own when the module cannot be read), a
-  // container's frames or the resource as one frame.
+  // container's frames or the resource as one frame; without one, a line says why.
   bool LoadLinkFrames(const DS_FileLink3& link, std::vector<PictureFrame>& frames) override;
 
   // ---- lookups ----
@@ -121,7 +121,8 @@ class DS_DocResManager : public DS_IOF_Item, public ZKW_DocResManagerTmp {
   // Fills the set with the one texture of the link's module resource.
   bool BuildTexturesFromRecords(ImageTextureSet& set, const DS_FileLink3& link);
   // The textures of a picture pack: the module's "DDS" resource with the link's id holding
-  // frame delays and resource records. Empty when there is no such pack.
+  // frame delays and resource records. Empty when there is no such pack; a named module without
+  // one (or that cannot be read) says so in one line (ReportPictureLeftOut).
   ImageTextureSet& LoadModulePictures(const DS_FileLink3& link);
   // Makes one picture available under a link made from the record, and answers that link. The
   // document keeps the record: a caller that has no more use for it moves it in.

@@ -27,3 +27,8 @@ bool LoadFromModule(ResourceDataRecord& record, std::string* why) {
   record.bytes = std::move(*bytes);
   return true;
 }
+
+std::string WhyNotInModule(const std::string& unread, std::string_view kind) {
+  if (!unread.empty()) return "its module is not read: " + unread;
+  return "its module holds no " + std::string(kind) + " of that id";
+}

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/archive/data_records.h"
 #include "core/com_ref.h"
@@ -25,3 +26,8 @@ gfx::HResult LoadBuiltinTexture(uint16_t id, ComRef<gfx::Texture>& out, bool ful
 // neither resource exists; `why`, when given, then says why the module could not be read, where
 // it could not.
 [[nodiscard]] bool LoadFromModule(ResourceDataRecord& record, std::string* why = nullptr);
+
+// Why a resource of a named module is left out, in words for a line that names the resource and
+// its module: the module is not read, and why (`unread`, as res::GetDataModule says it), or,
+// with `unread` empty, the module holds no `kind` ("picture") of the resource's id.
+std::string WhyNotInModule(const std::string& unread, std::string_view kind);

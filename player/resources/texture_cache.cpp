@@ -10,12 +10,19 @@
 #include "player/resources/module_resources.h"
 #include "player/resources/picture_bytes.h"
 #include "player/resources/picture_textures.h"
+#include "player/shell/error_report.h"
 
 namespace {
 
 // How a line names the picture of a record.
 std::string RecordPictureName(const ResourceDataRecord& record) {
   return PictureName(record.path, record.resourceId, record.module);
+}
+
+// One line for a module's mesh that is left out, as the lines of .x meshes read.
+void ReportModuleMeshLeftOut(const ResourceDataRecord& record, const std::string& why) {
+  ReportErrorOnce("the .x mesh " + std::to_string(record.resourceId) + " of " +
+                  ToUtf8(record.module) + " cannot be loaded: " + why);
 }
 
 // Live caches in the order they were made; the last one is current.
@@ -59,14 +66,16 @@ TextureRef TextureCache::LinkTexture(const ResourceDataRecord& record, std::stri
   const auto own = [&] { return CreateTextureFromBytes(PictureBytes(record).All(buffer), &error); };
   if (!record.path.empty()) return record.Carries() ? own() : FileTexture(record, error);
   const res::Module* module = nullptr;
-  if (GetModule(record.module, module)) {
+  std::string unread;
+  if (GetModule(record.module, module, &unread)) {
     TextureRef& entry = moduleTextures_[{module, record.resourceId}];
     if (entry.texture) return entry;
     TextureRef made;
-    if (auto bytes = res::FindResource(module, u"DDS", ResourceIdOf(record.resourceId))) {
-      made = CreateTextureFromBytes(*bytes, &error);
-    }
+    const auto bytes = res::FindResource(module, u"DDS", ResourceIdOf(record.resourceId));
+    if (bytes) made = CreateTextureFromBytes(*bytes, &error);
     if (!made.texture) made = own();
+    if (!made.texture && !bytes && !record.Carries() && module != nullptr)
+      error = WhyNotInModule({}, "picture");
     entry = made;
     return entry;
   }
@@ -81,6 +90,7 @@ TextureRef TextureCache::LinkTexture(const ResourceDataRecord& record, std::stri
       if (substitute.texture) entry = substitute;
     }
   }
+  if (!entry.texture && !record.Carries()) error = WhyNotInModule(unread, "picture");
   return entry;
 }
 
@@ -97,14 +107,14 @@ TextureRef TextureCache::FileTexture(const ResourceDataRecord& record, std::stri
   return entry;
 }
 
-bool TextureCache::GetModule(const zkw_string& name, const res::Module*& out) {
+bool TextureCache::GetModule(const zkw_string& name, const res::Module*& out, std::string* why) {
   if (auto it = modules_.find(name); it != modules_.end()) {
     out = it->second;
     return true;
   }
   out = nullptr;
   if (!name.empty()) {
-    out = res::GetDataModule(name);
+    out = res::GetDataModule(name, why);
     if (out == nullptr) return false;
   }
   modules_.emplace(name, out);
@@ -130,7 +140,8 @@ MeshRequest TextureCache::LoadModelForLink(const ResourceDataRecord& record, uin
         stride);
   }
   const res::Module* module = nullptr;
-  const bool readable = GetModule(record.module, module);
+  std::string unread;
+  const bool readable = GetModule(record.module, module, &unread);
   const uint16_t id = ResourceIdOf(record.resourceId);
   if (readable) {
     // The module's mesh, asked once per module name and id; else the record's own bytes.
@@ -139,6 +150,8 @@ MeshRequest TextureCache::LoadModelForLink(const ResourceDataRecord& record, uin
       std::vector<uint8_t> bytes;
       if (const auto found = res::FindResource(module, u"DDS", id))
         bytes.assign(found->begin(), found->end());
+      else if (module != nullptr && !record.Carries())
+        ReportModuleMeshLeftOut(record, WhyNotInModule({}, ".x mesh"));
       moduleMesh = meshReading_.Ask(
           [bytes = std::move(bytes), budget](const ReaderStarted& started) {
             return ReadMeshFromMemory(bytes, *budget, started);
@@ -176,6 +189,8 @@ MeshRequest TextureCache::LoadModelForLink(const ResourceDataRecord& record, uin
           stride);
     }
     choices.push_back(own);
+  } else if (!record.Carries()) {
+    ReportModuleMeshLeftOut(record, WhyNotInModule(unread, ".x mesh"));
   }
   return MeshReading::FirstOf(std::move(choices));
 }

@@ -43,13 +43,16 @@ class TextureCache {
   // - a module that cannot be read: the record's own bytes, or without them the player's own
   //   "DDS" resource of the record's id (its substitute of the library's picture).
   // Bytes that cannot be decoded, and that nothing stands in for, leave the picture out with one
-  // line (ReportPictureLeftOut) that names the record by its path, or by its id and module.
+  // line (ReportPictureLeftOut) that names the record by its path, or by its id and module; so
+  // does a named module, with nothing stored or standing in, that cannot be read (saying why) or
+  // holds no picture of the id.
   TextureRef GetLinkTexture(const ResourceDataRecord& record);
   // The picture file at the record's path.
   TextureRef GetFileTexture(const ResourceDataRecord& record);
-  // The module for a module name: false (nothing kept) when a named module cannot be read; an
-  // empty name gives null, the player's own resources.
-  [[nodiscard]] bool GetModule(const zkw_string& name, const res::Module*& out);
+  // The module for a module name: false (nothing kept), with why in `why` when given, when a
+  // named module cannot be read; an empty name gives null, the player's own resources.
+  [[nodiscard]] bool GetModule(const zkw_string& name, const res::Module*& out,
+                               std::string* why = nullptr);
 
   // The mesh of a stored record, read off this thread (MeshReading), one mesh after another:
   // - a record with a path: its bytes (in memory or where they lie in the project file), or
@@ -62,6 +65,8 @@ class TextureCache {
   //   asked once per cache and id.
   // The meshes of one cache (one document's) share one bound of what their compressed data may
   // inflate to (InflatedMeshBudget); a record with a path is named by it in the line of a refusal.
+  // A named module that cannot be read, or holds no mesh of the id, where nothing is stored and
+  // nothing stands in, says so in one line that names the mesh by its id and module.
   // Without a device nothing is read: the answer is read already, with no mesh.
   [[nodiscard]] MeshRequest LoadModelForLink(const ResourceDataRecord& record, uint32_t stride);
   // Waits until every mesh asked for so far has been read.

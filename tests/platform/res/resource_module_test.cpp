@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "core/archive/file_region.h"
+#include "platform/bytes_read.h"
 #include "platform/res/data_modules.h"
 #include "platform/res/pe_image_builder.h"
 #include "platform/res/resource_module.h"
@@ -19,11 +23,39 @@ std::string Text(std::optional<std::span<const uint8_t>> bytes) {
   return std::string(bytes->begin(), bytes->end());
 }
 
+// The module of a PE file's bytes held in memory. The same bytes read where they lie in a file
+// must give the same resources with the same bytes, reading no more than a few times the file.
+std::unique_ptr<res::Module> ReadBothWays(const std::vector<uint8_t>& bytes) {
+  static int written = 0;
+  const fs::path path = fs::temp_directory_path() / ("pe-resources-" + std::to_string(getpid()) +
+                                                     "_" + std::to_string(written++) + ".dll");
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  const uint64_t before = ProcessBytesRead();
+  auto file = res::Module::FromPeFile(ReadOnlyFile::Open(path));
+  std::vector<std::optional<std::span<const uint8_t>>> fileBytes;
+  for (size_t i = 0; file && i < file->Entries().size(); ++i)
+    fileBytes.push_back(file->BytesOf(i));
+  EXPECT_LT(ProcessBytesRead() - before, 4 * bytes.size() + (16u << 10));
+  fs::remove(path);
+
+  auto image = res::Module::FromPeImage(bytes);
+  EXPECT_EQ(bool(file), bool(image));
+  if (!file || !image) return image;
+  EXPECT_EQ(file->Entries().size(), image->Entries().size());
+  for (size_t i = 0; i < std::min(file->Entries().size(), image->Entries().size()); ++i) {
+    const res::Module::Entry &a = image->Entries()[i], &b = file->Entries()[i];
+    EXPECT_TRUE(a.type == b.type && a.name == b.name && a.language == b.language) << i;
+    EXPECT_EQ(Text(image->BytesOf(i)), Text(fileBytes[i])) << i;
+  }
+  return image;
+}
+
 std::unique_ptr<res::Module> LoadTestDll() {
   const fs::path dll = SCENE_TEST_RESOURCE_DLL;
   if (dll.empty()) return nullptr;
   auto bytes = sys::ReadWholeFile(dll);
-  return bytes ? res::Module::FromPeImage(std::move(*bytes)) : nullptr;
+  return bytes ? ReadBothWays(*bytes) : nullptr;
 }
 
 // The same resources, compiled in from a manifest and built into a PE module, must read alike.
@@ -103,7 +135,7 @@ TEST(DataModules, TableByFileNameAndFallbackToOwnResources) {
 
 TEST(PeResourceReader, MinimalPe32) {
   PeImageBuilder pe;
-  const auto m = res::Module::FromPeImage(pe.bytes);
+  const auto m = ReadBothWays(pe.bytes);
   ASSERT_TRUE(m);
   EXPECT_EQ(Text(m->Find(res::kRtRcData, 77)), "ABCD");
 }
@@ -113,23 +145,23 @@ TEST(PeResourceReader, DamagedFilesReadSafely) {
   const PeImageBuilder good;
   for (size_t n = 0; n < good.bytes.size(); ++n) {
     const std::vector<uint8_t> cut(good.bytes.begin(), good.bytes.begin() + n);
-    const auto m = res::Module::FromPeImage(cut);
+    const auto m = ReadBothWays(cut);
     if (m) {
       EXPECT_EQ(Text(m->Find(res::kRtRcData, 77)), n >= 0x200 + 92 ? "ABCD" : "<none>") << n;
     }
   }
-  EXPECT_FALSE(res::Module::FromPeImage({'M', 'Z'}));
+  EXPECT_FALSE(ReadBothWays({'M', 'Z'}));
   {
     PeImageBuilder pe;  // a directory that points back at the root
     pe.Put32(PeImageBuilder::kSectionFile + PeImageBuilder::kNameDirEntryTarget, 0x80000000u);
-    const auto m = res::Module::FromPeImage(pe.bytes);
+    const auto m = ReadBothWays(pe.bytes);
     ASSERT_TRUE(m);
     EXPECT_TRUE(m->Entries().empty());
   }
   {
     PeImageBuilder pe;  // an absurd entry count runs off the end and stops
     pe.Put16(PeImageBuilder::kSectionFile + PeImageBuilder::kRootDir + 12, 0xFFFF);
-    EXPECT_TRUE(res::Module::FromPeImage(pe.bytes));
+    EXPECT_TRUE(ReadBothWays(pe.bytes));
   }
   {
     // Directories laid over each other: every 8 bytes an entry that names the next directory,
@@ -142,7 +174,7 @@ TEST(PeResourceReader, DamagedFilesReadSafely) {
       pe.Put32(PeImageBuilder::kSectionFile + at, 1);
       pe.Put32(PeImageBuilder::kSectionFile + at + 4, 0x80000000u | uint32_t(at));
     }
-    EXPECT_TRUE(res::Module::FromPeImage(pe.bytes));
+    EXPECT_TRUE(ReadBothWays(pe.bytes));
   }
   {
     // One type and one name, both the longest string a name can be, over 65535 languages of
@@ -169,22 +201,22 @@ TEST(PeResourceReader, DamagedFilesReadSafely) {
     }
     pe.Put32(at + data, PeImageBuilder::kSectionRva + data + 16);
     pe.Put32(at + data + 4, 4);
-    EXPECT_TRUE(res::Module::FromPeImage(pe.bytes));
+    EXPECT_TRUE(ReadBothWays(pe.bytes));
   }
   {
     PeImageBuilder pe;  // data RVA outside every section
     pe.Put32(PeImageBuilder::kSectionFile + PeImageBuilder::kDataEntryRva, 0x7FFF0000u);
-    EXPECT_TRUE(res::Module::FromPeImage(pe.bytes)->Entries().empty());
+    EXPECT_TRUE(ReadBothWays(pe.bytes)->Entries().empty());
   }
   {
     PeImageBuilder pe;  // data size past the section's raw bytes
     pe.Put32(PeImageBuilder::kSectionFile + PeImageBuilder::kDataEntryRva + 4, 0x1000);
-    EXPECT_TRUE(res::Module::FromPeImage(pe.bytes)->Entries().empty());
+    EXPECT_TRUE(ReadBothWays(pe.bytes)->Entries().empty());
   }
   {
     PeImageBuilder pe;  // unknown optional-header kind: not a PE we read
     pe.Put16(0x58, 0x107);
-    EXPECT_FALSE(res::Module::FromPeImage(pe.bytes));
+    EXPECT_FALSE(ReadBothWays(pe.bytes));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "core/archive/ds_iof_w.h"
+#include "platform/stderr_capture.h"
 #include "player/document/zkw_losable_obj.h"
 #include "player/support/body_writer.h"
 #include "player/support/document_fixture.h"
@@ -73,9 +74,23 @@ TEST_F(Lookups, PicturePacksFromModules) {
   EXPECT_EQ(Doc().resourceRecords[(LinkKey{module, 30})].size(), 2u);
   EXPECT_EQ(&Doc().LoadModulePictures(DS_FileLink3(module, 30)), &set);
 
+  StderrCapture capture;
   for (int id : {31, 32, 33}) {
     EXPECT_TRUE(Doc().LoadModulePictures(DS_FileLink3(module, id)).textures.empty()) << id;
   }
+  // A pack of a module that holds none, or that cannot be read, is left out with one line.
+  const std::filesystem::path folderPath = folder_ / UniqueModuleName("folder");
+  std::filesystem::create_directories(folderPath);
+  const zkw_string folder = FromUtf8(folderPath.string());
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(Doc().LoadModulePictures(DS_FileLink3(folder, 30)).textures.empty());
+  }
+  EXPECT_EQ(capture.Take(), "Vornview: the picture 33 of " + ToUtf8(module) +
+                                " is left out: its module holds no picture of that id\n"
+                                "Vornview: the picture 30 of " +
+                                ToUtf8(folder) +
+                                " is left out: its module is not read: it is a folder, not a "
+                                "file\n");
 }
 
 TEST_F(Lookups, RegisteredPictures) {

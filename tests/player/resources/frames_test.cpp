@@ -70,8 +70,25 @@ TEST_F(LinkFrames, ModuleResourcesGiveTheirFrames) {
   ASSERT_EQ(frames.size(), 1u) << "the low 16 bits of the id name the resource";
   EXPECT_EQ(frames[0].bytes.Count(), Png(2, 2).size());
   frames.clear();
-  Doc().LoadLinkFrames(DS_FileLink3(u"no-such-library.dll", 54), frames);
-  ASSERT_EQ(frames.size(), 1u) << "a missing module falls back to the player's own picture";
+  {
+    StderrCapture capture;
+    Doc().LoadLinkFrames(DS_FileLink3(u"no-such-library.dll", 54), frames);
+    ASSERT_EQ(frames.size(), 1u) << "a missing module falls back to the player's own picture";
+    EXPECT_EQ(capture.Take(), "");
+  }
+  // Without a picture of the id in the module, or in the player where the module is not read,
+  // a line says why.
+  for (const auto& [link, why] :
+       {std::pair{DS_FileLink3(module, 42), "its module holds no picture of that id"},
+        std::pair{DS_FileLink3(u"no-such-library.dll", 4321),
+                  "its module is not read: there is no file of that name"}}) {
+    StderrCapture capture;
+    frames.clear();
+    Doc().LoadLinkFrames(link, frames);
+    EXPECT_TRUE(frames.empty());
+    EXPECT_EQ(capture.Take(), "Vornview: the picture " + std::to_string(link.id) + " of " +
+                                  ToUtf8(link.name) + " is left out: " + std::string(why) + "\n");
+  }
 }
 
 // A frame that cannot be decoded is left out with one line, however often it is tried.

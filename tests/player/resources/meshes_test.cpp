@@ -19,6 +19,7 @@
 #include "platform/gfx/mesh/x_inflate.h"
 #include "platform/gfx/mesh/x_reply.h"
 #include "platform/gfx_mesh/mszip_x.h"
+#include "platform/res/unread_modules.h"
 #include "platform/stderr_capture.h"
 #include "player/resources/mesh_loading.h"
 #include "player/resources/texture_cache.h"
@@ -145,6 +146,32 @@ TEST_F(Meshes, StoredFilesAreTheirBytes) {
   const zkw_string module = FromUtf8((folder_ / name).string());
   EXPECT_FALSE(Asked(cache, Record(5, module)).vertexBuffer);
   EXPECT_EQ(Asked(cache, Record(5, module, ScaledSquareX())).faceCount, 2u);
+}
+
+// A mesh of a named module that is left out says why in one line, once however often it is
+// asked for: the module cannot be read (and what is wrong with it), or it holds no mesh of the
+// id. Bytes the project stores stand in without a line.
+TEST_F(Meshes, AModuleMeshLeftOutSaysWhyOnce) {
+  const std::string name = UniqueModuleName("meshes");
+  PeModuleWriter().AddDds(68, ScaledSquareX()).WriteTo(folder_ / name);
+  struct Case {
+    zkw_string module;
+    std::string why;
+  };
+  std::vector<Case> cases = {
+      {FromUtf8((folder_ / name).string()), "its module holds no .x mesh of that id"}};
+  for (const UnreadModule& m : MakeUnreadModules(folder_ / "unread"))
+    cases.push_back({FromUtf8(m.path.string()), "its module is not read: " + m.why});
+  TextureCache& cache = Doc().Cache();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.module));
+    StderrCapture capture;
+    EXPECT_FALSE(Asked(cache, Record(4321, c.module)).vertexBuffer);
+    EXPECT_FALSE(Asked(cache, Record(4321, c.module)).vertexBuffer);
+    EXPECT_TRUE(Asked(cache, Record(4322, c.module, ScaledSquareX())).vertexBuffer);
+    EXPECT_EQ(capture.Take(), "Vornview: the .x mesh 4321 of " + ToUtf8(c.module) +
+                                  " cannot be loaded: " + c.why + "\n");
+  }
 }
 
 // With the library absent, the player's own meshes stand in for its butterfly and clock meshes

@@ -5,6 +5,7 @@
 #include "platform/gfx/surface_pixels.h"
 #include "platform/gfx_image/picture_bytes.h"
 #include "platform/res/data_modules.h"
+#include "platform/res/unread_modules.h"
 #include "platform/stderr_capture.h"
 #include "player/resources/module_resources.h"
 #include "player/resources/picture_textures.h"
@@ -130,6 +131,37 @@ TEST_F(TextureCacheTest, APictureLeftOutSaysSoOnce) {
                 "Vornview: the picture 6 of " +
                 ToUtf8(module) + " is left out: unknown image type\n" + "Vornview: the picture " +
                 ToUtf8(lyingFile) + pastTheSide);
+}
+
+// A picture of a named module that is left out says why in one line, once however often it is
+// asked for: the module cannot be read (and what is wrong with it), or it holds no picture of
+// the id. Bytes the project stores stand in without a line, and so does the player's own
+// picture of the id for a module that cannot be read.
+TEST_F(TextureCacheTest, AModulePictureLeftOutSaysWhyOnce) {
+  const std::string name = UniqueModuleName("pictures");
+  PeModuleWriter().AddDds(5, Png(8, 4)).WriteTo(folder_ / name);
+  struct Case {
+    zkw_string module;
+    std::string why;
+    bool read;
+  };
+  std::vector<Case> cases = {
+      {FromUtf8((folder_ / name).string()), "its module holds no picture of that id", true}};
+  for (const UnreadModule& m : MakeUnreadModules(folder_ / "unread"))
+    cases.push_back({FromUtf8(m.path.string()), "its module is not read: " + m.why, false});
+  TextureCache& cache = Doc().Cache();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ToUtf8(c.module));
+    StderrCapture capture;
+    EXPECT_FALSE(cache.GetLinkTexture(Record(4321, c.module)).texture);
+    EXPECT_FALSE(cache.GetLinkTexture(Record(4321, c.module)).texture);
+    EXPECT_TRUE(cache.GetLinkTexture(Record(4322, c.module, Png(2, 2))).texture);
+    if (!c.read) {
+      EXPECT_TRUE(cache.GetLinkTexture(Record(57, c.module)).texture);
+    }
+    EXPECT_EQ(capture.Take(), "Vornview: the picture 4321 of " + ToUtf8(c.module) +
+                                  " is left out: " + c.why + "\n");
+  }
 }
 
 TEST_F(TextureCacheTest, BuiltinPictureTwoHasAFullMipChain) {

@@ -16,6 +16,7 @@
 #include "platform/bytes_read.h"
 #include "platform/res/data_modules.h"
 #include "platform/res/pe_image_builder.h"
+#include "platform/res/unread_modules.h"
 #include "platform/stderr_capture.h"
 #include "platform/sys/temp_directory.h"
 #include "player/document/doc_res_manager.h"
@@ -538,10 +539,11 @@ TEST_F(SoundObjectTest, EveryWaveThePlayerCannotDecodeSaysWhy) {
       .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
   const std::filesystem::path damaged = folder / "damaged.dll";
   std::ofstream(damaged).put('M');
-  const struct {
+  struct Case {
     DS_FileLink3 link;
     std::string why;
-  } links[] = {
+  };
+  std::vector<Case> links = {
       {DS_FileLink3(u"C:\\Sounds\\none.wav", 77), "the project holds no sound for it"},
       {DS_FileLink3(FromUtf8(other.string()), 4321),
        "neither the project nor the module " + other.string() + " holds a sound of the id 4321"},
@@ -554,6 +556,10 @@ TEST_F(SoundObjectTest, EveryWaveThePlayerCannotDecodeSaysWhy) {
            std::to_string(res::kMaxDataModuleBytes + 1) + " bytes, past the bound of " +
            std::to_string(res::kMaxDataModuleBytes) + " bytes"},
   };
+  // Every other kind of module that cannot be read says what is wrong with it.
+  for (const UnreadModule& m : MakeUnreadModules(folder))
+    links.push_back({DS_FileLink3(FromUtf8(m.path.string()), 4321),
+                     "its module " + m.path.string() + " is not read: " + m.why});
   for (const auto& l : links) {
     DS_WAV_Constructor object;
     object.link = l.link;
