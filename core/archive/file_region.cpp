@@ -17,7 +17,15 @@ std::shared_ptr<const ReadOnlyFile> ReadOnlyFile::Open(const std::filesystem::pa
   };
   // Not blocking: opening a named pipe would wait for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return fail("the file cannot be read: " + std::generic_category().message(errno));
+  if (fd < 0) {
+    const int error = errno;
+    // A path that names nothing is no such file; a link into a loop or to nowhere is something
+    // there, and says what is wrong with it.
+    std::error_code ec;
+    if (error == ENOENT && !std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
+      return fail("there is no such file");
+    return fail("the file cannot be read: " + std::generic_category().message(error));
+  }
   struct stat status {};
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     const bool folder = S_ISDIR(status.st_mode);

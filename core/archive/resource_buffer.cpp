@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <system_error>
 
 namespace {
 
@@ -18,19 +17,6 @@ bool ResourceBuffer::Open(const std::filesystem::path& path) {
   failed_ = false;
   reason_.clear();
   filePos_ = 0;
-  std::error_code ec;
-  const std::filesystem::file_status status = std::filesystem::status(path, ec);
-  if (!std::filesystem::exists(status)) {
-    reason_ = ec && ec != std::errc::no_such_file_or_directory
-                  ? "the file cannot be found: " + ec.message()
-                  : "there is no such file";
-    return false;
-  }
-  if (!std::filesystem::is_regular_file(status)) {
-    reason_ = std::filesystem::is_directory(status) ? "it is a folder, not a file"
-                                                    : "it is not a regular file";
-    return false;
-  }
   file_ = ReadOnlyFile::Open(path, &reason_);
   if (!file_) return false;
   fileSize_ = file_->Size();

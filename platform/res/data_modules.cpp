@@ -4,26 +4,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <system_error>
 
 #include "core/archive/file_region.h"
 #include "platform/sys/file_paths.h"
 
 namespace res {
-namespace {
-
-// Why no module was opened at `file`, given what opening it said: a path that names nothing
-// has no file of that name; anything there (a link into a loop or to nowhere included) says
-// what is wrong with it.
-std::string WhyUnopened(const std::filesystem::path& file, std::string opening) {
-  std::error_code ec;
-  if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec)))
-    return "there is no file of that name";
-  return opening;
-}
-
-}  // namespace
-
 const Module* GetDataModule(std::u16string_view path, std::string* why) {
   static std::mutex mutex;
   static std::map<std::u16string, std::unique_ptr<Module>> modules;
@@ -34,12 +19,8 @@ const Module* GetDataModule(std::u16string_view path, std::string* why) {
 
   std::filesystem::path file = sys::ToPath(path);
   if (file.is_relative() && !sys::PathExists(file)) file = sys::ProgramDirectory() / file;
-  std::string opening;
-  std::shared_ptr<const ReadOnlyFile> opened = ReadOnlyFile::Open(file, &opening);
-  if (!opened) {
-    if (why) *why = WhyUnopened(file, std::move(opening));
-    return nullptr;
-  }
+  std::shared_ptr<const ReadOnlyFile> opened = ReadOnlyFile::Open(file, why);
+  if (!opened) return nullptr;
   if (opened->Size() > kMaxDataModuleBytes) {
     if (why) *why = sys::SizePastBound(opened->Size(), kMaxDataModuleBytes);
     return nullptr;

@@ -23,19 +23,20 @@ bool PathExists(const std::filesystem::path& path) {
 }
 
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path,
-                                                  uint64_t maxBytes, std::string* refusal) {
-  const FileRegion file = FileRegion::WholeFile(path);
-  if (file.Size() > maxBytes) {
-    if (refusal) *refusal = SizePastBound(file.Size(), maxBytes);
+                                                  uint64_t maxBytes, std::string* why) {
+  std::string opening;
+  const FileRegion file = FileRegion::WholeFile(path, &opening);
+  if (!opening.empty()) {
+    if (why) *why = std::move(opening);
     return std::nullopt;
   }
-  // An empty file is no region: it reads as no bytes, if it is a file.
-  if (file.Empty()) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    return std::vector<uint8_t>();
+  if (file.Size() > maxBytes) {
+    if (why) *why = SizePastBound(file.Size(), maxBytes);
+    return std::nullopt;
   }
-  return file.ReadAll();
+  auto bytes = file.ReadAll();
+  if (!bytes && why) *why = "the file cannot be read to its end";
+  return bytes;
 }
 
 std::string SizePastBound(uint64_t size, uint64_t bound) {

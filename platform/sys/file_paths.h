@@ -21,14 +21,15 @@ std::u16string_view FileNamePart(std::u16string_view stored);
 // Whether a file or folder exists at the path; never throws.
 bool PathExists(const std::filesystem::path& path);
 
-// The whole regular file at `path`; nothing when it cannot be opened or read. A file of more than
-// `maxBytes` is refused by its size, before anything of it is read or reserved, and `refusal`
-// (when given) says so in words for a line: the player's callers give the bound of the kind of
-// file they read. It is read in pieces (FileRegion::Read), so that a signal that ends the player
-// is obeyed during the read of a large file.
+// The whole regular file at `path`; nothing when it cannot be opened or read, and `why` (when
+// given) says why in words for a line: no such file, not a regular file, cannot be opened, or
+// past the bound. A file of more than `maxBytes` is refused by its size, before anything of it
+// is read or reserved: the player's callers give the bound of the kind of file they read. It is
+// read in pieces (FileRegion::Read), so that a signal that ends the player is obeyed during the
+// read of a large file.
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path,
                                                   uint64_t maxBytes = UINT32_MAX,
-                                                  std::string* refusal = nullptr);
+                                                  std::string* why = nullptr);
 
 // Why a file of `size` bytes is not read, past `bound`, in words for a line.
 std::string SizePastBound(uint64_t size, uint64_t bound);

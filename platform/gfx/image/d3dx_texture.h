@@ -70,8 +70,8 @@ struct PreparedPicture {
                                                          gfx::Pool pool, D3DXIMAGE_INFO* info,
                                                          gfx::Texture** out);
 
-// The same for a file; a file that cannot be read fails with D3DXERR_INVALIDDATA (and leaves
-// `error` alone: there is no picture to tell of).
+// The same for a file; a file that cannot be read (none, not a regular file, cannot be opened,
+// empty, past the bound of a picture) fails with D3DXERR_INVALIDDATA and says why in `error`.
 [[nodiscard]] gfx::HResult D3DXCreateTextureFromFileExW(
     gfx::Device* device, const std::filesystem::path& path, uint32_t width, uint32_t height,
     uint32_t mipLevels, uint32_t usage, gfx::Format format, gfx::Pool pool, uint32_t filter,

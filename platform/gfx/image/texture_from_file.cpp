@@ -259,16 +259,30 @@ HResult D3DXCreateTextureFromFileExW(Device* device, const std::filesystem::path
                                      Texture** out, std::string* error) {
   if (!out) return kInvalidCall;
   *out = nullptr;
-  // A file larger than any picture the player takes is refused by its size, unread, and one whose
-  // first bytes start no picture the player decodes having read those alone.
-  const FileRegion file = FileRegion::WholeFile(path);
-  if (file.Size() <= kMaxPictureBytes) {
-    std::vector<uint8_t> head(size_t(std::min<uint64_t>(file.Size(), kPictureHeadBytes)));
-    head.resize(file.Read(0, head.data(), head.size()));
-    if (!head.empty() && !StartsSource(head, error)) return D3DXERR_INVALIDDATA;
+  // A file that cannot be opened says why; one larger than any picture the player takes is
+  // refused by its size, unread, and one whose first bytes start no picture the player decodes
+  // having read those alone.
+  std::string why;
+  const FileRegion file = FileRegion::WholeFile(path, &why);
+  if (why.empty() && file.Size() > kMaxPictureBytes)
+    why = sys::SizePastBound(file.Size(), kMaxPictureBytes);
+  if (why.empty() && file.Empty()) why = "the file is empty";
+  if (!why.empty()) {
+    if (error) *error = std::move(why);
+    return D3DXERR_INVALIDDATA;
   }
-  const auto bytes = sys::ReadWholeFile(path, kMaxPictureBytes, error);
-  if (!bytes || bytes->empty()) return D3DXERR_INVALIDDATA;
+  std::vector<uint8_t> head(size_t(std::min<uint64_t>(file.Size(), kPictureHeadBytes)));
+  head.resize(file.Read(0, head.data(), head.size()));
+  if (head.empty()) {
+    if (error) *error = "the file cannot be read";
+    return D3DXERR_INVALIDDATA;
+  }
+  if (!StartsSource(head, error)) return D3DXERR_INVALIDDATA;
+  const auto bytes = file.ReadAll();
+  if (!bytes) {
+    if (error) *error = "the file cannot be read to its end";
+    return D3DXERR_INVALIDDATA;
+  }
   return D3DXCreateTextureFromFileInMemoryEx(device, bytes->data(), uint32_t(bytes->size()), width,
                                              height, mipLevels, usage, format, pool, filter,
                                              mipFilter, colorKey, info, out, error);

@@ -81,7 +81,7 @@ TEST_F(LinkFrames, ModuleResourcesGiveTheirFrames) {
   for (const auto& [link, why] :
        {std::pair{DS_FileLink3(module, 42), "its module holds no picture of that id"},
         std::pair{DS_FileLink3(u"no-such-library.dll", 4321),
-                  "its module is not read: there is no file of that name"}}) {
+                  "its module is not read: there is no such file"}}) {
     StderrCapture capture;
     frames.clear();
     Doc().LoadLinkFrames(link, frames);

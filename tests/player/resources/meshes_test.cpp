@@ -21,6 +21,7 @@
 #include "platform/gfx_mesh/mszip_x.h"
 #include "platform/res/unread_modules.h"
 #include "platform/stderr_capture.h"
+#include "platform/unopenable_files.h"
 #include "player/resources/mesh_loading.h"
 #include "player/resources/texture_cache.h"
 #include "player/support/body_writer.h"
@@ -291,6 +292,22 @@ TEST_F(Meshes, AFileLargerThanTheReaderCanHoldIsNotRead) {
   WriteFile("square.x", ScaledSquareX());
   carried.region = FileRegion::WholeFile(folder_ / "square.x");
   EXPECT_EQ(Asked(Doc().Cache(), carried).faceCount, 2u);
+}
+
+// A mesh file that cannot be opened, or holds nothing, is left out with one line that names it and
+// says why, however often it is asked for.
+TEST_F(Meshes, AFileThatCannotBeOpenedSaysWhy) {
+  std::vector<UnopenableFile> files = MakeUnopenableFiles(folder_, ".x");
+  WriteFile("empty.x", {});
+  files.push_back({"an empty file", folder_ / "empty.x", "the file is empty"});
+  for (const UnopenableFile& file : files) {
+    SCOPED_TRACE(file.what);
+    StderrCapture capture;
+    for (int i = 0; i < 2; ++i)
+      EXPECT_FALSE(ReadMeshFromFile(FromUtf8(file.path.string()), budget_));
+    EXPECT_EQ(capture.Take(), "Vornview: the .x mesh " + file.path.string() +
+                                  " cannot be loaded: " + file.why + "\n");
+  }
 }
 
 // A mesh is read off the device's thread, by the reader from where it lies: neither a file of

@@ -1,4 +1,5 @@
-// Picture files a project names outside itself, checked against the picture bound by their size.
+// Picture files a project names outside itself: checked against the picture bound by their size,
+// and left out with why when they cannot be opened.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include "core/archive/data_records.h"
 #include "platform/bytes_read.h"
 #include "platform/stderr_capture.h"
+#include "platform/unopenable_files.h"
 #include "player/resources/texture_cache.h"
 #include "player/support/body_writer.h"
 #include "player/support/document_fixture.h"
@@ -46,6 +48,23 @@ TEST_F(OutsidePictureTest, AFilePastThePictureBoundIsLeftOutUnread) {
   EXPECT_EQ(atTheBound.Take(),
             "Vornview: the picture " + huge.string() + " is left out: unknown image type\n");
   EXPECT_LT(ProcessBytesRead() - readBefore, 64u << 10);
+}
+
+// A picture file that cannot be opened, or holds nothing, is left out with one line that names it
+// and says why, however often it is asked for.
+TEST_F(OutsidePictureTest, AFileThatCannotBeOpenedSaysWhy) {
+  std::vector<UnopenableFile> files = MakeUnopenableFiles(folder_, ".png");
+  std::ofstream{folder_ / "empty.png"};
+  files.push_back({"an empty file", folder_ / "empty.png", "the file is empty"});
+  TextureCache& cache = Doc().Cache();
+  for (const UnopenableFile& file : files) {
+    SCOPED_TRACE(file.what);
+    StderrCapture capture;
+    for (int i = 0; i < 2; ++i)
+      EXPECT_FALSE(cache.GetLinkTexture(Record(0, u"", {}, FromUtf8(file.path.string()))).texture);
+    EXPECT_EQ(capture.Take(),
+              "Vornview: the picture " + file.path.string() + " is left out: " + file.why + "\n");
+  }
 }
 
 }  // namespace

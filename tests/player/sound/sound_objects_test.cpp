@@ -440,7 +440,7 @@ TEST_F(SoundObjectTest, SoundsNotPlayedSayWhyInOneLine) {
                    "decodes"});
   const fs::path missing = folder_ / "missing.mp3";
   cases.push_back({"a file that is not there", Mp3(missing), missing.string(),
-                   "cannot be played: the file cannot be read: No such file or directory"});
+                   "cannot be played: there is no such file"});
   cases.push_back(
       {"a folder", Mp3(folder_), folder_.string(), "cannot be played: it is a folder, not a file"});
   cases.push_back({"an empty file", Mp3(Write("empty.mp3", {})), (folder_ / "empty.mp3").string(),
@@ -550,7 +550,7 @@ TEST_F(SoundObjectTest, EveryWaveThePlayerCannotDecodeSaysWhy) {
       {DS_FileLink3(FromUtf8(damaged.string()), 4321),
        "its module " + damaged.string() + " is not read: it is no module of resources"},
       {DS_FileLink3(u"missing.dll", 4321),
-       "its module missing.dll is not read: there is no file of that name"},
+       "its module missing.dll is not read: there is no such file"},
       {DS_FileLink3(FromUtf8(large.string()), 4321),
        "its module " + large.string() + " is not read: it is a file of " +
            std::to_string(res::kMaxDataModuleBytes + 1) + " bytes, past the bound of " +
