@@ -16,26 +16,19 @@
 // --player names another build of the player to measure (the one built with the benchmark by
 // default).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <sched.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/zkw_string.h"
 #include "player/entry/program_class_lists.h"
+#include "player/player_process.h"
 #include "tools/project_writer/photo_slides.h"
 
 namespace {
@@ -49,12 +42,6 @@ int runs = 3;
 std::string playerProgram = SCENE_PLAYER_PROGRAM;
 std::filesystem::path folder;
 std::vector<std::string> failures;
-
-double Now() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 // A project of `slides` slides of 0.5 s fade in, 1 s hold and 0.5 s fade out, each on its own
 // record of one of the twenty photos; none for 0 slides: one slide without a picture.
@@ -75,90 +62,6 @@ std::filesystem::path WriteShow(int slides) {
   return file;
 }
 
-struct Run {
-  double first = 0;  // seconds from the fork to the first swap
-  double longestGap = 0;
-  long peakKiB = 0;
-  int frames = 0;
-};
-
-// Two processors of those the benchmark may run on, for the player.
-cpu_set_t TwoProcessors() {
-  cpu_set_t allowed, two;
-  CPU_ZERO(&two);
-  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return two;
-  for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
-    if (CPU_ISSET(cpu, &allowed)) CPU_SET(cpu, &two), ++taken;
-  return two;
-}
-
-// The peak resident size of a running process in KiB; -1 when it cannot be read.
-long PeakKiB(pid_t process) {
-  std::ifstream status("/proc/" + std::to_string(process) + "/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  return -1;
-}
-
-// Starts the player on `project` and lets it play `seconds` after its first swap.
-std::optional<Run> Play(const std::filesystem::path& project, double seconds) {
-  int swaps[2];
-  if (pipe(swaps) != 0) return std::nullopt;
-  const cpu_set_t processors = TwoProcessors();
-  const double start = Now();
-  const pid_t child = fork();
-  if (child == 0) {
-    close(swaps[0]);
-    setenv("SWAP_CLOCK_FD", std::to_string(swaps[1]).c_str(), 1);
-    setenv("LD_PRELOAD", SWAP_CLOCK_LIBRARY, 1);
-    setenv("LP_NUM_THREADS", "2", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // The display's own driver, whatever the other benchmarks chose.
-    unsetenv("SDL_VIDEODRIVER");
-    if (CPU_COUNT(&processors) > 0) sched_setaffinity(0, sizeof processors, &processors);
-    const int quiet = open("/dev/null", O_WRONLY);
-    if (quiet >= 0) dup2(quiet, STDOUT_FILENO);
-    execl(playerProgram.c_str(), playerProgram.c_str(), project.c_str(),
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(swaps[1]);
-  if (child < 0) {
-    close(swaps[0]);
-    return std::nullopt;
-  }
-  Run run;
-  double last = 0, firstSwap = 0;
-  constexpr double kFirstFrameWait = 120;
-  for (;;) {
-    const double now = Now();
-    const double end = run.frames == 0 ? start + kFirstFrameWait : firstSwap + seconds;
-    if (now >= end) break;
-    pollfd wait{swaps[0], POLLIN, 0};
-    if (poll(&wait, 1, int((end - now) * 1000) + 1) <= 0) continue;
-    double swap = 0;
-    if (read(swaps[0], &swap, sizeof swap) != sizeof swap) break;  // the player ended
-    if (run.frames == 0) {
-      firstSwap = swap;
-      run.first = swap - start;
-    } else {
-      run.longestGap = std::max(run.longestGap, swap - last);
-    }
-    last = swap;
-    ++run.frames;
-  }
-  // The peak of the player's own memory: the child's rusage would count the benchmark's, which
-  // it shared until it started the player.
-  run.peakKiB = PeakKiB(child);
-  kill(child, SIGTERM);
-  close(swaps[0]);
-  int status = 0;
-  if (waitpid(child, &status, 0) != child || run.frames == 0 || run.peakKiB <= 0)
-    return std::nullopt;
-  return run;
-}
-
 struct Figures {
   double first = 0, gap = 0, peakMiB = 0;
 };
@@ -166,11 +69,12 @@ std::optional<Figures> emptyProject;
 
 void PlayShow(benchmark::State& state, int slides, const std::string& name) {
   const std::filesystem::path project = WriteShow(slides);
-  std::vector<Run> played;
+  std::vector<PlayerRun> played;
   for (auto _ : state) {
     for (int r = 0; r < runs; ++r) {
       // The first run plays; the others give more first frames.
-      const std::optional<Run> run = Play(project, r == 0 ? playSeconds : 0.5);
+      const std::optional<PlayerRun> run =
+          PlayInProcess(playerProgram, project, r == 0 ? playSeconds : 0.5);
       if (!run) {
         state.SkipWithError("the player showed no frame");
         failures.push_back(name + ": the player showed no frame");
@@ -179,14 +83,14 @@ void PlayShow(benchmark::State& state, int slides, const std::string& name) {
       played.push_back(*run);
     }
     std::vector<double> firsts;
-    for (const Run& run : played)
+    for (const PlayerRun& run : played)
       firsts.push_back(run.first);
     std::sort(firsts.begin(), firsts.end());
     state.SetIterationTime(firsts[firsts.size() / 2]);
   }
   Figures f;
   std::vector<double> firsts;
-  for (const Run& run : played) {
+  for (const PlayerRun& run : played) {
     firsts.push_back(run.first);
     f.peakMiB = std::max(f.peakMiB, double(run.peakKiB) / 1024);
   }
@@ -238,18 +142,7 @@ bool TakeOwnFlags(int& argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (std::getenv("DISPLAY") == nullptr) {
-    // A display of its own at the size the goals are set for.
-    std::vector<char*> again{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"),
-                             const_cast<char*>("-s"),
-                             const_cast<char*>("-screen 0 1920x1080x24 -nolisten tcp")};
-    for (int i = 0; i < argc; ++i)
-      again.push_back(argv[i]);
-    again.push_back(nullptr);
-    execvp("xvfb-run", again.data());
-    std::fprintf(stderr, "%s: no display, and xvfb-run cannot be started\n", argv[0]);
-    return 2;
-  }
+  if (!RunOnADisplay(argc, argv)) return 2;
   if (!TakeOwnFlags(argc, argv)) {
     std::fprintf(stderr,
                  "usage: %s [--play_seconds=S] [--runs=N] [--player=PATH] [benchmark flags]\n",

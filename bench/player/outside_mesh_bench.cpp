@@ -1,0 +1,154 @@
+// The Release player (as player_process.h starts it) on a project of one slide whose three
+// drifting-copy objects each name an outside .x file of 1 GiB, the most the mesh reader takes (a
+// small mesh padded with spaces; the three names are links to one file). Reports, against the
+// demo project measured in the same run:
+// - first_ms: from the start of the process to its first swap;
+// - peak_MiB: the player's own peak resident size over its first --play_seconds of frames (the
+//   mesh reader is a process of its own).
+// Goals: the first frame within 3 s, however long the meshes take to read, and a peak within the
+// demo's + 150 MiB: a mesh file is handed to the reader, not copied into the player. A goal missed
+// labels the run, is named on stderr at the end, and ends the program with exit code 1.
+//
+//   outside_mesh_bench [--play_seconds=5] [--player=PATH] [benchmark flags]
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/zkw_string.h"
+#include "objects/text3d/ds_3d_in_2d_array_constructor.h"
+#include "platform/gfx/mesh/x_reply.h"
+#include "player/entry/program_class_lists.h"
+#include "player/player_process.h"
+#include "player/scene/ds_slide_container.h"
+#include "tools/project_writer/project_builder.h"
+
+namespace {
+
+constexpr double kFirstFrameLimitSeconds = 3, kPeakAboveDemoMiB = 150;
+constexpr int kMeshes = 3;
+
+double playSeconds = 5;
+std::string playerProgram = SCENE_PLAYER_PROGRAM;
+std::filesystem::path folder;
+std::vector<std::string> failures;
+std::optional<double> demoPeakMiB;
+
+// A unit square, two triangles, padded with spaces to the reader's bound.
+void WritePaddedMesh(const std::filesystem::path& file) {
+  const std::string mesh =
+      "xof 0303txt 0032\nMesh Square {\n 4;\n 0.0;0.0;0.0;,\n 0.0;1.0;0.0;,\n 1.0;1.0;0.0;,\n"
+      " 1.0;0.0;0.0;;\n 2;\n 3;0,1,2;,\n 3;0,2,3;;\n}\n";
+  std::ofstream out(file, std::ios::binary);
+  out << mesh;
+  const std::string spaces(size_t(1) << 20, ' ');
+  uint64_t left = gfx::xfile::kReaderAddressSpace - mesh.size();
+  for (; left >= spaces.size(); left -= spaces.size())
+    out.write(spaces.data(), std::streamsize(spaces.size()));
+  out.write(spaces.data(), std::streamsize(left));
+}
+
+std::filesystem::path WriteMeshProject() {
+  const std::filesystem::path mesh = folder / "padded0.x";
+  WritePaddedMesh(mesh);
+  ProjectBuilder project;
+  DS_SlideContainer& slide = project.AddSlide(0.5f, 60.0f, 0.5f);
+  for (int i = 0; i < kMeshes; ++i) {
+    const std::filesystem::path name = folder / ("padded" + std::to_string(i) + ".x");
+    if (i > 0) std::filesystem::create_hard_link(mesh, name);
+    auto copies = std::make_unique<DS_3D_in_2D_array_Constructor>();
+    copies->count.SetValue(4);
+    copies->mesh.path = FromUtf8(name.string());
+    slide.savedObjects.push_back(std::move(copies));
+  }
+  const std::filesystem::path file = folder / "meshes.prj";
+  project.WriteFile(file);
+  return file;
+}
+
+void Play(benchmark::State& state, const std::filesystem::path& project, bool demo) {
+  std::optional<PlayerRun> run;
+  for (auto _ : state) {
+    run = PlayInProcess(playerProgram, project, playSeconds);
+    if (!run) {
+      state.SkipWithError("the player showed no frame");
+      failures.push_back(std::string(demo ? "demo" : "meshes") + ": the player showed no frame");
+      return;
+    }
+    state.SetIterationTime(run->first);
+  }
+  const double peak = double(run->peakKiB) / 1024;
+  state.counters["first_ms"] = run->first * 1e3;
+  state.counters["peak_MiB"] = peak;
+  if (demo) {
+    demoPeakMiB = peak;
+    return;
+  }
+  std::string missed;
+  if (run->first > kFirstFrameLimitSeconds) missed += " first frame";
+  if (demoPeakMiB) {
+    state.counters["peak_above_demo_MiB"] = peak - *demoPeakMiB;
+    if (peak - *demoPeakMiB > kPeakAboveDemoMiB) missed += " peak";
+  }
+  if (!missed.empty()) {
+    state.SetLabel("GOAL MISSED:" + missed);
+    failures.push_back("meshes: goal missed:" + missed);
+  }
+}
+
+// Takes --play_seconds=S and --player=PATH out of the arguments.
+bool TakeOwnFlags(int& argc, char** argv) {
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--play_seconds=", 0) == 0) {
+      playSeconds = std::atof(arg.c_str() + 15);
+    } else if (arg.rfind("--player=", 0) == 0) {
+      playerProgram = arg.substr(9);
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  return playSeconds > 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!RunOnADisplay(argc, argv)) return 2;
+  if (!TakeOwnFlags(argc, argv)) {
+    std::fprintf(stderr, "usage: %s [--play_seconds=S] [--player=PATH] [benchmark flags]\n",
+                 argv[0]);
+    return 2;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  RegisterProgramClasses();
+  folder = std::filesystem::temp_directory_path() / ("outside_mesh_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path meshes = WriteMeshProject();
+  benchmark::RegisterBenchmark(
+      "demo", [](benchmark::State& state) { Play(state, SCENE_DEMO_PROJECT, true); })
+      ->Iterations(1)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("three 1 GiB outside meshes",
+                               [meshes](benchmark::State& state) { Play(state, meshes, false); })
+      ->Iterations(1)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::filesystem::remove_all(folder);
+  for (const std::string& failure : failures)
+    std::fprintf(stderr, "%s\n", failure.c_str());
+  return failures.empty() ? 0 : 1;
+}

@@ -1,0 +1,127 @@
+#pragma once
+// The Release player as a user starts it, in a process of its own, for the benchmarks that time
+// its first frame and its memory: pinned to two processors with two rasteriser threads, on the X
+// display the benchmark runs on, every swap timed by a preloaded library
+// (swap_clock_preload.cpp).
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+inline double MonotonicSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Runs the program again under xvfb-run with a display of 1920 x 1080 when it has none; false
+// when that cannot be done.
+inline bool RunOnADisplay(int argc, char** argv) {
+  if (std::getenv("DISPLAY") != nullptr) return true;
+  std::vector<char*> again{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"),
+                           const_cast<char*>("-s"),
+                           const_cast<char*>("-screen 0 1920x1080x24 -nolisten tcp")};
+  for (int i = 0; i < argc; ++i)
+    again.push_back(argv[i]);
+  again.push_back(nullptr);
+  execvp("xvfb-run", again.data());
+  std::fprintf(stderr, "%s: no display, and xvfb-run cannot be started\n", argv[0]);
+  return false;
+}
+
+struct PlayerRun {
+  double first = 0;  // seconds from the fork to the first swap
+  double longestGap = 0;
+  long peakKiB = 0;
+  int frames = 0;
+};
+
+// Two processors of those the benchmark may run on, for the player.
+inline cpu_set_t TwoProcessors() {
+  cpu_set_t allowed, two;
+  CPU_ZERO(&two);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return two;
+  for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+    if (CPU_ISSET(cpu, &allowed)) CPU_SET(cpu, &two), ++taken;
+  return two;
+}
+
+// The peak resident size of a running process in KiB; -1 when it cannot be read.
+inline long PeakKiB(pid_t process) {
+  std::ifstream status("/proc/" + std::to_string(process) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return -1;
+}
+
+// Starts `program` on `project` and lets it play `seconds` after its first swap (waiting for that
+// at most `firstFrameWait` seconds), then ends it with SIGTERM. Nothing when it showed no frame.
+inline std::optional<PlayerRun> PlayInProcess(const std::string& program,
+                                              const std::filesystem::path& project, double seconds,
+                                              double firstFrameWait = 120) {
+  int swaps[2];
+  if (pipe(swaps) != 0) return std::nullopt;
+  const cpu_set_t processors = TwoProcessors();
+  const double start = MonotonicSeconds();
+  const pid_t child = fork();
+  if (child == 0) {
+    close(swaps[0]);
+    setenv("SWAP_CLOCK_FD", std::to_string(swaps[1]).c_str(), 1);
+    setenv("LD_PRELOAD", SWAP_CLOCK_LIBRARY, 1);
+    setenv("LP_NUM_THREADS", "2", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The display's own driver, whatever the other benchmarks chose.
+    unsetenv("SDL_VIDEODRIVER");
+    if (CPU_COUNT(&processors) > 0) sched_setaffinity(0, sizeof processors, &processors);
+    const int quiet = open("/dev/null", O_WRONLY);
+    if (quiet >= 0) dup2(quiet, STDOUT_FILENO);
+    execl(program.c_str(), program.c_str(), project.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(swaps[1]);
+  if (child < 0) {
+    close(swaps[0]);
+    return std::nullopt;
+  }
+  PlayerRun run;
+  double last = 0, firstSwap = 0;
+  for (;;) {
+    const double now = MonotonicSeconds();
+    const double end = run.frames == 0 ? start + firstFrameWait : firstSwap + seconds;
+    if (now >= end) break;
+    pollfd wait{swaps[0], POLLIN, 0};
+    if (poll(&wait, 1, int((end - now) * 1000) + 1) <= 0) continue;
+    double swap = 0;
+    if (read(swaps[0], &swap, sizeof swap) != sizeof swap) break;  // the player ended
+    if (run.frames == 0) {
+      firstSwap = swap;
+      run.first = swap - start;
+    } else {
+      run.longestGap = std::max(run.longestGap, swap - last);
+    }
+    last = swap;
+    ++run.frames;
+  }
+  // The peak of the player's own memory: the child's rusage would count the benchmark's, which
+  // it shared until it started the player.
+  run.peakKiB = PeakKiB(child);
+  kill(child, SIGTERM);
+  close(swaps[0]);
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || run.frames == 0 || run.peakKiB <= 0)
+    return std::nullopt;
+  return run;
+}
