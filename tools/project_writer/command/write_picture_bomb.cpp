@@ -1,10 +1,10 @@
 // write_picture_bomb <output> [pictures] [size]
-// write_picture_bomb <output> outside <file>
+// write_picture_bomb <output> outside <file> [<mesh file>]
 // Writes a small project that asks for a lot of picture memory: `pictures` slides (6 by default)
 // of 2.5 seconds each, each on its own grey PNG of size x size pixels (8192 by default), which
 // compress to about a megabyte together; or one slide of a minute whose drifting 3D copies take
-// their picture from `file`, named by its path. tools/picture_bomb.sh measures how much the player
-// holds for it.
+// their picture from `file` (and their mesh from `mesh file`), named by its path.
+// tools/picture_bomb.sh measures how much the player holds for it.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -26,13 +26,15 @@ std::vector<uint8_t> GreyPng(int size, uint8_t shade) {
                                   [&](int, uint8_t* row) { std::fill_n(row, size, shade); });
 }
 
-// One slide of a minute whose drifting copies name their picture `file` by its path.
-int WriteOutside(const char* output, const char* file) {
+// One slide of a minute whose drifting copies name their picture `file` and their mesh `mesh`
+// (when given) by their paths.
+int WriteOutside(const char* output, const char* file, const char* mesh) {
   ProjectBuilder project;
   DS_SlideContainer& slide = project.AddSlide(0.5f, 60.0f, 0.5f);
   auto copies = std::make_unique<DS_3D_in_2D_array_Constructor>();
   copies->count.SetValue(4);
   copies->picture.path = FromUtf8(file);
+  if (mesh != nullptr) copies->mesh.path = FromUtf8(mesh);
   slide.savedObjects.push_back(std::move(copies));
   const size_t bytes = project.WriteFile(output);
   if (bytes == 0) {
@@ -46,13 +48,14 @@ int WriteOutside(const char* output, const char* file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[2]) == "outside") {
+  if ((argc == 4 || argc == 5) && std::string(argv[2]) == "outside") {
     RegisterProgramClasses();
-    return WriteOutside(argv[1], argv[3]);
+    return WriteOutside(argv[1], argv[3], argc == 5 ? argv[4] : nullptr);
   }
   if (argc < 2 || argc > 4) {
     std::fprintf(stderr,
-                 "usage: %s <output> [pictures] [size]\n       %s <output> outside <file>\n",
+                 "usage: %s <output> [pictures] [size]\n       %s <output> outside <file> [<mesh "
+                 "file>]\n",
                  argv[0], argv[0]);
     return 2;
   }
