@@ -92,8 +92,8 @@ TEST_F(TextureCacheTest, RecordsWithPathsUseTheirBytesOrTheirFile) {
 
 // A picture whose bytes cannot be decoded, and that nothing stands in for, is left out with one
 // line that names it and says why, however often it is asked for: a header that claims more
-// than the bounds, broken bytes, a stored file of either. A broken picture that the record's own
-// bytes replace, and a file that is not there, say nothing.
+// than the bounds, broken bytes, a stored file of either, a file that is not there. A broken
+// picture that the record's own bytes replace says nothing.
 TEST_F(TextureCacheTest, APictureLeftOutSaysSoOnce) {
   // PNGs whose IHDR claims another width and height.
   const auto claiming = [](uint32_t width, uint32_t height) {
@@ -130,7 +130,8 @@ TEST_F(TextureCacheTest, APictureLeftOutSaysSoOnce) {
                 " bytes can hold (the bound is 4096 pixels a byte)\n"
                 "Vornview: the picture 6 of " +
                 ToUtf8(module) + " is left out: unknown image type\n" + "Vornview: the picture " +
-                ToUtf8(lyingFile) + pastTheSide);
+                ToUtf8(lyingFile) + pastTheSide + "Vornview: the picture " + ToUtf8(lyingFile) +
+                ".missing is left out: there is no such file\n");
 }
 
 // A picture of a named module that is left out says why in one line, once however often it is
