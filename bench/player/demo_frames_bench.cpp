@@ -12,12 +12,15 @@
 //                                                            recording / replay_ms
 //   window_ms   mean of the frames over the 5 seconds that follow, 0.2 s apart: the slide's
 //               cost over a stretch of its play (brushes pulse, things come and go)
+//   budget      the most any of those frames took of the frame's draw budget (a share of it;
+//               1 and over: the budget cut the slide's picture)
 // Before each slide's row its recorded frame is printed pass by pass: the target, its size,
 // clears, draws, vertices, the pixels drawn (in screens of 1920 x 1080, overdraw counted) and the
 // processor time of the replayed pass with each call finished before the next, then the pixels
 // and time of each effect and technique.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -28,6 +31,7 @@
 #include "player/frame_stalls.h"
 #include "player/gl_frame_replay.h"
 #include "player/hand_written_photo_frame.h"
+#include "player/render/frame_draw_budget.h"
 #include "player/shell/process_memory.h"
 #include "player/support/whole_demo_player.h"
 #include "process_time.h"
@@ -107,6 +111,12 @@ void BM_DemoSlide(benchmark::State& state, size_t slide) {
     std::vector<double> ours;
     double oursAfter = 0, photo = 0, replayed = 0;
     int after = 0;
+    double budget = 0;
+    const auto spent = [&budget] {
+      const FrameDrawBudget::Spending last = FrameDrawBudget::LastFrame();
+      const double share = double(last.triangles) / double(FrameDrawBudget::PerFrame());
+      budget = std::max(budget, last.cut ? std::max(share, 1.0) : share);
+    };
     for (int k = 0; k < kFrames; ++k) {
       if (k == kRecordAfter) {
         // An extra frame, not timed, whose GL work is recorded.
@@ -130,6 +140,7 @@ void BM_DemoSlide(benchmark::State& state, size_t slide) {
       player.Frame(demo.time);
       finish();
       const double t1 = ProcessSeconds();
+      spent();
       demo.photo->Draw();
       device.ResetGlStateCache();
       const double t2 = ProcessSeconds();
@@ -161,6 +172,7 @@ void BM_DemoSlide(benchmark::State& state, size_t slide) {
       if (player.Scene().currentSlide.Get() != shown) break;
       window += ProcessSeconds() - t0;
       ++windowFrames;
+      spent();
     }
     const FrameStalls stalls = FrameStalls::Of(ours);
     const double photoMean = photo / kFrames;
@@ -170,6 +182,7 @@ void BM_DemoSlide(benchmark::State& state, size_t slide) {
     state.counters["longest"] = stalls.longest / photoMean;
     state.counters["stall"] = stalls.Ratio();
     if (windowFrames > 0) state.counters["window_ms"] = window / windowFrames * 1e3;
+    state.counters["budget"] = budget;
     if (after > 0 && replayed > 0) {
       state.counters["replay_ms"] = replayed / after * 1e3;
       state.counters["replay"] = oursAfter / replayed;

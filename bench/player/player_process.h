@@ -26,13 +26,13 @@ inline double MonotonicSeconds() {
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// Runs the program again under xvfb-run with a display of 1920 x 1080 when it has none; false
-// when that cannot be done.
-inline bool RunOnADisplay(int argc, char** argv) {
+// Runs the program again under xvfb-run with a display of `screen` (1920 x 1080 by default) when
+// it has none; false when that cannot be done.
+inline bool RunOnADisplay(int argc, char** argv, const std::string& screen = "1920x1080x24") {
   if (std::getenv("DISPLAY") != nullptr) return true;
+  std::string server = "-screen 0 " + screen + " -nolisten tcp";
   std::vector<char*> again{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"),
-                           const_cast<char*>("-s"),
-                           const_cast<char*>("-screen 0 1920x1080x24 -nolisten tcp")};
+                           const_cast<char*>("-s"), server.data()};
   for (int i = 0; i < argc; ++i)
     again.push_back(argv[i]);
   again.push_back(nullptr);
@@ -42,8 +42,10 @@ inline bool RunOnADisplay(int argc, char** argv) {
 }
 
 struct PlayerRun {
-  double first = 0;  // seconds from the fork to the first swap
+  double first = 0;           // seconds from the fork to the first swap
+  double firstProcessor = 0;  // the player's processor seconds up to its first swap
   double longestGap = 0;
+  double played = 0;  // seconds from the first swap to the last
   long peakKiB = 0;
   int frames = 0;
 };
@@ -104,15 +106,18 @@ inline std::optional<PlayerRun> PlayInProcess(const std::string& program,
     if (now >= end) break;
     pollfd wait{swaps[0], POLLIN, 0};
     if (poll(&wait, 1, int((end - now) * 1000) + 1) <= 0) continue;
-    double swap = 0;
-    if (read(swaps[0], &swap, sizeof swap) != sizeof swap) break;  // the player ended
+    // When the swap returned, and the player's processor time until then.
+    double swap[2] = {};
+    if (read(swaps[0], swap, sizeof swap) != sizeof swap) break;  // the player ended
     if (run.frames == 0) {
-      firstSwap = swap;
-      run.first = swap - start;
+      firstSwap = swap[0];
+      run.first = swap[0] - start;
+      run.firstProcessor = swap[1];
     } else {
-      run.longestGap = std::max(run.longestGap, swap - last);
+      run.longestGap = std::max(run.longestGap, swap[0] - last);
     }
-    last = swap;
+    last = swap[0];
+    run.played = last - firstSwap;
     ++run.frames;
   }
   // The peak of the player's own memory: the child's rusage would count the benchmark's, which

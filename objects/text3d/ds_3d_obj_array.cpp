@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/list_limits.h"
+#include "player/render/frame_draw_budget.h"
 #include "renderers/light/ds_2d_light.h"
 
 DS_3DObjArray::DS_3DObjArray(std::unique_ptr<DS_3D_Obj_Ctrl> description)
@@ -25,10 +26,29 @@ void DS_3DObjArray::SyncInstances(unsigned count) {
     instances_.emplace_back(description_->BuildFrameTree());
   while (instances_.size() > wanted)
     instances_.pop_front();
+  ListCopies(instances_.size());
+  nodesPerCopy_.clear();
+  for (const MeshPart& part : parts_)
+    nodesPerCopy_.push_back(listed_ > 0 ? (part.placements.size() + listed_ - 1) / listed_ : 0);
+}
+
+void DS_3DObjArray::ListCopies(size_t copies) {
   std::list<TransformNode*> roots;
-  for (const FrameTree& tree : instances_)
-    roots.push_back(tree.get());
+  for (auto tree = instances_.begin(); roots.size() < copies && tree != instances_.end(); ++tree)
+    roots.push_back(tree->get());
   description_->AttachControllers(roots, parts_);
+  listed_ = roots.size();
+}
+
+uint64_t DS_3DObjArray::CopyCost() const {
+  uint64_t cost = 0;
+  for (size_t i = 0; i < parts_.size() && i < nodesPerCopy_.size(); ++i) {
+    const MeshPart& part = parts_[i];
+    // A two-sided part is drawn twice at each node (DS_2D_Light::DrawFrameList).
+    const uint64_t draws = (part.twoSided ? 2 : 1) * nodesPerCopy_[i];
+    cost += draws * FrameDrawBudget::DrawCost(part.primitiveCount);
+  }
+  return cost;
 }
 
 void DS_3DObjArray::Update(float localTime) {
@@ -41,6 +61,10 @@ void DS_3DObjArray::Update(float localTime) {
 }
 
 void DS_3DObjArray::Draw(DS_2D_Light& renderer) {
+  // The parts list the nodes of the copies that the last frame's budget took: a copy is drawn
+  // whole or not at all, whatever order its parts list their nodes in.
+  const uint64_t drawn = FrameDrawBudget::TakeCopies(instances_.size(), CopyCost());
+  if (drawn != listed_) ListCopies(drawn);
   for (const MeshPart& part : parts_)
     renderer.DrawFrameList(part);
 }

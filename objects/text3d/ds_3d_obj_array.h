@@ -24,13 +24,14 @@ class DS_3DObjArray : public DS_ABObj {
 
   // Motion clock, then every tree in order.
   void Update(float localTime) override;
-  // Every part in order, at each of its nodes.
+  // Every part in order, at each of its nodes: the nodes of the first copies, as many as the
+  // frame's draw budget takes (frame_draw_budget.h), every part of each.
   void Draw(DS_2D_Light& renderer) override;
   // The description's HitTest at the point.
   bool HitTestPoint(const int point[2]) const override;
 
   // New copies go to the end, the oldest copies go first; the count stops at
-  // kMaxParticlesPerList. The parts' node lists are rebuilt every time.
+  // kMaxParticlesPerList. The parts' node lists are rebuilt every time, with every copy.
   void SyncInstances(unsigned count);
 
   DS_3D_Obj_Ctrl& Description() const { return *description_; }
@@ -38,8 +39,16 @@ class DS_3DObjArray : public DS_ABObj {
   std::vector<MeshPart>& Parts() { return parts_; }
 
  private:
+  // Puts the nodes of the first `copies` copies into the parts' node lists.
+  void ListCopies(size_t copies);
+  // What drawing one copy costs the frame's budget: each part at its nodes of one copy.
+  uint64_t CopyCost() const;
+
   DS_3D_Obj_Ctrl* description_;
   std::list<FrameTree> instances_;
   std::vector<MeshPart> parts_;
+  size_t listed_ = 0;  // the copies whose nodes the parts' lists hold
+  // The nodes one copy puts into each part's list.
+  std::vector<uint64_t> nodesPerCopy_;
   CallbackCtrlSet<DS_3DObjArray> controls_{this};
 };

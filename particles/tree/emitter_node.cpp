@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "particles/behaviour/effects/effects_vector.h"
 #include "particles/behaviour/particle/particle_transforms.h"
 #include "particles/behaviour/physics/point_groups.h"
 #include "platform/math/d3dx_math.h"

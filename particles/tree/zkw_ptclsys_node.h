@@ -69,7 +69,8 @@ class ZKW_PtclSys_Node : public ZKW_IOF_Item {
 
 // The top of a tree: its root point physics holds the one particle that every first-level node
 // uses as parent. Every walk that makes particles starts here, and the particles it makes count
-// against the tree's particle budget (tree_particle_budget.h).
+// against the particle budget of the slide the tree was read for, or against the tree's own
+// outside a slide (tree_particle_budget.h).
 class ZKW_PtclSysNode_Root : public ZKW_PtclSys_Node {
  public:
   explicit ZKW_PtclSysNode_Root(const D3DXVECTOR3& at = D3DXVECTOR3(0, 0, 0));
@@ -86,7 +87,7 @@ class ZKW_PtclSysNode_Root : public ZKW_PtclSys_Node {
   ParticleList* GetParticles() override { return &physics->particles; }
 
   ZKW_PtclSysPhys_RootPnt& Physics() const { return *physics; }
-  // The particles the tree's walks made that still live.
+  // The particles that the walks of the trees sharing the tree's budget made and that still live.
   uint64_t LiveParticles() const { return count_->Live(); }
   // Whether the tree was spawned and has not been updated since: spawning again would make the
   // same tree.
@@ -95,7 +96,7 @@ class ZKW_PtclSysNode_Root : public ZKW_PtclSys_Node {
  private:
   D3DXVECTOR3 Origin() const;
   DS_SafePtr<ZKW_PtclSysPhys_RootPnt> physics;
-  std::shared_ptr<TreeParticleCount> count_ = std::make_shared<TreeParticleCount>();
+  std::shared_ptr<TreeParticleCount> count_ = CountForNewTree();
   bool asSpawned_ = false;
 };
 

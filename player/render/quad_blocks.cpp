@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gfx/device.h"
+#include "player/render/frame_draw_budget.h"
 
 namespace {
 
@@ -23,13 +24,16 @@ void WriteQuadIndices(std::span<uint16_t> out, uint32_t firstQuad) {
 gfx::HResult DrawIndexedQuads(gfx::Device& device, gfx::PrimitiveType type, uint32_t vertexCount,
                               uint32_t startIndex, uint32_t primitiveCount) {
   if (type != gfx::PrimitiveType::TriangleList)
-    return device.DrawIndexedPrimitive(type, 0, 0, vertexCount, startIndex, primitiveCount);
+    return DrawIndexedInBudget(device, type, vertexCount, startIndex, primitiveCount);
   gfx::HResult result = gfx::kOk;
   uint64_t index = startIndex;
   const uint64_t end = index + uint64_t{3} * primitiveCount;
   while (index + 3 <= end) {
     const uint64_t block = index / kIndicesPerBlock;
-    const uint64_t blockEnd = std::min(end, (block + 1) * kIndicesPerBlock);
+    // The frame's budget takes the block's quads (two triangles each) from the first on.
+    const uint64_t wanted = (std::min(end, (block + 1) * kIndicesPerBlock) - index) / 3;
+    const uint64_t quads = FrameDrawBudget::TakeInOneDraw((wanted + 1) / 2, 2);
+    const uint64_t blockEnd = index + 3 * std::min(wanted, 2 * quads);
     const uint64_t firstVertex = block * kVerticesPerBlock;
     const uint32_t vertices = static_cast<uint32_t>(std::min<uint64_t>(
         kVerticesPerBlock, vertexCount > firstVertex ? vertexCount - firstVertex : 0));
@@ -41,7 +45,15 @@ gfx::HResult DrawIndexedQuads(gfx::Device& device, gfx::PrimitiveType type, uint
           static_cast<uint32_t>((blockEnd - index) / 3));
       if (gfx::Failed(drawn) && gfx::Succeeded(result)) result = drawn;
     }
+    if (2 * quads < wanted) break;
     index = blockEnd;
   }
   return result;
+}
+
+gfx::HResult DrawIndexedInBudget(gfx::Device& device, gfx::PrimitiveType type, uint32_t vertexCount,
+                                 uint32_t startIndex, uint32_t primitiveCount) {
+  const auto drawn = static_cast<uint32_t>(FrameDrawBudget::TakeInOneDraw(primitiveCount, 1));
+  if (drawn == 0) return gfx::kOk;
+  return device.DrawIndexedPrimitive(type, 0, 0, vertexCount, startIndex, drawn);
 }

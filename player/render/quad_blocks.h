@@ -23,7 +23,13 @@ void WriteQuadIndices(std::span<uint16_t> out, uint32_t firstQuad = 0);
 
 // DrawIndexedPrimitive for the bound quad batch of `vertexCount` vertices: a triangle list is
 // drawn block by block, each piece with its block's base vertex, so that a batch of any size
-// draws every quad in its place; other primitive types are drawn as they are. Answers the first
-// failure, or kOk.
+// draws every quad in its place; other primitive types are drawn as they are. Each call draws
+// what the frame's draw budget leaves of it (frame_draw_budget.h): its first quads, or its first
+// primitives. Answers the first failure, or kOk.
 gfx::HResult DrawIndexedQuads(gfx::Device& device, gfx::PrimitiveType type, uint32_t vertexCount,
                               uint32_t startIndex, uint32_t primitiveCount);
+
+// One DrawIndexedPrimitive of a mesh's primitives from `startIndex`, as many of the first of them
+// as the frame's draw budget leaves; nothing (kOk) when it leaves none.
+gfx::HResult DrawIndexedInBudget(gfx::Device& device, gfx::PrimitiveType type, uint32_t vertexCount,
+                                 uint32_t startIndex, uint32_t primitiveCount);

@@ -96,7 +96,7 @@ void DS_SpriteArrayT<V>::DrawTriangles(gfx::Effect* effect, gfx::EffectHandle te
     if (triangles > 0 && quadBlocks) {
       DrawIndexedQuads(*device, primitiveType, vertices.count, 0, triangles);
     } else if (triangles > 0) {
-      device->DrawIndexedPrimitive(primitiveType, 0, 0, vertices.count, 0, triangles);
+      DrawIndexedInBudget(*device, primitiveType, vertices.count, 0, triangles);
     }
     effect->EndPass();
   }

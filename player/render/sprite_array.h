@@ -40,14 +40,15 @@ class DS_SpriteArrayT : public IndexedMesh {
   V* LockVertices() { return vertices.Lock() ? static_cast<V*>(vertices.locked) : nullptr; }
   void UnlockVertices() { vertices.Unlock(); }
 
-  // Draws the first `quads` quads (at most the capacity) through every pass of `technique`:
-  // view and projection from the render context, the world of the batch's node. With `wrap`,
-  // samplers 0 and 1 address their textures with WRAP in every pass.
+  // Draws the first `quads` quads (at most the capacity, and what the frame's draw budget leaves
+  // each pass) through every pass of `technique`: view and projection from the render context,
+  // the world of the batch's node. With `wrap`, samplers 0 and 1 address their textures with WRAP
+  // in every pass.
   void Draw(gfx::Effect* effect, gfx::EffectHandle technique, uint32_t quads,
             bool wrap = false) const;
   // As Draw, for buffers that hold a mesh rather than quads: `triangles` triangles (at most
-  // what the index buffer holds) from the first index, in one draw, their 16-bit indices naming
-  // the first 65,536 vertices.
+  // what the index buffer holds, and what the frame's draw budget leaves) from the first index, in
+  // one draw, their 16-bit indices naming the first 65,536 vertices.
   void DrawMesh(gfx::Effect* effect, gfx::EffectHandle technique, uint32_t triangles,
                 bool wrap = false) const;
 

@@ -81,6 +81,7 @@ void DS_SlideContainer::ReadBody(DS_IOF_Archive& archive, uint32_t version) {
   }
 
   renderer = DS_SafePtr<DS_2D_Light>(ReadByName(archive, GetRendererRegistry()));
+  const SlideTreesScope trees(treeParticles_);
   ReadObjectList(archive, savedObjects);
   if (version <= 5) {
     for (const auto& d : savedObjects)

@@ -8,6 +8,7 @@
 #include "core/object/ds_iof_item.h"
 #include "core/param/media_param_t.h"
 #include "core/scene/ds_abobj_constructor.h"
+#include "core/scene/slide_tree_budget.h"
 #include "core/zkw_string.h"
 
 class DS_2D_Light;
@@ -35,7 +36,7 @@ class DS_SlideContainer : public DS_IOF_Item {
 
   // Any version: 1 to 4 store whole seconds as UInt32 and no mode, 1 has no extra list, 3 to 5
   // carry a period (version 3 in seconds) that the objects' timelines take; a newer version
-  // reads as 6.
+  // reads as 6. The node trees of the objects read share the slide's particle budget.
   void ReadBody(DS_IOF_Archive& archive, uint32_t version);
 
   // Once, before playback: the renderer makes its device objects, and the saved descriptions
@@ -65,6 +66,10 @@ class DS_SlideContainer : public DS_IOF_Item {
   RuntimeObjectList extraObjects;
   std::vector<std::unique_ptr<DS_ABObj_Constructor>> savedObjects;
   std::vector<std::unique_ptr<DS_ABObj_Constructor>> savedExtraObjects;
+
+ private:
+  // The particles the node trees read for the slide hold together (slide_tree_budget.h).
+  std::shared_ptr<TreeParticleCount> treeParticles_ = std::make_shared<TreeParticleCount>();
 };
 
 // The renderer's part of a slide's life, which the scene root and the slide do through these, and

@@ -4,4 +4,5 @@
 
 void ReturnLargeBlocksToTheSystem() {
   mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  mallopt(M_TRIM_THRESHOLD, 8 << 20);
 }

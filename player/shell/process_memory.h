@@ -3,6 +3,9 @@
 // Makes memory blocks of a few megabytes and more (pictures, texture levels, render targets,
 // which the GL driver keeps in process memory, read-backs) come from the system and go back to
 // it when freed. By default glibc raises its threshold for that after the first such free, and
-// later blocks then stay resident in its heap. The player sets it first thing; programs that
-// measure the player do the same.
+// later blocks then stay resident in its heap. Fixing that threshold also fixes the one for
+// giving back the free top of the heap at glibc's 128 KiB, and the GL driver frees about that
+// much after each draw call: every call then shrank the heap and grew it again, page by page.
+// The top is given back past 8 MiB instead, twice the threshold, as glibc's own rule would keep
+// it. The player sets both first thing; programs that measure the player do the same.
 void ReturnLargeBlocksToTheSystem();

@@ -1,6 +1,7 @@
 #include "core/startup/thread_slots.h"
 #include "platform/gfx/device.h"
 #include "player/device/device_values.h"
+#include "player/render/frame_draw_budget.h"
 #include "player/render/quad_blocks.h"
 #include "player/render/render_context.h"
 #include "renderers/light/ds_2d_light.h"
@@ -177,9 +178,13 @@ void DS_2D_Light::DrawFrameTree(const MeshGeometry& mesh) {
   d->SetTextureStageState(0, TextureStageState::ColorOp, TextureOp::SelectArg1);
   d->SetTexture(0, mesh.picture.Get());
   if (BindIndexed(d, mesh, kNormalTexFvf, MeshGeometry::kStride)) {
-    for (const TransformNode* child : mesh.node.children) {
-      if (child == nullptr) continue;
-      SetWorld(*child);
+    // The frame's budget takes the first children, each drawn twice.
+    const uint64_t copies = FrameDrawBudget::TakeCopies(
+        mesh.node.children.size(), 2 * FrameDrawBudget::DrawCost(mesh.primitiveCount));
+    auto child = mesh.node.children.begin();
+    for (uint64_t i = 0; i < copies; ++i, ++child) {
+      if (*child == nullptr) continue;
+      SetWorld(**child);
       d->SetRenderState(RenderState::CullMode, gfx::Cull::CCW);
       DrawIndexed(d, mesh, 0, mesh.primitiveCount);
       d->SetRenderState(RenderState::CullMode, gfx::Cull::CW);

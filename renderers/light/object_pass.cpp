@@ -9,6 +9,7 @@
 #include "player/document/scene_view.h"
 #include "player/render/device_desc.h"
 #include "player/render/fit_mode.h"
+#include "player/render/frame_draw_budget.h"
 #include "player/render/matrix_values.h"
 #include "player/render/render_context.h"
 #include "renderers/light/ds_2d_light.h"
@@ -252,6 +253,8 @@ void DS_2D_Light::DrawBackground(void*) {
 }
 
 void DS_2D_Light::DrawFrame(const RuntimeObjectList& objects) {
+  // The copies the frame's objects draw take from one budget, whole again each frame.
+  const FrameDrawBudget::Frame budget;
   RuntimeObjectList walk;
   for (const DS_SafePtr<ZKW_RenderObj>& handle : objects) {
     auto* abObject = dynamic_cast<DS_ABObj*>(handle.Get());

@@ -46,23 +46,9 @@ std::unique_ptr<ZKW_PtclSysNode_FractalLine> Fractal(const DS_ImageFileLink& ban
   return line;
 }
 
-}  // namespace
-
-void AddTreeBombSlide(ProjectBuilder& project, const TreeBombShape& shape) {
-  DS_SlideContainer& slide = project.AddSlide(1.0f, 60.0f, 1.0f);
-  slide.name.RawValue() = u"Tree bomb";
-  if (DS_2D_Light* renderer = ProjectBuilder::RendererOf(slide)) {
-    renderer->backgroundLink = project.StorePicture(
-        u"dark.dds", DdsPicture(320, 160, [](uint32_t, uint32_t) { return 0xFF101020u; }));
-  }
-  // A white band, opaque along its middle and clear at its long edges.
-  const DS_ImageFileLink band =
-      project.StoreFramePicture(u"band.dds", DdsPicture(16, 16, [](uint32_t x, uint32_t) {
-                                  const float across = std::abs((float(x) + 0.5f) / 8.0f - 1.0f);
-                                  const auto a = std::lround((1.0f - across) * 255.0f);
-                                  return uint32_t(std::clamp<long>(a, 0, 255)) << 24 | 0xFFFFFF;
-                                }));
-
+// One system of the shape, its root at the middle of the picture.
+std::unique_ptr<ZKW_PtclSys_Builder> TreeBomb(const TreeBombShape& shape,
+                                              const DS_ImageFileLink& band) {
   auto spread = std::make_unique<ZKW_PtclSysNode_Blank>();
   spread->SetPhysics(Group(shape.spread));
   spread->AddChild(DS_SafePtr<ZKW_PtclSys_Node>(Fractal(band, shape.level)));
@@ -85,5 +71,26 @@ void AddTreeBombSlide(ProjectBuilder& project, const TreeBombShape& shape) {
   auto system = std::make_unique<ZKW_PtclSys_Builder>();
   system->Root().Physics().position.SetValue(D3DXVECTOR3(160, 80, 0));
   system->Root().AddChild(DS_SafePtr<ZKW_PtclSys_Node>(std::move(fan)));
-  slide.savedObjects.emplace_back(std::move(system));
+  return system;
+}
+
+}  // namespace
+
+void AddTreeBombSlide(ProjectBuilder& project, const TreeBombShape& shape) {
+  DS_SlideContainer& slide = project.AddSlide(1.0f, 60.0f, 1.0f);
+  slide.name.RawValue() = u"Tree bomb";
+  if (DS_2D_Light* renderer = ProjectBuilder::RendererOf(slide)) {
+    renderer->backgroundLink = project.StorePicture(
+        u"dark.dds", DdsPicture(320, 160, [](uint32_t, uint32_t) { return 0xFF101020u; }));
+  }
+  // A white band, opaque along its middle and clear at its long edges.
+  const DS_ImageFileLink band =
+      project.StoreFramePicture(u"band.dds", DdsPicture(16, 16, [](uint32_t x, uint32_t) {
+                                  const float across = std::abs((float(x) + 0.5f) / 8.0f - 1.0f);
+                                  const auto a = std::lround((1.0f - across) * 255.0f);
+                                  return uint32_t(std::clamp<long>(a, 0, 255)) << 24 | 0xFFFFFF;
+                                }));
+
+  for (unsigned tree = 0; tree < shape.trees; ++tree)
+    slide.savedObjects.emplace_back(TreeBomb(shape, band));
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
+#include <new>
 
 #include "core/archive/ds_iof_archive.h"
 #include "core/ds_safe_ptr.h"
@@ -37,6 +38,12 @@ class ZKW_ParticlSystem_Effect : public ZKW_IOF_Item {
   virtual bool ApplyToParticle(EffectContext* context, ParticleRecord* particle) = 0;
   // A new per-particle copy.
   virtual std::unique_ptr<ZKW_ParticlSystem_Effect> Clone() const = 0;
+  // The same copy made in `storage`, CloneSize() bytes aligned to kAlignment, drawing what Clone
+  // draws. Whoever made it ends it with its destructor and frees the storage.
+  virtual ZKW_ParticlSystem_Effect* CloneInto(void* storage) const = 0;
+  virtual size_t CloneSize() const = 0;
+  // What operator new aligns to: storage from it holds any effect.
+  static constexpr size_t kAlignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
   virtual bool NeedsWrapAddressing() const { return false; }
 
   zkw_string name;
@@ -61,6 +68,11 @@ class ZKW_PtclSysEffect final : public X, public ZKW_PtclTransform {
   std::unique_ptr<ZKW_ParticlSystem_Effect> Clone() const override {
     return std::make_unique<ZKW_PtclSysEffect>(*this);
   }
+  ZKW_ParticlSystem_Effect* CloneInto(void* storage) const override {
+    static_assert(alignof(ZKW_PtclSysEffect) <= ZKW_ParticlSystem_Effect::kAlignment);
+    return ::new (storage) ZKW_PtclSysEffect(*this);
+  }
+  size_t CloneSize() const override { return sizeof(ZKW_PtclSysEffect); }
   bool Apply(float, ParticleRecord* particle) override {
     // Effects only read their context: one per thread, set back to a fresh clock for each call,
     // spares making its parameters for every particle and frame.
@@ -73,27 +85,3 @@ class ZKW_PtclSysEffect final : public X, public ZKW_PtclTransform {
 };
 
 using EffectList = ZKW_SmartVectorPtr<ZKW_ParticlSystem_Effect>;
-
-// The transform through which a particle runs its node's effects: it clones every effect of the
-// node for the particle at Restart and runs the clones on its own clock of speed 1.
-class PtclTr_EffectsVector : public ZKW_PtclTransform {
- public:
-  PtclTr_EffectsVector(const EffectList* effects, const ZKW_VGeom2D* sourceShape)
-      : effects_(effects) {
-    context_.sourceShape = sourceShape;
-  }
-
-  // Drops the clones and makes a prepared clone of every effect of the node (empty entries
-  // are skipped); the clock keeps its time.
-  void Restart(ParticleRecord* particle) override;
-  // The clock steps by min(dt, 0.2) (nothing for a dt that is not positive); every clone runs.
-  bool Apply(float dt, ParticleRecord* particle) override;
-
-  const EffectContext& Context() const { return context_; }
-  const std::vector<std::unique_ptr<ZKW_ParticlSystem_Effect>>& Clones() const { return clones_; }
-
- private:
-  std::vector<std::unique_ptr<ZKW_ParticlSystem_Effect>> clones_;
-  const EffectList* effects_;
-  EffectContext context_;
-};

@@ -5,31 +5,18 @@
 #include <memory>
 
 #include "core/list_limits.h"
+#include "core/scene/slide_tree_budget.h"
 
-// The budget of one node tree: the particles all its nodes hold together (node particles, the
-// curve particles of its stripe lines and their stripe points, trail points) never pass
-// EmittedParticleCap(), 131,072 in the player: as many as one list may hold. A real scene stays
-// far below it (the demo's largest tree holds about 550); a tree of that many costs about 200 MB
-// and 40 to 50 ms a frame. The tree's nodes make their particles in its order (a node's new
-// particles, then its children's for them, then the next node), and once the tree holds its
-// budget no more are made until some die: the nodes later in that order show fewer particles, or
-// none.
+// How a node tree spends the particle budget of its slide (TreeParticleCount): all the slide's
+// trees together never hold more than EmittedParticleCap(), 131,072 in the player. A real scene
+// stays far below it (the demo's largest tree holds about 550); that many cost about 170 MB and 40
+// to 50 ms a frame. The trees make their particles in the slide's order, and each tree's nodes in
+// its order (a node's new particles, then its children's for them, then the next node); once the
+// slide's trees hold the budget no more are made until some die: the trees and the nodes later in
+// those orders show fewer particles, or none.
 //
-// Every particle made while a walk of the tree runs counts against the tree's count from its
-// birth to its end, wherever it is held; particles made outside a walk count against nothing.
-class TreeParticleCount {
- public:
-  uint64_t Live() const { return live_; }
-  // How many more particles the tree may make now.
-  uint64_t Room() const {
-    const uint64_t budget = EmittedParticleCap();
-    return live_ < budget ? budget - live_ : 0;
-  }
-
- private:
-  friend class TreeParticleTicket;
-  uint64_t live_ = 0;
-};
+// Every particle made while a walk of a tree runs counts against the tree's count from its birth
+// to its end, wherever it is held; particles made outside a walk count against nothing.
 
 // A particle's place in the count of the tree whose walk made it: every copy of the particle
 // counts too.
@@ -58,8 +45,8 @@ class TreeWalkScope {
   std::shared_ptr<TreeParticleCount> previous_;
 };
 
-// How many more particles the walk that runs on this thread may make: its tree's room, and no
-// bound outside a walk.
+// How many more particles the walk that runs on this thread may make: the room its tree's count
+// (its slide's) leaves, and no bound outside a walk.
 uint64_t TreeParticleRoom();
 
 // How many particles a list that holds `held` may gain now: up to the cap of one list, within

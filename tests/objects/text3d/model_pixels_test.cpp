@@ -1,9 +1,11 @@
 // What the 3D models draw: the library's meshes standing in for the absent library, the clock's
 // hands at the time, the butterfly's wings from both sides and the drifting leaves.
+#include "core/crt_rand.h"
 #include "model_fixture.h"
 #include "objects/text3d/ds_3d_in_2d_array.h"
 #include "objects/text3d/ds_butterfly_constructor.h"
 #include "objects/text3d/ds_clock_constructor.h"
+#include "player/render/frame_draw_budget.h"
 #include "player/support/document_fixture.h"
 
 namespace model_test {
@@ -85,6 +87,33 @@ TEST_F(ModelPixels, ButterflyWingsShowFromBothSides) {
   EXPECT_NE(wingCulls[0], wingCulls[2]) << "the first wing's passes";
   EXPECT_NE(wingCulls[1], wingCulls[3]) << "the second wing's passes";
   EXPECT_GT(Lit(px, 0, 0, width_, height_), 50) << "white wings show";
+}
+
+// A frame whose draw budget holds five butterflies and half of a sixth draws, of twelve, what the
+// first five made alone draw: whole copies, the first made, at their places.
+TEST_F(ModelPixels, AFrameAtTheBudgetDrawsTheFirstCopies) {
+  const DS_ImageFileLink white(u"pictures.dll", 22);
+  ProvidePicture(white, 2, 2, 0xFFFFFFFF);
+  const auto draw = [&](unsigned count) {
+    crt_srand(3);
+    DS_ButterflyConstructor butterflies;
+    butterflies.picture = white;
+    butterflies.size.SetValue(60);
+    butterflies.count.SetValue(count);
+    auto model = MakeModel(butterflies);
+    model->Update(0.1f);
+    return DrawOnly(std::move(model));
+  };
+  (void)draw(1);
+  const uint64_t copy = FrameDrawBudget::LastFrame().triangles;
+  const std::vector<uint32_t> five = draw(5), twelve = draw(12);
+  FrameDrawBudget::Lower(5 * copy + copy / 2);
+  const std::vector<uint32_t> atTheBudget = draw(12);
+  FrameDrawBudget::Lower(FrameDrawBudget::kTrianglesPerFrame);
+  EXPECT_TRUE(FrameDrawBudget::LastFrame().cut);
+  EXPECT_GT(Lit(five, 0, 0, width_, height_), 50) << "the five show";
+  EXPECT_NE(twelve, five) << "the other seven show too";
+  EXPECT_TRUE(atTheBudget == five) << "the first five, whole";
 }
 
 // Drifting leaves of a mesh and a picture stored in their record.

@@ -15,6 +15,9 @@
 #include "core/registry/read_by_name.h"
 #include "effect_records.h"
 #include "particles/behaviour/effects/angle_effects.h"
+#include "particles/behaviour/effects/effects_vector.h"
+#include "particles/behaviour/effects/motion_effects.h"
+#include "particles/behaviour/laws/motion_law.h"
 #include "particles/behaviour/particle/particle_transforms.h"
 #include "particles/behaviour/physics/exploding_pic.h"
 #include "platform/math/d3dx_math.h"
@@ -88,6 +91,49 @@ TEST_F(ParticleEffects, ClonesDrawTheirOwnNumbersAndRunOnAClampedClock) {
   first.Apply(0.0f, &a);
   first.Restart(&a);
   EXPECT_FLOAT_EQ(first.Context().clock.localTime, 0.2f) << "a restart keeps the clock";
+}
+
+// A particle's copies draw their random numbers as Clone and PrepareParticle draw them, one
+// effect after the other: a law's preparation between the copies around it. A restart with more
+// effects than the copies held before makes them all the same way.
+TEST_F(ParticleEffects, CopiesDrawInTheOrderOfTheEffects) {
+  using Angle = ZKW_PtclSysEffect<ZKW_PtclSysEffect_AngleBase>;
+  EffectList effects;
+  const auto add = [&effects](std::unique_ptr<ZKW_ParticlSystem_Effect> effect) {
+    effects.Insert(INT_MAX, DS_SafePtr<ZKW_ParticlSystem_Effect>(std::move(effect)));
+  };
+  // The angles' numbers of copies made one by one from the list.
+  const auto expected = [&effects] {
+    crt_srand(9);
+    ParticleRecord p;
+    std::vector<float> numbers;
+    for (const DS_SafePtr<ZKW_ParticlSystem_Effect>& effect : effects.Value()) {
+      const std::unique_ptr<ZKW_ParticlSystem_Effect> copy = effect->Clone();
+      copy->PrepareParticle(&p);
+      if (const auto* angle = dynamic_cast<const Angle*>(copy.get())) numbers.push_back(angle->r);
+    }
+    return numbers;
+  };
+  PtclTr_EffectsVector vector(&effects, nullptr);
+  const auto made = [&vector] {
+    crt_srand(9);
+    ParticleRecord p;
+    vector.Restart(&p);
+    std::vector<float> numbers;
+    for (const ZKW_ParticlSystem_Effect* copy : vector.Clones())
+      if (const auto* angle = dynamic_cast<const Angle*>(copy)) numbers.push_back(angle->r);
+    return numbers;
+  };
+  add(std::make_unique<Angle>());
+  EXPECT_EQ(made(), expected());
+  auto law = std::make_unique<ZKW_PtclSysEffect<ZKW_PtclSysEffect_MotionLaw>>();
+  law->law = DS_SafePtr<ZKW_PtclSys_MotionLaw>(std::make_unique<ZKW_PtclSysMLaw_VelocityField>());
+  add(std::move(law));
+  add(std::make_unique<Angle>());
+  const std::vector<float> numbers = made();
+  ASSERT_EQ(numbers.size(), 2u);
+  EXPECT_EQ(numbers, expected());
+  EXPECT_EQ(vector.Clones().size(), 3u);
 }
 
 TEST_F(ParticleEffects, OrientationFollowsTheMotion) {

@@ -23,7 +23,7 @@ class TreeBudgetTest : public SceneTest {
     SceneTest::TearDown();
   }
 
-  // Loads and starts a project of the tree bomb's slide; answers its system.
+  // Loads and starts a project of the tree bomb's slide; answers its system (its first one).
   ZKW_PtclSys_Obj& PlayBomb(const TreeBombShape& shape) {
     // The builder's document takes the place of the one the scene draws with.
     scene_.reset();
@@ -117,6 +117,35 @@ TEST_F(TreeBudgetTest, BelowItsBudgetATreeDrawsWhatItDrewWithout) {
   EXPECT_FALSE(drawn[0].empty());
   EXPECT_EQ(drawn[1], drawn[0]);
   EXPECT_NE(drawn[2], drawn[0]);
+}
+
+// Two trees of one slide hold one budget: the first in the slide's order makes what it makes
+// alone, the second what is left of the slide's budget, and each root counts the particles of
+// both, as they die too.
+TEST_F(TreeBudgetTest, TheTreesOfASlideShareItsBudget) {
+  TreeBombShape shape{4, 4, 3, false};
+  const uint64_t alone = PlayBomb(shape).System().Root().LiveParticles();
+  constexpr uint32_t kBudget = 500;
+  ASSERT_LT(alone, kBudget);
+  LowerEmittedParticleCap(kBudget);
+  shape.trees = 2;
+  PlayBomb(shape);
+  const RuntimeObjectList& objects = scene_->slides.at(0)->objects;
+  ASSERT_EQ(objects.size(), 2u);
+  const ZKW_PtclSysNode_Root* roots[2];
+  for (size_t i = 0; i < 2; ++i)
+    roots[i] = &static_cast<ZKW_PtclSys_Obj*>(objects[i].Get())->System().Root();
+  uint64_t points = 0;
+  EXPECT_EQ(Held(*roots[0], &points), alone);
+  EXPECT_EQ(Held(*roots[1], &points), kBudget - alone);
+  for (double t = 0.0; t < 2.0; t += 0.1) {
+    SCOPED_TRACE(t);
+    Frame(t);
+    const uint64_t held = Held(*roots[0], &points) + Held(*roots[1], &points);
+    EXPECT_EQ(roots[0]->LiveParticles(), held);
+    EXPECT_EQ(roots[1]->LiveParticles(), held);
+    EXPECT_LE(held, kBudget);
+  }
 }
 
 // The tree is spawned once before its first frame: the slide's start finds the tree its run-time
