@@ -46,9 +46,14 @@ bool InflatesWithinBounds(std::span<const uint8_t> bytes, const std::string& nam
   return false;
 }
 
-// A mesh as the reader gave it, made ready to draw; nothing when 16-bit indices cannot reach it.
-std::optional<gfx::Mesh> ReadyToDraw(gfx::Mesh mesh) {
-  if (!mesh.Fits16BitIndices()) return std::nullopt;
+// A mesh as the reader gave it, made ready to draw; nothing, with its line, when 16-bit indices
+// cannot reach its vertices.
+std::optional<gfx::Mesh> ReadyToDraw(gfx::Mesh mesh, const std::string& name) {
+  if (!mesh.Fits16BitIndices()) {
+    ReportRefusal(name, "it has " + std::to_string(mesh.VertexCount()) +
+                            " vertices, more than the 65535 the player draws of one mesh");
+    return std::nullopt;
+  }
   gfx::ComputeNormals(mesh);
   gfx::OptimizeInplace(mesh, gfx::MeshOptimize::Compact | gfx::MeshOptimize::AttrSort |
                                  gfx::MeshOptimize::VertexCache);
@@ -67,7 +72,7 @@ std::optional<gfx::Mesh> ReadMesh(std::span<const uint8_t> bytes, const std::str
     if (bytes.size() >= 4 && std::memcmp(bytes.data(), "xof ", 4) == 0) ReportRefusal(name, error);
     return std::nullopt;
   }
-  return ReadyToDraw(std::move(mesh));
+  return ReadyToDraw(std::move(mesh), name);
 }
 
 // The mesh of .x data lying in `region`, which the reader reads where it lies; compressed data,
@@ -110,7 +115,7 @@ std::optional<gfx::Mesh> ReadMeshIn(const FileRegion& region, const std::string&
     ReportRefusal(name, error);
     return std::nullopt;
   }
-  return ReadyToDraw(std::move(mesh));
+  return ReadyToDraw(std::move(mesh), name);
 }
 
 }  // namespace

@@ -37,8 +37,9 @@ class InflatedMeshBudget {
 // Compressed data is inflated here first, only counted, up to the smaller of its own bound and
 // what `budget` has left; what it inflated to is taken from `budget` whether it passes or not, so
 // that refused meshes add up too. .x data that cannot be loaded (damaged, refused for a count its
-// bytes cannot hold, for passing a bound or for needing more than the reader's memory) is
-// reported in one line on stderr that names it ("a .x mesh" here), once for the same line.
+// bytes cannot hold, for passing a bound, for needing more than the reader's memory or for more
+// vertices than 16-bit indices reach) is reported in one line on stderr that names it ("a .x mesh"
+// here), once for the same line.
 // `started` is told the reader's process id (MeshReading). Safe on any thread; the buffers are
 // made from the result on the device's thread (MakeMeshBuffers).
 std::optional<gfx::Mesh> ReadMeshFromMemory(std::span<const uint8_t> bytes,

@@ -212,6 +212,33 @@ TEST_F(Meshes, AHugeCountIsRefusedCheaplyWithOneLine) {
   EXPECT_LT(cost.seconds + cost.childSeconds, 2.0) << "processor seconds";
 }
 
+// A strip of `vertices` vertices of their own positions, each face of three neighbours.
+std::vector<uint8_t> StripX(uint32_t vertices) {
+  std::string text = "xof 0303txt 0032\nMesh strip {\n" + std::to_string(vertices) + ";\n";
+  for (uint32_t v = 0; v < vertices; ++v)
+    text += std::to_string(v) + (v % 2 ? ";1;0;" : ";0;0;") + (v + 1 < vertices ? ",\n" : ";\n");
+  text += std::to_string(vertices - 2) + ";\n";
+  for (uint32_t f = 0; f + 2 < vertices; ++f)
+    text += "3;" + std::to_string(f) + "," + std::to_string(f + 1) + "," + std::to_string(f + 2) +
+            (f + 3 < vertices ? ";,\n" : ";;\n");
+  text += "}\n";
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// A mesh is drawn with 16-bit indices: one of 65,535 vertices loads, one of more is left out with
+// one line that says how many it has.
+TEST_F(Meshes, AMeshOfMoreVerticesThanItsIndicesReachIsLeftOutWithOneLine) {
+  StderrCapture capture;
+  const std::optional<gfx::Mesh> most = ReadMeshFromMemory(StripX(65535), budget_);
+  const std::optional<gfx::Mesh> more = ReadMeshFromMemory(StripX(65536), budget_);
+  ASSERT_TRUE(most);
+  EXPECT_EQ(most->VertexCount(), 65535u);
+  EXPECT_FALSE(more);
+  EXPECT_EQ(capture.Take(),
+            "Vornview: a .x mesh cannot be loaded: it has 65536 vertices, more than the 65535 the "
+            "player draws of one mesh\n");
+}
+
 // Compressed meshes that inflate past their bound are left out with one line each, and what they
 // inflated to is taken from their project's bound: four of them use it up, after which even a
 // small one is left out. A new project has its bound whole again. The player counts what they

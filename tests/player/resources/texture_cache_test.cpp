@@ -104,7 +104,8 @@ TEST_F(TextureCacheTest, APictureLeftOutSaysSoOnce) {
     }
     return png;
   };
-  const std::vector<uint8_t> lying = claiming(30000, 30000), greedy = claiming(16000, 100);
+  const std::vector<uint8_t> lying = claiming(30000, 30000), greedy = claiming(16000, 100),
+                             many = claiming(8193, 8193);
   const std::string name = UniqueModuleName("pictures");
   PeModuleWriter().AddDds(6, {1, 2, 3}).WriteTo(folder_ / name);
   const zkw_string module = FromUtf8((folder_ / name).string());
@@ -115,6 +116,7 @@ TEST_F(TextureCacheTest, APictureLeftOutSaysSoOnce) {
   for (int i = 0; i < 2; ++i) {
     EXPECT_FALSE(cache.GetLinkTexture(Record(0, u"", lying, u"C:\\lying.png")).texture);
     EXPECT_FALSE(cache.GetLinkTexture(Record(0, u"", greedy, u"C:\\greedy.png")).texture);
+    EXPECT_FALSE(cache.GetLinkTexture(Record(0, u"", many, u"C:\\many.png")).texture);
     EXPECT_FALSE(cache.GetLinkTexture(Record(6, module)).texture);
     EXPECT_FALSE(cache.GetLinkTexture(Record(0, u"", {}, lyingFile)).texture);
     EXPECT_FALSE(cache.GetLinkTexture(Record(0, u"", {}, lyingFile + u".missing")).texture);
@@ -128,6 +130,8 @@ TEST_F(TextureCacheTest, APictureLeftOutSaysSoOnce) {
                 "more than its " +
                 std::to_string(greedy.size()) +
                 " bytes can hold (the bound is 4096 pixels a byte)\n"
+                "Vornview: the picture C:\\many.png is left out: it claims 8193 x 8193 pixels, "
+                "past the bound of 67108864 pixels\n"
                 "Vornview: the picture 6 of " +
                 ToUtf8(module) + " is left out: unknown image type\n" + "Vornview: the picture " +
                 ToUtf8(lyingFile) + pastTheSide + "Vornview: the picture " + ToUtf8(lyingFile) +

@@ -906,6 +906,18 @@ TEST_F(PlayerEnding, AltF4ClosesThePlayerWithoutAWindowManager) {
   EXPECT_TRUE(PlayerFolders().empty()) << "the temporary folder stays";
 }
 
+// Started where there is no display, the player says so in one line and ends with exit code 1
+// before it opens its project: a file it would refuse gets no line of its own.
+TEST_F(PlayerEnding, WithoutADisplayThePlayerEndsBeforeItOpensItsProject) {
+  Child player =
+      StartPlayer("", {Save({'n', 'o', ' ', 'p', 'r', 'o', 'j', 'e', 'c', 't'}, "x.bin")});
+  ASSERT_TRUE(player.Started());
+  ExpectEndedWith(player, 1);
+  const std::string& output = player.AllOutput();
+  EXPECT_EQ(Count(output, "Vornview: there is no display to show the player on"), 1u) << output;
+  EXPECT_EQ(Count(output, "Vornview: "), 1u) << output;
+}
+
 // A player whose display goes away ends at once with exit code 1 and says so, whatever it is busy
 // with, instead of waiting for ever for its full-screen window's teardown: the server ending while
 // its main thread loads (a thread of the player sees it), its own connection killed while it plays

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 #include "bench/resident_size.h"
 #include "core/archive/archive_fixture.h"
@@ -13,6 +15,7 @@
 #include "core/timing/random_timeline.h"
 #include "core/timing/timing_test_support.h"
 #include "platform/audio/sound_bytes.h"
+#include "platform/audio/streamed_track.h"
 #include "platform/bytes_read.h"
 #include "platform/res/data_modules.h"
 #include "platform/res/pe_image_builder.h"
@@ -609,6 +612,30 @@ TEST_F(SoundObjectTest, SoundsPastTheBudgetAreLeftOutWithOneLine) {
   EXPECT_EQ(budget.Held(), one) << "the sound went with its last holder";
   auto fourth = Play(*Wav(tone, u"fourth.wav"));
   EXPECT_TRUE(static_cast<DS_WAV_Constructor&>(fourth->Sound()).Buffer());
+}
+
+// While the most sound files the player streams at once play, one more is left out with one line
+// that names it; once one of them goes, it plays.
+TEST_F(SoundObjectTest, ASoundPastTheStreamsPlayingAtOnceIsLeftOutWithOneLine) {
+  const fs::path file = Write("tone.wav", wave_bytes::Tone(0.1));
+  std::vector<std::unique_ptr<DS_Sound>> playing;
+  for (int i = 0; i < audio::StreamedTrack::kMaxStreams; ++i)
+    playing.push_back(Play(*Mp3(file)));
+  const auto streams = [](const DS_Sound& sound) {
+    return static_cast<const DS_MP3_Constructor&>(sound.Sound()).Graph()->HasStream();
+  };
+  ASSERT_TRUE(streams(*playing.back()));
+  const auto oneMore = Mp3(file);
+  oneMore->name = u"One more";
+  StderrCapture capture;
+  EXPECT_FALSE(streams(*Play(*oneMore)));
+  EXPECT_EQ(capture.Take(),
+            "Vornview: the sound \"One more\" (" + file.string() +
+                ") is left out: " + std::to_string(audio::StreamedTrack::kMaxStreams) +
+                " sound files play from their files already, the most the "
+                "player plays at once\n");
+  playing.pop_back();
+  EXPECT_TRUE(streams(*Play(*oneMore)));
 }
 
 // A sound is held while its object is active, as its slide shows: cleared, the object gives its
