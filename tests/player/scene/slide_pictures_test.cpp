@@ -50,6 +50,29 @@ TEST_F(SlidePictures, ALongShowHoldsThePicturesOfTwoSlides) {
   EXPECT_GT(changes, 2 * kSlides);
 }
 
+// Pictures lend their storage only to pictures of their size, so a show of many sizes leaves
+// storage that no picture takes: however long it is, it holds the pictures of the slide that
+// shows and of the one that follows, and at most two given back that kept their storage.
+TEST_F(SlidePictures, ALongShowOfManySizesHoldsTwoSlidesAndTwoGivenBack) {
+  // Each size on two slides in a row, the second taking the first's storage, and the sizes
+  // twice over; all of the same bytes, so that what is held is a count of pictures.
+  const std::pair<int, int> sizes[] = {{16, 8}, {8, 16}, {32, 4}, {4, 32}};
+  constexpr size_t kBytes = 16 * 8 * 4;
+  std::vector<SlideSpec> specs;
+  for (int round = 0; round < 2; ++round)
+    for (const auto& [width, height] : sizes)
+      for (int twice = 0; twice < 2; ++twice)
+        specs.push_back({0.25f, 0.5f, 0.25f, 0, Colour(specs.size()), width, height});
+  DS_SlideShow_Light& scene = Play(WriteSlides(specs));
+  for (double t = 0.0; t < double(specs.size()); t += 0.05) {
+    const uint32_t pixel = Frame(t);
+    EXPECT_LE(Store().ResidentBytes(), 4 * kBytes) << t;
+    if (scene.FadeAlpha() == 0.0f) {
+      EXPECT_EQ(pixel, Colour(size_t(CurrentIndex()))) << t;
+    }
+  }
+}
+
 // A link jump to a slide far ahead shows its picture, which held nothing before.
 TEST_F(SlidePictures, AJumpToAFarSlideShowsItsPicture) {
   constexpr size_t kSlides = 10, kFar = 7;
