@@ -24,6 +24,12 @@ class SlidePictures : public SceneTest {
 
   PictureStore& Store() { return DocumentTlsSlot::Get()->storedPictures; }
 
+  // The bytes the picture of the slide holds, or is being decoded to hold.
+  size_t HeldBy(const DS_SlideShow_Light& scene, size_t slide) {
+    const LinkKey key = ProjectBuilder::RendererOf(*scene.slides[slide])->backgroundLink.Key();
+    return Store().Pictures(key).at(0)->ResidentBytes();
+  }
+
   gfx::Texture* PictureOf(const DS_SlideShow_Light& scene, size_t slide) {
     const LinkKey key = ProjectBuilder::RendererOf(*scene.slides[slide])->backgroundLink.Key();
     return DocumentTlsSlot::Get()->imageTextureSets[key].textures.at(0).Get();
@@ -70,6 +76,33 @@ TEST_F(SlidePictures, ALongShowOfManySizesHoldsTwoSlidesAndTwoGivenBack) {
     if (scene.FadeAlpha() == 0.0f) {
       EXPECT_EQ(pixel, Colour(size_t(CurrentIndex()))) << t;
     }
+  }
+}
+
+// A link jump makes ready the pictures of the slide after the one it shows, and they stay while
+// that slide shows: whether they held nothing (a jump far ahead), held their pixels (a jump back
+// to the slide before the one that showed), were being decoded (the showing slide again), or are
+// those of the first slide (a jump to the last).
+TEST_F(SlidePictures, AJumpKeepsThePicturesOfTheSlideAfterIt) {
+  constexpr size_t kSlides = 10;
+  struct Jump {
+    unsigned from, to;
+  };
+  DS_SlideShow_Light& scene = PlaySlides(kSlides);
+  double t = 0.0;
+  Frame(t);
+  for (const Jump jump : {Jump{0, 7}, Jump{4, 3}, Jump{2, 2}, Jump{5, 9}}) {
+    SCOPED_TRACE(testing::Message() << "from " << jump.from << " to " << jump.to);
+    scene.JumpTo(jump.from);
+    for (const double end = t + 0.4; t < end; t += 0.05)
+      Frame(t);
+    scene.JumpTo(jump.to);
+    const size_t after = (jump.to + 1) % kSlides;
+    while (CurrentIndex() == int(jump.to)) {
+      Frame(t += 0.05);
+      EXPECT_EQ(HeldBy(scene, after), kPictureBytes) << t;
+    }
+    EXPECT_EQ(CurrentIndex(), int(after));
   }
 }
 
