@@ -42,15 +42,13 @@ uint32_t ParticleGeomArray::DrawnQuads() const {
   return wanted > 0 ? std::min(static_cast<uint32_t>(wanted), QuadCapacity()) : 0;
 }
 
-SpriteRecord ParticleGeomArray::MakeSprite() const {
+void ParticleGeomArray::StartSprite(SpriteRecord& sprite, float aspect) const {
   const DS_BaseSpriteProp& p = *preset_;
-  SpriteRecord sprite;
   sprite.sizeFactor = p.sizeFactorMin + crt_rand_unit() * (p.sizeFactorMax - p.sizeFactorMin);
-  sprite.aspect = p.PictureAspect();
+  sprite.aspect = aspect;
   p.ApplyHalfSize(sprite);
   sprite.colour = p.SpriteColour(1.0f);
   sprite.alphaRate = crt_rand() % 2 == 1 ? -p.pulseRate : p.pulseRate;
-  return sprite;
 }
 
 void ParticleGeomArray::OnCountChanged(unsigned n) {
@@ -61,10 +59,15 @@ void ParticleGeomArray::OnCountChanged(unsigned n) {
     Reserve(n);
   }
   if (sprites_.size() > n) sprites_.resize(n);
+  if (sprites_.size() == n) return;
   sprites_.reserve(n);
+  // Looked up in the document once, not for each of up to 131,072 sprites.
+  const float aspect = preset_->PictureAspect();
   while (sprites_.size() < n) {
-    sprites_.push_back(MakeSprite());
-    preset_->SpawnParticle(sprites_.back());
+    // Made in place, not copied in: up to 131,072 of some 200 bytes each.
+    SpriteRecord& sprite = sprites_.emplace_back();
+    StartSprite(sprite, aspect);
+    preset_->SpawnParticle(sprite);
   }
 }
 

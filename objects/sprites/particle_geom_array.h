@@ -59,8 +59,9 @@ class ParticleGeomArray : public PCTSpriteArray {
   int exportState = 0;
 
  private:
-  // A new sprite with its size factor, aspect, half sizes, colour and alpha rate.
-  SpriteRecord MakeSprite() const;
+  // Gives a sprite just made its size factor, the picture's aspect
+  // (DS_BaseSpriteProp::PictureAspect), half sizes, colour and alpha rate.
+  void StartSprite(SpriteRecord& sprite, float aspect) const;
   std::string FrameText() const;
 
   DS_BaseSpriteProp* preset_ = nullptr;

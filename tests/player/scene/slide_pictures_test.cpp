@@ -24,6 +24,12 @@ class SlidePictures : public SceneTest {
 
   PictureStore& Store() { return DocumentTlsSlot::Get()->storedPictures; }
 
+  // The bytes the picture of the slide holds, or is being decoded to hold.
+  size_t HeldBy(const DS_SlideShow_Light& scene, size_t slide) {
+    const LinkKey key = ProjectBuilder::RendererOf(*scene.slides[slide])->backgroundLink.Key();
+    return Store().Pictures(key).at(0)->ResidentBytes();
+  }
+
   gfx::Texture* PictureOf(const DS_SlideShow_Light& scene, size_t slide) {
     const LinkKey key = ProjectBuilder::RendererOf(*scene.slides[slide])->backgroundLink.Key();
     return DocumentTlsSlot::Get()->imageTextureSets[key].textures.at(0).Get();
@@ -48,6 +54,56 @@ TEST_F(SlidePictures, ALongShowHoldsThePicturesOfTwoSlides) {
     }
   }
   EXPECT_GT(changes, 2 * kSlides);
+}
+
+// Pictures lend their storage only to pictures of their size, so a show of many sizes leaves
+// storage that no picture takes: however long it is, it holds the pictures of the slide that
+// shows and of the one that follows, and at most two given back that kept their storage.
+TEST_F(SlidePictures, ALongShowOfManySizesHoldsTwoSlidesAndTwoGivenBack) {
+  // Each size on two slides in a row, the second taking the first's storage, and the sizes
+  // twice over; all of the same bytes, so that what is held is a count of pictures.
+  const std::pair<int, int> sizes[] = {{16, 8}, {8, 16}, {32, 4}, {4, 32}};
+  constexpr size_t kBytes = 16 * 8 * 4;
+  std::vector<SlideSpec> specs;
+  for (int round = 0; round < 2; ++round)
+    for (const auto& [width, height] : sizes)
+      for (int twice = 0; twice < 2; ++twice)
+        specs.push_back({0.25f, 0.5f, 0.25f, 0, Colour(specs.size()), width, height});
+  DS_SlideShow_Light& scene = Play(WriteSlides(specs));
+  for (double t = 0.0; t < double(specs.size()); t += 0.05) {
+    const uint32_t pixel = Frame(t);
+    EXPECT_LE(Store().ResidentBytes(), 4 * kBytes) << t;
+    if (scene.FadeAlpha() == 0.0f) {
+      EXPECT_EQ(pixel, Colour(size_t(CurrentIndex()))) << t;
+    }
+  }
+}
+
+// A link jump makes ready the pictures of the slide after the one it shows, and they stay while
+// that slide shows: whether they held nothing (a jump far ahead), held their pixels (a jump back
+// to the slide before the one that showed), were being decoded (the showing slide again), or are
+// those of the first slide (a jump to the last).
+TEST_F(SlidePictures, AJumpKeepsThePicturesOfTheSlideAfterIt) {
+  constexpr size_t kSlides = 10;
+  struct Jump {
+    unsigned from, to;
+  };
+  DS_SlideShow_Light& scene = PlaySlides(kSlides);
+  double t = 0.0;
+  Frame(t);
+  for (const Jump jump : {Jump{0, 7}, Jump{4, 3}, Jump{2, 2}, Jump{5, 9}}) {
+    SCOPED_TRACE(testing::Message() << "from " << jump.from << " to " << jump.to);
+    scene.JumpTo(jump.from);
+    for (const double end = t + 0.4; t < end; t += 0.05)
+      Frame(t);
+    scene.JumpTo(jump.to);
+    const size_t after = (jump.to + 1) % kSlides;
+    while (CurrentIndex() == int(jump.to)) {
+      Frame(t += 0.05);
+      EXPECT_EQ(HeldBy(scene, after), kPictureBytes) << t;
+    }
+    EXPECT_EQ(CurrentIndex(), int(after));
+  }
 }
 
 // A link jump to a slide far ahead shows its picture, which held nothing before.

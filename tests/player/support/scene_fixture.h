@@ -38,6 +38,7 @@ struct SlideSpec {
   float fadeOut = 1.0f;
   int mode = 0;
   uint32_t colour = 0xFFFFFFFF;  // of its background picture
+  int width = 8, height = 4;     // of its background picture
 };
 
 // Writes a project whose slides have plain renderers and one-colour backgrounds.
@@ -47,7 +48,7 @@ inline std::vector<uint8_t> WriteSlides(const std::vector<SlideSpec>& specs) {
     DS_SlideContainer& slide = project.AddSlide(spec.fadeIn, spec.hold, spec.fadeOut);
     slide.mode.SetValueSilently(spec.mode);
     ProjectBuilder::RendererOf(slide)->backgroundLink =
-        project.StorePicture(u"slide.png", SolidPng(spec.colour));
+        project.StorePicture(u"slide.png", SolidPng(spec.colour, spec.width, spec.height));
   }
   return project.Write();
 }
