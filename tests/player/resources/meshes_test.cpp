@@ -343,8 +343,8 @@ TEST_F(Meshes, AMeshIsReadFromWhereItLies) {
   std::vector<uint8_t> padded = ScaledSquareX(2.0f);
   padded.resize(padded.size() + (size_t(64) << 20), ' ');
   const zkw_string path = WriteFile("padded.x", padded);
-  std::vector<uint8_t> project(4096, 0xAB);
-  project.insert(project.end(), padded.begin(), padded.end());
+  std::vector<uint8_t> project(4096 + padded.size(), 0xAB);
+  std::copy(padded.begin(), padded.end(), project.begin() + 4096);
   WriteFile("project.bin", project);
   ResourceDataRecord carried;
   carried.path = u"C:\\Meshes\\padded.x";
