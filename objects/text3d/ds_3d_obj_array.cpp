@@ -61,8 +61,8 @@ void DS_3DObjArray::Update(float localTime) {
 }
 
 void DS_3DObjArray::Draw(DS_2D_Light& renderer) {
-  // The parts list the nodes of the copies that the last frame's budget took: a copy is drawn
-  // whole or not at all, whatever order its parts list their nodes in.
+  // The parts list the nodes of the copies that the frame's budget takes, listed again when that
+  // changes: a copy is drawn whole or not at all, whatever order its parts list their nodes in.
   const uint64_t drawn = FrameDrawBudget::TakeCopies(instances_.size(), CopyCost());
   if (drawn != listed_) ListCopies(drawn);
   for (const MeshPart& part : parts_)
