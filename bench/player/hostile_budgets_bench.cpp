@@ -134,30 +134,11 @@ void FourTrees(benchmark::State& state) {
   if (above > kPeakAboveDemoGoalMiB) Missed(state, name, "peak");
 }
 
-// Takes --play_seconds=S, --runs=N and --player=PATH out of the arguments.
-bool TakeOwnFlags(int& argc, char** argv) {
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg.rfind("--play_seconds=", 0) == 0) {
-      playSeconds = std::atof(arg.c_str() + 15);
-    } else if (arg.rfind("--runs=", 0) == 0) {
-      runs = std::atoi(arg.c_str() + 7);
-    } else if (arg.rfind("--player=", 0) == 0) {
-      playerProgram = arg.substr(9);
-    } else {
-      argv[kept++] = argv[i];
-    }
-  }
-  argc = kept;
-  return playSeconds > 0 && runs > 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (!RunOnADisplay(argc, argv, "640x480x24")) return 2;
-  if (!TakeOwnFlags(argc, argv)) {
+  if (!TakePlayerFlags(argc, argv, playSeconds, runs, playerProgram)) {
     std::fprintf(stderr,
                  "usage: %s [--play_seconds=S] [--runs=N] [--player=PATH] [benchmark flags]\n",
                  argv[0]);

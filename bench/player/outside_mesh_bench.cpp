@@ -2,17 +2,18 @@
 // drifting-copy objects each name an outside .x file of 1 GiB, the most the mesh reader takes (a
 // small mesh padded with spaces; the three names are links to one file). Reports, against the
 // demo project measured in the same run:
-// - first_ms: from the start of the process to its first swap;
+// - first_ms: from the start of the process to its first swap (the latest of --runs runs);
 // - peak_MiB: the player's own peak resident size over its first --play_seconds of frames (the
-//   mesh reader is a process of its own).
+//   mesh reader is a process of its own; the highest of the runs).
 // Goals: the first frame within 3 s, however long the meshes take to read, and a peak within the
 // demo's + 150 MiB: a mesh file is handed to the reader, not copied into the player. A goal missed
 // labels the run, is named on stderr at the end, and ends the program with exit code 1.
 //
-//   outside_mesh_bench [--play_seconds=5] [--player=PATH] [benchmark flags]
+//   outside_mesh_bench [--play_seconds=5] [--runs=1] [--player=PATH] [benchmark flags]
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +37,7 @@ constexpr double kFirstFrameLimitSeconds = 3, kPeakAboveDemoMiB = 150;
 constexpr int kMeshes = 3;
 
 double playSeconds = 5;
+int runs = 1;
 std::string playerProgram = SCENE_PLAYER_PROGRAM;
 std::filesystem::path folder;
 std::vector<std::string> failures;
@@ -74,13 +76,19 @@ std::filesystem::path WriteMeshProject() {
 }
 
 void Play(benchmark::State& state, const std::filesystem::path& project, bool demo) {
+  // Of --runs runs, the latest first frame and the highest peak.
   std::optional<PlayerRun> run;
   for (auto _ : state) {
-    run = PlayInProcess(playerProgram, project, playSeconds);
-    if (!run) {
-      state.SkipWithError("the player showed no frame");
-      failures.push_back(std::string(demo ? "demo" : "meshes") + ": the player showed no frame");
-      return;
+    for (int r = 0; r < runs; ++r) {
+      const std::optional<PlayerRun> played = PlayInProcess(playerProgram, project, playSeconds);
+      if (!played) {
+        state.SkipWithError("the player showed no frame");
+        failures.push_back(std::string(demo ? "demo" : "meshes") + ": the player showed no frame");
+        return;
+      }
+      if (!run) run = played;
+      run->first = std::max(run->first, played->first);
+      run->peakKiB = std::max(run->peakKiB, played->peakKiB);
     }
     state.SetIterationTime(run->first);
   }
@@ -103,29 +111,13 @@ void Play(benchmark::State& state, const std::filesystem::path& project, bool de
   }
 }
 
-// Takes --play_seconds=S and --player=PATH out of the arguments.
-bool TakeOwnFlags(int& argc, char** argv) {
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg.rfind("--play_seconds=", 0) == 0) {
-      playSeconds = std::atof(arg.c_str() + 15);
-    } else if (arg.rfind("--player=", 0) == 0) {
-      playerProgram = arg.substr(9);
-    } else {
-      argv[kept++] = argv[i];
-    }
-  }
-  argc = kept;
-  return playSeconds > 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (!RunOnADisplay(argc, argv)) return 2;
-  if (!TakeOwnFlags(argc, argv)) {
-    std::fprintf(stderr, "usage: %s [--play_seconds=S] [--player=PATH] [benchmark flags]\n",
+  if (!TakePlayerFlags(argc, argv, playSeconds, runs, playerProgram)) {
+    std::fprintf(stderr,
+                 "usage: %s [--play_seconds=S] [--runs=N] [--player=PATH] [benchmark flags]\n",
                  argv[0]);
     return 2;
   }

@@ -130,3 +130,24 @@ inline std::optional<PlayerRun> PlayInProcess(const std::string& program,
     return std::nullopt;
   return run;
 }
+
+// Takes --play_seconds=S, --runs=N and --player=PATH out of the arguments; false when S or N is
+// not above zero.
+inline bool TakePlayerFlags(int& argc, char** argv, double& playSeconds, int& runs,
+                            std::string& program) {
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--play_seconds=", 0) == 0) {
+      playSeconds = std::atof(arg.c_str() + 15);
+    } else if (arg.rfind("--runs=", 0) == 0) {
+      runs = std::atoi(arg.c_str() + 7);
+    } else if (arg.rfind("--player=", 0) == 0) {
+      program = arg.substr(9);
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  return playSeconds > 0 && runs > 0;
+}
