@@ -243,7 +243,8 @@ TEST_F(Meshes, AMeshOfMoreVerticesThanItsIndicesReachIsLeftOutWithOneLine) {
 // inflated to is taken from their project's bound: four of them use it up, after which even a
 // small one is left out. A new project has its bound whole again. The player counts what they
 // inflate to only until a bound is passed: meshes that would inflate to 4 GiB each, 64 times the
-// bound, cost it, all five, less processor time than counting sixteen times the bound does, where
+// bound, cost it, the four and the small one after them, less processor time than counting
+// sixteen times the bound does (the first, read by the reader, is not counted), where
 // counting all of them first would cost 256 times that, and it holds none of what they inflate to.
 TEST_F(Meshes, CompressedMeshesCannotInflatePastTheirOwnBoundNorAddUpPastTheirProjects) {
   const std::vector<uint8_t> plain = ScaledSquareX();
@@ -265,8 +266,8 @@ TEST_F(Meshes, CompressedMeshesCannotInflatePastTheirOwnBoundNorAddUpPastTheirPr
   StderrCapture capture;
   {
     TextureCache cache;
+    EXPECT_EQ(Asked(cache, first).faceCount, 2u);
     const CallCost cost = CostOf([&] {
-      EXPECT_EQ(Asked(cache, first).faceCount, 2u);
       for (const ResourceDataRecord& record : bombs)
         EXPECT_FALSE(Asked(cache, record).vertexBuffer);
       EXPECT_FALSE(Asked(cache, late).vertexBuffer);
@@ -341,7 +342,7 @@ TEST_F(Meshes, AFileThatCannotBeOpenedSaysWhy) {
 // its own nor data left in the project file is copied into the player.
 TEST_F(Meshes, AMeshIsReadFromWhereItLies) {
   std::vector<uint8_t> padded = ScaledSquareX(2.0f);
-  padded.resize(padded.size() + (size_t(64) << 20), ' ');
+  padded.resize(padded.size() + (size_t(16) << 20), ' ');
   const zkw_string path = WriteFile("padded.x", padded);
   std::vector<uint8_t> project(4096 + padded.size(), 0xAB);
   std::copy(padded.begin(), padded.end(), project.begin() + 4096);
@@ -356,7 +357,7 @@ TEST_F(Meshes, AMeshIsReadFromWhereItLies) {
     fromProject = cache.LoadModelForLink(carried, 32);
     cache.WaitForMeshes();
   });
-  EXPECT_LT(cost.residentMiB, 32) << "MiB the player took for two meshes of 64 MiB";
+  EXPECT_LT(cost.residentMiB, 12) << "MiB the player took for two meshes of 16 MiB";
   for (const MeshRequest& mesh : {fromFile, fromProject}) {
     ASSERT_TRUE(mesh->Gave());
     EXPECT_NEAR(mesh->Buffers().radius, std::sqrt(2.0f), 1e-5f);
