@@ -18,6 +18,11 @@ TextureCache& DS_DocResManager::Cache() {
   return current != nullptr ? *current : *textureCache_;
 }
 
+void DS_DocResManager::ShowSlides(const ComingSlides& coming) {
+  storedPictures.Show(coming.empty() ? nullptr : coming[0],
+                      coming.size() >= 2 ? coming[1] : nullptr);
+}
+
 void DS_DocResManager::ReleaseDeviceObjects() {
   for (const auto& [key, object] : losableRegistry.Entries())
     object->OnLostDevice();

@@ -15,6 +15,7 @@
 #include "core/sequence/link_texture_set.h"
 #include "platform/gfx/effect/effect.h"
 #include "platform/gfx/texture.h"
+#include "player/document/coming_slides.h"
 #include "player/document/guid_picture_key.h"
 #include "player/document/image_texture_set.h"
 #include "player/document/losable_registry.h"
@@ -149,6 +150,11 @@ class DS_DocResManager : public DS_IOF_Item, public ZKW_DocResManagerTmp {
 
   // The texture cache the lookups use: the current one.
   TextureCache& Cache();
+
+  // ---- the show ----
+  // The show has come to the first of `coming`: what the stores hold and read follows it (the
+  // stored pictures of the first two are made ready, the others' go).
+  void ShowSlides(const ComingSlides& coming);
 
   // ---- tables ----
   LinkTable<std::vector<ResourceDataRecord>> resourceRecords;

@@ -2,13 +2,8 @@
 
 #include <algorithm>
 
+#include "player/document/asking_slide.h"
 #include "player/resources/picture_textures.h"
-
-namespace {
-
-thread_local const void* startingSlide = nullptr;
-
-}  // namespace
 
 PictureStore::~PictureStore() {
   // The pictures end their decoding while the loader runs.
@@ -44,16 +39,9 @@ const std::vector<std::shared_ptr<ProjectPicture>>& PictureStore::Pictures(
   return found != pictures_.end() ? found->second : none;
 }
 
-PictureStore::SlideStart::SlideStart(const void* slide) : previous_(startingSlide) {
-  startingSlide = slide;
-}
-
-PictureStore::SlideStart::~SlideStart() {
-  startingSlide = previous_;
-}
-
 void PictureStore::Asked(const LinkKey& key) {
-  const void* slide = startingSlide != nullptr ? startingSlide : showing_;
+  const void* asking = AskingSlide::Current();
+  const void* slide = asking != nullptr ? asking : showing_;
   if (slide != nullptr && pictures_.contains(key)) slides_[slide].insert(key);
 }
 

@@ -37,18 +37,8 @@ class PictureStore {
   // The link's pictures, null where a record has none; empty for a link never added.
   const std::vector<std::shared_ptr<ProjectPicture>>& Pictures(const LinkKey& key) const;
 
-  // While one exists on a thread, the pictures asked for there (Asked) are the slide's.
-  class SlideStart {
-   public:
-    explicit SlideStart(const void* slide);
-    ~SlideStart();
-    SlideStart(const SlideStart&) = delete;
-    SlideStart& operator=(const SlideStart&) = delete;
-
-   private:
-    const void* previous_;
-  };
-  // An object asked for the link's pictures: they are the starting slide's, or the showing one's.
+  // An object asked for the link's pictures: they are the asking slide's (AskingSlide), or the
+  // showing one's.
   void Asked(const LinkKey& key);
   // Starts decoding the link's pictures, before the device exists: the first slide's, while the
   // device is made.

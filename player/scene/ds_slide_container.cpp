@@ -5,9 +5,9 @@
 #include "core/scene/zkw_render_obj.h"
 #include "platform/gfx/device.h"
 #include "player/device/device_values.h"
+#include "player/document/asking_slide.h"
 #include "player/render/device_desc.h"
 #include "player/render/quad_corners.h"
-#include "player/resources/picture_store.h"
 #include "renderers/light/ds_2d_light.h"
 
 namespace {
@@ -119,7 +119,7 @@ void DrawSlidePass(DS_2D_Light& renderer, const RuntimeObjectList& objects) {
 }
 
 void DS_SlideContainer::Start() {
-  const PictureStore::SlideStart starting(this);
+  const AskingSlide asking(this);
   if (DS_SafePtr<DS_2D_Light> r = renderer) PrepareSlideRenderer(*r);
   RuntimeObjectsByGuid made;
   for (const auto& d : savedObjects)

@@ -41,7 +41,7 @@ class DS_SlideContainer : public DS_IOF_Item {
 
   // Once, before playback: the renderer makes its device objects, and the saved descriptions
   // make the run-time objects (those with the same GUID share one) and are deleted. The stored
-  // pictures they ask for are the slide's (PictureStore::SlideStart).
+  // pictures they ask for are the slide's (AskingSlide).
   void Start();
   // Background, then `objects` from the last to the first, through the renderer.
   void RenderPass(const RuntimeObjectList& objects, int arg);

@@ -178,11 +178,7 @@ void DS_SlideShow_Light::RestartSlide() {
   if (!slide) return;
   firstFrameDue_ = true;
   firstFrameAt_.reset();
-  // The pictures of this slide and of the one that follows it are made ready; the others' go.
-  const bool follows = slide->mode.Value() != DS_SlideContainer::kStays && PlayableCount() >= 2;
-  if (DS_DocResManager* document = CurrentDocument())
-    document->storedPictures.Show(slide.Get(),
-                                  follows ? slides[NextPlayable(nextSlide)].Get() : nullptr);
+  if (DS_DocResManager* document = CurrentDocument()) document->ShowSlides(Coming());
   // Only the showing slide draws: the others' render targets go until they show again.
   for (const auto& other : slides)
     if (other && other != slide && other->renderer && other->renderer != slide->renderer)
@@ -191,6 +187,25 @@ void DS_SlideShow_Light::RestartSlide() {
   if (!r) return;
   ShowSlide(*r, slide->objects);
   slide->SetObjectsActive(true);
+}
+
+ComingSlides DS_SlideShow_Light::Coming() const {
+  ComingSlides coming;
+  if (!currentSlide) return coming;
+  coming.push_back(currentSlide.Get());
+  if (PlayableCount() < 2) return coming;
+  // Each slide but one that stays gives way to the next playable one; the show then comes back
+  // to the slide that shows.
+  const DS_SlideContainer* last = currentSlide.Get();
+  size_t next = nextSlide;
+  while (last->mode.Value() != DS_SlideContainer::kStays) {
+    const size_t at = NextPlayable(next);
+    if (slides[at].Get() == currentSlide.Get()) break;
+    last = slides[at].Get();
+    coming.push_back(last);
+    next = at + 1 < slides.size() ? at + 1 : 0;
+  }
+  return coming;
 }
 
 QuadCorners& DS_SlideShow_Light::GetScreenQuad(QuadCorners& out) {

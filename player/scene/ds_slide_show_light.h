@@ -8,6 +8,7 @@
 #include "core/ds_safe_ptr.h"
 #include "core/object/ds_iof_item.h"
 #include "core/param/media_param_tb.h"
+#include "player/document/coming_slides.h"
 #include "player/render/quad_corners.h"
 
 class ColorQuadMesh;
@@ -49,8 +50,7 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   // then the renderer and every object with the time since the slide started.
   virtual void Update(double time);
   // Makes the current slide ready to play from its start; its time starts when its first frame
-  // has shown. Its stored pictures and those of the slide that follows it are made ready
-  // (PictureStore::Show).
+  // has shown. The document's stores follow the slides coming (DS_DocResManager::ShowSlides).
   virtual void RestartSlide();
   // The whole back buffer in pixels.
   virtual QuadCorners& GetScreenQuad(QuadCorners& out);
@@ -62,6 +62,9 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   void JumpTo(unsigned index);
   // Whether JumpTo(index) would show a slide.
   bool CanJumpTo(unsigned index) const;
+  // The slide that shows, then the ones that will follow it in the order they will show
+  // (ComingSlides); empty before a slide shows.
+  ComingSlides Coming() const;
 
   // The overlay's alpha: 0 shows the slide, 1 hides it in black.
   float FadeAlpha() const { return fadeAlpha_; }

@@ -150,6 +150,31 @@ TEST_F(SlideShowTest, JumpsRestartTheSlideAndIgnoreIndexesPastTheEnd) {
   EXPECT_EQ(scene.slideStart, 7.25);
 }
 
+// The slides coming, in the order they will show: from the one that shows, each slide gives way
+// to the next playable one (wrapping), up to one that stays until a jump; a jump puts its slide
+// first. The document's stores follow this order.
+TEST_F(SlideShowTest, TheComingSlidesFollowTheShowFromTheSlideThatShows) {
+  SlideSpec stays;
+  stays.mode = DS_SlideContainer::kStays;
+  DS_SlideShow_Light& scene = Play(WriteSlides({{}, {}, stays, {}, {}}));
+  scene.slides[3]->renderer = DS_SafePtr<DS_2D_Light>();  // cannot play: passed over
+  const auto order = [&](std::initializer_list<int> indexes) {
+    ComingSlides slides;
+    for (int i : indexes)
+      slides.push_back(scene.slides[i].Get());
+    return slides;
+  };
+  EXPECT_TRUE(scene.Coming().empty());
+  Frame(5.0);
+  EXPECT_EQ(scene.Coming(), order({0, 1, 2}));
+  scene.JumpTo(4);
+  EXPECT_EQ(scene.Coming(), order({4, 0, 1, 2}));
+  scene.JumpTo(2);
+  EXPECT_EQ(scene.Coming(), order({2}));
+  scene.JumpTo(1);
+  EXPECT_EQ(scene.Coming(), order({1, 2}));
+}
+
 // Slide time stays exact long after start: the absolute time is kept in double until the slide
 // time is taken.
 TEST_F(SlideShowTest, SlideTimeKeepsItsPrecisionAfterDays) {
