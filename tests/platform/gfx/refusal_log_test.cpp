@@ -92,14 +92,14 @@ TEST_F(RefusalLogTest, EachRefusingSiteLogsOnceWithItsReason) {
   EXPECT_NE(lines_[0].find(":" + std::to_string(line + 2) + ": "), std::string::npos) << lines_[0];
 }
 
-// Without a sink the lines go to stderr.
+// Without a sink the lines go to stderr, as every line the player writes there.
 TEST_F(RefusalLogTest, LinesGoToStderrByDefault) {
   SetRefusalSink(nullptr);
   StderrCapture captured;
   EXPECT_EQ(device_->EndScene(), kInvalidCall);
   const std::string log = captured.Take();
   if (kLogsRefusals) {
-    EXPECT_NE(log.find("gfx: EndScene refused at "), std::string::npos) << log;
+    EXPECT_EQ(log.rfind("Vornview: gfx: EndScene refused at ", 0), 0u) << log;
     EXPECT_NE(log.find(": no scene has begun\n"), std::string::npos) << log;
   } else {
     EXPECT_EQ(log.find("refused"), std::string::npos) << log;

@@ -906,16 +906,17 @@ TEST_F(PlayerEnding, AltF4ClosesThePlayerWithoutAWindowManager) {
   EXPECT_TRUE(PlayerFolders().empty()) << "the temporary folder stays";
 }
 
-// Started where there is no display, the player says so in one line and ends with exit code 1
-// before it opens its project: a file it would refuse gets no line of its own.
+// Started where there is no display, neither X nor Wayland, the player says so in one line and
+// ends with exit code 1 before it opens its project: a file it would refuse gets no line of its
+// own, and what the libraries that look for a display say of it (Wayland's client library, where
+// no session set XDG_RUNTIME_DIR) stays off stderr.
 TEST_F(PlayerEnding, WithoutADisplayThePlayerEndsBeforeItOpensItsProject) {
   Child player =
-      StartPlayer("", {Save({'n', 'o', ' ', 'p', 'r', 'o', 'j', 'e', 'c', 't'}, "x.bin")});
+      StartPlayer("", {Save({'n', 'o', ' ', 'p', 'r', 'o', 'j', 'e', 'c', 't'}, "x.bin")}, false,
+                  {"XDG_RUNTIME_DIR="});
   ASSERT_TRUE(player.Started());
   ExpectEndedWith(player, 1);
-  const std::string& output = player.AllOutput();
-  EXPECT_EQ(Count(output, "Vornview: there is no display to show the player on"), 1u) << output;
-  EXPECT_EQ(Count(output, "Vornview: "), 1u) << output;
+  EXPECT_EQ(player.AllOutput(), "Vornview: there is no display to show the player on\n");
 }
 
 // A player whose display goes away ends at once with exit code 1 and says so, whatever it is busy
