@@ -4,11 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/ending/ending_waits.h"
+#include "platform/ending/held_at_start.h"
 #include "platform/ending/run_in_child.h"
 
 namespace {
@@ -33,6 +36,39 @@ TEST(OnEndingSignal, TheInnermostDecidesAndTheOneBeforeComesBack) {
   ASSERT_TRUE(ended) << "the signal does not end the process";
   ASSERT_TRUE(WIFEXITED(ended->status)) << ended->status;
   EXPECT_EQ(WEXITSTATUS(ended->status), 7);
+}
+
+// A signal that came while the player's start held the ending signals (the system loaded the
+// player meanwhile) ends the process as the handlers say once they are in place: with 0 here, as
+// before anything asks otherwise. One that was held before the start stays held, and the start's
+// word goes with the handlers' installing.
+TEST(OnEndingSignal, ASignalTheStartHeldEndsTheProcessOnceTheHandlersAreIn) {
+  struct Case {
+    const char* what;
+    bool heldByTheStart;
+    int exitCode;
+  };
+  for (const Case& c : {Case{"held by the start", true, 0}, Case{"held before it", false, 97}}) {
+    SCOPED_TRACE(c.what);
+    const bool heldByTheStart = c.heldByTheStart;
+    const std::optional<ending_test::Ended> ended = ending_test::RunInChild(
+        [heldByTheStart] {
+          sigset_t term;
+          sigemptyset(&term);
+          sigaddset(&term, SIGTERM);
+          sigprocmask(SIG_BLOCK, &term, nullptr);
+          const unsigned long held = heldByTheStart ? 1ul << SIGTERM : 0;
+          setenv(ending::kHeldAtStartVariable, std::to_string(held).c_str(), 1);
+          raise(SIGTERM);
+          ending::InstallEndingSignals();
+          if (getenv(ending::kHeldAtStartVariable) != nullptr) _exit(96);
+          _exit(97);
+        },
+        false);
+    ASSERT_TRUE(ended) << "the process hangs";
+    ASSERT_TRUE(WIFEXITED(ended->status)) << ended->status;
+    EXPECT_EQ(WEXITSTATUS(ended->status), c.exitCode);
+  }
 }
 
 // A request to close that the main thread does not carry out (a frame waits for a display that

@@ -206,6 +206,9 @@ constexpr std::chrono::milliseconds kWorkAfterTheEnding{250};
 // second, by a timer of its own (kAskedEndingWait, which the ending's own tests hold it to); a
 // player that waits for its display would wait for as long as it stays stopped.
 constexpr std::chrono::seconds kFrozenDisplayEndLimit{30};
+// The runs of the player in which a test may fail to see a point of its start before it has
+// passed.
+constexpr int kRunsToSeeAPoint = 10;
 // Long enough for a signal that would end the player to have done so.
 constexpr std::chrono::milliseconds kIgnoredSignalWait{500};
 
@@ -292,6 +295,49 @@ std::optional<Ticks> TicksOf(pid_t pid, bool mainThreadOnly) {
 
 std::optional<Ticks> MainTicks(pid_t pid) {
   return TicksOf(pid, true);
+}
+
+// The shared libraries the process has mapped (the files of /proc/PID/maps named *.so*), the
+// system's loader of programs aside: how far the system has got loading the player. Nullopt once
+// the process is gone.
+std::optional<size_t> LibrariesMapped(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  if (!maps) return std::nullopt;
+  std::set<std::string> libraries;
+  for (std::string line; std::getline(maps, line);) {
+    const size_t path = line.find('/');
+    if (path == std::string::npos) continue;
+    const std::string file = line.substr(path);
+    const std::string name = file.substr(file.rfind('/') + 1);
+    if (name.find(".so") != std::string::npos && !name.starts_with("ld-linux"))
+      libraries.insert(file);
+  }
+  return libraries.size();
+}
+
+// The signals of a mask of /proc/PID/status ("SigBlk": held by its main thread, "SigCgt": caught);
+// nullopt once the process is gone.
+std::optional<uint64_t> SignalMask(pid_t pid, std::string_view mask) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with(mask) && line.size() > mask.size() + 1)
+      return std::stoull(line.substr(mask.size() + 1), nullptr, 16);
+  return std::nullopt;
+}
+
+bool InMask(uint64_t mask, int signal) {
+  return (mask >> (signal - 1) & 1) != 0;
+}
+
+// Asks `done` until it answers true; false when the process is gone first, or kStartLimit passes.
+template <class Done>
+bool PollUntil(pid_t pid, const Done& done) {
+  const auto end = Clock::now() + kStartLimit;
+  while (Clock::now() < end) {
+    if (done()) return true;
+    if (Ending(pid)) return false;
+  }
+  return false;
 }
 
 // Whether the process has ended and waits to be reaped, `limit` at the most.
@@ -778,6 +824,71 @@ TEST_F(PlayerEnding, ASignalWhileLoadingEndsThePlayerAtOnce) {
     EXPECT_LE(*work, kWorkAfterTheEnding)
         << "the player loaded on for " << work->count() << " ms of processor time";
     ExpectEndedWith(player, 0);
+  }
+}
+
+// SIGTERM, SIGINT and SIGHUP end the player with exit code 0 from its first instructions on, also
+// while the system loads it and its libraries, which takes a good part of a second on a busy
+// machine: the player's start holds them until its handlers are in place. Each run sends its
+// signal at a point of the start given by what has been done: the signals held, or so many of the
+// libraries the player loads mapped.
+TEST_F(PlayerEnding, ASignalAtAnyPointOfTheStartEndsThePlayerWithExitCode0) {
+  OwnDisplay display(xvfb_);
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  const auto handlersIn = [](pid_t pid) {
+    const std::optional<uint64_t> caught = SignalMask(pid, "SigCgt:");
+    return caught && InMask(*caught, SIGTERM);
+  };
+  // How many libraries the player has mapped once its handlers are in place.
+  size_t libraries = 0;
+  {
+    Child player = StartPlayer(display, {});
+    ASSERT_TRUE(player.Started());
+    ASSERT_TRUE(PollUntil(player.Pid(), [&] { return handlersIn(player.Pid()); }))
+        << player.AllOutput();
+    libraries = LibrariesMapped(player.Pid()).value_or(0);
+    player.Signal(SIGTERM);
+    ExpectEndedWith(player, 0);
+  }
+  ASSERT_GE(libraries, 8u) << "the player loads few libraries: nothing to hold its signals over";
+
+  struct Case {
+    const char* what;
+    size_t mapped;  // 0: the ending signals held, before any library is mapped
+    int signal;
+  };
+  for (const Case& c :
+       {Case{"its signals held", 0, SIGTERM}, Case{"its first library mapped", 1, SIGTERM},
+        Case{"half of its libraries mapped", libraries / 2, SIGINT},
+        Case{"half of its libraries mapped", libraries / 2, SIGHUP},
+        Case{"all but one of its libraries mapped", libraries - 1, SIGTERM}}) {
+    SCOPED_TRACE(std::string(c.what) + ", " + strsignal(c.signal));
+    // A busy machine may leave this test no processor while the player passes the point: such a
+    // run shows nothing and is made again.
+    bool sent = false;
+    for (int run = 0; run < kRunsToSeeAPoint && !sent; ++run) {
+      Child player = StartPlayer(display, {});
+      ASSERT_TRUE(player.Started());
+      const pid_t pid = player.Pid();
+      bool tooLate = false;
+      ASSERT_TRUE(PollUntil(pid, [&] {
+        tooLate = handlersIn(pid);
+        if (c.mapped > 0) return tooLate || LibrariesMapped(pid).value_or(0) >= c.mapped;
+        const std::optional<uint64_t> held = SignalMask(pid, "SigBlk:");
+        return tooLate || (held && InMask(*held, SIGTERM));
+      })) << player.AllOutput();
+      if (tooLate) {
+        // Ended as its handlers say, its temporary folder with it.
+        player.Signal(SIGTERM);
+        player.WaitForEnd(kEndLimit);
+        continue;
+      }
+      player.Signal(c.signal);
+      ExpectEndedWith(player, 0);
+      sent = true;
+    }
+    EXPECT_TRUE(sent) << "the player's handlers were in place before it got there, "
+                      << kRunsToSeeAPoint << " times";
   }
 }
 
