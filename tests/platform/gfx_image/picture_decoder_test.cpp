@@ -204,7 +204,7 @@ std::vector<uint8_t> Base64(const std::string& text) {
   return out;
 }
 
-TEST(PictureDecoder, DamagedAndOversizedFilesFailWithAReason) {
+TEST(PictureDecoder, DamagedFilesFailWithAReason) {
   auto truncatedPng = LibPng(40, 40, PNG_COLOR_TYPE_RGB, 8, false).bytes;
   truncatedPng.resize(truncatedPng.size() * 2 / 3);
   auto truncatedInterlaced = LibPng(40, 40, PNG_COLOR_TYPE_RGB, 8, true).bytes;
@@ -219,12 +219,6 @@ TEST(PictureDecoder, DamagedAndOversizedFilesFailWithAReason) {
       // The 17 bytes on which stb_image wrote past its Huffman tables.
       {"jpeg of a broken Huffman table", Base64("/9j/////xAMAAAAtvu6+vr4=")},
       {"jpeg of only its start", {0xFF, 0xD8}},
-      // Sizes that would take gigabytes, claimed by files of a few hundred bytes.
-      {"png claiming 16384 x 16384", PngClaiming(16384, 16384)},
-      {"png claiming 20000 x 4", PngClaiming(20000, 4)},
-      {"png claiming 0 x 4", PngClaiming(0, 4)},
-      {"jpeg claiming 60000 x 60000", JpegClaiming(60000, 60000)},
-      {"jpeg claiming 8192 x 8192", JpegClaiming(8192, 8192)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -238,6 +232,46 @@ TEST(PictureDecoder, DamagedAndOversizedFilesFailWithAReason) {
   const auto picture = DecodePicture(png.bytes);
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->argb, png.pixels);
+}
+
+// Sizes past a bound, claimed by files of a few hundred bytes, are refused by their header with
+// the bound they pass: a side (also where the pixels are few), the pixels, the pixels the bytes
+// can hold. A header at the bound of a side reads.
+TEST(PictureDecoder, ClaimedSizesPastTheBoundsAreRefusedNamingTheBound) {
+  const auto file = [](bool png, uint16_t width, uint16_t height) {
+    return png ? PngClaiming(width, height) : JpegClaiming(width, height);
+  };
+  const size_t jpegBytes = JpegClaiming(8192, 8192).size();
+  const struct {
+    bool png;
+    uint16_t width, height;
+    std::string past;
+  } cases[] = {
+      {true, 16385, 4, ", past the bound of 16384 a side"},
+      {true, 4, 20000, ", past the bound of 16384 a side"},
+      {false, 16385, 8, ", past the bound of 16384 a side"},
+      {false, 60000, 60000, ", past the bound of 16384 a side"},
+      {true, 16384, 16384, ", past the bound of 67108864 pixels"},
+      {false, 8192, 8192,
+       ", more than its " + std::to_string(jpegBytes) +
+           " bytes can hold (the bound is 4096 pixels a byte)"},
+      {true, 0, 4, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string claims =
+        "it claims " + std::to_string(c.width) + " x " + std::to_string(c.height) + " pixels";
+    SCOPED_TRACE(std::string(c.png ? "png: " : "jpeg: ") + claims);
+    std::string error;
+    EXPECT_FALSE(OpenPicture(file(c.png, c.width, c.height), &error));
+    EXPECT_EQ(error, claims + c.past);
+  }
+  for (const bool png : {true, false}) {
+    SCOPED_TRACE(png ? "png" : "jpeg");
+    std::string error;
+    const auto header = gfx::image::ReadPictureHeader(file(png, 16384, 8), &error);
+    ASSERT_TRUE(header) << error;
+    EXPECT_EQ(header->width, 16384u);
+  }
 }
 
 }  // namespace
