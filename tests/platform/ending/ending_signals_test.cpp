@@ -72,9 +72,9 @@ TEST(OnEndingSignal, ASignalTheStartHeldEndsTheProcessOnceTheHandlersAreIn) {
 }
 
 // A request to close that the main thread does not carry out (a frame waits for a display that
-// does not answer) ends the process once kAskedEndingWait has passed, as an ending signal would
-// then: with a closed window's 0 while one still asks to close, else with the exit code in force.
-// Until then the process runs on, the request left for the message loop.
+// does not answer) ends the process once 0.5 s have passed, as an ending signal would then: with a
+// closed window's 0 while one still asks to close, else with the exit code in force. Until then
+// the process runs on, the request left for the message loop.
 TEST(OnEndingSignal, ARequestNotCarriedOutEndsTheProcessAfterItsWait) {
   struct Case {
     const char* what;
@@ -96,7 +96,7 @@ TEST(OnEndingSignal, ARequestNotCarriedOutEndsTheProcessAfterItsWait) {
           constexpr char kRunsOn[] = "runs on\n";
           if (write(STDERR_FILENO, kRunsOn, sizeof kRunsOn - 1) < 0) _exit(96);
           // The frame that never returns.
-          ending::SleepFor(ending::kAskedEndingWait * 20);
+          ending::SleepFor(std::chrono::seconds(10));
           _exit(98);
         },
         false);
@@ -104,6 +104,8 @@ TEST(OnEndingSignal, ARequestNotCarriedOutEndsTheProcessAfterItsWait) {
     EXPECT_EQ(ended->stderrText, "runs on\n") << "the process did not wait for its main thread";
     ASSERT_TRUE(WIFEXITED(ended->status)) << ended->status;
     EXPECT_EQ(WEXITSTATUS(ended->status), c.exitCode);
+    EXPECT_TRUE(ending_test::TookItsWait(ended->took, std::chrono::milliseconds(500)))
+        << ended->took.count() << " ms";
   }
 }
 

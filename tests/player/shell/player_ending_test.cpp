@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/wave_bytes.h"
+#include "platform/ending/run_in_child.h"
 #include "player/shell/player_window.h"
 #include "player/sound/ds_mp3_constructor.h"
 #include "player/support/display_relay.h"
@@ -202,9 +203,9 @@ constexpr std::chrono::seconds kPromptEndLimit{10};
 // (ProjectWithMusic(folder, kSlowLoadingPictures)). A player that ends at once spends next to
 // none however busy the machine is.
 constexpr std::chrono::milliseconds kWorkAfterTheEnding{250};
-// From a signal to the end of a player whose display does not answer: the player promises a
-// second, by a timer of its own (kAskedEndingWait, which the ending's own tests hold it to); a
-// player that waits for its display would wait for as long as it stays stopped.
+// From a signal to the end of a player whose display does not answer, at the most: the player
+// ends by a timer of its own 0.5 s after the signal; a player that waits for its display would
+// wait for as long as it stays stopped.
 constexpr std::chrono::seconds kFrozenDisplayEndLimit{30};
 // The runs of the player in which a test may fail to see a point of its start before it has
 // passed.
@@ -894,7 +895,8 @@ TEST_F(PlayerEnding, ASignalAtAnyPointOfTheStartEndsThePlayerWithExitCode0) {
 
 // A display that stops answering (its server stopped, as a stalled remote display is) keeps the
 // playing player's main thread waiting inside a frame; SIGTERM, SIGINT and SIGHUP still end the
-// player with exit code 0 while the display stays stopped, and its temporary folder goes.
+// player with exit code 0 while the display stays stopped, 0.5 s after the signal, and its
+// temporary folder goes.
 TEST_F(PlayerEnding, ASignalEndsThePlayerOnAFrozenDisplay) {
   OwnDisplay display(xvfb_);
   ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
@@ -911,7 +913,9 @@ TEST_F(PlayerEnding, ASignalEndsThePlayerOnAFrozenDisplay) {
         TimeTheEnding(player.Pid(), signal, kFrozenDisplayEndLimit);
     display.Thaw();
     ASSERT_TRUE(waits) << "the player does not wait for its stopped display";
-    EXPECT_LT(took, kFrozenDisplayEndLimit) << "the player waits for its stopped display";
+    ASSERT_LT(took, kFrozenDisplayEndLimit) << "the player waits for its stopped display";
+    EXPECT_TRUE(ending_test::TookItsWait(took, std::chrono::milliseconds(500)))
+        << took.count() << " ms";
     ExpectEndedWith(player, 0);
   }
 }
