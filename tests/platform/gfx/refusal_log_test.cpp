@@ -70,6 +70,18 @@ TEST_F(RefusalLogTest, EachRefusingSiteLogsOnceWithItsReason) {
        "state 9999 is not known"},
       {[&] { return device_->SetTexture(kMaxTextureStages, nullptr); }, "SetTexture refused at ",
        "stage " + std::to_string(kMaxTextureStages) + " does not exist"},
+      // A buffer holds 1 GiB at the most.
+      {[&] {
+         ComPtr<VertexBuffer> huge;
+         return device_->CreateVertexBuffer((1u << 30) + 1, 0, 0, Pool::Managed, huge.Put());
+       },
+       "CreateVertexBuffer refused at ", "a length of 1073741825 bytes is outside 1 to 1073741824"},
+      {[&] {
+         ComPtr<IndexBuffer> huge;
+         return device_->CreateIndexBuffer((1u << 30) + 1, 0, Format::Index16, Pool::Managed,
+                                           huge.Put());
+       },
+       "CreateIndexBuffer refused at ", "a length of 1073741825 bytes is outside 1 to 1073741824"},
   };
   const uint64_t before = RefusalCount();
   for (int round = 0; round < 3; ++round)
