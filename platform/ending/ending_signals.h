@@ -16,6 +16,7 @@ namespace ending {
 // dispositions of the ending signals the player was started with, so that it is never ended as the
 // player is, never removes the player's folder, and is killed when the thread that forked it ends,
 // so that no box is left on the display, waiting for a click, after the player has gone.
+// Last, it lets go the signals the player's start held (held_at_start.h).
 void InstallEndingSignals();
 
 // What SIGHUP, SIGINT and SIGTERM do, one of:

@@ -99,6 +99,14 @@ TEST(XCheck, CountsTheBytesCannotHoldAreRefusedBeforeAnythingIsReserved) {
   nested += std::string(300, '}');
   const std::string billionFaces =
       kText + "Mesh m {\n3;\n0;0;0;,\n1;0;0;,\n0;1;0;;\n1000000000;\n3;0,1,2;;\n}\n";
+  // Nine sets of the triangle's values (`values`, those of its three vertices), and the mesh's
+  // end.
+  const auto nine = [](const std::string& set, const std::string& values) {
+    std::string text;
+    for (int i = 0; i < 9; ++i)
+      text += set + " {\n3;\n" + values + "\n}\n";
+    return text + "}\n";
+  };
   struct Case {
     const char* what;
     std::string data;
@@ -148,6 +156,13 @@ TEST(XCheck, CountsTheBytesCannotHoldAreRefusedBeforeAnythingIsReserved) {
        kText + kTriangle + "SkinWeights {\n\"bone\";\n1;\n3;\n1.0;\n" + k16Floats + "}\n}",
        "a skin weight is for a vertex the mesh lacks"},
       {"frames nested too deep", nested, "frames nest deeper than 256"},
+      // Eight sets of each load (ReaderServer's wide faces); the library keeps no more.
+      {"a ninth set of texture coordinates",
+       kText + kTriangle + nine("MeshTextureCoords", "0;0;,\n1;0;,\n0;1;;"),
+       "too many sets of texture coordinates"},
+      {"a ninth set of vertex colours",
+       kText + kTriangle + nine("MeshVertexColors", "0;1;1;1;1;;,\n1;1;1;1;1;;,\n2;1;1;1;1;;;"),
+       "too many sets of vertex colours"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/wave_bytes.h"
+#include "platform/ending/run_in_child.h"
 #include "player/shell/player_window.h"
 #include "player/sound/ds_mp3_constructor.h"
 #include "player/support/display_relay.h"
@@ -202,10 +203,13 @@ constexpr std::chrono::seconds kPromptEndLimit{10};
 // (ProjectWithMusic(folder, kSlowLoadingPictures)). A player that ends at once spends next to
 // none however busy the machine is.
 constexpr std::chrono::milliseconds kWorkAfterTheEnding{250};
-// From a signal to the end of a player whose display does not answer: the player promises a
-// second, by a timer of its own (kAskedEndingWait, which the ending's own tests hold it to); a
-// player that waits for its display would wait for as long as it stays stopped.
+// From a signal to the end of a player whose display does not answer, at the most: the player
+// ends by a timer of its own 0.5 s after the signal; a player that waits for its display would
+// wait for as long as it stays stopped.
 constexpr std::chrono::seconds kFrozenDisplayEndLimit{30};
+// The runs of the player in which a test may fail to see a point of its start before it has
+// passed.
+constexpr int kRunsToSeeAPoint = 10;
 // Long enough for a signal that would end the player to have done so.
 constexpr std::chrono::milliseconds kIgnoredSignalWait{500};
 
@@ -292,6 +296,49 @@ std::optional<Ticks> TicksOf(pid_t pid, bool mainThreadOnly) {
 
 std::optional<Ticks> MainTicks(pid_t pid) {
   return TicksOf(pid, true);
+}
+
+// The shared libraries the process has mapped (the files of /proc/PID/maps named *.so*), the
+// system's loader of programs aside: how far the system has got loading the player. Nullopt once
+// the process is gone.
+std::optional<size_t> LibrariesMapped(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  if (!maps) return std::nullopt;
+  std::set<std::string> libraries;
+  for (std::string line; std::getline(maps, line);) {
+    const size_t path = line.find('/');
+    if (path == std::string::npos) continue;
+    const std::string file = line.substr(path);
+    const std::string name = file.substr(file.rfind('/') + 1);
+    if (name.find(".so") != std::string::npos && !name.starts_with("ld-linux"))
+      libraries.insert(file);
+  }
+  return libraries.size();
+}
+
+// The signals of a mask of /proc/PID/status ("SigBlk": held by its main thread, "SigCgt": caught);
+// nullopt once the process is gone.
+std::optional<uint64_t> SignalMask(pid_t pid, std::string_view mask) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with(mask) && line.size() > mask.size() + 1)
+      return std::stoull(line.substr(mask.size() + 1), nullptr, 16);
+  return std::nullopt;
+}
+
+bool InMask(uint64_t mask, int signal) {
+  return (mask >> (signal - 1) & 1) != 0;
+}
+
+// Asks `done` until it answers true; false when the process is gone first, or kStartLimit passes.
+template <class Done>
+bool PollUntil(pid_t pid, const Done& done) {
+  const auto end = Clock::now() + kStartLimit;
+  while (Clock::now() < end) {
+    if (done()) return true;
+    if (Ending(pid)) return false;
+  }
+  return false;
 }
 
 // Whether the process has ended and waits to be reaped, `limit` at the most.
@@ -781,9 +828,75 @@ TEST_F(PlayerEnding, ASignalWhileLoadingEndsThePlayerAtOnce) {
   }
 }
 
+// SIGTERM, SIGINT and SIGHUP end the player with exit code 0 from its first instructions on, also
+// while the system loads it and its libraries, which takes a good part of a second on a busy
+// machine: the player's start holds them until its handlers are in place. Each run sends its
+// signal at a point of the start given by what has been done: the signals held, or so many of the
+// libraries the player loads mapped.
+TEST_F(PlayerEnding, ASignalAtAnyPointOfTheStartEndsThePlayerWithExitCode0) {
+  OwnDisplay display(xvfb_);
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  const auto handlersIn = [](pid_t pid) {
+    const std::optional<uint64_t> caught = SignalMask(pid, "SigCgt:");
+    return caught && InMask(*caught, SIGTERM);
+  };
+  // How many libraries the player has mapped once its handlers are in place.
+  size_t libraries = 0;
+  {
+    Child player = StartPlayer(display, {});
+    ASSERT_TRUE(player.Started());
+    ASSERT_TRUE(PollUntil(player.Pid(), [&] { return handlersIn(player.Pid()); }))
+        << player.AllOutput();
+    libraries = LibrariesMapped(player.Pid()).value_or(0);
+    player.Signal(SIGTERM);
+    ExpectEndedWith(player, 0);
+  }
+  ASSERT_GE(libraries, 8u) << "the player loads few libraries: nothing to hold its signals over";
+
+  struct Case {
+    const char* what;
+    size_t mapped;  // 0: the ending signals held, before any library is mapped
+    int signal;
+  };
+  for (const Case& c :
+       {Case{"its signals held", 0, SIGTERM}, Case{"its first library mapped", 1, SIGTERM},
+        Case{"half of its libraries mapped", libraries / 2, SIGINT},
+        Case{"half of its libraries mapped", libraries / 2, SIGHUP},
+        Case{"all but one of its libraries mapped", libraries - 1, SIGTERM}}) {
+    SCOPED_TRACE(std::string(c.what) + ", " + strsignal(c.signal));
+    // A busy machine may leave this test no processor while the player passes the point: such a
+    // run shows nothing and is made again.
+    bool sent = false;
+    for (int run = 0; run < kRunsToSeeAPoint && !sent; ++run) {
+      Child player = StartPlayer(display, {});
+      ASSERT_TRUE(player.Started());
+      const pid_t pid = player.Pid();
+      bool tooLate = false;
+      ASSERT_TRUE(PollUntil(pid, [&] {
+        tooLate = handlersIn(pid);
+        if (c.mapped > 0) return tooLate || LibrariesMapped(pid).value_or(0) >= c.mapped;
+        const std::optional<uint64_t> held = SignalMask(pid, "SigBlk:");
+        return tooLate || (held && InMask(*held, SIGTERM));
+      })) << player.AllOutput();
+      if (tooLate) {
+        // Ended as its handlers say, its temporary folder with it.
+        player.Signal(SIGTERM);
+        player.WaitForEnd(kEndLimit);
+        continue;
+      }
+      player.Signal(c.signal);
+      ExpectEndedWith(player, 0);
+      sent = true;
+    }
+    EXPECT_TRUE(sent) << "the player's handlers were in place before it got there, "
+                      << kRunsToSeeAPoint << " times";
+  }
+}
+
 // A display that stops answering (its server stopped, as a stalled remote display is) keeps the
 // playing player's main thread waiting inside a frame; SIGTERM, SIGINT and SIGHUP still end the
-// player with exit code 0 while the display stays stopped, and its temporary folder goes.
+// player with exit code 0 while the display stays stopped, 0.5 s after the signal, and its
+// temporary folder goes.
 TEST_F(PlayerEnding, ASignalEndsThePlayerOnAFrozenDisplay) {
   OwnDisplay display(xvfb_);
   ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
@@ -800,7 +913,9 @@ TEST_F(PlayerEnding, ASignalEndsThePlayerOnAFrozenDisplay) {
         TimeTheEnding(player.Pid(), signal, kFrozenDisplayEndLimit);
     display.Thaw();
     ASSERT_TRUE(waits) << "the player does not wait for its stopped display";
-    EXPECT_LT(took, kFrozenDisplayEndLimit) << "the player waits for its stopped display";
+    ASSERT_LT(took, kFrozenDisplayEndLimit) << "the player waits for its stopped display";
+    EXPECT_TRUE(ending_test::TookItsWait(took, std::chrono::milliseconds(500)))
+        << took.count() << " ms";
     ExpectEndedWith(player, 0);
   }
 }
@@ -906,16 +1021,17 @@ TEST_F(PlayerEnding, AltF4ClosesThePlayerWithoutAWindowManager) {
   EXPECT_TRUE(PlayerFolders().empty()) << "the temporary folder stays";
 }
 
-// Started where there is no display, the player says so in one line and ends with exit code 1
-// before it opens its project: a file it would refuse gets no line of its own.
+// Started where there is no display, neither X nor Wayland, the player says so in one line and
+// ends with exit code 1 before it opens its project: a file it would refuse gets no line of its
+// own, and what the libraries that look for a display say of it (Wayland's client library, where
+// no session set XDG_RUNTIME_DIR) stays off stderr.
 TEST_F(PlayerEnding, WithoutADisplayThePlayerEndsBeforeItOpensItsProject) {
   Child player =
-      StartPlayer("", {Save({'n', 'o', ' ', 'p', 'r', 'o', 'j', 'e', 'c', 't'}, "x.bin")});
+      StartPlayer("", {Save({'n', 'o', ' ', 'p', 'r', 'o', 'j', 'e', 'c', 't'}, "x.bin")}, false,
+                  {"XDG_RUNTIME_DIR="});
   ASSERT_TRUE(player.Started());
   ExpectEndedWith(player, 1);
-  const std::string& output = player.AllOutput();
-  EXPECT_EQ(Count(output, "Vornview: there is no display to show the player on"), 1u) << output;
-  EXPECT_EQ(Count(output, "Vornview: "), 1u) << output;
+  EXPECT_EQ(player.AllOutput(), "Vornview: there is no display to show the player on\n");
 }
 
 // A player whose display goes away ends at once with exit code 1 and says so, whatever it is busy
