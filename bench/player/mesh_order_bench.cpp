@@ -39,6 +39,7 @@
 
 #include "core/zkw_string.h"
 #include "objects/text3d/ds_3d_in_2d_array_constructor.h"
+#include "platform/process_state.h"
 #include "player/entry/program_class_lists.h"
 #include "player/player_process.h"
 #include "player/scene/ds_slide_container.h"
@@ -162,17 +163,10 @@ struct Watched {
 // The .x readers among the children of `player`, with the file each reads.
 std::map<pid_t, std::string> Readers(pid_t player) {
   std::map<pid_t, std::string> readers;
-  std::error_code error;
-  for (const auto& task :
-       fs::directory_iterator("/proc/" + std::to_string(player) + "/task", error)) {
-    std::ifstream children(task.path() / "children");
-    for (pid_t child = 0; children >> child;) {
-      std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
-      std::string name;
-      if (!std::getline(comm, name) || name != "scene_x_reader") continue;
-      const fs::path input = fs::read_symlink("/proc/" + std::to_string(child) + "/fd/0", error);
-      readers[child] = error ? std::string() : input.string();
-    }
+  for (const pid_t reader : ChildrenNamed(player, "scene_x_reader")) {
+    std::error_code error;
+    const fs::path input = fs::read_symlink("/proc/" + std::to_string(reader) + "/fd/0", error);
+    readers[reader] = error ? std::string() : input.string();
   }
   return readers;
 }
@@ -182,28 +176,9 @@ std::map<pid_t, std::string> Readers(pid_t player) {
 std::optional<Watched> Watch(const std::string& program, const fs::path& project, double seconds) {
   int swaps[2];
   if (pipe(swaps) != 0) return std::nullopt;
-  const cpu_set_t processors = TwoProcessors();
   const double start = MonotonicSeconds();
-  const pid_t child = fork();
-  if (child == 0) {
-    close(swaps[0]);
-    setenv("SWAP_CLOCK_FD", std::to_string(swaps[1]).c_str(), 1);
-    setenv("SWAP_CLOCK_PIXELS", "1", 1);
-    setenv("LD_PRELOAD", SWAP_CLOCK_LIBRARY, 1);
-    setenv("LP_NUM_THREADS", "2", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    unsetenv("SDL_VIDEODRIVER");
-    if (CPU_COUNT(&processors) > 0) sched_setaffinity(0, sizeof processors, &processors);
-    const int quiet = open("/dev/null", O_WRONLY);
-    if (quiet >= 0) dup2(quiet, STDOUT_FILENO);
-    execl(program.c_str(), program.c_str(), project.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(swaps[1]);
-  if (child < 0) {
-    close(swaps[0]);
-    return std::nullopt;
-  }
+  const pid_t child = StartPlayerProcess(program, project, swaps, true);
+  if (child < 0) return std::nullopt;
   Watched watched;
   std::set<pid_t> seen;
   while (MonotonicSeconds() < start + seconds) {

@@ -16,6 +16,7 @@
 #include "platform/ending/end_process_now.h"
 #include "platform/ending/ending_signals.h"
 #include "platform/ending/run_in_child.h"
+#include "platform/process_state.h"
 
 extern char** environ;
 
@@ -30,15 +31,6 @@ pid_t StartSleeper() {
   char program[] = "/bin/sleep", seconds[] = "1000";
   char* argv[] = {program, seconds, nullptr};
   return posix_spawn(&pid, program, nullptr, nullptr, argv, environ) == 0 ? pid : -1;
-}
-
-// Whether `pid` still runs: neither gone nor a zombie.
-bool Runs(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return false;
-  const size_t close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
 }
 
 // Every ending of the player kills its own children and waits for their end: once the player's

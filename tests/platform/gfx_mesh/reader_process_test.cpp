@@ -17,6 +17,7 @@
 
 #include "platform/gfx/mesh/child_reply.h"
 #include "platform/gfx/mesh/fd_io.h"
+#include "platform/process_state.h"
 #include "platform/text_bytes.h"
 
 namespace gfx::xfile {
@@ -156,15 +157,6 @@ std::optional<uint64_t> BytesReadBy(pid_t pid) {
   uint64_t bytes = 0;
   if (!(io >> key >> bytes) || key != "rchar:") return std::nullopt;
   return bytes;
-}
-
-// Whether `pid` still runs: neither gone nor a zombie waiting for its new parent to reap it.
-bool Runs(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return false;
-  const size_t close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
 }
 
 // The reader ends with the process that started it (a player ended by a signal), at whatever

@@ -21,6 +21,7 @@
 #include "platform/gfx/mesh/x_inflate.h"
 #include "platform/gfx/mesh/x_reply.h"
 #include "platform/gfx_mesh/mszip_x.h"
+#include "platform/process_state.h"
 #include "platform/res/unread_modules.h"
 #include "platform/stderr_capture.h"
 #include "platform/unopenable_files.h"
@@ -55,15 +56,6 @@ std::vector<float> Floats(const MeshBuffers& mesh) {
   return out;
 }
 
-// Whether `pid` has ended: gone, or a zombie.
-bool Reaped(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return true;
-  const size_t close = line.rfind(')');
-  return close == std::string::npos || close + 2 >= line.size() || line[close + 2] == 'Z';
-}
-
 // One triangle drawn `faces` times: about 10 bytes a face, a second of the reader's processor
 // time for each half a million.
 std::vector<uint8_t> RepeatedFacesX(int faces) {
@@ -75,26 +67,11 @@ std::vector<uint8_t> RepeatedFacesX(int faces) {
   return std::vector<uint8_t>(text.begin(), text.end());
 }
 
-// The .x readers that run as children of this process.
-std::vector<pid_t> RunningReaders() {
-  std::vector<pid_t> readers;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream children(task.path() / "children");
-    for (pid_t child = 0; children >> child;) {
-      std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
-      std::string name;
-      if (std::getline(comm, name) && name == "scene_x_reader" && !Reaped(child))
-        readers.push_back(child);
-    }
-  }
-  return readers;
-}
-
 // The reader that runs once one does.
 pid_t AwaitReader() {
   for (;;) {
-    const std::vector<pid_t> readers = RunningReaders();
-    if (!readers.empty()) return readers.front();
+    for (const pid_t reader : ChildrenNamed(getpid(), "scene_x_reader"))
+      if (Runs(reader)) return reader;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 }
@@ -430,7 +407,7 @@ TEST_F(Meshes, AReadingInProgressEndsWithItsCache) {
   close(fds[0]);
   close(fds[1]);
   EXPECT_EQ(error, gfx::xfile::kReaderCut) << "ended by something other than its cache's end";
-  EXPECT_TRUE(Reaped(reader)) << "the reader outlives its cache";
+  EXPECT_FALSE(Runs(reader)) << "the reader outlives its cache";
 }
 
 // A reading cut short, by its slide moving away or by the end of its cache, says nothing: the
@@ -448,7 +425,7 @@ TEST_F(Meshes, AReadingCutShortSaysNothing) {
     const pid_t first = AwaitReader();
     cache.ShowSlides({&slideB});
     cache.WaitForMeshes();
-    EXPECT_TRUE(Reaped(first));
+    EXPECT_FALSE(Runs(first));
     EXPECT_FALSE(mesh->Read());
     cache.ShowSlides({&slideA});
     cache.WaitForMeshes();

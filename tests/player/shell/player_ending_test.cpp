@@ -36,6 +36,7 @@
 
 #include "objects/text3d/ds_3d_in_2d_array_constructor.h"
 #include "platform/audio/wave_bytes.h"
+#include "platform/process_state.h"
 #include "player/shell/player_window.h"
 #include "player/sound/ds_mp3_constructor.h"
 #include "player/support/display_relay.h"
@@ -828,30 +829,6 @@ void WriteRepeatedFaces(const std::filesystem::path& file, int faces) {
   out << "3;0,1,2;;\n}\n";
 }
 
-// The .x readers among the children of `pid`.
-std::vector<pid_t> ReadersOf(pid_t pid) {
-  std::vector<pid_t> readers;
-  std::error_code error;
-  for (const auto& task :
-       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-    std::ifstream children(task.path() / "children");
-    for (pid_t child = 0; children >> child;) {
-      std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
-      std::string name;
-      if (std::getline(comm, name) && name == "scene_x_reader") readers.push_back(child);
-    }
-  }
-  return readers;
-}
-
-// Whether `pid` runs: neither gone nor a zombie.
-bool Runs(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  const size_t name = stat.rfind(')');
-  return name != std::string::npos && stat.compare(name + 1, 3, " Z ") != 0;
-}
-
 // Every ending of the player while a valid mesh is being read kills the reader before the player
 // is gone and says nothing of the reading it cut short (the reader's end is no damaged data):
 // a signal that closes the window as a key does, and SIGQUIT, which ends it at once.
@@ -872,7 +849,7 @@ TEST_F(PlayerEnding, AnEndingCutsAMeshReadingShortSayingNothing) {
     std::vector<pid_t> readers;
     for (const auto end = Clock::now() + kStartLimit; readers.empty() && Clock::now() < end;
          std::this_thread::sleep_for(std::chrono::milliseconds(2)))
-      readers = ReadersOf(player.Pid());
+      readers = ChildrenNamed(player.Pid(), "scene_x_reader");
     ASSERT_FALSE(readers.empty()) << "no reader\n" << player.Output();
     player.Signal(signal);
     const std::optional<int> status = player.WaitForEnd(kEndLimit);
