@@ -134,6 +134,11 @@ TEST(ReaderProcess, TheClockDoesNotEndAReaderThatIsGivenLessTimeThanItWaits) {
       "xof 0303txt 0032\nMesh { 3; 0.0;0.0;0.0;, 0.0;1.0;0.0;, 1.0;1.0;0.0;; 1; 3;0,1,2;; }";
   int fds[2];
   ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+  // A reader ended early leaves the writer a pipe without a reader: a failed write, not a signal.
+  struct sigaction ignore {
+  }, before{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &before);
   std::thread writer([&] {
     (void)WriteAll(fds[1], TextBytes(mesh.substr(0, 20)));
     std::this_thread::sleep_for(2500ms);
@@ -144,6 +149,7 @@ TEST(ReaderProcess, TheClockDoesNotEndAReaderThatIsGivenLessTimeThanItWaits) {
   const auto reply =
       RunReaderOn(ReaderProgram(), fds[0], mesh.size(), {.processorTime = 1ms}, &error);
   writer.join();
+  sigaction(SIGPIPE, &before, nullptr);
   ASSERT_TRUE(reply) << error;
   Mesh decoded;
   ASSERT_TRUE(DecodeMesh(*reply, &decoded));

@@ -155,12 +155,12 @@ TEST(MeshReadingOrder, AReadingForASlideNoLongerNearIsEndedAndAskedAgain) {
   MeshRequest e = AskFor(reading, &kE, "e", gone.Reading("e"));
   gone.AwaitStarts(1);
   b.reset();
+  reading.WaitForAll();
+  EXPECT_EQ(gone.Ended(), (std::vector<std::string>{"b"})) << "a reading nobody wants goes on";
   e.reset();
   reading.ShowSlides({&kE});
   reading.WaitForAll();
-  EXPECT_EQ(gone.Started(), (std::vector<std::string>{"b"}))
-      << "meshes nobody holds are neither read on nor read";
-  EXPECT_EQ(gone.Ended(), (std::vector<std::string>{"b"}));
+  EXPECT_EQ(gone.Started(), (std::vector<std::string>{"b"})) << "a mesh nobody holds is read";
 }
 
 // One source is read once for all its askers, whichever slides they are asked for, while any of
