@@ -15,6 +15,7 @@
 #include "platform/ending/ending_waits.h"
 #include "platform/ending/fatal_faults.h"
 #include "platform/ending/held_at_start.h"
+#include "platform/ending/own_children.h"
 #include "platform/ending/temporary_folder_removal.h"
 
 namespace ending {
@@ -84,6 +85,7 @@ extern "C" void OnEndSignal(int) {
 // meets the default action.
 extern "C" void RemoveTheFolderThenQuit(int) {
   ClaimTheEnding(128 + SIGQUIT);
+  EndOwnChildrenNow();
   RemovePlayersFolderNow();
   raise(SIGQUIT);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/res/data_modules.h"
 #include "player/resources/mesh_loading.h"
+#include "player/resources/mesh_sources.h"
 #include "player/resources/module_resources.h"
 #include "player/resources/picture_bytes.h"
 #include "player/resources/picture_textures.h"
@@ -124,73 +125,40 @@ bool TextureCache::GetModule(const zkw_string& name, const res::Module*& out, st
 MeshRequest TextureCache::LoadModelForLink(const ResourceDataRecord& record, uint32_t stride) {
   // Without a device there are no buffers to fill: no reader is run for nothing.
   if (CurrentDevice() == nullptr) return MeshReading::Done(std::nullopt, stride);
-  InflatedMeshBudget* budget = &meshInflation_;
-  if (!record.path.empty()) {
-    if (record.Carries()) {
-      return meshReading_.Ask(
-          [record, budget](const ReaderStarted& started) {
-            return ReadMeshFromRecord(record, *budget, started);
-          },
-          stride);
-    }
-    return meshReading_.Ask(
-        [path = record.path, budget](const ReaderStarted& started) {
-          return ReadMeshFromFile(path, *budget, started);
-        },
-        stride);
-  }
+  InflatedMeshBudget& budget = meshInflation_;
+  const auto stored = [&record, &budget] { return RecordMeshSource(record, budget); };
+  if (!record.path.empty()) return meshReading_.Ask(RecordMeshKey(record), stride, stored);
   const res::Module* module = nullptr;
   std::string unread;
   const bool readable = GetModule(record.module, module, &unread);
   const uint16_t id = ResourceIdOf(record.resourceId);
+  // The module's mesh, else the record's own bytes; with a module that cannot be read, the
+  // record's own bytes, else the player's own substitute of the library's mesh (the library's
+  // search would find pictures among the player's own "DDS" resources).
+  const auto found =
+      readable ? res::FindResource(module, u"DDS", id) : res::FindResource(nullptr, u"XMESH", id);
+  if (!found) {
+    if (!record.Carries()) {
+      if (!readable || module != nullptr)
+        ReportModuleMeshLeftOut(record, WhyNotInModule(unread, ".x mesh"));
+      return MeshReading::Done(std::nullopt, stride);
+    }
+    return meshReading_.Ask(RecordMeshKey(record), stride, stored);
+  }
+  const std::string key =
+      readable ? ModuleMeshKey(record.module, record.resourceId) : OwnMeshKey(id);
+  const auto resource = [&found, &budget] {
+    return MemoryMeshSource(std::vector<uint8_t>(found->begin(), found->end()), budget);
+  };
+  if (!record.Carries()) return meshReading_.Ask(key, stride, resource);
   if (readable) {
-    // The module's mesh, asked once per module name and id; else the record's own bytes.
-    MeshRequest& moduleMesh = moduleMeshes_[{record.module, record.resourceId}];
-    if (!moduleMesh) {
-      std::vector<uint8_t> bytes;
-      if (const auto found = res::FindResource(module, u"DDS", id))
-        bytes.assign(found->begin(), found->end());
-      else if (module != nullptr && !record.Carries())
-        ReportModuleMeshLeftOut(record, WhyNotInModule({}, ".x mesh"));
-      moduleMesh = meshReading_.Ask(
-          [bytes = std::move(bytes), budget](const ReaderStarted& started) {
-            return ReadMeshFromMemory(bytes, *budget, started);
-          },
-          stride);
-    }
-    if (!record.Carries()) return moduleMesh;
-    // Read after the module's mesh: not read at all when that gave one.
-    MeshRequest own = meshReading_.Ask(
-        [moduleMesh, record, budget](const ReaderStarted& started) -> std::optional<gfx::Mesh> {
-          if (moduleMesh->Gave()) return std::nullopt;
-          return ReadMeshFromRecord(record, *budget, started);
-        },
-        stride);
-    return MeshReading::FirstOf({moduleMesh, std::move(own)});
+    return meshReading_.Ask(FirstOfKey(key, RecordMeshKey(record)), stride,
+                            [&] { return FirstOf(resource(), stored()); });
   }
-  // A module that cannot be read: the record's own bytes, else the player's own substitute of
-  // the library's mesh (the library's search would find pictures among the player's own "DDS"
-  // resources), asked once per id.
-  std::vector<MeshRequest> choices;
-  if (record.Carries()) {
-    choices.push_back(meshReading_.Ask(
-        [record, budget](const ReaderStarted& started) {
-          return ReadMeshFromRecord(record, *budget, started);
-        },
-        stride));
-  }
-  if (const auto substitute = res::FindResource(nullptr, u"XMESH", id)) {
-    MeshRequest& own = builtinMeshes_[id];
-    if (!own) {
-      own = meshReading_.Ask(
-          [bytes = *substitute, budget](const ReaderStarted& started) {
-            return ReadMeshFromMemory(bytes, *budget, started);
-          },
-          stride);
-    }
-    choices.push_back(own);
-  } else if (!record.Carries()) {
-    ReportModuleMeshLeftOut(record, WhyNotInModule(unread, ".x mesh"));
-  }
-  return MeshReading::FirstOf(std::move(choices));
+  return meshReading_.Ask(FirstOfKey(RecordMeshKey(record), key), stride,
+                          [&] { return FirstOf(stored(), resource()); });
+}
+
+void TextureCache::ShowSlides(const ComingSlides& coming) {
+  meshReading_.ShowSlides(coming);
 }

@@ -11,6 +11,7 @@
 #include "core/zkw_string.h"
 #include "platform/gfx/texture.h"
 #include "platform/res/resource_module.h"
+#include "player/document/coming_slides.h"
 #include "player/resources/mesh_buffers.h"
 #include "player/resources/mesh_loading.h"
 #include "player/resources/mesh_reading.h"
@@ -54,22 +55,25 @@ class TextureCache {
   [[nodiscard]] bool GetModule(const zkw_string& name, const res::Module*& out,
                                std::string* why = nullptr);
 
-  // The mesh of a stored record, read off this thread (MeshReading), one mesh after another:
+  // The mesh of a stored record, read off this thread in the order the show needs it
+  // (MeshReading), for the slide whose objects ask (AskingSlide), else the one that shows:
   // - a record with a path: its bytes (in memory or where they lie in the project file), or
-  //   without them the file, read at every call;
+  //   without them the file;
   // - otherwise the "DDS" resource of the record's id in its module (the player's own for an
-  //   empty name), asked once per cache and module name and id, also when it gives no mesh;
-  //   else the record's own bytes, read at every call;
-  // - a module that cannot be read: the record's own bytes, read at every call, else the
-  //   player's own "XMESH" resource of the record's id (its substitute of the library's mesh),
-  //   asked once per cache and id.
+  //   empty name), else the record's own bytes;
+  // - a module that cannot be read: the record's own bytes, else the player's own "XMESH"
+  //   resource of the record's id (its substitute of the library's mesh).
+  // One source (the same file, the same stretch of the project file, the same bytes, the same
+  // module and id) is read once while any object holds its mesh (mesh_sources.h).
   // The meshes of one cache (one document's) share one bound of what their compressed data may
   // inflate to (InflatedMeshBudget); a record with a path is named by it in the line of a refusal.
   // A named module that cannot be read, or holds no mesh of the id, where nothing is stored and
   // nothing stands in, says so in one line that names the mesh by its id and module.
   // Without a device nothing is read: the answer is read already, with no mesh.
   [[nodiscard]] MeshRequest LoadModelForLink(const ResourceDataRecord& record, uint32_t stride);
-  // Waits until every mesh asked for so far has been read.
+  // The show has come to the first of `coming`: the meshes are read for the slides near it.
+  void ShowSlides(const ComingSlides& coming);
+  // Waits until no mesh is being read and none waits that a slide near the show wants.
   void WaitForMeshes() { meshReading_.WaitForAll(); }
 
  private:
@@ -82,8 +86,6 @@ class TextureCache {
   std::map<zkw_string, TextureRef> fileTextures_;
   std::map<std::pair<const res::Module*, uint32_t>, TextureRef> moduleTextures_;
   std::map<std::pair<zkw_string, uint32_t>, TextureRef> namedModuleTextures_;
-  std::map<std::pair<zkw_string, uint32_t>, MeshRequest> moduleMeshes_;
-  std::map<uint16_t, MeshRequest> builtinMeshes_;
   std::map<zkw_string, const res::Module*> modules_;
   // Read by the reading thread only, one mesh after another.
   InflatedMeshBudget meshInflation_;

@@ -4,7 +4,6 @@
 // for; data that holds what it claims loads as before.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -12,7 +11,6 @@
 
 #include "platform/call_cost.h"
 #include "platform/gfx/mesh/mesh.h"
-#include "platform/gfx/mesh/reader_process.h"
 #include "platform/gfx/mesh/x_inflate.h"
 #include "platform/gfx/mesh/x_load.h"
 #include "platform/gfx/mesh/x_reply.h"
@@ -75,14 +73,10 @@ std::string Compressed(const std::string& text) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-// Loads .x data through the reader program as the player does, with the reading's time limit
-// lifted: a busy machine cannot end a reading by the clock here, where what it costs is measured.
+// Loads .x data through the reader program as the player does: its bound is processor time,
+// which a busy machine does not use up.
 HResult LoadX(std::span<const uint8_t> data, Mesh* mesh, std::string* error) {
-  const auto unhurried = [](std::span<const uint8_t> input, std::string* reason) {
-    return xfile::RunReader(xfile::ReaderProgram(), input, {.time = std::chrono::minutes(2)},
-                            reason);
-  };
-  return xfile::LoadMeshThrough(unhurried, data, mesh, error);
+  return LoadMeshFromXInMemory(data, mesh, error);
 }
 
 std::string Reason(const std::string& data) {

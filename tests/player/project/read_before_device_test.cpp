@@ -11,7 +11,8 @@ class ReadBeforeDevice : public SceneTest {
   ReadBeforeDevice() : SceneTest(96, 72) {}
 
   // The demo the player carries, read with or without a device, then started and played on a new
-  // device, as a player process starts: one frame of every slide, a second after a jump to it.
+  // device, as a player process starts: one frame of every slide, a second after a jump to it
+  // (by which the meshes the jump has read are read).
   std::vector<std::vector<uint32_t>> PlayDemo(bool deviceWhileRead) {
     scene_.reset();
     DocumentTlsSlot::Reset();
@@ -34,6 +35,7 @@ class ReadBeforeDevice : public SceneTest {
     for (unsigned i = 0; i < scene_->slides.size(); ++i) {
       if (!scene_->CanJumpTo(i)) continue;
       scene_->JumpTo(i);
+      DocumentTlsSlot::Get()->Cache().WaitForMeshes();
       Frame(t += 1.0);
       frames.push_back(BackBufferPixels());
     }

@@ -34,8 +34,10 @@
 
 #include <gtest/gtest.h>
 
+#include "objects/text3d/ds_3d_in_2d_array_constructor.h"
 #include "platform/audio/wave_bytes.h"
 #include "platform/ending/run_in_child.h"
+#include "platform/process_state.h"
 #include "player/shell/player_window.h"
 #include "player/sound/ds_mp3_constructor.h"
 #include "player/support/display_relay.h"
@@ -918,6 +920,68 @@ TEST_F(PlayerEnding, ASignalEndsThePlayerOnAFrozenDisplay) {
         << took.count() << " ms";
     ExpectEndedWith(player, 0);
   }
+}
+
+// A project of one slide whose drifting copies name `mesh`, an outside .x file.
+std::vector<uint8_t> ProjectWithMesh(const std::filesystem::path& mesh) {
+  RegisterEveryClass();
+  ProjectBuilder project;
+  DS_SlideContainer& slide = project.AddSlide(1.0f, 60.0f, 1.0f);
+  auto copies = std::make_unique<DS_3D_in_2D_array_Constructor>();
+  copies->count.SetValue(4);
+  copies->mesh.path = FromUtf8(mesh.string());
+  slide.savedObjects.push_back(std::move(copies));
+  return project.Write();
+}
+
+// A valid .x of one triangle drawn `faces` times: about 10 bytes and 2 microseconds of its
+// reader's processor time a face.
+void WriteRepeatedFaces(const std::filesystem::path& file, int faces) {
+  std::ofstream out(file, std::ios::binary);
+  out << "xof 0303txt 0032\nMesh faces {\n3;\n0;0;0;,\n1;0;0;,\n0;1;0;;\n" << faces << ";\n";
+  for (int i = 1; i < faces; ++i)
+    out << "3;0,1,2;,\n";
+  out << "3;0,1,2;;\n}\n";
+}
+
+// Every ending of the player while a valid mesh is being read kills the reader before the player
+// is gone and says nothing of the reading it cut short (the reader's end is no damaged data):
+// a signal that closes the window as a key does, and SIGQUIT, which ends it at once.
+TEST_F(PlayerEnding, AnEndingCutsAMeshReadingShortSayingNothing) {
+  const std::filesystem::path mesh = folder_ / "faces.x";
+  WriteRepeatedFaces(mesh, 3000000);
+  const std::string project = Save(ProjectWithMesh(mesh), "mesh.vqe.bin");
+  OwnDisplay display(xvfb_);
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  rlimit core{};
+  getrlimit(RLIMIT_CORE, &core);
+  const rlimit none{0, 0};
+  setrlimit(RLIMIT_CORE, &none);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(signal));
+    Child player = StartPlayer(display, {project});
+    ASSERT_TRUE(player.Started());
+    std::vector<pid_t> readers;
+    for (const auto end = Clock::now() + kStartLimit; readers.empty() && Clock::now() < end;
+         std::this_thread::sleep_for(std::chrono::milliseconds(2)))
+      readers = ChildrenNamed(player.Pid(), "scene_x_reader");
+    ASSERT_FALSE(readers.empty()) << "no reader\n" << player.Output();
+    player.Signal(signal);
+    const std::optional<int> status = player.WaitForEnd(kEndLimit);
+    ASSERT_TRUE(status.has_value()) << "the player goes on";
+    const bool quit = signal == SIGQUIT;
+    EXPECT_TRUE(quit ? WIFSIGNALED(*status) && WTERMSIG(*status) == SIGQUIT
+                     : ExitedWith(*status, 0))
+        << "status " << *status;
+    EXPECT_EQ(Count(player.AllOutput(), "cannot be loaded"), 0u) << player.AllOutput();
+    EXPECT_FALSE(Runs(readers.front())) << "the reader outlives the player";
+    // What the player left behind came to this subreaper: reaped, or ended when it still runs.
+    if (waitpid(readers.front(), nullptr, WNOHANG) == 0) {
+      kill(readers.front(), SIGKILL);
+      waitpid(readers.front(), nullptr, 0);
+    }
+  }
+  setrlimit(RLIMIT_CORE, &core);
 }
 
 // A real fault of the playing player, its display well (its main thread jumps to address 0), stays
