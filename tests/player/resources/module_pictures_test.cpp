@@ -125,6 +125,21 @@ TEST_F(ModulePictureFiles, APictureIsCheckedBeforeTheRestOfItIsRead) {
   }
 }
 
+// A module's picture pack (the records of a picture's frames) is a picture too: past a picture's
+// bound it is left out unread, with one line.
+TEST_F(ModulePictureFiles, APicturePackPastThePictureBoundIsLeftOutUnread) {
+  const zkw_string module =
+      Module("pack", PeModuleWriter().AddLarge({u"DDS", 0}, 1, {1, 0, 0, 0}, kMaxPictureBytes + 1));
+  StderrCapture capture;
+  const uint64_t before = ProcessBytesRead();
+  EXPECT_TRUE(Doc().LoadModulePictures(DS_FileLink3(module, 1)).textures.empty());
+  EXPECT_LE(ProcessBytesRead() - before, kCounting);
+  EXPECT_EQ(capture.Take(),
+            "Vornview: the picture 1 of " + ToUtf8(module) + " is left out: it is a resource of " +
+                std::to_string(kMaxPictureBytes + 1) + " bytes, past the bound of " +
+                std::to_string(kMaxPictureBytes) + " bytes\n");
+}
+
 // A module that lists more resources than the player reads says so in the line of a picture it
 // lists past them.
 TEST_F(ModulePictureFiles, APicturePastTheResourcesReadSaysSo) {
