@@ -153,8 +153,8 @@ class DS_DocResManager : public DS_IOF_Item, public ZKW_DocResManagerTmp {
 
   // ---- the show ----
   // The show has come to the first of `coming`: what the stores hold and read follows it (the
-  // stored pictures of the first two are made ready, the others' go; the meshes of the first two
-  // are read, in their order, TextureCache::ShowSlides).
+  // stored pictures and the module pictures of the first two are made ready, the others' go; the
+  // meshes of the first two are read, in their order, TextureCache::ShowSlides).
   void ShowSlides(const ComingSlides& coming);
 
   // ---- tables ----
@@ -180,6 +180,9 @@ class DS_DocResManager : public DS_IOF_Item, public ZKW_DocResManagerTmp {
   // 4, once there is a device.
   void MakeStoredSet(const LinkKey& key, ImageTextureSet& set);
   void MakeGuidTexture(const GuidPictureKey& key);
+  // Objects asked again for the link's pictures: its module pictures become the asking slide's
+  // (TextureCache::Asked).
+  void AskedModulePictures(const LinkKey& key);
 
   std::unique_ptr<TextureCache> textureCache_;
   // Links of section 1 and GUID pictures whose textures are not made yet.

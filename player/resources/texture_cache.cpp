@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/res/data_modules.h"
+#include "platform/sys/file_paths.h"
 #include "player/resources/mesh_loading.h"
 #include "player/resources/mesh_sources.h"
 #include "player/resources/module_resources.h"
@@ -24,6 +25,12 @@ std::string RecordPictureName(const ResourceDataRecord& record) {
 void ReportModuleMeshLeftOut(const ResourceDataRecord& record, const std::string& why) {
   ReportErrorOnce("the .x mesh " + std::to_string(record.resourceId) + " of " +
                   ToUtf8(record.module) + " cannot be loaded: " + why);
+}
+
+// The key of a record's module picture: its module's file name, as modules are kept, and the
+// resource's id.
+LinkKey ModulePictureKey(const ResourceDataRecord& record) {
+  return {zkw_string(sys::FileNamePart(record.module)), ResourceIdOf(record.resourceId)};
 }
 
 // Live caches in the order they were made; the last one is current.
@@ -68,15 +75,20 @@ TextureRef TextureCache::LinkTexture(const ResourceDataRecord& record, std::stri
   if (!record.path.empty()) return record.Carries() ? own() : FileTexture(record, error);
   const res::Module* module = nullptr;
   std::string unread;
-  if (GetModule(record.module, module, &unread)) {
-    TextureRef& entry = moduleTextures_[{module, record.resourceId}];
+  const bool readable = GetModule(record.module, module, &unread);
+  if (readable && module != nullptr) {
+    TextureRef made = ModuleTexture(*module, record, error);
+    if (!made.texture && record.Carries()) made = own();
+    return made;
+  }
+  if (readable) {
+    // The player's own resources, in memory: decoded at once, once.
+    TextureRef& entry = ownTextures_[record.resourceId];
     if (entry.texture) return entry;
     TextureRef made;
-    const auto bytes = res::FindResource(module, u"DDS", ResourceIdOf(record.resourceId));
-    if (bytes) made = CreateTextureFromBytes(*bytes, &error);
+    if (const auto bytes = res::FindResource(nullptr, u"DDS", ResourceIdOf(record.resourceId)))
+      made = CreateTextureFromBytes(*bytes, &error);
     if (!made.texture) made = own();
-    if (!made.texture && !bytes && !record.Carries() && module != nullptr)
-      error = WhyNotInModule({}, "picture");
     entry = made;
     return entry;
   }
@@ -93,6 +105,43 @@ TextureRef TextureCache::LinkTexture(const ResourceDataRecord& record, std::stri
   }
   if (!entry.texture && !record.Carries()) error = WhyNotInModule(unread, "picture");
   return entry;
+}
+
+TextureRef TextureCache::ModuleTexture(const res::Module& module, const ResourceDataRecord& record,
+                                       std::string& error) {
+  const uint16_t id = ResourceIdOf(record.resourceId);
+  const LinkKey key = ModulePictureKey(record);
+  if (const auto refused = refusedModulePictures_.find(key);
+      refused != refusedModulePictures_.end()) {
+    if (!record.Carries()) error = refused->second;
+    return CreateTextureFromBytes({});
+  }
+  const auto& pictures = modulePictures_.Pictures(key);
+  std::shared_ptr<ProjectPicture> picture = pictures.empty() ? nullptr : pictures.front();
+  if (!picture) {
+    const auto place = module.Locate(u"DDS", id);
+    const std::string why =
+        place ? WhyModulePictureRefused(*place) : WhyNotInModule({}, "picture", &module);
+    if (!why.empty()) {
+      refusedModulePictures_.emplace(key, why);
+      if (!record.Carries()) error = why;
+      return CreateTextureFromBytes({});
+    }
+    picture = modulePictures_.AddPicture(key, PictureBytes(place->held, place->region),
+                                         PictureName({}, record.resourceId, record.module));
+  }
+  modulePictures_.Asked(key);
+  return picture->Texture(&error);
+}
+
+void TextureCache::Asked(const ResourceDataRecord& record) {
+  if (record.path.empty() && !record.module.empty())
+    modulePictures_.Asked(ModulePictureKey(record));
+}
+
+void TextureCache::ShowSlides(const ComingSlides& coming) {
+  modulePictures_.Show(coming.empty() ? nullptr : coming[0],
+                       coming.size() >= 2 ? coming[1] : nullptr);
 }
 
 TextureRef TextureCache::GetFileTexture(const ResourceDataRecord& record) {
