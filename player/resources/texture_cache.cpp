@@ -142,6 +142,7 @@ void TextureCache::Asked(const ResourceDataRecord& record) {
 void TextureCache::ShowSlides(const ComingSlides& coming) {
   modulePictures_.Show(coming.empty() ? nullptr : coming[0],
                        coming.size() >= 2 ? coming[1] : nullptr);
+  meshReading_.ShowSlides(coming);
 }
 
 TextureRef TextureCache::GetFileTexture(const ResourceDataRecord& record) {
@@ -208,6 +209,3 @@ MeshRequest TextureCache::LoadModelForLink(const ResourceDataRecord& record, uin
                           [&] { return FirstOf(stored(), resource()); });
 }
 
-void TextureCache::ShowSlides(const ComingSlides& coming) {
-  meshReading_.ShowSlides(coming);
-}

@@ -59,7 +59,7 @@ class TextureCache {
   // picture becomes the asking slide's (PictureStore::Asked).
   void Asked(const ResourceDataRecord& record);
   // The show has come to the first of `coming`: the module pictures of the first two are made
-  // ready, the others' go (PictureStore::Show).
+  // ready, the others' go (PictureStore::Show), and the meshes are read for the slides near it.
   void ShowSlides(const ComingSlides& coming);
   // The pictures of named modules that GetLinkTexture made, under their module's file name and
   // resource id.
@@ -85,8 +85,6 @@ class TextureCache {
   // nothing stands in, says so in one line that names the mesh by its id and module.
   // Without a device nothing is read: the answer is read already, with no mesh.
   [[nodiscard]] MeshRequest LoadModelForLink(const ResourceDataRecord& record, uint32_t stride);
-  // The show has come to the first of `coming`: the meshes are read for the slides near it.
-  void ShowSlides(const ComingSlides& coming);
   // Waits until no mesh is being read and none waits that a slide near the show wants.
   void WaitForMeshes() { meshReading_.WaitForAll(); }
 

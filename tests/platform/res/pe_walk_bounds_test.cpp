@@ -31,7 +31,7 @@ void WalkData(PeImageBuilder& pe, size_t at) {
 
 size_t ResourcesWalked(const PeImageBuilder& pe) {
   const auto found = res::ReadPeResources(res::MemoryPeBytes(pe.bytes));
-  return found ? found->size() : 0;
+  return found ? found->resources.size() : 0;
 }
 
 // A walk reads 262,144 directory entries at the most. One type holds three names: the first two
