@@ -90,9 +90,11 @@ TEST(ReaderServer, AnswersEveryRequestAsTheOneShotReaderInOneServer) {
       {"refused by assimp", "xof 0303txt 0032\nMaterial { 1;1;1;1;; 1; 0;0;0;; 0;0;0;; }\n",
        std::nullopt, "No root node"},
       // What the player's one-shot reader and the fuzz target's server take is capped alike:
-      // assimp's vertices for each corner of a face of 4 million corners need more.
-      {"needs more than the reader's address space", WideFace(4000000), std::nullopt,
-       kReaderOutOfMemory},
+      // assimp's vertices for each corner of a face of 4 million corners need more. The memory
+      // bound is what this case holds: the processor time is ample, so that a sanitized reader
+      // on a busy machine meets the memory bound first as well.
+      {"needs more than the reader's address space", WideFace(4000000),
+       ReaderLimits{.processorTime = 120s}, kReaderOutOfMemory},
       // 2,000,000 faces take the reader about 4 s of processor time; the bound is 1 s.
       {"runs past its processor time", RepeatedFaces(2000000), ReaderLimits{.processorTime = 1ms},
        "the .x reader ran past its bound of 1 s of processor time"},
