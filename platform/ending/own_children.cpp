@@ -20,6 +20,7 @@ namespace {
 constexpr uint64_t kIdBits = 0xFFFFFFFFu;
 constexpr uint64_t kTaken = uint64_t(1) << 32;
 constexpr uint64_t kKillAsked = uint64_t(1) << 33;
+constexpr uint64_t kStarting = uint64_t(1) << 34;
 constexpr uint64_t kOneSignaller = uint64_t(1) << 40;
 constexpr uint64_t kSignallers = uint64_t(0xFFFF) << 40;
 
@@ -78,11 +79,20 @@ OwnChild::~OwnChild() {
   state_->store(0, std::memory_order_release);
 }
 
+void OwnChild::Starting() noexcept {
+  state_->fetch_or(kStarting, std::memory_order_acq_rel);
+}
+
 void OwnChild::Started(pid_t child) noexcept {
   child_ = child;
   const uint64_t before = state_->fetch_or(uint64_t(uint32_t(child)), std::memory_order_acq_rel);
+  state_->fetch_and(~kStarting, std::memory_order_acq_rel);
   // The owner may signal its own unreaped child without being counted: it alone reaps it.
   if ((before & kKillAsked) != 0) kill(child, SIGKILL);
+}
+
+void OwnChild::StartFailed() noexcept {
+  state_->fetch_and(~kStarting, std::memory_order_acq_rel);
 }
 
 bool OwnChild::Kill() noexcept {
@@ -139,6 +149,7 @@ OwnChild::End OwnChild::Reap() {
 
 void EndOwnChildrenNow() noexcept {
   const pid_t self = getpid();
+  const auto until = MonotonicNow() + kOwnChildrenEndWait;
   pid_t killed[kSlots] = {};
   for (int i = 0; i < kSlots; ++i) {
     if (slotProcess[i].load(std::memory_order_acquire) != self) continue;
@@ -146,11 +157,29 @@ void EndOwnChildrenNow() noexcept {
     killed[i] = HoldToSignal(slots[i]);
     if (killed[i] != 0) kill(killed[i], SIGKILL);
   }
-  const auto until = MonotonicNow() + kOwnChildrenEndWait;
+  // A child being started has no id yet: its owner, on a thread the ending signals do not stop,
+  // tells it in a moment and kills it, as the kill was asked; it is held and killed here too.
+  for (int i = 0; i < kSlots; ++i) {
+    if (killed[i] != 0 || slotProcess[i].load(std::memory_order_acquire) != self) continue;
+    while ((slots[i].load(std::memory_order_acquire) & kStarting) != 0 && MonotonicNow() < until)
+      SleepFor(std::chrono::milliseconds(1));
+    killed[i] = HoldToSignal(slots[i]);
+    if (killed[i] != 0) kill(killed[i], SIGKILL);
+  }
   for (const pid_t child : killed) {
     while (child != 0 && !HasEnded(child) && MonotonicNow() < until)
       SleepFor(std::chrono::milliseconds(1));
   }
+}
+
+void HoldEndingSignalsOnThisThread() noexcept {
+  sigset_t held;
+  sigemptyset(&held);
+  for (const int signal : {SIGHUP, SIGINT, SIGTERM, SIGQUIT})
+    sigaddset(&held, signal);
+  // The real-time signal of the timer that carries out an asked ending.
+  sigaddset(&held, SIGRTMIN);
+  pthread_sigmask(SIG_BLOCK, &held, nullptr);
 }
 
 }  // namespace ending

@@ -21,9 +21,16 @@ class OwnChild {
   OwnChild(const OwnChild&) = delete;
   OwnChild& operator=(const OwnChild&) = delete;
 
-  // The child just started (by fork or posix_spawn) and not yet reaped; it is killed at once when
-  // Kill came before. Owner only.
+  // The owner is about to start a child (by fork or posix_spawn): an ending that comes before
+  // Started or StartFailed waits for the child's id (kOwnChildrenEndWait at most) and kills it,
+  // so that a child started as the process ends does not outlive it. Owner only, on a thread that
+  // holds the ending signals (HoldEndingSignalsOnThisThread).
+  void Starting() noexcept;
+  // The child just started and not yet reaped; it is killed at once when Kill came before. Owner
+  // only.
   void Started(pid_t child) noexcept;
+  // The start that Starting announced failed: no child runs. Owner only.
+  void StartFailed() noexcept;
   // The child running now; -1 before it starts and once it is reaped. Owner only.
   pid_t Id() const noexcept { return child_; }
   // Kills the child (SIGKILL), now or as soon as it starts, and every child after it. Any thread.
@@ -53,5 +60,9 @@ class OwnChild {
 // work. Nothing in a process forked from the one that started them. Safe in a signal handler, on
 // any thread; the children it kills stay unreaped until the process ends.
 void EndOwnChildrenNow() noexcept;
+
+// Keeps the signals that end the process off the calling thread, one that starts own children:
+// an ending run on it between a child's start and Started could not wait for the child's id.
+void HoldEndingSignalsOnThisThread() noexcept;
 
 }  // namespace ending

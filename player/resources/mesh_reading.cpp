@@ -183,6 +183,8 @@ void MeshReading::WaitForAll() {
 }
 
 void MeshReading::Run() {
+  // An ending handled on this thread while it starts a reader could not wait for the reader.
+  ending::HoldEndingSignalsOnThisThread();
   Queue& queue = *queue_;
   std::unique_lock lock(queue.mutex);
   for (;;) {

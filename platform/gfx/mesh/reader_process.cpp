@@ -122,8 +122,10 @@ std::optional<std::vector<uint8_t>> RunReaderWith(const std::filesystem::path& p
   if (!replyRead || !replyWrite) return NoReply(error, "cannot make a pipe");
 
   pid_t started = -1;
+  child.Starting();
   const int result = StartReader(program, {}, input, replyWrite.Get(), &started, variables);
   replyWrite.Reset();
+  if (result != 0) child.StartFailed();
   if (result != 0)
     return NoReply(error,
                    "cannot start the .x reader " + program.string() + ": " + std::strerror(result));

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,61 @@ TEST(OwnChildren, EveryEndingKillsThemBeforeTheProcessEnds) {
           if (sleeper < 0) _exit(97);
           child.Started(sleeper);
           (void)!write(report[1], &sleeper, sizeof sleeper);
+          end();
+          _exit(98);
+        },
+        false);
+    close(report[1]);
+    pid_t sleeper = -1;
+    const bool told = read(report[0], &sleeper, sizeof sleeper) == ssize_t(sizeof sleeper);
+    close(report[0]);
+    ASSERT_TRUE(ended) << "the ending hangs";
+    ASSERT_TRUE(told) << "no child was started: " << ended->status;
+    EXPECT_FALSE(WIFEXITED(ended->status) && WEXITSTATUS(ended->status) == 98);
+    EXPECT_FALSE(Runs(sleeper)) << "the child outlives the process that ended";
+    if (Runs(sleeper)) kill(sleeper, SIGKILL);
+  }
+}
+
+// An ending that comes while another thread is starting a child (after Starting, before Started)
+// waits for the child's id and kills it too: no child started as the process ends outlives it.
+TEST(OwnChildren, AnEndingWaitsForAChildBeingStarted) {
+  const struct {
+    const char* what;
+    void (*end)();
+  } endings[] = {
+      {"EndProcessNow", [] { ending::EndProcessNow(3, "ends\n"); }},
+      {"SIGTERM", [] { raise(SIGTERM); }},
+      {"SIGQUIT", [] { raise(SIGQUIT); }},
+  };
+  for (const auto& e : endings) {
+    SCOPED_TRACE(e.what);
+    int report[2];
+    ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
+    const auto end = e.end;
+    const std::optional<ending_test::Ended> ended = ending_test::RunInChild(
+        [&report, end] {
+          const rlimit noCore{0, 0};
+          setrlimit(RLIMIT_CORE, &noCore);
+          ending::InstallEndingSignals();
+          int ready[2];
+          if (pipe(ready) != 0) _exit(96);
+          std::thread starter([&report, &ready] {
+            ending::HoldEndingSignalsOnThisThread();
+            static ending::OwnChild child;
+            child.Starting();
+            (void)!write(ready[1], "s", 1);
+            // The ending begins meanwhile, on the other thread.
+            std::this_thread::sleep_for(50ms);
+            const pid_t sleeper = StartSleeper();
+            if (sleeper < 0) _exit(97);
+            (void)!write(report[1], &sleeper, sizeof sleeper);
+            child.Started(sleeper);
+            for (;;)
+              pause();
+          });
+          char got = 0;
+          (void)!read(ready[0], &got, 1);
           end();
           _exit(98);
         },
