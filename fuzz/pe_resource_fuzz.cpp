@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as a PE module loaded as data, held in memory and read where it lies in
 // a file, and touches every resource it reports: both readings must find the same resources,
-// with the same bytes.
+// with the same bytes, and where a resource lies in the file must hold those bytes.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto fromFile = res::Module::FromPeFile(file);
   if (bool(module) != bool(fromFile)) abort();
   if (!module) return 0;
-  if (module->Entries().size() != fromFile->Entries().size()) abort();
+  if (module->Entries().size() != fromFile->Entries().size() || module->Cut() != fromFile->Cut())
+    abort();
   unsigned sum = 0;
   for (size_t i = 0; i < module->Entries().size(); ++i) {
     const res::Module::Entry& e = module->Entries()[i];
@@ -56,5 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto found = module->Find(u"DDS", 54);
   if (!Same(found, fromFile->Find(u"DDS", 54))) abort();
   if (found) sum += unsigned(found->size());
+  // Located, it lies where the file holds the same bytes, which a reader of the region gets.
+  const auto place = fromFile->Locate(u"DDS", 54);
+  if (place.has_value() != found.has_value()) abort();
+  if (place) {
+    std::vector<uint8_t> read(size_t(place->Size()));
+    if (place->region.Read(0, read.data(), read.size()) != read.size() ||
+        !Same(std::span<const uint8_t>(read), found))
+      abort();
+  }
   return sum == 0xFFFFFFFFu;
 }

@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as a picture file (DDS through our reader, JPEG through libjpeg-turbo,
 // PNG through libpng, BMP, TGA and GIF through stb_image) and converts what it gets row by row,
-// as texture loading does; reads JPEG and PNG headers alone as well, which must agree with it.
+// as texture loading does; reads DDS, JPEG and PNG headers alone as well, which must agree with it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);
   if (LooksLikeDds(bytes)) {
     const auto dds = ReadDds(bytes);
+    // The header's 128 bytes alone say what reading the whole file says of its picture.
+    const auto header = ReadDdsHeader(bytes.first(std::min<size_t>(size, 128)));
+    if (dds && !(header && header->format == dds->format && header->width == dds->width &&
+                 header->height == dds->height && header->levels.empty()))
+      __builtin_trap();
     if (!dds) return 0;
     const TextureFormatInfo info = TextureFormatInfo::Of(dds->format);
     LevelReader reader(dds->format, dds->levels[0].data(), info.Pitch(dds->width), dds->width,

@@ -69,19 +69,18 @@ inline long PeakKiB(pid_t process) {
   return -1;
 }
 
-// Starts `program` on `project` and lets it play `seconds` after its first swap (waiting for that
-// at most `firstFrameWait` seconds), then ends it with SIGTERM. Nothing when it showed no frame.
-inline std::optional<PlayerRun> PlayInProcess(const std::string& program,
-                                              const std::filesystem::path& project, double seconds,
-                                              double firstFrameWait = 120) {
-  int swaps[2];
-  if (pipe(swaps) != 0) return std::nullopt;
+// Starts `program` on `project` in a process of its own, pinned to two processors, each of its
+// swaps written to the write end `swaps[1]` of a pipe (which this closes here) by the preloaded
+// clock, with the frame's pixels when `pixels` is set (SWAP_CLOCK_PIXELS). Its id; -1, with the
+// pipe closed, when it cannot be started.
+inline pid_t StartPlayerProcess(const std::string& program, const std::filesystem::path& project,
+                                const int (&swaps)[2], bool pixels = false) {
   const cpu_set_t processors = TwoProcessors();
-  const double start = MonotonicSeconds();
   const pid_t child = fork();
   if (child == 0) {
     close(swaps[0]);
     setenv("SWAP_CLOCK_FD", std::to_string(swaps[1]).c_str(), 1);
+    if (pixels) setenv("SWAP_CLOCK_PIXELS", "1", 1);
     setenv("LD_PRELOAD", SWAP_CLOCK_LIBRARY, 1);
     setenv("LP_NUM_THREADS", "2", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -94,10 +93,20 @@ inline std::optional<PlayerRun> PlayInProcess(const std::string& program,
     _exit(127);
   }
   close(swaps[1]);
-  if (child < 0) {
-    close(swaps[0]);
-    return std::nullopt;
-  }
+  if (child < 0) close(swaps[0]);
+  return child;
+}
+
+// Starts `program` on `project` and lets it play `seconds` after its first swap (waiting for that
+// at most `firstFrameWait` seconds), then ends it with SIGTERM. Nothing when it showed no frame.
+inline std::optional<PlayerRun> PlayInProcess(const std::string& program,
+                                              const std::filesystem::path& project, double seconds,
+                                              double firstFrameWait = 120) {
+  int swaps[2];
+  if (pipe(swaps) != 0) return std::nullopt;
+  const double start = MonotonicSeconds();
+  const pid_t child = StartPlayerProcess(program, project, swaps);
+  if (child < 0) return std::nullopt;
   PlayerRun run;
   double last = 0, firstSwap = 0;
   for (;;) {

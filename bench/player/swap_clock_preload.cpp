@@ -2,13 +2,21 @@
 // SDL_GL_SwapWindow, once it returns, writes the monotonic clock's time of that moment and the
 // process's processor time until then (two doubles, seconds) to the file descriptor named by
 // SWAP_CLOCK_FD, so that the benchmark sees each frame reach the screen without the player
-// knowing of it.
+// knowing of it. With SWAP_CLOCK_PIXELS set, two more doubles follow, read from every 16th pixel
+// in each direction of the frame before it is swapped: the commonest colour that is no grey
+// (0xRRGGBB: a slide's coloured background) and how many pixels are grey but not black (a white
+// picture drawn over it, lit or not), so that a benchmark sees what the frame shows.
+#include <SDL2/SDL_opengl.h>
 #include <SDL2/SDL_video.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -22,16 +30,82 @@ int ClockFd() {
   return fd;
 }
 
+bool ReadsPixels() {
+  static const bool reads = std::getenv("SWAP_CLOCK_PIXELS") != nullptr;
+  return reads;
+}
+
+// The commonest colour of the frame in the window's back buffer that is no grey, and the count
+// of its grey pixels that are not black.
+void ReadFrame(SDL_Window* window, double& common, double& grey) {
+  using GetIntegerv = void (*)(GLenum, GLint*);
+  using BindFramebuffer = void (*)(GLenum, GLuint);
+  using BindBuffer = void (*)(GLenum, GLuint);
+  using ReadBuffer = void (*)(GLenum);
+  using PixelStorei = void (*)(GLenum, GLint);
+  using ReadPixels = void (*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*);
+  static const auto getIntegerv =
+      reinterpret_cast<GetIntegerv>(SDL_GL_GetProcAddress("glGetIntegerv"));
+  static const auto bindFramebuffer =
+      reinterpret_cast<BindFramebuffer>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+  static const auto bindBuffer =
+      reinterpret_cast<BindBuffer>(SDL_GL_GetProcAddress("glBindBuffer"));
+  static const auto readBuffer =
+      reinterpret_cast<ReadBuffer>(SDL_GL_GetProcAddress("glReadBuffer"));
+  static const auto pixelStorei =
+      reinterpret_cast<PixelStorei>(SDL_GL_GetProcAddress("glPixelStorei"));
+  static const auto readPixels =
+      reinterpret_cast<ReadPixels>(SDL_GL_GetProcAddress("glReadPixels"));
+  if (!getIntegerv || !bindFramebuffer || !bindBuffer || !readBuffer || !pixelStorei || !readPixels)
+    return;
+  int width = 0, height = 0;
+  SDL_GL_GetDrawableSize(window, &width, &height);
+  if (width <= 0 || height <= 0) return;
+  GLint framebuffer = 0, pack = 0, alignment = 4;
+  getIntegerv(GL_READ_FRAMEBUFFER_BINDING, &framebuffer);
+  getIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &pack);
+  getIntegerv(GL_PACK_ALIGNMENT, &alignment);
+  bindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  bindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  readBuffer(GL_BACK);
+  pixelStorei(GL_PACK_ALIGNMENT, 1);
+  std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+  readPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  pixelStorei(GL_PACK_ALIGNMENT, alignment);
+  bindBuffer(GL_PIXEL_PACK_BUFFER, GLuint(pack));
+  bindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(framebuffer));
+  std::map<uint32_t, int> coloured;
+  grey = 0;
+  for (int y = 0; y < height; y += 16) {
+    for (int x = 0; x < width; x += 16) {
+      const uint8_t* p = pixels.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
+      const int low = std::min({p[0], p[1], p[2]}), high = std::max({p[0], p[1], p[2]});
+      if (high - low >= 16)
+        ++coloured[uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]];
+      else if (high > 24)
+        ++grey;
+    }
+  }
+  uint32_t mode = 0;
+  int most = 0;
+  for (const auto& [colour, count] : coloured)
+    if (count > most) mode = colour, most = count;
+  common = double(mode);
+}
+
 }  // namespace
 
 extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
   static const auto next = reinterpret_cast<SwapWindow>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
+  double frame[2] = {-1, -1};
+  if (ReadsPixels() && ClockFd() >= 0) ReadFrame(window, frame[0], frame[1]);
   if (next != nullptr) next(window);
   timespec now{}, used{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
-  const double swap[2] = {double(now.tv_sec) + double(now.tv_nsec) * 1e-9,
-                          double(used.tv_sec) + double(used.tv_nsec) * 1e-9};
-  // One write of both, so that a reader never sees half a swap.
-  if (ClockFd() >= 0) (void)!write(ClockFd(), swap, sizeof swap);
+  const double swap[4] = {double(now.tv_sec) + double(now.tv_nsec) * 1e-9,
+                          double(used.tv_sec) + double(used.tv_nsec) * 1e-9, frame[0], frame[1]};
+  // One write of all, so that a reader never sees half a swap.
+  if (ClockFd() >= 0)
+    (void)!write(ClockFd(), swap, ReadsPixels() ? sizeof swap : 2 * sizeof(double));
 }

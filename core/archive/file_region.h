@@ -49,6 +49,9 @@ class FileRegion {
 
   uint64_t Size() const { return size_; }
   bool Empty() const { return size_ == 0; }
+  // Where it lies: its open file (one object for every region of one opening) and its offset.
+  const ReadOnlyFile* File() const { return file_.get(); }
+  uint64_t Offset() const { return offset_; }
   // Copies up to `count` bytes from `at` bytes into the region; answers how many (fewer past its
   // end or when the file cannot be read there). Safe on any thread.
   size_t Read(uint64_t at, void* out, size_t count) const;

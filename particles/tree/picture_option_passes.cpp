@@ -24,10 +24,6 @@ void PrepareBlur(ZKW_BlurSurface& blur) {
   blur.effect = LoadBuiltinEffect(kBlurGlowEffect);
 }
 
-int ExtraRounds(const MediaParamT<int>& passes) {
-  return std::clamp(passes.Value(), 0, kMaxBlurRounds);
-}
-
 D3DXVECTOR3 Transformed(const D3DXVECTOR3& v, const D3DXMATRIX& m, bool point) {
   D3DXVECTOR3 out;
   if (point) {
@@ -45,7 +41,7 @@ void ZKW_PtclSysOption_Glow::CreateDeviceObjects() {
 }
 
 const char* ZKW_PtclSysOption_Glow::Compose(DS_2D_Light& renderer) {
-  blur.Apply(renderer, ExtraRounds(extraPasses));
+  blur.Apply(renderer, extraPasses.Value());
   const int m = mode.Value();
   const bool overBelow = m >= 1 && m <= 3 && renderer.HasPictureBelow();
   static constexpr const char* kTechniques[] = {"DrawGlowNormal", "DrawGlowScreen",
@@ -86,7 +82,7 @@ void ZKW_PtclSysOption_Shadow::Draw(DS_2D_Light& renderer, ParticleQuadBatch& ba
   batch.node.world = world * move;
   if (pictureEffect != nullptr) batch.Draw(pictureEffect, "BlendNormal_AlphaPM", false);
   batch.node.world = world;
-  blur.Apply(renderer, ExtraRounds(extraPasses));
+  blur.Apply(renderer, extraPasses.Value());
   SetGlowInputs(blur.effect.Get(), blur.targetA.Get(), colour.Value(), brightness.Scaled());
   blur.effect->SetTechnique("DrawGlowNormal");
   renderer.DrawTexWithEffect(renderer.GetBackgroundNode(), blur.effect.Get());

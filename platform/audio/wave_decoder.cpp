@@ -92,7 +92,8 @@ std::string UndecodedWaveFormat(const WaveFormat& format) {
   if (SdlSampleFormat(format) != 0) return {};
   const uint16_t tag = SampleTag(format);
   const std::string bits = std::to_string(format.bitsPerSample);
-  if (tag == kPcm) return "its samples are of " + bits + " bits, where the player plays 8 to 32";
+  if (tag == kPcm)
+    return "its samples are of " + bits + " bits, where the player plays 8, 16, 24 and 32";
   if (tag == kFloat)
     return "its samples are floating point numbers of " + bits +
            " bits, where the player plays those of 32";

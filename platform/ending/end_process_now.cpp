@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/ending/ending_waits.h"
+#include "platform/ending/own_children.h"
 #include "platform/ending/temporary_folder_removal.h"
 
 namespace ending {
@@ -107,6 +108,7 @@ void FinishTheLine() {
   // On the first caller's own thread (a signal handler that interrupted it) the wait would be for
   // itself.
   if (ThreadOf(first) != gettid()) SleepFor(kSecondCallerWait);
+  EndOwnChildrenNow();
   RemovePlayersFolderNow();
   while ((endingUnderWay.load(std::memory_order_acquire) & kLineSettled) == 0)
     AwaitOtherThread();
@@ -171,6 +173,7 @@ void EndProcessNow(int exitCode, std::string_view text) noexcept {
   const Line mine{text.data(), text.size()};
   TakeTheEnding(exitCode, text.empty() ? nullptr : &mine);
   BoundTheEnding();
+  EndOwnChildrenNow();
   RemovePlayersFolderNow();
   FinishTheLine();
   _exit(exitCode);

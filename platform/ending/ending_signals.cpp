@@ -8,11 +8,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/ending/end_process_now.h"
 #include "platform/ending/ending_waits.h"
 #include "platform/ending/fatal_faults.h"
+#include "platform/ending/held_at_start.h"
+#include "platform/ending/own_children.h"
 #include "platform/ending/temporary_folder_removal.h"
 
 namespace ending {
@@ -82,6 +85,7 @@ extern "C" void OnEndSignal(int) {
 // meets the default action.
 extern "C" void RemoveTheFolderThenQuit(int) {
   ClaimTheEnding(128 + SIGQUIT);
+  EndOwnChildrenNow();
   RemovePlayersFolderNow();
   raise(SIGQUIT);
 }
@@ -117,6 +121,20 @@ extern "C" void LeaveThePlayersEndings() {
   if (getppid() != forkingProcess) _exit(1);
 }
 
+// Lets go the signals the player's start held (held_at_start.h): one that came meanwhile is handled
+// now. The variable goes, so that no process started from this one takes it for its own.
+void LetGoWhatTheStartHeld() {
+  const char* value = getenv(kHeldAtStartVariable);
+  if (value == nullptr) return;
+  const unsigned long held = strtoul(value, nullptr, 10);
+  unsetenv(kHeldAtStartVariable);
+  sigset_t release;
+  sigemptyset(&release);
+  for (const int signal : kHeldAtStart)
+    if ((held >> signal & 1) != 0) sigaddset(&release, signal);
+  pthread_sigmask(SIG_UNBLOCK, &release, nullptr);
+}
+
 }  // namespace
 
 void InstallEndingSignals() {
@@ -133,6 +151,7 @@ void InstallEndingSignals() {
     RemoveTheFolderOnFaults();
     MakeAskedEndingTimer();
     pthread_atfork(RememberForkingProcess, nullptr, LeaveThePlayersEndings);
+    LetGoWhatTheStartHeld();
   });
 }
 

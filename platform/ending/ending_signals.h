@@ -10,12 +10,13 @@ namespace ending {
 // a background job) stays ignored for good.
 //  - SIGHUP (its terminal closed), SIGINT and SIGTERM end the player as OnEndingSignal says at the
 //    time.
-//  - SIGQUIT (Ctrl-\) removes the player's temporary folder, then ends the process by the signal
-//    as its default does.
+//  - SIGQUIT (Ctrl-\) kills the player's own children and removes its temporary folder, then ends
+//    the process by the signal as its default does.
 // A process forked from this one (SDL shows a message box from a forked process) gets back the
 // dispositions of the ending signals the player was started with, so that it is never ended as the
 // player is, never removes the player's folder, and is killed when the thread that forked it ends,
 // so that no box is left on the display, waiting for a click, after the player has gone.
+// Last, it lets go the signals the player's start held (held_at_start.h).
 void InstallEndingSignals();
 
 // What SIGHUP, SIGINT and SIGTERM do, one of:

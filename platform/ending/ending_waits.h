@@ -30,8 +30,11 @@ inline constexpr std::chrono::milliseconds kHangUpWait{500};
 inline constexpr std::chrono::seconds kMakingFileWait{1};
 inline constexpr std::chrono::milliseconds kMakingFileStep{1};
 
+// An ending waits this long for the child processes it killed to end (EndOwnChildrenNow).
+inline constexpr std::chrono::milliseconds kOwnChildrenEndWait{300};
+
 // The waits of an ending fit in its limit, so that the alarm does not cut the line short.
-static_assert(kMakingFileWait + kLineRoomWait < kEndingLimit);
+static_assert(kMakingFileWait + kLineRoomWait + kOwnChildrenEndWait < kEndingLimit);
 
 // A wait as poll() takes it.
 constexpr int PollTimeout(std::chrono::milliseconds wait) {

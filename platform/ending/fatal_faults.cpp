@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "platform/ending/own_children.h"
 #include "platform/ending/temporary_folder_removal.h"
 
 namespace ending {
@@ -16,7 +17,10 @@ struct sigaction faultBefore[NSIG];
 pid_t playerProcess = 0;
 
 extern "C" void RemoveTheFolderThenFault(int signal, siginfo_t* info, void*) {
-  if (getpid() == playerProcess) RemovePlayersFolderNow();
+  if (getpid() == playerProcess) {
+    EndOwnChildrenNow();
+    RemovePlayersFolderNow();
+  }
   PassOnFault(signal, info, faultBefore[signal]);
 }
 

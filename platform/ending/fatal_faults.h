@@ -4,10 +4,11 @@
 
 namespace ending {
 
-// A fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) of the player's process removes the player's
-// temporary folder, then takes its course as it would have without: the handler from before (a
-// sanitizer's) or the default ends the process, with the status it gives. A process forked from
-// the player leaves the folder alone. For InstallEndingSignals, once.
+// A fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) of the player's process kills its own
+// children (EndOwnChildrenNow) and removes the player's temporary folder, then takes its course as
+// it would have without: the handler from before (a sanitizer's) or the default ends the process,
+// with the status it gives. A process forked from the player leaves both alone. For
+// InstallEndingSignals, once.
 void RemoveTheFolderOnFaults();
 
 // Installs a fault handler (on the alternate stack, where a thread has one) and keeps what took

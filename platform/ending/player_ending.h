@@ -8,6 +8,7 @@
 //  - lost_display: the display going away ends the player at once with one line (Xlib's part).
 //  - end_process_now: the end itself, from any thread or signal handler, with its one line.
 //  - temporary_folder_removal: every ending removes the player's temporary folder.
+//  - own_children: every ending kills the player's child processes (the .x readers).
 //  - ending_waits: every wait of an ending, with its bound.
 
 #include "platform/ending/end_process_now.h"

@@ -1,10 +1,11 @@
 #include "platform/gfx/refusal_log.h"
 
 #include <atomic>
-#include <cstdio>
 #include <mutex>
 #include <set>
 #include <tuple>
+
+#include "platform/sys/stderr_lines.h"
 
 namespace gfx {
 namespace {
@@ -65,7 +66,7 @@ void Log(const CallSite& site, std::string_view call, std::string_view reason) {
   if (sink) {
     sink(line);
   } else {
-    std::fprintf(stderr, "%s\n", line.c_str());
+    sys::WriteStderrLines(line);
   }
 }
 #endif

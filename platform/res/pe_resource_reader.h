@@ -46,12 +46,27 @@ class MemoryPeBytes final : public PeBytes {
   std::span<const uint8_t> image_;
 };
 
+// The most resources read of one PE file; a directory that lists more gives these.
+inline constexpr size_t kMaxPeResources = size_t(1) << 16;
+
+// What ReadPeResources found in a PE file.
+struct PeDirectory {
+  std::vector<PeResource> resources;
+  // A bound of the walk stopped it (kMaxPeResources, or the entries or name units it reads):
+  // the file lists resources that `resources` does not hold.
+  bool cut = false;
+  // The steps it took: sections laid out, directory entries read and sections looked at to map
+  // an address. A file of n entries and s sections takes about n + s steps, each of the n
+  // mappings a binary search; the tests bound this count.
+  uint64_t steps = 0;
+};
+
 // Reads the resource directory of a PE file (PE32 or PE32+), mapping the data RVAs through the
 // section table; it reads the headers, the section table and the resource tree, never the
 // resources' bytes. Nothing of the file is executed. Answers nothing for bytes that are not a PE
 // file; a PE file without resources gives an empty list. Entries that point outside the file are
 // skipped; the walk and the names it keeps are bounded, so damaged files cannot make it loop or
-// run out of memory.
-std::optional<std::vector<PeResource>> ReadPeResources(const PeBytes& file);
+// run out of memory. Where sections overlap, an address lies in the first one listed.
+std::optional<PeDirectory> ReadPeResources(const PeBytes& file);
 
 }  // namespace res

@@ -99,24 +99,37 @@ std::unique_ptr<Module> Module::FromPe(std::shared_ptr<const ReadOnlyFile> file,
   if (!found) return nullptr;
   std::unique_ptr<Module> module(new Module);
   module->file_ = std::move(file);
-  for (PeResource& r : *found) {
+  module->cut_ = found->cut;
+  for (PeResource& r : found->resources) {
     module->entries_.push_back({std::move(r.type), std::move(r.name), r.language, r.size});
     module->offsets_.push_back(r.offset);
   }
   return module;
 }
 
-std::optional<std::span<const uint8_t>> Module::Find(const ResName& type,
-                                                     const ResName& name) const {
+std::optional<size_t> Module::IndexOf(const ResName& type, const ResName& name) const {
   std::optional<size_t> first;
   for (size_t i = 0; i < entries_.size(); ++i) {
     const Entry& e = entries_[i];
     if (!(e.type == type) || !(e.name == name)) continue;
-    if (e.language == kPreferredLanguage) return BytesOf(i);
+    if (e.language == kPreferredLanguage) return i;
     if (!first) first = i;
   }
-  if (!first) return std::nullopt;
-  return BytesOf(*first);
+  return first;
+}
+
+std::optional<std::span<const uint8_t>> Module::Find(const ResName& type,
+                                                     const ResName& name) const {
+  const std::optional<size_t> i = IndexOf(type, name);
+  if (!i) return std::nullopt;
+  return BytesOf(*i);
+}
+
+std::optional<ResourcePlace> Module::Locate(const ResName& type, const ResName& name) const {
+  const std::optional<size_t> i = IndexOf(type, name);
+  if (!i) return std::nullopt;
+  if (!file_) return ResourcePlace{held_[*i], {}};
+  return ResourcePlace{{}, FileRegion(file_, offsets_[*i], entries_[*i].size)};
 }
 
 std::optional<std::span<const uint8_t>> Module::BytesOf(size_t i) const {
@@ -132,8 +145,10 @@ std::optional<std::span<const uint8_t>> Module::BytesOf(size_t i) const {
       return std::nullopt;
     kept = read_.emplace(p, std::move(bytes)).first;
   }
-  return std::span<const uint8_t>(kept->second)
-      .subspan(offsets_[i] - pieces_[p].offset, entries_[i].size);
+  // Every entry lies within its piece: what the file gave is checked all the same.
+  const uint64_t at = offsets_[i] - pieces_[p].offset;
+  if (at > kept->second.size() || entries_[i].size > kept->second.size() - at) return std::nullopt;
+  return std::span<const uint8_t>(kept->second).subspan(size_t(at), entries_[i].size);
 }
 
 std::u16string Module::LoadString(uint16_t id) const {

@@ -9,14 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "core/archive/file_region.h"
 #include "platform/res/resource_name.h"
 #include "platform/res/resource_table.h"
-
-class ReadOnlyFile;
 
 namespace res {
 
 class PeBytes;
+
+// Where a resource's bytes are: in memory for the life of its module (a compiled-in table's, a
+// PE image's held whole), or a stretch of its module's file, which whoever reads it reads when
+// it needs the bytes and which the module does not keep.
+struct ResourcePlace {
+  std::span<const uint8_t> held;
+  FileRegion region;
+
+  uint64_t Size() const { return region.Empty() ? held.size() : region.Size(); }
+};
 
 // A set of resources to search by (type, name): the player's own, or those of a PE file read
 // as data. Its resources never change after it is made; Find may be called from any thread.
@@ -40,8 +49,14 @@ class Module {
 
   // The resource's bytes in language 1033, else in the first language stored; nothing when the
   // module has no such resource, or its bytes in the file cannot be read. The bytes stay valid
-  // for the module's life.
+  // for the module's life: read from a file, they are kept.
   std::optional<std::span<const uint8_t>> Find(const ResName& type, const ResName& name) const;
+  // Where the resource Find answers lies, read nothing of it and keeping nothing; nothing when
+  // the module has no such resource.
+  std::optional<ResourcePlace> Locate(const ResName& type, const ResName& name) const;
+  // Whether its file lists resources past the bounds its directory is read to
+  // (kMaxPeResources, ReadPeResources), which it does not hold.
+  bool Cut() const { return cut_; }
   // String-table entry `id` (stored in blocks of 16 under type 6); empty when absent.
   std::u16string LoadString(uint16_t id) const;
 
@@ -51,6 +66,8 @@ class Module {
 
  private:
   Module() = default;
+  // The index in entries_ of the resource Find answers.
+  std::optional<size_t> IndexOf(const ResName& type, const ResName& name) const;
   // The resources that ReadPeResources finds in `bytes`, their bytes not yet taken; `file`
   // (may be null) is kept.
   static std::unique_ptr<Module> FromPe(std::shared_ptr<const ReadOnlyFile> file,
@@ -69,6 +86,7 @@ class Module {
   std::vector<uint8_t> image_;
   std::vector<std::vector<uint8_t>> blocks_;
   std::shared_ptr<const ReadOnlyFile> file_;
+  bool cut_ = false;
   // The pieces of file_ that entries lie in (no two overlap, so that what is read never passes
   // the file's size), and each entry's piece.
   std::vector<Piece> pieces_;

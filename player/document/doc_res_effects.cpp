@@ -47,9 +47,19 @@ ComRef<gfx::Effect> DS_DocResManager::GetEffect(const DS_HLSLEffectFile& link) {
   std::vector<ResourceDataRecord>& records = resourceRecords[key];
   if (records.empty()) records.push_back(LinkRecordOf(link));
   const uint16_t id = ResourceIdOf(link.id);
+  // A module's effect is read where it lies, within an effect's bound, and not kept by the
+  // module: a larger one gives way to the built-in effect unread.
+  std::optional<std::vector<uint8_t>> moduleText;
   std::optional<std::span<const uint8_t>> library;
   if (const res::Module* module = res::GetDataModule(link.name)) {
-    library = res::FindResource(module, res::kRtRcData, id);
+    const std::optional<res::ResourcePlace> place = module->Locate(res::kRtRcData, id);
+    if (place && place->Size() <= kMaxEffectBytes) {
+      if (place->region.Empty()) {
+        library = place->held;
+      } else if ((moduleText = place->region.ReadAll())) {
+        library = *moduleText;
+      }
+    }
   }
   const std::vector<uint8_t> bytes =
       SelectEffectBytes(records.back(), library, res::FindResource(nullptr, res::kRtRcData, id));

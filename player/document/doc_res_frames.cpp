@@ -70,16 +70,37 @@ bool DS_DocResManager::LoadLinkFrames(const DS_FileLink3& link, std::vector<Pict
   }
   std::string unread;
   const res::Module* module = res::GetDataModule(link.name, &unread);
-  const auto found = res::FindResource(module, u"DDS", ResourceIdOf(link.id));
-  if (!found) {
-    ReportPictureLeftOut(PictureName({}, uint32_t(link.id), link.name),
-                         WhyNotInModule(unread, "picture"));
+  const std::string name = PictureName({}, uint32_t(link.id), link.name);
+  const auto place =
+      (module != nullptr ? *module : res::OwnModule()).Locate(u"DDS", ResourceIdOf(link.id));
+  if (!place) {
+    ReportPictureLeftOut(name, WhyNotInModule(unread, "picture", module));
     return true;
   }
-  if (StartsWithContainerTag(*found)) {
-    (void)ReadFrameContainer(*found, frames);  // as above: damaged, no frames
-  } else {
-    frames = {PictureFrame{SharedBytes::CopyOf(*found), 0.0f, link.GetFileName()}};
+  // A container of frames, or one picture: either is read within a picture's bound, and a
+  // picture only once its first bytes start one. The module keeps nothing of it.
+  const PictureBytes bytes(place->held, place->region);
+  std::vector<uint8_t> buffer;
+  if (StartsWithContainerTag(bytes.Head(sizeof kFrameContainerTag, buffer))) {
+    if (place->Size() > kMaxPictureBytes) {
+      ReportPictureLeftOut(name, WhyModulePictureRefused(*place));
+      return true;
+    }
+    (void)ReadFrameContainer(bytes.All(buffer), frames);  // as above: damaged, no frames
+    return true;
   }
+  if (const std::string why = WhyModulePictureRefused(*place); !why.empty()) {
+    ReportPictureLeftOut(name, why);
+    return true;
+  }
+  const std::span<const uint8_t> all = bytes.All(buffer);
+  if (all.empty()) {
+    ReportPictureLeftOut(name, "the resource cannot be read");
+    return true;
+  }
+  // Bytes read from the module's file are taken as they are; the player's own are copied.
+  SharedBytes frame =
+      place->region.Empty() ? SharedBytes::CopyOf(all) : SharedBytes::Adopt(std::move(buffer));
+  frames = {PictureFrame{std::move(frame), 0.0f, link.GetFileName()}};
   return true;
 }

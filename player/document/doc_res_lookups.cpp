@@ -8,6 +8,7 @@
 #include "player/device/device_values.h"
 #include "player/document/doc_res_manager.h"
 #include "player/resources/module_resources.h"
+#include "player/resources/picture_bytes.h"
 #include "player/resources/picture_textures.h"
 
 namespace {
@@ -35,6 +36,7 @@ ImageTextureSet& DS_DocResManager::GetImageTextures(const DS_FileLink3& link) {
   ImageTextureSet& set = imageTextureSets[key];
   if (unmadeSets_.contains(key)) MakeStoredSet(key, set);
   storedPictures.Asked(key);
+  AskedModulePictures(key);
   if (!set.textures.empty()) return set;
   if (link.GetExtension() == u".dll" || link.name.empty()) {
     BuildTexturesFromRecords(set, link);
@@ -73,18 +75,28 @@ bool DS_DocResManager::BuildTexturesFromRecords(ImageTextureSet& set, const DS_F
 ImageTextureSet& DS_DocResManager::LoadModulePictures(const DS_FileLink3& link) {
   const LinkKey key = link.Key();
   ImageTextureSet& set = imageTextureSets[key];
+  AskedModulePictures(key);
   if (!set.textures.empty()) return set;
   std::string unread;
   const res::Module* module = res::GetDataModule(link.name, &unread);
-  const auto pack = res::FindResource(module, u"DDS", ResourceIdOf(link.id));
-  if (!pack && !link.name.empty())
-    ReportPictureLeftOut(PictureName({}, uint32_t(link.id), link.name),
-                         WhyNotInModule(unread, "picture"));
-  if (!pack || pack->empty()) return set;
+  const auto place =
+      (module != nullptr ? *module : res::OwnModule()).Locate(u"DDS", ResourceIdOf(link.id));
+  const std::string name = PictureName({}, uint32_t(link.id), link.name);
+  if (!place && !link.name.empty())
+    ReportPictureLeftOut(name, WhyNotInModule(unread, "picture", module));
+  if (!place || place->Size() == 0) return set;
+  // A pack is read within a picture's bound, and the module keeps nothing of it.
+  if (place->Size() > kMaxPictureBytes) {
+    ReportPictureLeftOut(name, WhyModulePictureRefused(*place));
+    return set;
+  }
+  std::vector<uint8_t> bytes;
+  const std::span<const uint8_t> pack = PictureBytes(place->held, place->region).All(bytes);
+  if (pack.empty()) return set;
 
   // Delays, a record count and the records; a pack that does not fit its bytes gives nothing.
   ResourceBuffer buffer;
-  buffer.SetMemory(pack->data(), pack->size());
+  buffer.SetMemory(pack.data(), pack.size());
   std::vector<uint32_t> delayBits;
   buffer.ReadDwordVector(delayBits);
   uint32_t count = 0;
@@ -130,6 +142,7 @@ DS_ImageFileLink DS_DocResManager::RegisterFramePictures(std::vector<ResourceDat
   link.ConstructFromRecord(records.front());
   const LinkKey key = link.Key();
   ImageTextureSet& set = imageTextureSets[key];
+  AskedModulePictures(key);
   if (set.textures.empty()) {
     std::vector<ResourceDataRecord>& stored = resourceRecords[key];
     for (ResourceDataRecord& record : records) {
@@ -141,6 +154,13 @@ DS_ImageFileLink DS_DocResManager::RegisterFramePictures(std::vector<ResourceDat
     set.delays = delays;
   }
   return DS_ImageFileLink(link.name, link.id);
+}
+
+void DS_DocResManager::AskedModulePictures(const LinkKey& key) {
+  const auto records = resourceRecords.find(key);
+  if (records == resourceRecords.end()) return;
+  for (const ResourceDataRecord& record : records->second)
+    Cache().Asked(record);
 }
 
 void DS_DocResManager::MakeGuidTexture(const GuidPictureKey& key) {

@@ -21,6 +21,7 @@ TextureCache& DS_DocResManager::Cache() {
 void DS_DocResManager::ShowSlides(const ComingSlides& coming) {
   storedPictures.Show(coming.empty() ? nullptr : coming[0],
                       coming.size() >= 2 ? coming[1] : nullptr);
+  Cache().ShowSlides(coming);
 }
 
 void DS_DocResManager::ReleaseDeviceObjects() {

@@ -153,7 +153,8 @@ class DS_DocResManager : public DS_IOF_Item, public ZKW_DocResManagerTmp {
 
   // ---- the show ----
   // The show has come to the first of `coming`: what the stores hold and read follows it (the
-  // stored pictures of the first two are made ready, the others' go).
+  // stored pictures and the module pictures of the first two are made ready, the others' go; the
+  // meshes of the first two are read, in their order, TextureCache::ShowSlides).
   void ShowSlides(const ComingSlides& coming);
 
   // ---- tables ----
@@ -162,7 +163,6 @@ class DS_DocResManager : public DS_IOF_Item, public ZKW_DocResManagerTmp {
   // The pictures of section 1 stored with a path and bytes, which read those records' bytes.
   PictureStore storedPictures;
   LinkTable<ComRef<gfx::Effect>> effectCache;
-  LinkTable<MeshRequest> meshCache;  // filled by the 3D objects
   GuidTable<ComRef<gfx::Texture>> guidTextures;
   GuidTable<std::unique_ptr<RenderTargetSet>> guidTargets;
   // Staging tables: filled while a body is read, or by the writers of the scene's links
@@ -180,6 +180,9 @@ class DS_DocResManager : public DS_IOF_Item, public ZKW_DocResManagerTmp {
   // 4, once there is a device.
   void MakeStoredSet(const LinkKey& key, ImageTextureSet& set);
   void MakeGuidTexture(const GuidPictureKey& key);
+  // Objects asked again for the link's pictures: its module pictures become the asking slide's
+  // (TextureCache::Asked).
+  void AskedModulePictures(const LinkKey& key);
 
   std::unique_ptr<TextureCache> textureCache_;
   // Links of section 1 and GUID pictures whose textures are not made yet.

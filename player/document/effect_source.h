@@ -18,6 +18,6 @@ std::vector<uint8_t> SelectEffectBytes(ResourceDataRecord& stored,
                                        std::optional<std::span<const uint8_t>> library,
                                        std::optional<std::span<const uint8_t>> builtin);
 
-// The most bytes of effect text a project may carry for one effect: 1 MiB, a hundred times the
-// longest of ours. A larger stored effect gives way unread.
+// The most bytes of effect text a project may carry, or a module hold, for one effect: 1 MiB, a
+// hundred times the longest of ours. A larger effect gives way unread.
 inline constexpr uint64_t kMaxEffectBytes = uint64_t{1} << 20;

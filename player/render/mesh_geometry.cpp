@@ -27,31 +27,27 @@ void MeshGeometry::DestroyTree() {
 bool MeshGeometry::LoadMesh(const DS_MeshFile& link) {
   DS_DocResManager* document = CurrentDocument();
   if (document == nullptr) return false;
-  MeshRequest& entry = document->meshCache[link.Key()];
-  // A link whose mesh could not be loaded is asked for again.
-  if (!entry || (entry->Read() && entry->Buffers().vertexCount == 0)) {
-    std::vector<ResourceDataRecord>& records = document->resourceRecords[link.Key()];
-    if (records.empty()) {
-      // A link the project stores nothing for: its module's resource. A module without one
-      // leaves the record empty, and the loading below finds what stands in for it.
-      records.push_back(LinkRecordOf(link));
-      (void)LoadFromModule(records.back());
-    }
-    entry = document->Cache().LoadModelForLink(records.front(), kStride);
+  std::vector<ResourceDataRecord>& records = document->resourceRecords[link.Key()];
+  if (records.empty()) {
+    // A link the project stores nothing for: its module's resource. A module without one leaves
+    // the record empty, and the loading below finds what stands in for it.
+    records.push_back(LinkRecordOf(link));
+    (void)LoadFromModule(records.back());
   }
-  SetPendingMesh(entry);
+  SetPendingMesh(document->Cache().LoadModelForLink(records.front(), kStride));
   return true;
 }
 
 void MeshGeometry::SetPendingMesh(MeshRequest mesh) {
-  pending = std::move(mesh);
+  request = std::move(mesh);
+  taken = false;
   (void)TakeReadMesh();
 }
 
 bool MeshGeometry::TakeReadMesh() {
-  if (!pending || !pending->Read()) return false;
-  SetBuffers(pending->Buffers());
-  pending.reset();
+  if (!request || taken || !request->Read()) return false;
+  SetBuffers(request->Buffers());
+  taken = true;
   return true;
 }
 

@@ -28,15 +28,15 @@ class MeshGeometry : public IndexedMesh {
   // indexed and the non-indexed primitive count = the face count, a triangle list, the bounding
   // sphere. Always true.
   bool SetBuffers(MeshBuffers buffers);
-  // Asks for the mesh of the link in the current document's mesh cache; the first use of a link
-  // has it read there from the link's stored record, or for a link the project stores nothing
-  // for from a record that takes its bytes from the link's module, so every mesh of the link
-  // shares one vertex and one index buffer. The mesh is read off this thread: the buffers are
+  // Asks the current document's texture cache for the mesh of the link's stored record, or for
+  // a link the project stores nothing for of a record that takes its bytes from the link's
+  // module: every mesh of one source shares one vertex and one index buffer, read once while any
+  // holds it (TextureCache::LoadModelForLink). The mesh is read off this thread: the buffers are
   // taken once it is (TakeReadMesh), and until then nothing is drawn. False without a document.
   [[nodiscard]] bool LoadMesh(const DS_MeshFile& link);
   // Takes the buffers of the mesh asked for once it has been read: true when they came now.
   bool TakeReadMesh();
-  // Takes the buffers of `mesh` once it has been read (TakeReadMesh).
+  // Holds `mesh` and takes its buffers once it has been read (TakeReadMesh).
   void SetPendingMesh(MeshRequest mesh);
   // The picture = the texture of the current frame of the picture link's textures, then
   // LoadMesh.
@@ -50,8 +50,10 @@ class MeshGeometry : public IndexedMesh {
   uint32_t& UnindexedPrimitiveCount() { return extra; }
 
   ComRef<gfx::Texture> picture;
-  // The mesh asked for and not read yet.
-  MeshRequest pending;
+  // The mesh asked for, held while this lives so that its slide keeps wanting it and every
+  // holder of its source shares it; `taken` once its buffers are.
+  MeshRequest request;
+  bool taken = false;
   bool twoSided = false;
   float boundingRadius = 0.0f;
   D3DXVECTOR3 boundingCenter;

@@ -23,15 +23,22 @@ void ReportRefusal(const std::string& name, const std::string& error) {
   ReportErrorOnce(name + " cannot be loaded: " + error);
 }
 
+// Whether a reading failed because its reader was killed through `reader`: it says nothing.
+bool CutShort(const ending::OwnChild* reader) {
+  return reader != nullptr && reader->Killed();
+}
+
 // Refuses compressed .x data, with its line, that inflates past its own bound or past what is
-// left of its project's; takes what it inflated to from `budget`. The blocks are inflated here
-// and counted, nothing kept, so that the reader does not start for what it would refuse.
+// left of its project's; takes what it inflated to from `budget` (into `taken`). The blocks are
+// inflated here and counted, nothing kept, so that the reader does not start for what it would
+// refuse.
 bool InflatesWithinBounds(std::span<const uint8_t> bytes, const std::string& name,
-                          InflatedMeshBudget& budget) {
+                          InflatedMeshBudget& budget, size_t& taken) {
   if (!gfx::xfile::IsCompressedX(bytes)) return true;
   const size_t bound = gfx::xfile::InflateBound(bytes.size()), left = budget.Left();
   const gfx::xfile::Inflated inflated = gfx::xfile::InflateX(bytes, std::min(bound, left), nullptr);
-  budget.Take(inflated.bytes);
+  taken = std::min(inflated.bytes, left);
+  budget.Take(taken);
   if (!inflated.failure.empty()) {
     ReportRefusal(name, inflated.failure);
   } else if (inflated.bytes > bound) {
@@ -62,12 +69,16 @@ std::optional<gfx::Mesh> ReadyToDraw(gfx::Mesh mesh, const std::string& name) {
 
 // The mesh of .x data in memory; `name` names it in the line of a refusal.
 std::optional<gfx::Mesh> ReadMesh(std::span<const uint8_t> bytes, const std::string& name,
-                                  InflatedMeshBudget& budget,
-                                  const std::function<void(pid_t)>& started) {
-  if (!InflatesWithinBounds(bytes, name, budget)) return std::nullopt;
+                                  InflatedMeshBudget& budget, ending::OwnChild* reader) {
+  size_t taken = 0;
+  if (!InflatesWithinBounds(bytes, name, budget, taken)) return std::nullopt;
   gfx::Mesh mesh;
   std::string error;
-  if (gfx::Failed(gfx::LoadMeshFromXInMemory(bytes, &mesh, &error, started))) {
+  if (gfx::Failed(gfx::LoadMeshFromXInMemory(bytes, &mesh, &error, reader))) {
+    if (CutShort(reader)) {
+      budget.GiveBack(taken);
+      return std::nullopt;
+    }
     // Data that is not .x at all is no mesh to report.
     if (bytes.size() >= 4 && std::memcmp(bytes.data(), "xof ", 4) == 0) ReportRefusal(name, error);
     return std::nullopt;
@@ -79,8 +90,7 @@ std::optional<gfx::Mesh> ReadMesh(std::span<const uint8_t> bytes, const std::str
 // whose inflating is counted here first, is read into memory when no larger than any mesh it
 // could inflate to.
 std::optional<gfx::Mesh> ReadMeshIn(const FileRegion& region, const std::string& name,
-                                    InflatedMeshBudget& budget,
-                                    const std::function<void(pid_t)>& started) {
+                                    InflatedMeshBudget& budget, ending::OwnChild* reader) {
   if (region.Size() > gfx::xfile::kReaderAddressSpace) {
     ReportRefusal(name, "it is larger than 1 GiB, the bound of the .x reader's memory");
     return std::nullopt;
@@ -102,7 +112,7 @@ std::optional<gfx::Mesh> ReadMeshIn(const FileRegion& region, const std::string&
       ReportRefusal(name, "it cannot be read");
       return std::nullopt;
     }
-    return ReadMesh(*bytes, name, budget, started);
+    return ReadMesh(*bytes, name, budget, reader);
   }
   const int input = region.OpenAtStart();
   if (input < 0) {
@@ -111,8 +121,8 @@ std::optional<gfx::Mesh> ReadMeshIn(const FileRegion& region, const std::string&
   }
   gfx::Mesh mesh;
   std::string error;
-  if (gfx::Failed(gfx::LoadMeshFromXDescriptor(input, region.Size(), &mesh, &error, started))) {
-    ReportRefusal(name, error);
+  if (gfx::Failed(gfx::LoadMeshFromXDescriptor(input, region.Size(), &mesh, &error, reader))) {
+    if (!CutShort(reader)) ReportRefusal(name, error);
     return std::nullopt;
   }
   return ReadyToDraw(std::move(mesh), name);
@@ -121,13 +131,12 @@ std::optional<gfx::Mesh> ReadMeshIn(const FileRegion& region, const std::string&
 }  // namespace
 
 std::optional<gfx::Mesh> ReadMeshFromMemory(std::span<const uint8_t> bytes,
-                                            InflatedMeshBudget& budget,
-                                            const std::function<void(pid_t)>& started) {
-  return ReadMesh(bytes, "a .x mesh", budget, started);
+                                            InflatedMeshBudget& budget, ending::OwnChild* reader) {
+  return ReadMesh(bytes, "a .x mesh", budget, reader);
 }
 
 std::optional<gfx::Mesh> ReadMeshFromFile(const zkw_string& path, InflatedMeshBudget& budget,
-                                          const std::function<void(pid_t)>& started) {
+                                          ending::OwnChild* reader) {
   const std::filesystem::path file = sys::ToPath(path);
   const std::string name = "the .x mesh " + file.string();
   std::string reason;
@@ -137,17 +146,16 @@ std::optional<gfx::Mesh> ReadMeshFromFile(const zkw_string& path, InflatedMeshBu
     ReportRefusal(name, reason);
     return std::nullopt;
   }
-  return ReadMeshIn(region, name, budget, started);
+  return ReadMeshIn(region, name, budget, reader);
 }
 
 std::optional<gfx::Mesh> ReadMeshFromRecord(const FileDataRecord& record,
-                                            InflatedMeshBudget& budget,
-                                            const std::function<void(pid_t)>& started) {
+                                            InflatedMeshBudget& budget, ending::OwnChild* reader) {
   constexpr size_t kLongestPath = 4096;
   const std::string name =
       record.path.empty() ? "a .x mesh" : "the .x mesh " + QuoteForLog(record.path, kLongestPath);
-  if (record.region.Empty()) return ReadMesh(record.bytes, name, budget, started);
-  return ReadMeshIn(record.region, name, budget, started);
+  if (record.region.Empty()) return ReadMesh(record.bytes, name, budget, reader);
+  return ReadMeshIn(record.region, name, budget, reader);
 }
 
 MeshBuffers MakeMeshBuffers(const gfx::Mesh& mesh, uint32_t stride) {

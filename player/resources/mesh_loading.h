@@ -1,16 +1,14 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 
 #include "core/archive/data_records.h"
 #include "core/zkw_string.h"
+#include "platform/ending/own_children.h"
 #include "platform/gfx/mesh/mesh.h"
 #include "player/resources/mesh_buffers.h"
 
@@ -26,6 +24,8 @@ class InflatedMeshBudget {
  public:
   size_t Left() const { return left_; }
   void Take(size_t bytes) { left_ -= std::min(bytes, left_); }
+  // Gives back what a reading took that was cut short: it is taken again when it is read again.
+  void GiveBack(size_t bytes) { left_ = std::min(left_ + bytes, kMaxInflatedMeshesPerProject); }
 
  private:
   size_t left_ = kMaxInflatedMeshesPerProject;
@@ -40,21 +40,22 @@ class InflatedMeshBudget {
 // bytes cannot hold, for passing a bound, for needing more than the reader's memory or for more
 // vertices than 16-bit indices reach) is reported in one line on stderr that names it ("a .x mesh"
 // here), once for the same line.
-// `started` is told the reader's process id (MeshReading). Safe on any thread; the buffers are
-// made from the result on the device's thread (MakeMeshBuffers).
+// The reader runs as `reader`'s child when one is given (MeshReading), which may kill it: a reading
+// cut short that way says nothing and gives back to `budget` what it took. Safe on any thread;
+// the buffers are made from the result on the device's thread (MakeMeshBuffers).
 std::optional<gfx::Mesh> ReadMeshFromMemory(std::span<const uint8_t> bytes,
                                             InflatedMeshBudget& budget,
-                                            const std::function<void(pid_t)>& started = {});
+                                            ending::OwnChild* reader = nullptr);
 // The same for a file named by a stored path, which the reader reads where it lies: a file that
 // cannot be opened, is no regular file, or is larger than the reader's memory is left out with
 // its line, which says why, before anything of it is read.
 std::optional<gfx::Mesh> ReadMeshFromFile(const zkw_string& path, InflatedMeshBudget& budget,
-                                          const std::function<void(pid_t)>& started = {});
+                                          ending::OwnChild* reader = nullptr);
 // The same for the .x data a record carries: its bytes, or those it left in the project file,
 // which the reader reads where they lie. Lines name the mesh by the record's stored path.
 std::optional<gfx::Mesh> ReadMeshFromRecord(const FileDataRecord& record,
                                             InflatedMeshBudget& budget,
-                                            const std::function<void(pid_t)>& started = {});
+                                            ending::OwnChild* reader = nullptr);
 // The buffers of a read mesh: the vertex buffer holds `stride` bytes per vertex (every caller
 // passes 32), managed and write-only, with the counts and the bounding sphere. Empty without a
 // device, or when a buffer cannot be made. Device's thread only.

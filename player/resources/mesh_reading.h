@@ -1,27 +1,35 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <atomic>
-#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
-#include <vector>
 
+#include "platform/ending/own_children.h"
 #include "platform/gfx/mesh/mesh.h"
+#include "player/document/coming_slides.h"
 #include "player/resources/mesh_buffers.h"
 
-// Meshes read off the device's thread: a mesh asked for is read (its .x reader run) on a thread of
-// its own, one mesh after another in the order asked, and the device's thread makes its buffers
-// once it is read. No frame waits for a mesh: an object draws its mesh from the first frame after
-// it has been read.
+// Meshes read off the device's thread, in the order the show needs them: a mesh asked for is read
+// (its .x reader run) on a thread of its own, one at a time, and the device's thread makes its
+// buffers once it is read. No frame waits for a mesh: an object draws its mesh from the first
+// frame after it has been read.
+//
+// Each mesh is asked for a slide: the one whose objects are being made (AskingSlide), else the
+// one that shows. The meshes of the slide that shows are read first, then those of the slide that
+// follows it (kNearSlides: the slides near the show); within one slide the smaller first, so that
+// a leaf does not wait seconds behind a large mesh that its slide needs as much, and in the order
+// asked among equals. The meshes of slides further away wait until their slide comes near: a
+// reading whose slides all move away, by the show going on or by a jump, is ended (its reader
+// killed) and read again when one of them comes near again; one that nobody holds any more is
+// forgotten. One source (its key) is read once for every asker that holds it.
 
-// A mesh asked for: being read, or read.
+// A mesh asked for: waiting, being read, or read.
 class PendingMesh {
  public:
   // Whether its reading is over, whether or not it gave a mesh.
@@ -43,49 +51,52 @@ class PendingMesh {
   uint32_t stride_;
   bool made_ = false;
   MeshBuffers buffers_;
-  // For a choice (MeshReading::FirstOf): the meshes it chooses among, in order.
-  std::vector<std::shared_ptr<PendingMesh>> choices_;
+  // The slides it is asked for (null: asked before any slide showed), each with how many of its
+  // askers hold it; under the lock of its reading.
+  std::map<const void*, size_t> slides_;
 };
+// An asker's hold of a mesh: the mesh is its asking slide's while the hold lives (and its copies).
 using MeshRequest = std::shared_ptr<PendingMesh>;
 
-// Told the process id of a reader as it starts, so that a reading can be ended.
-using ReaderStarted = std::function<void(pid_t)>;
+// What a mesh is read from.
+struct MeshSource {
+  // The bytes its reading reads, for the order within a slide; called on the reading thread,
+  // once, when its slide is near.
+  std::function<uint64_t()> size;
+  // Reads the mesh, its reader run as `reader`'s child, which MeshReading kills to end the
+  // reading; nothing when it gives none.
+  std::function<std::optional<gfx::Mesh>(ending::OwnChild& reader)> read;
+};
 
 class MeshReading {
  public:
-  // Reads one mesh, telling the reader it starts to `started`; nothing when it gives none.
-  using Reading = std::function<std::optional<gfx::Mesh>(const ReaderStarted& started)>;
+  // The slides whose meshes are read: the one that shows and the one that follows it.
+  static constexpr size_t kNearSlides = 2;
 
-  MeshReading() = default;
+  MeshReading();
   // Ends the reading in progress (its reader is killed), drops those not begun and waits for the
   // thread.
   ~MeshReading();
   MeshReading(const MeshReading&) = delete;
   MeshReading& operator=(const MeshReading&) = delete;
 
-  // The mesh `reading` reads, with `stride` bytes a vertex in its buffers; read after every mesh
-  // asked for before it.
-  MeshRequest Ask(Reading reading, uint32_t stride);
+  // The mesh of the source `key` names, with `stride` bytes a vertex in its buffers, for the
+  // asking slide: the one asked before for the same key while anyone holds it, else a new reading
+  // of the source `make` makes. `key` says what the bytes are (one file, one stretch of the
+  // project file, one module's resource); an empty one is never shared.
+  MeshRequest Ask(const std::string& key, uint32_t stride, const std::function<MeshSource()>& make);
   // A mesh read already (on this thread), with its buffers to be made.
   static MeshRequest Done(std::optional<gfx::Mesh> mesh, uint32_t stride);
-  // The first of `choices` that gives a mesh: its buffers are that mesh's, shared with it. It is
-  // read once that one is, or once all are when none gives a mesh.
-  static MeshRequest FirstOf(std::vector<MeshRequest> choices);
-  // Waits until every mesh asked for so far has been read.
+  // The show has come to the first of `coming`: the readings follow it.
+  void ShowSlides(const ComingSlides& coming);
+  // Waits until no mesh is being read and none waits that a slide near the show wants.
   void WaitForAll();
 
  private:
-  struct Job {
-    Reading reading;
-    MeshRequest mesh;
-  };
+  struct Queue;
+  struct Hold;
   void Run();
 
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<Job> jobs_;
-  bool stopping_ = false;
-  bool busy_ = false;
-  pid_t reader_ = -1;  // the reader of the mesh being read, while it runs
+  std::shared_ptr<Queue> queue_;
   std::thread thread_;
 };

@@ -1,8 +1,12 @@
 #include "player/resources/module_resources.h"
 
+#include "core/archive/data_records.h"
 #include "platform/gfx/image/d3dx_texture.h"
+#include "platform/gfx/image/picture_decoder.h"
 #include "platform/res/data_modules.h"
+#include "platform/res/pe_resource_reader.h"
 #include "player/device/device_values.h"
+#include "player/resources/picture_bytes.h"
 
 gfx::HResult LoadBuiltinTexture(uint16_t id, ComRef<gfx::Texture>& out, bool fullChain) {
   const auto bytes = res::FindResource(nullptr, u"DDS", id);
@@ -28,7 +32,35 @@ bool LoadFromModule(ResourceDataRecord& record, std::string* why) {
   return true;
 }
 
-std::string WhyNotInModule(const std::string& unread, std::string_view kind) {
+std::optional<res::ResourcePlace> LocateRecordResource(const res::Module& module, uint16_t id) {
+  if (auto found = module.Locate(u"DDS", id)) return found;
+  return module.Locate(res::kRtRcData, id);
+}
+
+std::string WhyModulePictureRefused(const res::ResourcePlace& place) {
+  const uint64_t size = place.Size();
+  if (size > kMaxPictureBytes)
+    return "it is a resource of " + std::to_string(size) + " bytes, past the bound of " +
+           std::to_string(kMaxPictureBytes) + " bytes";
+  if (size == 0) return "the resource is empty";
+  std::vector<uint8_t> buffer;
+  const std::span<const uint8_t> head =
+      PictureBytes(place.held, place.region).Head(gfx::image::kPictureHeadBytes, buffer);
+  if (head.empty()) return "the resource cannot be read";
+  std::string why;
+  if (StartsTexturePicture(head, &why)) return {};
+  return why.empty() ? "it starts no picture the player decodes" : why;
+}
+
+std::string WhyNotInModule(const std::string& unread, std::string_view kind,
+                           const res::Module* module) {
   if (!unread.empty()) return "its module is not read: " + unread;
-  return "its module holds no " + std::string(kind) + " of that id";
+  return "its module holds no " + std::string(kind) + " of that id" + WhyModuleCut(module);
+}
+
+std::string WhyModuleCut(const res::Module* module) {
+  if (module == nullptr || !module->Cut()) return {};
+  return " among the resources the player reads of it (its directory lists more than the player "
+         "reads: at most " +
+         std::to_string(res::kMaxPeResources) + " resources)";
 }

@@ -8,6 +8,7 @@
 #include "core/com_ref.h"
 #include "platform/gfx/hresult.h"
 #include "platform/gfx/texture.h"
+#include "platform/res/resource_module.h"
 
 // Resource ids of links and records are the low 16 bits of the ids they hold.
 inline uint16_t ResourceIdOf(int64_t id) {
@@ -27,7 +28,22 @@ gfx::HResult LoadBuiltinTexture(uint16_t id, ComRef<gfx::Texture>& out, bool ful
 // it could not.
 [[nodiscard]] bool LoadFromModule(ResourceDataRecord& record, std::string* why = nullptr);
 
+// Where the module's resource that records of the id take lies (its "DDS" resource, else its
+// RT_RCDATA one), nothing read; nothing when it holds neither.
+std::optional<res::ResourcePlace> LocateRecordResource(const res::Module& module, uint16_t id);
+
+// Why the module resource at `place` is no picture to read, in words for a line that names it:
+// it is larger than a picture may be (kMaxPictureBytes; told by its size, nothing of it read),
+// empty, or its first bytes start no picture the player decodes (only they read, as
+// StartsTexturePicture takes them). Empty when it may be read.
+std::string WhyModulePictureRefused(const res::ResourcePlace& place);
+
 // Why a resource of a named module is left out, in words for a line that names the resource and
 // its module: the module is not read, and why (`unread`, as res::GetDataModule says it), or,
-// with `unread` empty, the module holds no `kind` ("picture") of the resource's id.
-std::string WhyNotInModule(const std::string& unread, std::string_view kind);
+// with `unread` empty, the module holds no `kind` ("picture") of the resource's id; `module`
+// (when given) that was read only up to the bounds of its directory says so.
+std::string WhyNotInModule(const std::string& unread, std::string_view kind,
+                           const res::Module* module = nullptr);
+// The part of WhyNotInModule's words for a module read only up to the bounds of its directory
+// (res::Module::Cut): "" for any other.
+std::string WhyModuleCut(const res::Module* module);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "core/archive/data_records.h"
@@ -13,6 +14,9 @@ class PictureBytes {
   // The record's bytes in memory must stay unchanged while they are read from here.
   explicit PictureBytes(const FileDataRecord& record)
       : memory_(record.bytes), region_(record.region) {}
+  // Bytes in memory, or when there are none the stretch of a file `region`.
+  PictureBytes(std::span<const uint8_t> memory, FileRegion region)
+      : memory_(memory), region_(std::move(region)) {}
 
   uint64_t Size() const { return memory_.empty() ? region_.Size() : memory_.size(); }
   // The first `count` bytes, or all of them when there are fewer; read into `buffer` when they

@@ -24,6 +24,17 @@ void PictureStore::Add(const LinkKey& key, const std::vector<ResourceDataRecord>
   }
 }
 
+std::shared_ptr<ProjectPicture> PictureStore::AddPicture(const LinkKey& key, PictureBytes bytes,
+                                                         std::string name) {
+  std::vector<std::shared_ptr<ProjectPicture>>& pictures = pictures_[key];
+  if (pictures.empty()) {
+    pictures.push_back(
+        std::make_shared<ProjectPicture>(std::move(bytes), std::move(name),
+                                         [this](gfx::Texture& texture) { LendStorage(texture); }));
+  }
+  return pictures.front();
+}
+
 void PictureStore::Remove(const LinkKey& key) {
   const auto found = pictures_.find(key);
   if (found == pictures_.end()) return;

@@ -13,13 +13,13 @@
 #include "player/resources/picture_loader.h"
 #include "player/resources/project_picture.h"
 
-// The pictures a project stores for its image links (ProjectPicture), and which of them hold
-// memory: those of the slide that shows, and those of the slide that follows it, decoded ahead.
-// A slide's pictures are those its objects asked for while it started, and while it showed. When
-// a slide shows, the pictures no other coming slide needs give their memory back, the last two
-// through the next pictures written, which take over their textures' storage; a picture used
-// before it is ready is made at once. A link jump shows its slide the same way; a slide that
-// stays until a jump has no slide that follows. Device's thread only.
+// The pictures a project stores for its image links, or the pictures of modules (ProjectPicture),
+// and which of them hold memory: those of the slide that shows, and those of the slide that follows
+// it, decoded ahead. A slide's pictures are those its objects asked for while it started, and while
+// it showed. When a slide shows, the pictures no other coming slide needs give their memory back,
+// the last two through the next pictures written, which take over their textures' storage; a
+// picture used before it is ready is made at once. A link jump shows its slide the same way; a
+// slide that stays until a jump has no slide that follows. Device's thread only.
 class PictureStore {
  public:
   PictureStore() = default;
@@ -32,6 +32,10 @@ class PictureStore {
   // others (pictures of modules) have none. The records' bytes in memory must stay unchanged
   // until the link's pictures go (Remove, or with the store).
   void Add(const LinkKey& key, const std::vector<ResourceDataRecord>& records);
+  // Takes one picture under `key`, read from `bytes` (which must stay readable while it lives) and
+  // named `name` in its lines, unless the key has pictures; answers the key's first picture.
+  std::shared_ptr<ProjectPicture> AddPicture(const LinkKey& key, PictureBytes bytes,
+                                             std::string name);
   // The link's pictures go, once their decoding in work has ended.
   void Remove(const LinkKey& key);
   // The link's pictures, null where a record has none; empty for a link never added.

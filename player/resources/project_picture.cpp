@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/gfx/device.h"
+#include "platform/gfx/image/dds_reader.h"
 #include "platform/gfx/image/level_io.h"
 #include "platform/gfx/texture.h"
 #include "player/device/device_values.h"
@@ -21,15 +22,29 @@ PreparedPicture DecodeBytes(const PictureBytes& bytes) {
   return PreparePictureBytes(bytes.All(buffer));
 }
 
+// The format of the texture that PreparePictureBytes makes of a decoded picture (a DDS picture
+// keeps its own): 32 bits, with or without alpha.
+gfx::Format TextureFormatOf(const gfx::image::PictureInfo& info) {
+  return info.hasAlpha ? gfx::Format::A8R8G8B8 : gfx::Format::X8R8G8B8;
+}
+
 }  // namespace
 
 ProjectPicture::ProjectPicture(const FileDataRecord& record, std::string name, StorageLender lender)
-    : bytes_(record), name_(std::move(name)), lender_(std::move(lender)) {
+    : ProjectPicture(PictureBytes(record), std::move(name), std::move(lender)) {}
+
+ProjectPicture::ProjectPicture(PictureBytes bytes, std::string name, StorageLender lender)
+    : bytes_(std::move(bytes)), name_(std::move(name)), lender_(std::move(lender)) {
   std::vector<uint8_t> buffer;
-  const std::span<const uint8_t> head = bytes_.Head(kHeadBytes, buffer);
-  header_ = gfx::image::ReadPictureHeader(head);
-  if (!header_ && head.size() < bytes_.Size())
-    header_ = gfx::image::ReadPictureHeader(bytes_.All(buffer));
+  std::span<const uint8_t> head = bytes_.Head(kHeadBytes, buffer);
+  if (const auto dds = gfx::image::ReadDdsHeader(head)) {
+    header_ = Header{dds->width, dds->height, dds->format};
+    return;
+  }
+  auto info = gfx::image::ReadPictureHeader(head);
+  if (!info && head.size() < bytes_.Size())
+    info = gfx::image::ReadPictureHeader(bytes_.All(buffer));
+  if (info) header_ = Header{info->width, info->height, TextureFormatOf(*info)};
 }
 
 ProjectPicture::~ProjectPicture() {
@@ -41,12 +56,12 @@ ProjectPicture::~ProjectPicture() {
   if (ref_.texture) ref_.texture->SetFiller(nullptr);
 }
 
-TextureRef ProjectPicture::Texture() {
+TextureRef ProjectPicture::Texture(std::string* error) {
   gfx::Device* device = CurrentDevice();
   if (made_ || device == nullptr) return made_ ? ref_ : CreateTextureFromBytes({});
   made_ = true;
   if (header_) {
-    const gfx::Format format = header_->hasAlpha ? gfx::Format::A8R8G8B8 : gfx::Format::X8R8G8B8;
+    const gfx::Format format = header_->format;
     gfx::Texture* texture = nullptr;
     // The texture D3DX makes of the picture, as CreateTextureFromBytes makes it.
     if (gfx::Succeeded(device->CreateTexture(
@@ -61,9 +76,13 @@ TextureRef ProjectPicture::Texture() {
   }
   if (!ref_.texture) {
     std::vector<uint8_t> buffer;
-    std::string error;
-    ref_ = CreateTextureFromBytes(bytes_.All(buffer), &error);
-    if (!ref_.texture && !error.empty()) ReportPictureLeftOut(name_, error);
+    std::string why;
+    ref_ = CreateTextureFromBytes(bytes_.All(buffer), &why);
+    if (error != nullptr) {
+      *error = why;
+    } else if (!ref_.texture && !why.empty()) {
+      ReportPictureLeftOut(name_, why);
+    }
   }
   if (ref_.texture) {
     ref_.texture->SetFiller([picture = weak_from_this()](gfx::Texture& texture) {

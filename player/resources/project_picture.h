@@ -17,14 +17,14 @@
 #include "player/resources/picture_loader.h"
 #include "player/resources/texture_ref.h"
 
-// A picture the project stores with a path and its bytes, made a texture when an object asks for
-// it and given memory only while it is needed. When the picture's header tells its size (JPEG and
-// PNG), the texture is made without storage; its pixels are decoded (by the loader, ahead of the
-// slide that shows them, or at once) and written when something first uses the texture (a draw,
-// a lock, a read). Release gives the memory back; the texture stays the same object and is made
-// again, the same, when it is used again. A picture whose header does not tell is decoded in full
-// when its texture is made, to be known, and then holds nothing until it is needed like the rest.
-// Device's thread only.
+// A picture the project stores with a path and its bytes (or a module's picture resource), made a
+// texture when an object asks for it and given memory only while it is needed. When the picture's
+// header tells its size (JPEG, PNG and DDS), the texture is made without storage; its pixels are
+// decoded (by the loader, ahead of the slide that shows them, or at once) and written when
+// something first uses the texture (a draw, a lock, a read). Release gives the memory back; the
+// texture stays the same object and is made again, the same, when it is used again. A picture whose
+// header does not tell is decoded in full when its texture is made, to be known, and then holds
+// nothing until it is needed like the rest. Device's thread only.
 class ProjectPicture : public std::enable_shared_from_this<ProjectPicture> {
  public:
   // Gives a texture about to be written the storage of another that no longer needs it
@@ -33,6 +33,8 @@ class ProjectPicture : public std::enable_shared_from_this<ProjectPicture> {
 
   // Reads the picture's header. `name` names it in the line of a picture left out.
   ProjectPicture(const FileDataRecord& record, std::string name, StorageLender lender = {});
+  // The same for bytes that stay readable while the picture lives.
+  ProjectPicture(PictureBytes bytes, std::string name, StorageLender lender = {});
   // Waits while its decoding is in work, dropped or not: the bytes may go with the picture.
   ~ProjectPicture();
   ProjectPicture(const ProjectPicture&) = delete;
@@ -40,8 +42,9 @@ class ProjectPicture : public std::enable_shared_from_this<ProjectPicture> {
 
   // The texture and the picture's size, made on the current device when first asked (see the
   // class). A picture that cannot be decoded, and any picture while there is no device, gives no
-  // texture and the size 800 x 600 (CreateTextureFromBytes).
-  TextureRef Texture();
+  // texture and the size 800 x 600 (CreateTextureFromBytes); why goes to `error` when given, else
+  // to the line of a picture left out.
+  TextureRef Texture(std::string* error = nullptr);
   // Has the loader decode the pixels, unless the texture holds them or they are being decoded.
   // Without a device yet, that is the first slide's pictures decoded while the device is made.
   void Load(PictureLoader& loader);
@@ -63,7 +66,12 @@ class ProjectPicture : public std::enable_shared_from_this<ProjectPicture> {
   PictureBytes bytes_;
   std::string name_;
   StorageLender lender_;
-  std::optional<gfx::image::PictureInfo> header_;
+  // What the picture's header tells of its texture.
+  struct Header {
+    uint32_t width = 0, height = 0;
+    gfx::Format format = gfx::Format::Unknown;
+  };
+  std::optional<Header> header_;
   bool made_ = false;
   TextureRef ref_;
   struct Pending {

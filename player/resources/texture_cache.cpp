@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "platform/res/data_modules.h"
+#include "platform/sys/file_paths.h"
 #include "player/resources/mesh_loading.h"
+#include "player/resources/mesh_sources.h"
 #include "player/resources/module_resources.h"
 #include "player/resources/picture_bytes.h"
 #include "player/resources/picture_textures.h"
@@ -23,6 +25,12 @@ std::string RecordPictureName(const ResourceDataRecord& record) {
 void ReportModuleMeshLeftOut(const ResourceDataRecord& record, const std::string& why) {
   ReportErrorOnce("the .x mesh " + std::to_string(record.resourceId) + " of " +
                   ToUtf8(record.module) + " cannot be loaded: " + why);
+}
+
+// The key of a record's module picture: its module's file name, as modules are kept, and the
+// resource's id.
+LinkKey ModulePictureKey(const ResourceDataRecord& record) {
+  return {zkw_string(sys::FileNamePart(record.module)), ResourceIdOf(record.resourceId)};
 }
 
 // Live caches in the order they were made; the last one is current.
@@ -67,15 +75,20 @@ TextureRef TextureCache::LinkTexture(const ResourceDataRecord& record, std::stri
   if (!record.path.empty()) return record.Carries() ? own() : FileTexture(record, error);
   const res::Module* module = nullptr;
   std::string unread;
-  if (GetModule(record.module, module, &unread)) {
-    TextureRef& entry = moduleTextures_[{module, record.resourceId}];
+  const bool readable = GetModule(record.module, module, &unread);
+  if (readable && module != nullptr) {
+    TextureRef made = ModuleTexture(*module, record, error);
+    if (!made.texture && record.Carries()) made = own();
+    return made;
+  }
+  if (readable) {
+    // The player's own resources, in memory: decoded at once, once.
+    TextureRef& entry = ownTextures_[record.resourceId];
     if (entry.texture) return entry;
     TextureRef made;
-    const auto bytes = res::FindResource(module, u"DDS", ResourceIdOf(record.resourceId));
-    if (bytes) made = CreateTextureFromBytes(*bytes, &error);
+    if (const auto bytes = res::FindResource(nullptr, u"DDS", ResourceIdOf(record.resourceId)))
+      made = CreateTextureFromBytes(*bytes, &error);
     if (!made.texture) made = own();
-    if (!made.texture && !bytes && !record.Carries() && module != nullptr)
-      error = WhyNotInModule({}, "picture");
     entry = made;
     return entry;
   }
@@ -92,6 +105,44 @@ TextureRef TextureCache::LinkTexture(const ResourceDataRecord& record, std::stri
   }
   if (!entry.texture && !record.Carries()) error = WhyNotInModule(unread, "picture");
   return entry;
+}
+
+TextureRef TextureCache::ModuleTexture(const res::Module& module, const ResourceDataRecord& record,
+                                       std::string& error) {
+  const uint16_t id = ResourceIdOf(record.resourceId);
+  const LinkKey key = ModulePictureKey(record);
+  if (const auto refused = refusedModulePictures_.find(key);
+      refused != refusedModulePictures_.end()) {
+    if (!record.Carries()) error = refused->second;
+    return CreateTextureFromBytes({});
+  }
+  const auto& pictures = modulePictures_.Pictures(key);
+  std::shared_ptr<ProjectPicture> picture = pictures.empty() ? nullptr : pictures.front();
+  if (!picture) {
+    const auto place = module.Locate(u"DDS", id);
+    const std::string why =
+        place ? WhyModulePictureRefused(*place) : WhyNotInModule({}, "picture", &module);
+    if (!why.empty()) {
+      refusedModulePictures_.emplace(key, why);
+      if (!record.Carries()) error = why;
+      return CreateTextureFromBytes({});
+    }
+    picture = modulePictures_.AddPicture(key, PictureBytes(place->held, place->region),
+                                         PictureName({}, record.resourceId, record.module));
+  }
+  modulePictures_.Asked(key);
+  return picture->Texture(&error);
+}
+
+void TextureCache::Asked(const ResourceDataRecord& record) {
+  if (record.path.empty() && !record.module.empty())
+    modulePictures_.Asked(ModulePictureKey(record));
+}
+
+void TextureCache::ShowSlides(const ComingSlides& coming) {
+  modulePictures_.Show(coming.empty() ? nullptr : coming[0],
+                       coming.size() >= 2 ? coming[1] : nullptr);
+  meshReading_.ShowSlides(coming);
 }
 
 TextureRef TextureCache::GetFileTexture(const ResourceDataRecord& record) {
@@ -124,73 +175,37 @@ bool TextureCache::GetModule(const zkw_string& name, const res::Module*& out, st
 MeshRequest TextureCache::LoadModelForLink(const ResourceDataRecord& record, uint32_t stride) {
   // Without a device there are no buffers to fill: no reader is run for nothing.
   if (CurrentDevice() == nullptr) return MeshReading::Done(std::nullopt, stride);
-  InflatedMeshBudget* budget = &meshInflation_;
-  if (!record.path.empty()) {
-    if (record.Carries()) {
-      return meshReading_.Ask(
-          [record, budget](const ReaderStarted& started) {
-            return ReadMeshFromRecord(record, *budget, started);
-          },
-          stride);
-    }
-    return meshReading_.Ask(
-        [path = record.path, budget](const ReaderStarted& started) {
-          return ReadMeshFromFile(path, *budget, started);
-        },
-        stride);
-  }
+  InflatedMeshBudget& budget = meshInflation_;
+  const auto stored = [&record, &budget] { return RecordMeshSource(record, budget); };
+  if (!record.path.empty()) return meshReading_.Ask(RecordMeshKey(record), stride, stored);
   const res::Module* module = nullptr;
   std::string unread;
   const bool readable = GetModule(record.module, module, &unread);
   const uint16_t id = ResourceIdOf(record.resourceId);
+  // The module's mesh, else the record's own bytes; with a module that cannot be read, the
+  // record's own bytes, else the player's own substitute of the library's mesh (the library's
+  // search would find pictures among the player's own "DDS" resources).
+  const auto found =
+      readable ? res::FindResource(module, u"DDS", id) : res::FindResource(nullptr, u"XMESH", id);
+  if (!found) {
+    if (!record.Carries()) {
+      if (!readable || module != nullptr)
+        ReportModuleMeshLeftOut(record, WhyNotInModule(unread, ".x mesh"));
+      return MeshReading::Done(std::nullopt, stride);
+    }
+    return meshReading_.Ask(RecordMeshKey(record), stride, stored);
+  }
+  const std::string key =
+      readable ? ModuleMeshKey(record.module, record.resourceId) : OwnMeshKey(id);
+  const auto resource = [&found, &budget] {
+    return MemoryMeshSource(std::vector<uint8_t>(found->begin(), found->end()), budget);
+  };
+  if (!record.Carries()) return meshReading_.Ask(key, stride, resource);
   if (readable) {
-    // The module's mesh, asked once per module name and id; else the record's own bytes.
-    MeshRequest& moduleMesh = moduleMeshes_[{record.module, record.resourceId}];
-    if (!moduleMesh) {
-      std::vector<uint8_t> bytes;
-      if (const auto found = res::FindResource(module, u"DDS", id))
-        bytes.assign(found->begin(), found->end());
-      else if (module != nullptr && !record.Carries())
-        ReportModuleMeshLeftOut(record, WhyNotInModule({}, ".x mesh"));
-      moduleMesh = meshReading_.Ask(
-          [bytes = std::move(bytes), budget](const ReaderStarted& started) {
-            return ReadMeshFromMemory(bytes, *budget, started);
-          },
-          stride);
-    }
-    if (!record.Carries()) return moduleMesh;
-    // Read after the module's mesh: not read at all when that gave one.
-    MeshRequest own = meshReading_.Ask(
-        [moduleMesh, record, budget](const ReaderStarted& started) -> std::optional<gfx::Mesh> {
-          if (moduleMesh->Gave()) return std::nullopt;
-          return ReadMeshFromRecord(record, *budget, started);
-        },
-        stride);
-    return MeshReading::FirstOf({moduleMesh, std::move(own)});
+    return meshReading_.Ask(FirstOfKey(key, RecordMeshKey(record)), stride,
+                            [&] { return FirstOf(resource(), stored()); });
   }
-  // A module that cannot be read: the record's own bytes, else the player's own substitute of
-  // the library's mesh (the library's search would find pictures among the player's own "DDS"
-  // resources), asked once per id.
-  std::vector<MeshRequest> choices;
-  if (record.Carries()) {
-    choices.push_back(meshReading_.Ask(
-        [record, budget](const ReaderStarted& started) {
-          return ReadMeshFromRecord(record, *budget, started);
-        },
-        stride));
-  }
-  if (const auto substitute = res::FindResource(nullptr, u"XMESH", id)) {
-    MeshRequest& own = builtinMeshes_[id];
-    if (!own) {
-      own = meshReading_.Ask(
-          [bytes = *substitute, budget](const ReaderStarted& started) {
-            return ReadMeshFromMemory(bytes, *budget, started);
-          },
-          stride);
-    }
-    choices.push_back(own);
-  } else if (!record.Carries()) {
-    ReportModuleMeshLeftOut(record, WhyNotInModule(unread, ".x mesh"));
-  }
-  return MeshReading::FirstOf(std::move(choices));
+  return meshReading_.Ask(FirstOfKey(RecordMeshKey(record), key), stride,
+                          [&] { return FirstOf(stored(), resource()); });
 }
+

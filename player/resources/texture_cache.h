@@ -11,9 +11,11 @@
 #include "core/zkw_string.h"
 #include "platform/gfx/texture.h"
 #include "platform/res/resource_module.h"
+#include "player/document/coming_slides.h"
 #include "player/resources/mesh_buffers.h"
 #include "player/resources/mesh_loading.h"
 #include "player/resources/mesh_reading.h"
+#include "player/resources/picture_store.h"
 #include "player/resources/texture_ref.h"
 
 // Turns stored resource records into textures and keeps each result, so that a picture is
@@ -39,7 +41,11 @@ class TextureCache {
   //   call, or without bytes the file;
   // - otherwise the "DDS" resource of the record's module with the record's id, or when that is
   //   missing or broken the record's own bytes; an empty module name means the player's own
-  //   resources;
+  //   resources. A named module's picture is one of the module pictures (ModulePictures): read
+  //   where it lies in the module's file when a slide needs it, and given back when no coming
+  //   slide does. It is refused by its size past kMaxPictureBytes (nothing of it read), or by
+  //   its first bytes (only they read), as a picture file is; then the record's own bytes stand
+  //   in. Pixels found broken only when they are decoded leave the picture out then;
   // - a module that cannot be read: the record's own bytes, or without them the player's own
   //   "DDS" resource of the record's id (its substitute of the library's picture).
   // Bytes that cannot be decoded, and that nothing stands in for, leave the picture out with one
@@ -49,27 +55,37 @@ class TextureCache {
   TextureRef GetLinkTexture(const ResourceDataRecord& record);
   // The picture file at the record's path.
   TextureRef GetFileTexture(const ResourceDataRecord& record);
+  // An object asked again for the picture of a record that GetLinkTexture made before: a module
+  // picture becomes the asking slide's (PictureStore::Asked).
+  void Asked(const ResourceDataRecord& record);
+  // The show has come to the first of `coming`: the module pictures of the first two are made
+  // ready, the others' go (PictureStore::Show), and the meshes are read for the slides near it.
+  void ShowSlides(const ComingSlides& coming);
+  // The pictures of named modules that GetLinkTexture made, under their module's file name and
+  // resource id.
+  const PictureStore& ModulePictures() const { return modulePictures_; }
   // The module for a module name: false (nothing kept), with why in `why` when given, when a
   // named module cannot be read; an empty name gives null, the player's own resources.
   [[nodiscard]] bool GetModule(const zkw_string& name, const res::Module*& out,
                                std::string* why = nullptr);
 
-  // The mesh of a stored record, read off this thread (MeshReading), one mesh after another:
+  // The mesh of a stored record, read off this thread in the order the show needs it
+  // (MeshReading), for the slide whose objects ask (AskingSlide), else the one that shows:
   // - a record with a path: its bytes (in memory or where they lie in the project file), or
-  //   without them the file, read at every call;
+  //   without them the file;
   // - otherwise the "DDS" resource of the record's id in its module (the player's own for an
-  //   empty name), asked once per cache and module name and id, also when it gives no mesh;
-  //   else the record's own bytes, read at every call;
-  // - a module that cannot be read: the record's own bytes, read at every call, else the
-  //   player's own "XMESH" resource of the record's id (its substitute of the library's mesh),
-  //   asked once per cache and id.
+  //   empty name), else the record's own bytes;
+  // - a module that cannot be read: the record's own bytes, else the player's own "XMESH"
+  //   resource of the record's id (its substitute of the library's mesh).
+  // One source (the same file, the same stretch of the project file, the same bytes, the same
+  // module and id) is read once while any object holds its mesh (mesh_sources.h).
   // The meshes of one cache (one document's) share one bound of what their compressed data may
   // inflate to (InflatedMeshBudget); a record with a path is named by it in the line of a refusal.
   // A named module that cannot be read, or holds no mesh of the id, where nothing is stored and
   // nothing stands in, says so in one line that names the mesh by its id and module.
   // Without a device nothing is read: the answer is read already, with no mesh.
   [[nodiscard]] MeshRequest LoadModelForLink(const ResourceDataRecord& record, uint32_t stride);
-  // Waits until every mesh asked for so far has been read.
+  // Waits until no mesh is being read and none waits that a slide near the show wants.
   void WaitForMeshes() { meshReading_.WaitForAll(); }
 
  private:
@@ -77,14 +93,19 @@ class TextureCache {
   // texture goes to `error`.
   TextureRef LinkTexture(const ResourceDataRecord& record, std::string& error);
   TextureRef FileTexture(const ResourceDataRecord& record, std::string& error);
+  // The picture of a record in the named module `module`; nothing made, with why in `error`,
+  // when the module holds no picture it takes.
+  TextureRef ModuleTexture(const res::Module& module, const ResourceDataRecord& record,
+                           std::string& error);
 
   std::map<int, ComRef<gfx::Texture>> builtinTextures_;
   std::map<zkw_string, TextureRef> fileTextures_;
-  std::map<std::pair<const res::Module*, uint32_t>, TextureRef> moduleTextures_;
+  std::map<uint32_t, TextureRef> ownTextures_;  // the player's own pictures, by record id
   std::map<std::pair<zkw_string, uint32_t>, TextureRef> namedModuleTextures_;
-  std::map<std::pair<zkw_string, uint32_t>, MeshRequest> moduleMeshes_;
-  std::map<uint16_t, MeshRequest> builtinMeshes_;
   std::map<zkw_string, const res::Module*> modules_;
+  PictureStore modulePictures_;
+  // Module resources refused as pictures, and why.
+  std::map<LinkKey, std::string> refusedModulePictures_;
   // Read by the reading thread only, one mesh after another.
   InflatedMeshBudget meshInflation_;
   // Last: its thread, which reads for this cache, ends first.

@@ -1,18 +1,15 @@
 #include "player/shell/error_report.h"
 
-#include <cstdio>
 #include <mutex>
 #include <new>
 #include <set>
 
 #include "core/ds_error.h"
 #include "platform/ending/player_ending.h"
-#include "player/shell/player_window.h"
+#include "platform/sys/stderr_lines.h"
 
 void ReportError(std::string_view line) {
-  const std::string text = ErrorLine(line);
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
+  sys::WriteStderrLines(line);
 }
 
 void ReportErrorOnce(const std::string& line) {
@@ -28,7 +25,7 @@ void ReportEnding(std::string_view line) {
 }
 
 std::string ErrorLine(std::string_view text) {
-  return std::string(kOpenErrorCaption) + ": " + std::string(text) + "\n";
+  return sys::StderrLines(text);
 }
 
 bool RanOutOfMemory(std::exception_ptr error) {

@@ -7,12 +7,13 @@
 #include <string>
 
 #include "platform/app/window.h"
+#include "platform/sys/stderr_lines.h"
 
 // The player's outermost layer: the entry, its one window, the one error message, the message
 // loop and the window procedure.
 
 // The message shown, whatever went wrong, when a project cannot be opened.
-inline constexpr char kOpenErrorCaption[] = "Vornview";
+inline constexpr const char* kOpenErrorCaption = sys::kProgramName;
 inline constexpr char kOpenErrorText[] = "Cannot open file: Wrong file format.";
 // What the line on stderr says in its place when memory ran out.
 inline constexpr char kOutOfMemoryText[] = "Cannot open file: Not enough memory.";

@@ -50,11 +50,20 @@ bool DS_WAV_Constructor::StartDecoding() {
   if (document == nullptr) return false;
   auto found = document->resourceRecords.find(link.Key());
   std::string moduleUnread;  // why the link's module could not be read, where it could not
-  if ((found == document->resourceRecords.end() || found->second.empty()) && !link.IsFileLink()) {
-    // Without a module resource the record keeps its own bytes, and the test below refuses an
-    // empty one.
+  const res::Module* module = nullptr;
+  const bool carried = found != document->resourceRecords.end() && !found->second.empty() &&
+                       found->second.front().Carries();
+  if (!carried && !link.IsFileLink()) {
+    // The record stands for the module's resource where it lies in the module's file: it is
+    // decoded from there as a sound the project file carries, nothing of it kept. Without one
+    // (the module not read, or holding no such resource) the record is empty, and the test
+    // below refuses it; the next start asks the module again.
     ResourceDataRecord record = LinkRecordOf(link);
-    (void)LoadFromModule(record, &moduleUnread);
+    module = res::GetDataModule(link.name, &moduleUnread);
+    const auto place =
+        module != nullptr ? LocateRecordResource(*module, ResourceIdOf(link.id)) : std::nullopt;
+    if (place && place->region.Empty()) record.bytes.assign(place->held.begin(), place->held.end());
+    if (place) record.region = place->region;
     found = document->resourceRecords.insert_or_assign(link.Key(), std::vector{record}).first;
   }
   const ResourceDataRecord* record =
@@ -62,16 +71,13 @@ bool DS_WAV_Constructor::StartDecoding() {
                                                                          : nullptr;
   std::string why;
   if (record == nullptr || !record->Carries()) {
-    // A record kept from an earlier start says nothing of its module: it is asked again.
-    if (!link.IsFileLink() && moduleUnread.empty())
-      (void)res::GetDataModule(link.name, &moduleUnread);
     if (link.IsFileLink()) {
       why = "the project holds no sound for it";
-    } else if (!moduleUnread.empty()) {
+    } else if (module == nullptr) {
       why = "its module " + ToUtf8(link.name) + " is not read: " + moduleUnread;
     } else {
       why = "neither the project nor the module " + ToUtf8(link.name) +
-            " holds a sound of the id " + std::to_string(link.id);
+            " holds a sound of the id " + std::to_string(link.id) + WhyModuleCut(module);
     }
   } else if (std::optional<Samples> samples = FindSamples(*record, why)) {
     decoding_ = std::make_unique<audio::BackgroundSoundBuffer>(

@@ -71,7 +71,7 @@ void ZKW_BlurEffect::Apply(DS_2D_Light& renderer, int extraRounds) {
     effect->SetFloat("TexH", static_cast<float>(reducedH));
     BlurPass(targetB.Get(), targetA.Get(), renderer, "GaussianBlurVFirst");
     BlurPass(targetA.Get(), targetB.Get(), renderer, "GaussianBlurH");
-    for (int round = 0; round < extraRounds; ++round) {
+    for (int round = 0; round < std::clamp(extraRounds, 0, kMaxBlurRounds); ++round) {
       BlurPass(targetB.Get(), targetA.Get(), renderer, "GaussianBlurV");
       BlurPass(targetA.Get(), targetB.Get(), renderer, "GaussianBlurH");
     }

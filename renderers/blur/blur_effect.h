@@ -50,8 +50,8 @@ class ZKW_BlurEffect : public ZKW_PrerenderEffect, public ZKW_LosableObj {
   // Keeps render target 0 and the depth-stencil surface, then draws into targetA from here on,
   // cleared, through a pushed view of the reduced size, with alpha written.
   void BeginFirstPass(DS_2D_Light& renderer);
-  // Blurs targetA (2 + 2 x extraRounds passes), restores the colour write mask, the saved
-  // surfaces and the view.
+  // Blurs targetA (2 + 2 x extraRounds passes, extraRounds taken within 0 to kMaxBlurRounds: it
+  // comes from a file), restores the colour write mask, the saved surfaces and the view.
   void Apply(DS_2D_Light& renderer, int extraRounds);
   // Draws `source` through `technique` into `destination`, cleared first; a copy of the whole
   // target, so without the depth parallax of the object drawn.

@@ -2,7 +2,6 @@
 
 #include <cxxabi.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -10,6 +9,7 @@
 
 #include "core/scene/ds_abobj.h"
 #include "core/zkw_string.h"
+#include "platform/sys/stderr_lines.h"
 
 namespace {
 
@@ -17,12 +17,11 @@ namespace {
 // Each message once: a breach repeats every frame.
 void SayOnceOnBreach(const std::string& message) {
   static std::set<std::string> said;
-  if (said.size() < 64 && said.insert(message).second)
-    std::fprintf(stderr, "%s\n", message.c_str());
+  if (said.size() < 64 && said.insert(message).second) sys::WriteStderrLines(message);
 }
 #else
 void AbortOnBreach(const std::string& message) {
-  std::fprintf(stderr, "%s\n", message.c_str());
+  sys::WriteStderrLines(message);
   std::abort();
 }
 #endif

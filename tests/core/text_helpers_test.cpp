@@ -38,6 +38,12 @@ TEST(FormatWString, FormatsAnyLengthAndFailsQuietly) {
   EXPECT_EQ(out, u"\U0001F600") << "characters beyond the basic plane become surrogate pairs";
   FormatWString(out, L"");
   EXPECT_EQ(out, u"");
+  // The result has room for 1 Mi units with its end: a text that needs more formats as nothing.
+  const std::wstring longest((size_t(1) << 20) - 1, L'y');
+  FormatWString(out, L"%ls", longest.c_str());
+  EXPECT_EQ(out.size(), longest.size());
+  FormatWString(out, L"%lsz", longest.c_str());
+  EXPECT_EQ(out, u"");
 }
 
 TEST(Utf8ToWString, ConvertsAndRejectsInvalidText) {

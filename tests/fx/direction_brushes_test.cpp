@@ -118,7 +118,7 @@ TEST_F(BrushValuesTest, WaterfallLayersAreStaggeredOverOneTurn) {
   // A count from a file is kept as it was read, the layers at most 256.
   brush.layerCount.SetValue(0xFFFFFFFFu);
   auto& many = static_cast<DS_WaterfallFX&>(Drawn(brush));
-  EXPECT_EQ(many.layers.size(), DS_WaterfallFX::kMaxLayers);
+  EXPECT_EQ(many.layers.size(), 256u);
   EXPECT_EQ(many.layerCount.Value(), 0xFFFFFFFFu);
 }
 

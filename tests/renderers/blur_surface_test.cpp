@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <utility>
+
 #include "core/link/builtin_effects.h"
 #include "core/link/builtin_pictures.h"
 #include "player/render/matrix_values.h"
@@ -134,6 +137,21 @@ TEST_F(BlurSurfaceTest, PassesBlurTheOwnersDrawingAndRestoreEverything) {
   EXPECT_GT(left, 0u);
   EXPECT_NEAR(double(left), double(right), 1.0);
   EXPECT_NEAR(double(above), double(left), 1.0);
+}
+
+// The extra rounds come from a file: 16 at the most, none for a count below 0.
+TEST_F(BlurSurfaceTest, SixteenExtraRoundsAtTheMost) {
+  ZKW_BlurSurface surface;
+  surface.effect = Doc().GetEffect(BuiltinEffect(kBlurGlowEffect));
+  ASSERT_TRUE(surface.effect);
+  surface.FitToRenderContext();
+  for (const auto& [extra, passes] : {std::pair{-5, 2u}, {16, 34u}, {17, 34u}, {INT_MAX, 34u}}) {
+    SCOPED_TRACE(extra);
+    surface.BeginFirstPass(renderer_);
+    ClearLog();
+    surface.Apply(renderer_, extra);
+    EXPECT_EQ(Techniques().size(), passes);
+  }
 }
 
 // The blur passes copy whole targets: the depth parallax of the object being drawn, which its

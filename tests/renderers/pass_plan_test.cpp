@@ -179,6 +179,18 @@ TEST(PassPlan, AChainOfCopyReadersOverTheWholePictureLaysItUnderTheChain) {
             "below aside, switch to next, cleared, coverage\n"
             "switch to frame, over the picture aside, reads layer\n");
   EXPECT_EQ(Described(Planned({Brush(2)}).steps), "switch to frame, over what it reads\n");
+  // A chain that has ended leaves nothing aside: a reader between two chains sets the picture
+  // below it aside for the second, whose last reader lays what it makes over that.
+  for (const PassNeeds& between : {Drawing(ObjectBlend::kScreen), Brush(1)}) {
+    SCOPED_TRACE(between.redrawsWhole ? "a brush of mode 1 between" : "a screen between");
+    EXPECT_EQ(Described(Planned({Brush(2), Brush(2), between, Brush(2), Brush(2)}).steps),
+              std::string("below aside, switch to next, cleared, coverage\n"
+                          "switch to next, over the picture aside, reads layer\n"
+                          "below aside, switch to next, cleared") +
+                  (between.redrawsWhole ? ", replacing" : "") +
+                  "\nswitch to next, cleared, coverage\n"
+                  "switch to frame, over the picture aside, reads layer\n");
+  }
 }
 
 // A linked copy shows an object that reads the picture below over the ground where it lands;

@@ -142,7 +142,7 @@ void ParticleAppearance::DrawGlow(ZKW_ParticleSystemMech& mech, uint8_t batch,
   effect->SetTexture("Texture0", CurrentFrame().Get());
   glowSurface.BeginFirstPass(renderer);
   mech.DrawBatch(effect.Get(), "BlendNormal", batch);
-  glowSurface.Apply(renderer, std::clamp(glowPasses.Value(), 0, kMaxBlurRounds));
+  glowSurface.Apply(renderer, glowPasses.Value());
   const ComRef<gfx::Texture> glow = glowSurface.targetA;
   SetGlowInputs(effect.Get(), glow.Get(), glowColour.Value(), glowBrightness.Scaled());
   if (mode == kScreenGlow) {

@@ -208,7 +208,7 @@ void ZKW_PSTree_Leaf::GlowPass(ParticleQuadBatch& batch, gfx::Effect* effect,
   glowBlur.BeginFirstPass(renderer);
   // The quads go into the glow with the leaf's own blend, not whatever the effect last drew.
   batch.Draw(effect, BlendTechnique(), false);
-  glowBlur.Apply(renderer, std::clamp(glowRepeats.Value(), 0, kMaxBlurRounds));
+  glowBlur.Apply(renderer, glowRepeats.Value());
   gfx::Texture* blurred = glowBlur.targetA.Get();
   SetGlowInputs(effect, blurred, glowColour.Value(), glowBrightness.Scaled());
   effect->SetTexture("Texture0", blurred);

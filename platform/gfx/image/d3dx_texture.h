@@ -40,6 +40,12 @@ inline constexpr gfx::HResult D3DXERR_INVALIDDATA = static_cast<gfx::HResult>(0x
     uint32_t mipFilter, uint32_t colorKey, D3DXIMAGE_INFO* info, gfx::Texture** out,
     std::string* error = nullptr);
 
+// Whether `head`, the first kPictureHeadBytes bytes of a picture's bytes (all of fewer), can
+// start a picture that the functions below read: DDS, or one gfx::image::StartsPicture takes.
+// Bytes that do not are refused before the rest of them is read; `error` (when given) says why.
+[[nodiscard]] bool StartsTexturePicture(std::span<const uint8_t> head,
+                                        std::string* error = nullptr);
+
 // The width or height of the texture D3DXCreateTextureFromFileInMemoryEx makes of a picture
 // `picture` pixels wide or high when asked for `requested`, on a device whose largest texture is
 // `maximum` pixels wide or high.

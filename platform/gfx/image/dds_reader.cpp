@@ -69,21 +69,27 @@ bool LooksLikeDds(std::span<const uint8_t> bytes) {
   return bytes.size() >= 4 && std::memcmp(bytes.data(), "DDS ", 4) == 0;
 }
 
-std::optional<DdsView> ViewDds(std::span<const uint8_t> bytes, std::string* error) {
-  if (!LooksLikeDds(bytes)) return Fail(error, "not a DDS file");
-  if (bytes.size() < kHeaderEnd || Dword(bytes, kHeaderSize) != 124)
+std::optional<DdsView> ReadDdsHeader(std::span<const uint8_t> head, std::string* error) {
+  if (!LooksLikeDds(head)) return Fail(error, "not a DDS file");
+  if (head.size() < kHeaderEnd || Dword(head, kHeaderSize) != 124)
     return Fail(error, "truncated DDS header");
-  if (Dword(bytes, kCaps2) & (kCubeMap | kVolume))
+  if (Dword(head, kCaps2) & (kCubeMap | kVolume))
     return Fail(error, "cube and volume maps are not supported");
   DdsView image;
-  image.format = FormatOfPixelBlock(bytes);
+  image.format = FormatOfPixelBlock(head);
   if (image.format == Format::Unknown) return Fail(error, "unsupported DDS pixel format");
-  image.width = Dword(bytes, kWidth);
-  image.height = Dword(bytes, kHeight);
+  image.width = Dword(head, kWidth);
+  image.height = Dword(head, kHeight);
   if (image.width == 0 || image.height == 0 || image.width > kMaxPictureSize ||
       image.height > kMaxPictureSize)
     return Fail(error, "bad DDS picture size");
+  return image;
+}
 
+std::optional<DdsView> ViewDds(std::span<const uint8_t> bytes, std::string* error) {
+  std::optional<DdsView> header = ReadDdsHeader(bytes, error);
+  if (!header) return std::nullopt;
+  DdsView& image = *header;
   uint32_t fullChain = 1;
   for (uint32_t size = std::max(image.width, image.height); size > 1; size /= 2)
     ++fullChain;
@@ -100,7 +106,7 @@ std::optional<DdsView> ViewDds(std::span<const uint8_t> bytes, std::string* erro
     image.levels.push_back(bytes.subspan(at, size));
     at += size;
   }
-  return image;
+  return header;
 }
 
 std::optional<DdsImage> ReadDds(std::span<const uint8_t> bytes, std::string* error) {

@@ -30,6 +30,9 @@ inline constexpr uint32_t kMaxPictureSize = 16384;
 // True when the bytes start with the "DDS " tag.
 bool LooksLikeDds(std::span<const uint8_t> bytes);
 
+// What a DDS file's header says: its format and size, refused as ViewDds refuses them, no level
+// looked at (the result has none). `head` may end anywhere after the header's 128 bytes.
+std::optional<DdsView> ReadDdsHeader(std::span<const uint8_t> head, std::string* error = nullptr);
 // Reads a 2D DDS picture in place, its levels left in the bytes. Nothing (with the reason in
 // `error`) for another tag, a cube or volume map, a format not listed above, a size of 0 or above
 // kMaxPictureSize, or levels that the bytes do not hold in full.

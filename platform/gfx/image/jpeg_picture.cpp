@@ -13,6 +13,8 @@
 #include "platform/gfx/image/picture_formats.h"
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 
 namespace gfx::image {
 
@@ -36,7 +38,15 @@ struct ErrorManager {
 
 [[noreturn]] void JumpOnError(j_common_ptr common) {
   auto* errors = reinterpret_cast<ErrorManager*>(common->err);
-  errors->base.format_message(common, errors->message);
+  // Without a backing store, libjpeg says so when the coefficients would pass its memory bound.
+  if (errors->base.msg_code == JERR_NO_BACKING_STORE) {
+    std::snprintf(
+        errors->message, sizeof errors->message,
+        "decoding it would take more than %ld MiB, the bound of the JPEG decoder's memory",
+        kMaxDecoderMemory >> 20);
+  } else {
+    errors->base.format_message(common, errors->message);
+  }
   std::longjmp(errors->jump, 1);
 }
 

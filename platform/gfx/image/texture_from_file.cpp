@@ -51,11 +51,6 @@ std::optional<Source> ReadSource(std::span<const uint8_t> bytes, std::string* er
   return s;
 }
 
-// Whether `head`, a file's first bytes, can start a picture ReadSource takes.
-bool StartsSource(std::span<const uint8_t> head, std::string* error) {
-  return LooksLikeDds(head) || StartsPicture(head, error);
-}
-
 // The rows of a stored level.
 RowReader LevelRows(LevelReader& reader) {
   return [&reader](Color4* row) {
@@ -103,6 +98,10 @@ std::vector<uint8_t> PlaceInCorner(Format format, std::span<const uint8_t> sourc
 }
 
 }  // namespace
+
+bool StartsTexturePicture(std::span<const uint8_t> head, std::string* error) {
+  return LooksLikeDds(head) || StartsPicture(head, error);
+}
 
 uint32_t D3DXTextureSide(uint32_t requested, uint32_t picture, uint32_t maximum) {
   uint32_t size = requested;
@@ -277,7 +276,7 @@ HResult D3DXCreateTextureFromFileExW(Device* device, const std::filesystem::path
     if (error) *error = "the file cannot be read";
     return D3DXERR_INVALIDDATA;
   }
-  if (!StartsSource(head, error)) return D3DXERR_INVALIDDATA;
+  if (!StartsTexturePicture(head, error)) return D3DXERR_INVALIDDATA;
   const auto bytes = file.ReadAll();
   if (!bytes) {
     if (error) *error = "the file cannot be read to its end";

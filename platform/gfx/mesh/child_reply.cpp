@@ -1,54 +1,122 @@
 #include "platform/gfx/mesh/child_reply.h"
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 
-#include <algorithm>
-#include <thread>
+#include <cerrno>
 
 namespace gfx::xfile {
 
 namespace {
 
-// The child's exit status once it has ended, or nothing when it is still running at the
-// deadline; it is killed then. Either way it is reaped.
-std::optional<int> Reap(pid_t child, Clock::time_point deadline) {
-  int status = 0;
-  auto pause = std::chrono::microseconds(100);
-  for (;;) {
-    const pid_t done = waitpid(child, &status, WNOHANG);
-    if (done == child) return status;
-    if (done < 0 && errno != EINTR) return std::nullopt;
-    if (Clock::now() >= deadline) break;
-    std::this_thread::sleep_for(pause);
-    pause = std::min(pause * 2, std::chrono::microseconds(10000));
+// How often a reading that waits for its child looks whether the child stands still.
+constexpr auto kLook = std::chrono::milliseconds(250);
+
+// Whether a child stands still: neither its processor time nor its reply grew for the window.
+class StillWatch {
+ public:
+  StillWatch(pid_t child, std::chrono::milliseconds window)
+      : hasClock_(clock_getcpuclockid(child, &clock_) == 0), window_(window) {
+    used_ = Used();
   }
-  kill(child, SIGKILL);
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+
+  // Whether it has stood still for the window, its reply holding `replied` bytes now.
+  bool StoodStill(size_t replied) {
+    const std::chrono::nanoseconds used = Used();
+    const Clock::time_point now = Clock::now();
+    if (used != used_ || replied != replied_) {
+      used_ = used;
+      replied_ = replied;
+      since_ = now;
+    }
+    return now - since_ >= window_;
   }
-  return std::nullopt;
+
+ private:
+  // Its processor time; once it has ended (its clock gone with it), the last one seen.
+  std::chrono::nanoseconds Used() const {
+    timespec t{};
+    if (!hasClock_ || clock_gettime(clock_, &t) != 0) return used_;
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+  }
+
+  clockid_t clock_{};
+  bool hasClock_;
+  std::chrono::milliseconds window_;
+  std::chrono::nanoseconds used_{0};
+  size_t replied_ = 0;
+  Clock::time_point since_ = Clock::now();
+};
+
+rlim_t WholeSeconds(std::chrono::milliseconds limit) {
+  return rlim_t(
+      std::chrono::ceil<std::chrono::seconds>(std::max(limit, decltype(limit)(1))).count());
+}
+
+// Whether a child that the kernel ended ran into its bound of processor time: the kernel kills it
+// there (SIGKILL at the hard limit, which the bound sets equal to the soft one's SIGXCPU).
+bool RanPastProcessorTime(const ending::OwnChild::End& end, std::chrono::milliseconds limit) {
+  if (!WIFSIGNALED(end.status)) return false;
+  const int signal = WTERMSIG(end.status);
+  // What the kernel counts and what the child's usage reports may differ by more than a tick on
+  // a busy machine; nothing else kills a reader that has used nine tenths of its bound.
+  const auto bound = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::seconds(WholeSeconds(limit)));
+  return (signal == SIGKILL || signal == SIGXCPU) && end.processorTime * 10 >= bound * 9;
 }
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> CollectReply(pid_t child, int reply, Clock::time_point deadline,
-                                                 size_t replyBytes, std::string* error) {
+std::string StoodStill(std::chrono::milliseconds window) {
+  const bool seconds = window.count() % 1000 == 0;
+  return "the .x reader stood still for " +
+         std::to_string(seconds ? window.count() / 1000 : window.count()) +
+         (seconds ? " s" : " ms") + ", using no processor time";
+}
+
+std::string PastProcessorTime(std::chrono::milliseconds limit) {
+  return "the .x reader ran past its bound of " + std::to_string(WholeSeconds(limit)) +
+         " s of processor time";
+}
+
+bool BoundProcessorTime(pid_t process, std::chrono::milliseconds limit) {
+  // Soft and hard alike: the kernel kills the process there, with no core to write.
+  const rlim_t seconds = WholeSeconds(limit);
+  const rlimit cap{seconds, seconds};
+  return prlimit(process, RLIMIT_CPU, &cap, nullptr) == 0;
+}
+
+std::optional<std::vector<uint8_t>> CollectReply(ending::OwnChild& child, int reply,
+                                                 const ReaderLimits& limits, std::string* error) {
   std::vector<uint8_t> bytes;
+  StillWatch watch(child.Id(), limits.stillWindow);
+  bool stoodStill = false;
   // One byte past the limit tells a reply that is too long.
-  const ReadEnd end =
-      ReadUntil(reply, deadline, replyBytes < SIZE_MAX ? replyBytes + 1 : replyBytes, &bytes);
-  const bool complete = end == ReadEnd::kDone && bytes.size() <= replyBytes;
-  // A reply cut short ends the child now; a complete one leaves it the time that is left.
-  const auto status = Reap(child, complete ? deadline : Clock::now());
-  if (end == ReadEnd::kTooLong) return NoReply(error, kReaderPastTimeBound);
+  const size_t want = limits.replyBytes < SIZE_MAX ? limits.replyBytes + 1 : limits.replyBytes;
+  ReadEnd end = ReadEnd::kTooLong;
+  while ((end = ReadUntil(reply, Clock::now() + kLook, want, &bytes)) == ReadEnd::kTooLong) {
+    if ((stoodStill = watch.StoodStill(bytes.size()))) break;
+  }
+  const bool complete = end == ReadEnd::kDone && bytes.size() <= limits.replyBytes;
+  // A reply cut short ends the child now; after a complete one it ends by itself. The child is
+  // this thread's to reap, so its id is its own until then.
+  if (!complete) kill(child.Id(), SIGKILL);
+  while (!child.Ended(kLook)) {
+    if (!stoodStill && (stoodStill = watch.StoodStill(bytes.size()))) kill(child.Id(), SIGKILL);
+  }
+  const ending::OwnChild::End ended = child.Reap();
+  if (complete && WIFEXITED(ended.status) && WEXITSTATUS(ended.status) == 0) return bytes;
+  if (child.Killed()) return NoReply(error, kReaderCut);
+  if (stoodStill) return NoReply(error, StoodStill(limits.stillWindow));
   if (end == ReadEnd::kBroken) return NoReply(error, "cannot read the .x reader's reply");
-  if (!complete)
+  if (end == ReadEnd::kDone && !complete)
     return NoReply(error, "the .x reader's reply passes its bound of " +
-                              std::to_string(replyBytes) + " bytes");
-  if (!status) return NoReply(error, kReaderPastTimeBound);
-  if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
-    return NoReply(error, "the .x reader failed on damaged data");
-  return bytes;
+                              std::to_string(limits.replyBytes) + " bytes");
+  if (RanPastProcessorTime(ended, limits.processorTime))
+    return NoReply(error, PastProcessorTime(limits.processorTime));
+  return NoReply(error, "the .x reader failed on damaged data");
 }
 
 }  // namespace gfx::xfile

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,6 +9,10 @@
 #include "platform/gfx/fvf.h"
 #include "platform/gfx/hresult.h"
 #include "platform/math/d3dx_types.h"
+
+namespace ending {
+class OwnChild;
+}
 
 namespace gfx {
 
@@ -46,18 +47,18 @@ struct Mesh {
 // frame) share a vertex. Data that does not start with "xof " is refused, and so is data with
 // a count its bytes cannot hold, before assimp reserves anything (x_reader/x_counts.h); the
 // reader takes at most 1 GiB (kReaderAddressSpace). On failure kFail with the reason in `error`;
-// `out` is left empty.
-// `started`, when given, is told the reader's process id once it runs, so that another thread
-// can end a reading no longer wanted.
+// `out` is left empty. The reader's processor time is bounded by the data's size (ReaderTimeFor).
+// The reader runs as `reader`'s child when one is given, so that another thread or an ending can
+// kill it: a reading it ended fails with xfile::kReaderCut.
 [[nodiscard]] HResult LoadMeshFromXInMemory(std::span<const uint8_t> data, Mesh* out,
                                             std::string* error = nullptr,
-                                            const std::function<void(pid_t)>& started = {});
+                                            ending::OwnChild* reader = nullptr);
 // The same for the .x data that `bytes` bytes of `input` hold from its position (a file the
 // caller has open, whose first bytes it has checked), which the reader reads itself: nothing of it
 // is copied here. Takes `input` and closes it.
 [[nodiscard]] HResult LoadMeshFromXDescriptor(int input, uint64_t bytes, Mesh* out,
                                               std::string* error = nullptr,
-                                              const std::function<void(pid_t)>& started = {});
+                                              ending::OwnChild* reader = nullptr);
 // The same for a regular file, handed to the reader; a file larger than the reader's memory is
 // refused before anything of it is read.
 [[nodiscard]] HResult LoadMeshFromXFile(const std::filesystem::path& path, Mesh* out,

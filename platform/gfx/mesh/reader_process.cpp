@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/gfx/mesh/child_reply.h"
@@ -105,28 +106,35 @@ int StartReader(const std::filesystem::path& program, std::span<const std::strin
 
 namespace {
 
-// The reader started on `input` with `variables`, its reply collected within the limits.
+// The reader started on `input` with `variables` as `reader`'s child (one of its own without),
+// its reply collected within the limits.
 std::optional<std::vector<uint8_t>> RunReaderWith(const std::filesystem::path& program, int input,
-                                                  std::vector<std::string> variables,
+                                                  std::span<const std::string> variables,
                                                   const ReaderLimits& limits, std::string* error,
-                                                  const std::function<void(pid_t)>& started) {
+                                                  ending::OwnChild* reader) {
+  ending::OwnChild own;
+  ending::OwnChild& child = reader != nullptr ? *reader : own;
+  if (child.Killed()) return NoReply(error, kReaderCut);
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return NoReply(error, "cannot make a pipe");
   const UniqueFd replyRead = AboveStandard(fds[0]);
   UniqueFd replyWrite = AboveStandard(fds[1]);
   if (!replyRead || !replyWrite) return NoReply(error, "cannot make a pipe");
 
-  const auto deadline = Clock::now() + limits.time;
-  pid_t child = -1;
-  // The reader bounds its processor time by the same limit, as a served reading does.
-  variables.push_back(std::string(kReaderTimeVariable) + "=" + std::to_string(limits.time.count()));
-  const int result = StartReader(program, {}, input, replyWrite.Get(), &child, variables);
+  pid_t started = -1;
+  const int result = StartReader(program, {}, input, replyWrite.Get(), &started, variables);
   replyWrite.Reset();
   if (result != 0)
     return NoReply(error,
                    "cannot start the .x reader " + program.string() + ": " + std::strerror(result));
-  if (started) started(child);
-  return CollectReply(child, replyRead.Get(), deadline, limits.replyBytes, error);
+  child.Started(started);
+  // A reader that has ended already needs no bound; one that runs without it is not run.
+  if (!BoundProcessorTime(started, limits.processorTime) && errno != ESRCH) {
+    kill(started, SIGKILL);
+    child.Reap();
+    return NoReply(error, "cannot bound the .x reader's processor time");
+  }
+  return CollectReply(child, replyRead.Get(), limits, error);
 }
 
 }  // namespace
@@ -134,21 +142,19 @@ std::optional<std::vector<uint8_t>> RunReaderWith(const std::filesystem::path& p
 std::optional<std::vector<uint8_t>> RunReader(const std::filesystem::path& program,
                                               std::span<const uint8_t> input,
                                               const ReaderLimits& limits, std::string* error,
-                                              const std::function<void(pid_t)>& started) {
+                                              ending::OwnChild* reader) {
   const UniqueFd inputFile = InputFile(input);
   if (!inputFile) return NoReply(error, "cannot hand the data to the .x reader");
-  return RunReaderWith(program, inputFile.Get(), {}, limits, error, started);
+  return RunReaderWith(program, inputFile.Get(), {}, limits, error, reader);
 }
 
 std::optional<std::vector<uint8_t>> RunReaderOn(const std::filesystem::path& program, int input,
                                                 uint64_t bytes, const ReaderLimits& limits,
-                                                std::string* error,
-                                                const std::function<void(pid_t)>& started) {
+                                                std::string* error, ending::OwnChild* reader) {
   const UniqueFd inputFile = AboveStandard(input);
   if (!inputFile) return NoReply(error, "cannot hand the data to the .x reader");
-  return RunReaderWith(program, inputFile.Get(),
-                       {std::string(kReaderBytesVariable) + "=" + std::to_string(bytes)}, limits,
-                       error, started);
+  const std::string stated[] = {std::string(kReaderBytesVariable) + "=" + std::to_string(bytes)};
+  return RunReaderWith(program, inputFile.Get(), stated, limits, error, reader);
 }
 
 }  // namespace gfx::xfile

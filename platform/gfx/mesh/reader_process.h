@@ -2,15 +2,14 @@
 
 #include <sys/types.h>
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "platform/ending/own_children.h"
 #include "platform/gfx/mesh/x_reply.h"
 
 // Running the .x reader program.
@@ -29,22 +28,21 @@ int StartReader(const std::filesystem::path& program, std::span<const std::strin
                 int input, int output, pid_t* child, std::span<const std::string> variables = {});
 
 // Starts `program` with `input` as its standard input, its error output going nowhere and no
-// other open descriptor of this process, and collects what it writes to its standard output
-// until it closes it. Nothing, with the reason in `error`, when it cannot be started, runs past
-// the time limit or writes more than the reply limit (it is killed then), or does not exit with
-// status 0. The program is always reaped before this returns.
-// `started`, when given, is told the program's process id once it runs (so that another thread
-// can end a reading that is no longer wanted).
+// other open descriptor of this process, bounds its processor time (BoundProcessorTime), and
+// collects what it writes to its standard output until it closes it (CollectReply, child_reply.h,
+// says when that gives nothing and why). The program runs as `reader`'s child, so that another
+// thread or an ending can kill it (a reader killed before it starts is not started: kReaderCut);
+// without one, as a child of its own. It is always reaped before this returns.
 std::optional<std::vector<uint8_t>> RunReader(const std::filesystem::path& program,
                                               std::span<const uint8_t> input,
                                               const ReaderLimits& limits, std::string* error,
-                                              const std::function<void(pid_t)>& started = {});
+                                              ending::OwnChild* reader = nullptr);
 // As RunReader, with the data not copied: the program reads `bytes` bytes itself from `input`, a
 // descriptor at the data's first byte (of a file the loader has open), which this takes and
 // closes; the program is told the count under kReaderBytesVariable.
 std::optional<std::vector<uint8_t>> RunReaderOn(const std::filesystem::path& program, int input,
                                                 uint64_t bytes, const ReaderLimits& limits,
                                                 std::string* error,
-                                                const std::function<void(pid_t)>& started = {});
+                                                ending::OwnChild* reader = nullptr);
 
 }  // namespace gfx::xfile

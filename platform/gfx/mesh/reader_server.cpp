@@ -13,9 +13,10 @@ namespace gfx::xfile {
 
 namespace {
 
-// The time the server may take beyond the request's limit, for its own work around the child:
-// enough for a busy machine, where the server may wait seconds for a processor; only a server
-// that hangs takes longer.
+// The time the server may take beyond its child's bound of processor time and its guard of a
+// child that stands still, for its own work around the child: enough for a busy machine, where
+// the server may wait seconds for a processor; only a server that hangs takes longer. The server
+// reads for the fuzz target, never for the player.
 constexpr auto kServerMargin = std::chrono::seconds(20);
 
 }  // namespace
@@ -77,7 +78,7 @@ std::optional<std::vector<uint8_t>> ReaderServer::Ask(std::span<const uint8_t> i
     }
   }
 
-  const auto deadline = Clock::now() + limits.time + kServerMargin;
+  const auto deadline = Clock::now() + limits.processorTime + limits.stillWindow + kServerMargin;
   std::vector<uint8_t> head, reply;
   ReadEnd end = ReadUntil(socket_.Get(), deadline, kReplyHeadBytes, &head);
   if (end == ReadEnd::kDone && head.size() == kReplyHeadBytes) {
@@ -86,7 +87,7 @@ std::optional<std::vector<uint8_t>> ReaderServer::Ask(std::span<const uint8_t> i
     if (end == ReadEnd::kDone && reply.size() == size) return reply;
   }
   Stop();
-  if (end == ReadEnd::kTooLong) return NoReply(error, kReaderPastTimeBound);
+  if (end == ReadEnd::kTooLong) return NoReply(error, "the .x reader's server does not answer");
   if (end == ReadEnd::kBroken) return NoReply(error, "cannot read the .x reader's reply");
   return NoReply(error, "the .x reader failed on damaged data");
 }

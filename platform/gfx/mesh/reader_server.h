@@ -28,7 +28,8 @@ class ReaderServer {
 
   // As RunReader (reader_process.h): the same replies and errors for the same data and limits.
   // The server starts with the first request, and again with the next one after it has ended;
-  // one that does not answer within the time limit (and a margin for itself) is ended.
+  // one that does not answer within the reading's bound of processor time and its guard of a
+  // reader that stands still (and a margin for itself) is ended.
   std::optional<std::vector<uint8_t>> Ask(std::span<const uint8_t> input,
                                           const ReaderLimits& limits, std::string* error);
 

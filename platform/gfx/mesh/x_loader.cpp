@@ -1,8 +1,9 @@
 // .x loading in a program of its own: assimp's .x reader is not safe against damaged data, so it
 // runs in the reader program (platform/gfx/mesh/x_reader), which sends the flattened mesh back
 // through a pipe; the reader checks the data's counts before assimp reads it and caps its own
-// memory. A missing reader, a crash, a hang (cut off after the time limit), a reply past the size
-// limit, data the reader refuses or a mesh that does not check out is a failure.
+// memory, and its processor time is bounded by the size of the data. A missing reader, a crash, a
+// reader past its processor time or standing still, a reply past the size limit, data the reader
+// refuses or a mesh that does not check out is a failure.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "platform/gfx/mesh/fd_io.h"
 #include "platform/gfx/mesh/mesh.h"
 #include "platform/gfx/mesh/reader_process.h"
+#include "platform/gfx/mesh/x_inflate.h"
 #include "platform/gfx/mesh/x_load.h"
 #include "platform/gfx/mesh/x_reply.h"
 
@@ -49,6 +51,14 @@ std::filesystem::path Reader(std::string* reason) {
   return program;
 }
 
+// The limits of a reading of `bytes` bytes of .x data that start with `head`: compressed data
+// takes the time of what it may inflate to.
+xfile::ReaderLimits LimitsFor(std::span<const uint8_t> head, uint64_t bytes) {
+  const bool compressed = xfile::IsCompressedX(head);
+  const uint64_t read = compressed ? xfile::InflateBound(size_t(bytes)) : bytes;
+  return {.processorTime = xfile::ReaderTimeFor(read)};
+}
+
 // The mesh of a reader's reply.
 HResult MeshOfReply(const std::optional<std::vector<uint8_t>>& reply, std::string reason, Mesh* out,
                     std::string* error) {
@@ -62,18 +72,18 @@ HResult MeshOfReply(const std::optional<std::vector<uint8_t>>& reply, std::strin
 }  // namespace
 
 HResult LoadMeshFromXInMemory(std::span<const uint8_t> data, Mesh* out, std::string* error,
-                              const std::function<void(pid_t)>& started) {
-  const auto runReader = [&started](std::span<const uint8_t> input,
-                                    std::string* reason) -> std::optional<std::vector<uint8_t>> {
+                              ending::OwnChild* reader) {
+  const auto runReader = [reader](std::span<const uint8_t> input,
+                                  std::string* reason) -> std::optional<std::vector<uint8_t>> {
     const std::filesystem::path program = Reader(reason);
     if (program.empty()) return std::nullopt;
-    return xfile::RunReader(program, input, {}, reason, started);
+    return xfile::RunReader(program, input, LimitsFor(input, input.size()), reason, reader);
   };
   return xfile::LoadMeshThrough(runReader, data, out, error);
 }
 
 HResult LoadMeshFromXDescriptor(int input, uint64_t bytes, Mesh* out, std::string* error,
-                                const std::function<void(pid_t)>& started) {
+                                ending::OwnChild* reader) {
   xfile::UniqueFd held(input);
   if (!out) return kInvalidCall;
   *out = {};
@@ -81,7 +91,13 @@ HResult LoadMeshFromXDescriptor(int input, uint64_t bytes, Mesh* out, std::strin
   std::string reason;
   const std::filesystem::path program = Reader(&reason);
   if (program.empty()) return FailLoading(error, std::move(reason));
-  const auto reply = xfile::RunReaderOn(program, held.Release(), bytes, {}, &reason, started);
+  // Its head, read where the descriptor stands without moving it.
+  uint8_t head[16] = {};
+  const off_t at = lseek(held.Get(), 0, SEEK_CUR);
+  const ssize_t headBytes = at < 0 ? 0 : pread(held.Get(), head, sizeof head, at);
+  const xfile::ReaderLimits limits =
+      LimitsFor({head, size_t(std::max<ssize_t>(headBytes, 0))}, bytes);
+  const auto reply = xfile::RunReaderOn(program, held.Release(), bytes, limits, &reason, reader);
   return MeshOfReply(reply, std::move(reason), out, error);
 }
 

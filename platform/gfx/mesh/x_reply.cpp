@@ -71,15 +71,10 @@ bool DecodeMesh(std::span<const uint8_t> bytes, Mesh* out) {
   return true;
 }
 
-std::chrono::milliseconds ReaderTimeFrom(const char* given) {
-  if (given == nullptr || *given < '0' || *given > '9') return kReaderTimeLimit;
-  constexpr auto kLongest = std::chrono::milliseconds(std::chrono::hours(24));
-  errno = 0;
-  char* end = nullptr;
-  const unsigned long long milliseconds = std::strtoull(given, &end, 10);
-  if (errno != 0 || *end != '\0' || milliseconds > uint64_t(kLongest.count()))
-    return kReaderTimeLimit;
-  return std::chrono::milliseconds(milliseconds);
+std::chrono::milliseconds ReaderTimeFor(uint64_t dataBytes) {
+  // Whole MiB, rounded up; data past the reader's memory is refused before it is read.
+  const uint64_t mebibytes = (std::min<uint64_t>(dataBytes, kReaderAddressSpace) + 0xFFFFF) >> 20;
+  return kReaderBaseTime + kReaderTimePerMiB * int64_t(mebibytes);
 }
 
 std::optional<uint64_t> ReaderBytesFrom(const char* given) {
@@ -106,14 +101,15 @@ bool DecodeFailure(std::span<const uint8_t> bytes, std::string* reason) {
 
 std::vector<uint8_t> EncodeRequestHead(const Request& request) {
   std::vector<uint8_t> out(kRequestHeadBytes);
-  SetWord(out, 0, Clamped(uint64_t(std::max<int64_t>(request.limits.time.count(), 0))));
+  SetWord(out, 0, Clamped(uint64_t(std::max<int64_t>(request.limits.processorTime.count(), 0))));
   SetWord(out, 4, Clamped(request.limits.replyBytes));
   SetWord(out, 8, Clamped(request.dataBytes));
   return out;
 }
 
 Request DecodeRequestHead(std::span<const uint8_t> head) {
-  return {.limits = {.time = std::chrono::milliseconds(Word(head, 0)), .replyBytes = Word(head, 4)},
+  return {.limits = {.processorTime = std::chrono::milliseconds(Word(head, 0)),
+                     .replyBytes = Word(head, 4)},
           .dataBytes = Word(head, 8)};
 }
 

@@ -13,8 +13,22 @@
 // standard output: the flattened mesh, or a failure with its reason.
 namespace gfx::xfile {
 
-// How long the loader waits for the reader, and the largest reply it takes.
-inline constexpr std::chrono::milliseconds kReaderTimeLimit = std::chrono::seconds(8);
+// The processor time a reading may take: kReaderBaseTime and kReaderTimePerMiB for each MiB of
+// the .x data it reads (of what compressed data may inflate to). The kernel ends the reader there,
+// so that a reader spinning on hostile data ends after a time that grows with what it was given,
+// while a valid mesh is read however busy the machine is: the reader of a valid 64 MiB mesh of
+// 3,000,000 faces takes 6 to 8 s of its bound of 42 s, and data that fills the reader's 1 GiB of
+// memory before it is refused takes 5 s at most. No bound in wall-clock time decides what is read
+// (see kReaderStillWindow for the one guard of that kind).
+inline constexpr std::chrono::milliseconds kReaderBaseTime = std::chrono::seconds(10);
+inline constexpr std::chrono::milliseconds kReaderTimePerMiB = std::chrono::milliseconds(500);
+std::chrono::milliseconds ReaderTimeFor(uint64_t dataBytes);
+// A reader whose processor time and reply have not grown for this long of wall-clock time is
+// ended: it is blocked without working (on a file that no longer answers, or stopped by a
+// signal), and its bound of processor time would never come. A reader that works, however slowly
+// a busy machine lets it, adds processor time at every slice it is given, so this never ends it.
+inline constexpr std::chrono::milliseconds kReaderStillWindow = std::chrono::seconds(30);
+// The largest reply the loader takes.
 inline constexpr size_t kMaxReply = size_t(1) << 30;
 // The address space the reader program allows itself, in either mode: whatever .x data makes
 // assimp reserve, the reader takes no more, and data that would need more fails at once.
@@ -22,13 +36,6 @@ inline constexpr size_t kReaderAddressSpace = size_t(1) << 30;
 // The reason the reader gives when its address space does not suffice.
 inline constexpr char kReaderOutOfMemory[] =
     "the mesh needs more than 1 GiB, the bound of the .x reader's memory";
-
-// The environment variable through which the loader gives the one-shot reader its time limit
-// in milliseconds, which the reader's own bound of processor time follows (x_serve.h).
-inline constexpr char kReaderTimeVariable[] = "SCENE_X_READER_TIME_MS";
-// The time limit that variable's value gives: its count of milliseconds, up to a day; the
-// player's kReaderTimeLimit when it is missing or holds anything else.
-std::chrono::milliseconds ReaderTimeFrom(const char* given);
 
 // The environment variable through which the loader tells the reader how many bytes of its
 // standard input are the data (a file the reader reads from the data's first byte), and the
@@ -42,8 +49,9 @@ std::optional<uint64_t> ReaderBytesFrom(const char* given);
 inline constexpr char kReaderParentVariable[] = "SCENE_X_READER_PARENT";
 
 struct ReaderLimits {
-  std::chrono::milliseconds time = kReaderTimeLimit;
+  std::chrono::milliseconds processorTime = kReaderBaseTime;
   size_t replyBytes = kMaxReply;
+  std::chrono::milliseconds stillWindow = kReaderStillWindow;
 };
 
 // The mesh as the reader sends it, and back. Decode checks every count against the bytes and
@@ -58,7 +66,8 @@ std::vector<uint8_t> EncodeFailure(const std::string& reason);
 
 // The heads of the serve mode's messages (x_reader/x_serve.h). A request is its head (the time
 // limit in milliseconds, the reply limit in bytes and the length of the .x data; limits past
-// four bytes are cut to the largest value) and then the data; a reply is its head (its length)
+// four bytes are cut to the largest value; the server's own guard of a reader that stands still
+// is kReaderStillWindow) and then the data; a reply is its head (its length)
 // and then the reply as above.
 inline constexpr size_t kRequestHeadBytes = 12, kReplyHeadBytes = 4;
 struct Request {

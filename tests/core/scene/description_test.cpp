@@ -305,4 +305,33 @@ TEST_F(DescriptionTest, ResolveGroupLink) {
   EXPECT_EQ(member.ResolveGroupLink(), nullptr);
 }
 
+// A chain of group links is followed for 64 links: a group 64 links away is found, one 65 away
+// is not.
+TEST_F(DescriptionTest, AChainOfGroupLinksIsFollowedFor64Links) {
+  int nodeStandIn = 0;
+  GroupDescription group;
+  group.guid = kGuid;
+  group.node = reinterpret_cast<ZKW_GroupNode*>(&nodeStandIn);
+  const auto groupObject = group.CreateRuntimeObject();
+  for (const int links : {64, 65}) {
+    SCOPED_TRACE(links);
+    // The objects between the member and the group, each linking to the next.
+    std::vector<std::unique_ptr<ZKW_RenderObj>> between;
+    GUID next = kGuid;
+    for (int i = links - 1; i > 0; --i) {
+      TestDescription plain;
+      char16_t text[] = u"{00000000-0000-0000-0000-000000000000}";
+      text[35] = u"0123456789ABCDEF"[i / 16];
+      text[36] = u"0123456789ABCDEF"[i % 16];
+      plain.guid = GUID::Parse(text);
+      between.push_back(plain.CreateRuntimeObject());
+      static_cast<TestObject*>(between.back().get())->Description()->groupLink = next;
+      next = plain.guid;
+    }
+    TestDescription member;
+    member.groupLink = next;
+    EXPECT_EQ(member.ResolveGroupLink(), links <= 64 ? group.node : nullptr);
+  }
+}
+
 }  // namespace

@@ -209,10 +209,10 @@ TEST(OnionOffset, GrowingRingsStopAtTheNodeBound) {
     size_t nodes = 0;
     for (const OnionRing& ring : *rings)
       nodes += ring.nodes.size();
-    EXPECT_LE(nodes, ZKW_OnionOffseter::kMaxRingNodes);
+    EXPECT_LE(nodes, 262144u);
     most = std::max(most, nodes);
   }
-  EXPECT_GT(most, ZKW_OnionOffseter::kMaxRingNodes / 2);
+  EXPECT_GT(most, 262144u / 2);
 }
 
 // A layer that uses up no distance and keeps every segment would be offset again and again: the

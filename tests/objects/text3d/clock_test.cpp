@@ -107,7 +107,7 @@ TEST_F(Clock, ANewDialReloadsPartZeroOnceThereAreParts) {
   clock.picture = dial;
   clock.picture.NotifyChanged(nullptr);
   EXPECT_EQ(clock.parts, nullptr);
-  EXPECT_TRUE(Doc().meshCache.empty()) << "nothing loaded";
+  EXPECT_TRUE(Doc().resourceRecords.empty()) << "no mesh asked for";
 
   clock.picture = BuiltinPicture(kClockDialPicture);
   auto model = MakeModel(clock);

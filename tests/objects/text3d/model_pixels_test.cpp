@@ -40,6 +40,7 @@ TEST_F(ModelPixels, TheLibraryMeshesLoadWithoutTheLibrary) {
   }
   MeshGeometry plate;
   ASSERT_TRUE(plate.LoadMesh(DS_MeshFile(u"glimres.dll", 70)));
+  ReadMeshes();
   plate.TakeReadMesh();
   EXPECT_NEAR(plate.boundingRadius, 70.71f, 0.01f) << "a 100 x 100 square";
 }

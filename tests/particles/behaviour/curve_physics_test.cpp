@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "behaviour_classes.h"
@@ -329,6 +331,17 @@ TEST_F(CurvePhysics, StoredCountsAreClampedToWorkableStripes) {
     ASSERT_EQ(physics->stripes.size(), 1u) << c.what;
     EXPECT_EQ(Points(*physics).size(), c.points) << c.what;
     EXPECT_EQ(Points(*physics).back()->Position().x, 1.0f) << c.what;
+  }
+}
+
+// A fractal curve has 15 levels at the most, 32,769 points, whatever it stores and however many
+// points it may have.
+TEST_F(CurvePhysics, AFractalCurveHasFifteenLevelsAtTheMost) {
+  const std::pair<unsigned, unsigned> cases[] = {{14, 14}, {15, 15}, {16, 15}, {4000000000u, 15}};
+  for (const auto& [stored, levels] : cases) {
+    FractalCurves fractal;
+    fractal.levels.RawValue() = stored;
+    EXPECT_EQ(fractal.StripeLevels(UINT32_MAX), levels) << stored;
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "core/crt_rand.h"
 #include "core/math/angles.h"
@@ -41,6 +42,26 @@ class RainOnGlassTest : public ::testing::Test {
   DS_RainOnGlass description_;
   std::unique_ptr<AttachedKind<DS_RainOnGlass>> rain_;
 };
+
+// The merge pass compares 1,048,576 pairs of drops a step at the most. A crowded row of 1,447
+// drops that touch none of theirs takes 1,047,628 comparisons, each drop alone below it one more:
+// a touching pair under 947 of them is compared within the bound and merges, under 948 it is not.
+TEST_F(RainOnGlassTest, TheMergePassComparesAMebiPairsAStepAtTheMost) {
+  constexpr int kRow = 1447;
+  for (const auto& [alone, merges] : {std::pair{947, true}, {948, false}}) {
+    SCOPED_TRACE(alone);
+    Rain().particles.clear();
+    for (int i = 0; i < kRow; ++i)
+      StillDrop({10.0f * float(i), 50 + 0.001f * float(i), 0}, 0.5f);
+    for (int i = 0; i < alone; ++i)
+      StillDrop({0, 100 + 20.0f * float(i), 0}, 0.5f);
+    const float below = 100 + 20.0f * float(alone);
+    const auto a = StillDrop({0, below, 0}, 0.5f);
+    const auto b = StillDrop({0.2f * 9, below, 0}, 0.5f);
+    Rain().MergeTouchingDrops();
+    EXPECT_EQ(((a->spare | b->spare) & kRainMerging) != 0, merges);
+  }
+}
 
 TEST_F(RainOnGlassTest, TouchingDropsMergeIntoOneSlidingDrop) {
   auto a = StillDrop({50, 50, 0}, 0.5f);

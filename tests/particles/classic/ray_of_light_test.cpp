@@ -111,7 +111,7 @@ TEST_F(RayOfLightTest, RaysOfNoLifetimeHaveNoRates) {
   EXPECT_EQ(rays.particles.size(), 2u) << "replaced as they die";
 
   DS_RayOfLight many = Rays(0xFFFFFFFF);
-  EXPECT_EQ(many.RayCount(), DS_RayOfLight::kMaxRays) << "three quads a ray within one list";
+  EXPECT_EQ(many.RayCount(), 43690u) << "three quads a ray within one list of 131,072";
 }
 
 TEST_F(RayOfLightTest, ARayIsClearAtItsStartEdgeAndOpaqueInItsMiddle) {

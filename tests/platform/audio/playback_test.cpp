@@ -148,8 +148,12 @@ TEST(SdlSampleFormat, PlainAndExtensibleBlocks) {
   const struct {
     std::vector<uint8_t> block;
     SDL_AudioFormat expected;
-  } cases[] = {{Format(1, 2, 44100, 16), AUDIO_S16LSB},
+  } cases[] = {{Format(1, 2, 44100, 8), AUDIO_U8},
+               {Format(1, 2, 44100, 12), 0},
+               {Format(1, 2, 44100, 16), AUDIO_S16LSB},
+               {Format(1, 2, 44100, 20), 0},
                {Format(1, 2, 44100, 24), AUDIO_S32LSB},
+               {Format(1, 2, 44100, 32), AUDIO_S32LSB},
                {Format(3, 2, 44100, 32), AUDIO_F32LSB},
                {Format(3, 2, 44100, 16), 0},
                {Format(0xFFFE, 2, 44100, 16), AUDIO_S16LSB},  // no SubFormat: PCM

@@ -21,6 +21,8 @@ namespace {
 
 using ending_test::Ended;
 using ending_test::RunInChild;
+using ending_test::TookItsWait;
+using namespace std::chrono_literals;
 
 // Runs `mine` on a child's main thread and `other` on a second thread of it at the same moment.
 std::optional<Ended> RunTwoAtOnce(void (*mine)(), void (*other)()) {
@@ -54,12 +56,13 @@ TEST(EndProcessNow, TwoAtOnceGiveOneLineAndItsExitCode) {
 }
 
 // A stderr pipe that nobody reads and that is full does not keep the ending, one caller or two:
-// the line waits for room a bounded time, and the second caller for the first.
+// the line waits for room 0.5 s, and the second caller for the first.
 TEST(EndProcessNow, AFullStderrPipeDoesNotKeepTheProcess) {
   const std::optional<Ended> alone =
       RunInChild([] { ending::EndProcessNow(5, "the display is gone\n"); }, true);
   ASSERT_TRUE(alone) << "the ending waits for room in stderr";
   EXPECT_TRUE(WIFEXITED(alone->status) && WEXITSTATUS(alone->status) == 5) << alone->status;
+  EXPECT_TRUE(TookItsWait(alone->took, 500ms)) << alone->took.count() << " ms";
 
   const std::optional<Ended> two = RunInChild(
       [] {
@@ -69,10 +72,11 @@ TEST(EndProcessNow, AFullStderrPipeDoesNotKeepTheProcess) {
       true);
   ASSERT_TRUE(two) << "an ending waits for ever";
   EXPECT_TRUE(WIFEXITED(two->status) && WEXITSTATUS(two->status) == 6) << two->status;
+  EXPECT_TRUE(TookItsWait(two->took, 500ms)) << two->took.count() << " ms";
 }
 
 // An ending that stops before it ends the process (its thread waits for ever) does not keep the
-// process: a second caller ends it itself after its bounded wait, with the first one's exit code
+// process: a second caller ends it itself after its wait of 3 s, with the first one's exit code
 // and no line of its own.
 TEST(EndProcessNow, ASecondCallerEndsWhatTheFirstDoesNotFinish) {
   const std::optional<Ended> ended = RunInChild(
@@ -92,6 +96,7 @@ TEST(EndProcessNow, ASecondCallerEndsWhatTheFirstDoesNotFinish) {
   ASSERT_TRUE(ended) << "the second caller waits for ever";
   EXPECT_TRUE(WIFEXITED(ended->status) && WEXITSTATUS(ended->status) == 5) << ended->status;
   EXPECT_EQ(ended->stderrText, "");
+  EXPECT_TRUE(TookItsWait(ended->took, 3s)) << ended->took.count() << " ms";
 }
 
 // The program tells its own ending (a start that failed) while other threads end the process (its
@@ -153,14 +158,16 @@ bool StopTheFirstEnding(const char*) {
 }
 
 // An ending that stops after it claimed its line (a stalled file system, a thread that gets no
-// processor) still ends the process with that line and its exit code: by its alarm, or, with the
-// alarm held off everywhere, by a second caller once its wait has run out.
+// processor) still ends the process with that line and its exit code: by its alarm, 2 s after it
+// began, or, with the alarm held off everywhere, by a second caller once its wait of 3 s has run
+// out.
 TEST(EndProcessNow, AnEndingStoppedBeforeItsLineStillEndsWithIt) {
   struct Case {
     const char* what;
     bool holdAlarm;
+    std::chrono::milliseconds wait;
   };
-  for (const Case& c : {Case{"by its alarm", false}, Case{"by a second caller", true}}) {
+  for (const Case& c : {Case{"by its alarm", false, 2s}, Case{"by a second caller", true, 3s}}) {
     SCOPED_TRACE(c.what);
     char folder[] = "/tmp/end-process-now-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
@@ -187,6 +194,7 @@ TEST(EndProcessNow, AnEndingStoppedBeforeItsLineStillEndsWithIt) {
     ASSERT_TRUE(ended) << "the ending hangs";
     EXPECT_TRUE(WIFEXITED(ended->status) && WEXITSTATUS(ended->status) == 7) << ended->status;
     EXPECT_EQ(ended->stderrText, "seven\n");
+    EXPECT_TRUE(TookItsWait(ended->took, c.wait)) << ended->took.count() << " ms";
   }
 }
 

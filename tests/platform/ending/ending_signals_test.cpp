@@ -4,11 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "platform/ending/ending_waits.h"
+#include "platform/ending/held_at_start.h"
 #include "platform/ending/run_in_child.h"
 
 namespace {
@@ -35,10 +38,43 @@ TEST(OnEndingSignal, TheInnermostDecidesAndTheOneBeforeComesBack) {
   EXPECT_EQ(WEXITSTATUS(ended->status), 7);
 }
 
+// A signal that came while the player's start held the ending signals (the system loaded the
+// player meanwhile) ends the process as the handlers say once they are in place: with 0 here, as
+// before anything asks otherwise. One that was held before the start stays held, and the start's
+// word goes with the handlers' installing.
+TEST(OnEndingSignal, ASignalTheStartHeldEndsTheProcessOnceTheHandlersAreIn) {
+  struct Case {
+    const char* what;
+    bool heldByTheStart;
+    int exitCode;
+  };
+  for (const Case& c : {Case{"held by the start", true, 0}, Case{"held before it", false, 97}}) {
+    SCOPED_TRACE(c.what);
+    const bool heldByTheStart = c.heldByTheStart;
+    const std::optional<ending_test::Ended> ended = ending_test::RunInChild(
+        [heldByTheStart] {
+          sigset_t term;
+          sigemptyset(&term);
+          sigaddset(&term, SIGTERM);
+          sigprocmask(SIG_BLOCK, &term, nullptr);
+          const unsigned long held = heldByTheStart ? 1ul << SIGTERM : 0;
+          setenv(ending::kHeldAtStartVariable, std::to_string(held).c_str(), 1);
+          raise(SIGTERM);
+          ending::InstallEndingSignals();
+          if (getenv(ending::kHeldAtStartVariable) != nullptr) _exit(96);
+          _exit(97);
+        },
+        false);
+    ASSERT_TRUE(ended) << "the process hangs";
+    ASSERT_TRUE(WIFEXITED(ended->status)) << ended->status;
+    EXPECT_EQ(WEXITSTATUS(ended->status), c.exitCode);
+  }
+}
+
 // A request to close that the main thread does not carry out (a frame waits for a display that
-// does not answer) ends the process once kAskedEndingWait has passed, as an ending signal would
-// then: with a closed window's 0 while one still asks to close, else with the exit code in force.
-// Until then the process runs on, the request left for the message loop.
+// does not answer) ends the process once 0.5 s have passed, as an ending signal would then: with a
+// closed window's 0 while one still asks to close, else with the exit code in force. Until then
+// the process runs on, the request left for the message loop.
 TEST(OnEndingSignal, ARequestNotCarriedOutEndsTheProcessAfterItsWait) {
   struct Case {
     const char* what;
@@ -60,7 +96,7 @@ TEST(OnEndingSignal, ARequestNotCarriedOutEndsTheProcessAfterItsWait) {
           constexpr char kRunsOn[] = "runs on\n";
           if (write(STDERR_FILENO, kRunsOn, sizeof kRunsOn - 1) < 0) _exit(96);
           // The frame that never returns.
-          ending::SleepFor(ending::kAskedEndingWait * 20);
+          ending::SleepFor(std::chrono::seconds(10));
           _exit(98);
         },
         false);
@@ -68,6 +104,8 @@ TEST(OnEndingSignal, ARequestNotCarriedOutEndsTheProcessAfterItsWait) {
     EXPECT_EQ(ended->stderrText, "runs on\n") << "the process did not wait for its main thread";
     ASSERT_TRUE(WIFEXITED(ended->status)) << ended->status;
     EXPECT_EQ(WEXITSTATUS(ended->status), c.exitCode);
+    EXPECT_TRUE(ending_test::TookItsWait(ended->took, std::chrono::milliseconds(500)))
+        << ended->took.count() << " ms";
   }
 }
 

@@ -19,7 +19,17 @@ inline constexpr std::chrono::seconds kEndLimit{30};
 struct Ended {
   int status = 0;
   std::string stderrText;
+  // From the child's start to its end.
+  std::chrono::milliseconds took{0};
 };
+
+// Whether an ending that waits `wait` (a bound docs/limits.md states) took that long: no less,
+// and less than five times as long. Those waits are the clock's by nature (a time-out of poll, an
+// alarm, a timer), so only the clock shows them; five times leaves a busy machine room and fails
+// a wait ten times as long.
+inline bool TookItsWait(std::chrono::milliseconds took, std::chrono::milliseconds wait) {
+  return took >= wait && took < 5 * wait;
+}
 
 // Runs `body` in a child process whose stderr is a pipe, full before `body` runs when `fullPipe`
 // is set; nothing reads the pipe until the child has ended. Nullopt when the child still runs after
@@ -34,6 +44,7 @@ inline std::optional<Ended> RunInChild(const std::function<void()>& body, bool f
     }
     fcntl(ends[1], F_SETFL, 0);
   }
+  const auto start = std::chrono::steady_clock::now();
   const pid_t child = fork();
   if (child == 0) {
     dup2(ends[1], STDERR_FILENO);
@@ -43,9 +54,11 @@ inline std::optional<Ended> RunInChild(const std::function<void()>& body, bool f
   close(ends[1]);
   std::optional<Ended> ended;
   const auto end = std::chrono::steady_clock::now() + kEndLimit;
-  for (int status = 0; !ended; std::this_thread::sleep_for(std::chrono::milliseconds(5))) {
+  for (int status = 0; !ended; std::this_thread::sleep_for(std::chrono::milliseconds(1))) {
     if (waitpid(child, &status, WNOHANG) == child) {
-      ended = Ended{status, ""};
+      ended = Ended{status, "",
+                    std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)};
     } else if (std::chrono::steady_clock::now() >= end) {
       kill(child, SIGKILL);
       waitpid(child, nullptr, 0);

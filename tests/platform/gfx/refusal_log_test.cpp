@@ -70,6 +70,18 @@ TEST_F(RefusalLogTest, EachRefusingSiteLogsOnceWithItsReason) {
        "state 9999 is not known"},
       {[&] { return device_->SetTexture(kMaxTextureStages, nullptr); }, "SetTexture refused at ",
        "stage " + std::to_string(kMaxTextureStages) + " does not exist"},
+      // A buffer holds 1 GiB at the most.
+      {[&] {
+         ComPtr<VertexBuffer> huge;
+         return device_->CreateVertexBuffer((1u << 30) + 1, 0, 0, Pool::Managed, huge.Put());
+       },
+       "CreateVertexBuffer refused at ", "a length of 1073741825 bytes is outside 1 to 1073741824"},
+      {[&] {
+         ComPtr<IndexBuffer> huge;
+         return device_->CreateIndexBuffer((1u << 30) + 1, 0, Format::Index16, Pool::Managed,
+                                           huge.Put());
+       },
+       "CreateIndexBuffer refused at ", "a length of 1073741825 bytes is outside 1 to 1073741824"},
   };
   const uint64_t before = RefusalCount();
   for (int round = 0; round < 3; ++round)
@@ -92,14 +104,14 @@ TEST_F(RefusalLogTest, EachRefusingSiteLogsOnceWithItsReason) {
   EXPECT_NE(lines_[0].find(":" + std::to_string(line + 2) + ": "), std::string::npos) << lines_[0];
 }
 
-// Without a sink the lines go to stderr.
+// Without a sink the lines go to stderr, as every line the player writes there.
 TEST_F(RefusalLogTest, LinesGoToStderrByDefault) {
   SetRefusalSink(nullptr);
   StderrCapture captured;
   EXPECT_EQ(device_->EndScene(), kInvalidCall);
   const std::string log = captured.Take();
   if (kLogsRefusals) {
-    EXPECT_NE(log.find("gfx: EndScene refused at "), std::string::npos) << log;
+    EXPECT_EQ(log.rfind("Vornview: gfx: EndScene refused at ", 0), 0u) << log;
     EXPECT_NE(log.find(": no scene has begun\n"), std::string::npos) << log;
   } else {
     EXPECT_EQ(log.find("refused"), std::string::npos) << log;

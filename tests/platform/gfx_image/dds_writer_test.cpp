@@ -49,6 +49,22 @@ TEST(DdsWriter, PicturesWithoutADdsFormWriteNothing) {
     EXPECT_TRUE(image::WriteDds(c.picture).empty()) << c.what;
 }
 
+// A DDS picture of a side past the bound is refused, also where its bytes hold its pixels; one at
+// the bound reads.
+TEST(DdsReader, ASidePastTheBoundIsRefused) {
+  const DdsImage atTheBound{
+      Format::A8, image::kMaxPictureSize, 1, {std::vector<uint8_t>(image::kMaxPictureSize, 0x40)}};
+  std::vector<uint8_t> file = image::WriteDds(atTheBound);
+  std::string error;
+  ASSERT_TRUE(image::ViewDds(file, &error)) << error;
+  constexpr size_t kWidthAt = 16;
+  file[kWidthAt] = uint8_t(image::kMaxPictureSize + 1);
+  file[kWidthAt + 1] = uint8_t((image::kMaxPictureSize + 1) >> 8);
+  file.push_back(0x40);
+  EXPECT_FALSE(image::ViewDds(file, &error));
+  EXPECT_EQ(error, "bad DDS picture size");
+}
+
 class SaveTexture : public ImageTest {};
 
 TEST_F(SaveTexture, ABumpMapAndARenderTargetLoadBackAsTheyAre) {

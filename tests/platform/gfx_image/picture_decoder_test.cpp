@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/call_cost.h"
 #include "platform/gfx/image/picture_decoder.h"
 #include "platform/gfx_image/library_pictures.h"
 #include "platform/gfx_image/picture_bytes.h"
@@ -204,7 +205,7 @@ std::vector<uint8_t> Base64(const std::string& text) {
   return out;
 }
 
-TEST(PictureDecoder, DamagedAndOversizedFilesFailWithAReason) {
+TEST(PictureDecoder, DamagedFilesFailWithAReason) {
   auto truncatedPng = LibPng(40, 40, PNG_COLOR_TYPE_RGB, 8, false).bytes;
   truncatedPng.resize(truncatedPng.size() * 2 / 3);
   auto truncatedInterlaced = LibPng(40, 40, PNG_COLOR_TYPE_RGB, 8, true).bytes;
@@ -219,12 +220,6 @@ TEST(PictureDecoder, DamagedAndOversizedFilesFailWithAReason) {
       // The 17 bytes on which stb_image wrote past its Huffman tables.
       {"jpeg of a broken Huffman table", Base64("/9j/////xAMAAAAtvu6+vr4=")},
       {"jpeg of only its start", {0xFF, 0xD8}},
-      // Sizes that would take gigabytes, claimed by files of a few hundred bytes.
-      {"png claiming 16384 x 16384", PngClaiming(16384, 16384)},
-      {"png claiming 20000 x 4", PngClaiming(20000, 4)},
-      {"png claiming 0 x 4", PngClaiming(0, 4)},
-      {"jpeg claiming 60000 x 60000", JpegClaiming(60000, 60000)},
-      {"jpeg claiming 8192 x 8192", JpegClaiming(8192, 8192)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -238,6 +233,134 @@ TEST(PictureDecoder, DamagedAndOversizedFilesFailWithAReason) {
   const auto picture = DecodePicture(png.bytes);
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->argb, png.pixels);
+}
+
+// Sizes past a bound, claimed by files of a few hundred bytes, are refused by their header with
+// the bound they pass: a side (also where the pixels are few), the pixels, the pixels the bytes
+// can hold. A header at the bound of a side reads.
+TEST(PictureDecoder, ClaimedSizesPastTheBoundsAreRefusedNamingTheBound) {
+  const auto file = [](bool png, uint16_t width, uint16_t height) {
+    return png ? PngClaiming(width, height) : JpegClaiming(width, height);
+  };
+  const size_t jpegBytes = JpegClaiming(8192, 8192).size();
+  const struct {
+    bool png;
+    uint16_t width, height;
+    std::string past;
+  } cases[] = {
+      {true, 16385, 4, ", past the bound of 16384 a side"},
+      {true, 4, 20000, ", past the bound of 16384 a side"},
+      {false, 16385, 8, ", past the bound of 16384 a side"},
+      {false, 60000, 60000, ", past the bound of 16384 a side"},
+      {true, 16384, 16384, ", past the bound of 67108864 pixels"},
+      {false, 8192, 8192,
+       ", more than its " + std::to_string(jpegBytes) +
+           " bytes can hold (the bound is 4096 pixels a byte)"},
+      {true, 0, 4, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string claims =
+        "it claims " + std::to_string(c.width) + " x " + std::to_string(c.height) + " pixels";
+    SCOPED_TRACE(std::string(c.png ? "png: " : "jpeg: ") + claims);
+    std::string error;
+    EXPECT_FALSE(OpenPicture(file(c.png, c.width, c.height), &error));
+    EXPECT_EQ(error, claims + c.past);
+  }
+  for (const bool png : {true, false}) {
+    SCOPED_TRACE(png ? "png" : "jpeg");
+    std::string error;
+    const auto header = gfx::image::ReadPictureHeader(file(png, 16384, 8), &error);
+    ASSERT_TRUE(header) << error;
+    EXPECT_EQ(header->width, 16384u);
+  }
+}
+
+// The offsets of a JPEG's markers of `kind` (0xDA: the starts of its scans).
+std::vector<size_t> Markers(const std::vector<uint8_t>& jpeg, uint8_t kind) {
+  std::vector<size_t> at;
+  for (size_t i = 0; i + 1 < jpeg.size(); ++i)
+    if (jpeg[i] == 0xFF && jpeg[i + 1] == kind) at.push_back(i);
+  return at;
+}
+
+// A progressive JPEG of `scans` scans: its last scan, a refinement, repeated.
+std::vector<uint8_t> JpegOfScans(size_t scans) {
+  const std::vector<uint8_t> jpeg =
+      LibJpeg(8, 8, Words(64, 0xFF808080), {.components = 1, .progressive = true});
+  const std::vector<size_t> starts = Markers(jpeg, 0xDA);
+  const size_t end = Markers(jpeg, 0xD9).back();
+  std::vector<uint8_t> out(jpeg.begin(), jpeg.begin() + ptrdiff_t(end));
+  for (size_t n = starts.size(); n < scans; ++n)
+    out.insert(out.end(), jpeg.begin() + ptrdiff_t(starts.back()), jpeg.begin() + ptrdiff_t(end));
+  out.insert(out.end(), jpeg.begin() + ptrdiff_t(end), jpeg.end());
+  return out;
+}
+
+// A progressive CMYK JPEG that claims 8192 x 8192 pixels, their bytes made up by a comment: its
+// decoder needs 512 MiB for the coefficients alone.
+std::vector<uint8_t> JpegNeedingHalfAGibibyte() {
+  std::vector<uint8_t> jpeg =
+      LibJpeg(8, 8, Words(64, 0xFF808080), {.components = 4, .progressive = true});
+  const size_t frame = Markers(jpeg, 0xC2).front();
+  for (const size_t at : {frame + 5, frame + 7}) {
+    jpeg[at] = 8192 >> 8;
+    jpeg[at + 1] = 0;
+  }
+  std::vector<uint8_t> comment = {0xFF, 0xFE, 0xFF, 0xFF};
+  comment.resize(2 + 0xFFFF, ' ');
+  jpeg.insert(jpeg.begin() + 2, comment.begin(), comment.end());
+  return jpeg;
+}
+
+// A PNG with a chunk of `kind` and `bytes` bytes before its pixels.
+std::vector<uint8_t> PngWithChunk(const char* kind, size_t bytes) {
+  std::vector<uint8_t> png = LibPng(4, 4, PNG_COLOR_TYPE_GRAY, 8, false).bytes;
+  std::vector<uint8_t> chunk = {uint8_t(bytes >> 24), uint8_t(bytes >> 16), uint8_t(bytes >> 8),
+                                uint8_t(bytes)};
+  chunk.insert(chunk.end(), kind, kind + 4);
+  chunk.resize(chunk.size() + bytes + 4, 'x');  // a checksum that is not checked
+  constexpr size_t kAfterTheHeader = 8 + 25;
+  png.insert(png.begin() + kAfterTheHeader, chunk.begin(), chunk.end());
+  return png;
+}
+
+// What a JPEG may make its decoder do, each bound at and past its value: the scans of a
+// progressive picture, each of which passes over the whole picture (500), and the decoder's memory
+// (512 MiB, refused before it is taken; a picture at the bound would take as much to decode).
+TEST(PictureDecoder, WhatAJpegMakesItsDecoderDoIsBounded) {
+  const struct {
+    const char* what;
+    std::vector<uint8_t> atTheBound, past;
+    std::string why;
+  } cases[] = {
+      {"scans", JpegOfScans(500), JpegOfScans(501), "more than 500 scans"},
+      {"memory",
+       {},
+       JpegNeedingHalfAGibibyte(),
+       "decoding it would take more than 512 MiB, the bound of the JPEG decoder's memory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    if (!c.atTheBound.empty()) {
+      EXPECT_TRUE(DecodePicture(c.atTheBound, &error)) << error;
+    }
+    const CallCost cost = CostOf([&] { EXPECT_FALSE(DecodePicture(c.past, &error)); });
+    EXPECT_EQ(error, c.why);
+    EXPECT_LT(cost.residentMiB, 64);
+  }
+}
+
+// A PNG's ancillary chunks of every kind are passed over unread, however large: none that libpng
+// keeps (a palette, transparency) can reach its bound of 8 MiB a chunk.
+TEST(PictureDecoder, APngsAncillaryChunksArePassedOverUnread) {
+  for (const char* kind : {"tEXt", "zTXt", "iTXt", "iCCP", "eXIf", "sPLT", "abCd"}) {
+    SCOPED_TRACE(kind);
+    const std::vector<uint8_t> png = PngWithChunk(kind, (size_t(8) << 20) + 1);
+    std::string error;
+    const CallCost cost = CostOf([&] { EXPECT_TRUE(DecodePicture(png, &error)) << error; });
+    EXPECT_LT(cost.residentMiB, 4);
+  }
 }
 
 }  // namespace

@@ -202,11 +202,12 @@ TEST(XMesh, DamagedDataFailsCleanly) {
 }
 
 // The reader reads the stated bytes from where the descriptor stands: what lies before them and
-// after them in the file is not the mesh's, and a file that ends before them is a failure.
+// after them in the file is not the mesh's, and a file that ends before them is a failure. The
+// mesh's last byte closes it: a reader one byte short fails.
 TEST(XMesh, ADescriptorIsReadForItsStatedBytesFromItsPosition) {
   const std::string square =
       "xof 0303txt 0032\nMesh { 4; 0.0;0.0;0.0;, 0.0;1.0;0.0;, 1.0;1.0;0.0;, 1.0;0.0;0.0;;"
-      " 2; 3;0,1,2;, 3;0,2,3;; }\n";
+      " 2; 3;0,1,2;, 3;0,2,3;; }";
   const std::string junk = "}}}} not a mesh {{{{";
   const std::filesystem::path file = std::filesystem::temp_directory_path() /
                                      ("descriptor_mesh_" + std::to_string(getpid()) + ".x");
@@ -220,6 +221,7 @@ TEST(XMesh, ADescriptorIsReadForItsStatedBytesFromItsPosition) {
   std::string error;
   ASSERT_EQ(LoadMeshFromXDescriptor(at(junk.size()), square.size(), &mesh, &error), kOk) << error;
   EXPECT_EQ(mesh.FaceCount(), 2u);
+  EXPECT_EQ(LoadMeshFromXDescriptor(at(junk.size()), square.size() - 1, &mesh, &error), kFail);
   EXPECT_EQ(
       LoadMeshFromXDescriptor(at(junk.size()), square.size() + 2 * junk.size(), &mesh, &error),
       kFail);

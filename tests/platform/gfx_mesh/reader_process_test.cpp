@@ -15,7 +15,9 @@
 #include <string>
 #include <thread>
 
+#include "platform/gfx/mesh/child_reply.h"
 #include "platform/gfx/mesh/fd_io.h"
+#include "platform/process_state.h"
 #include "platform/text_bytes.h"
 
 namespace gfx::xfile {
@@ -29,38 +31,37 @@ TEST(ReaderProcess, TheBuiltReaderIsFound) {
   EXPECT_EQ(program.filename(), "scene_x_reader");
 }
 
+// A reader that spins is ended by its bound of processor time, one that waits without working by
+// its guard of standing still; neither guard cuts what the other bounds.
 TEST(ReaderProcess, EveryMisbehaviourIsACleanFailure) {
   struct Case {
     const char* what;
     std::filesystem::path program;
     std::string input;
-    ReaderLimits limits;
     std::string error;
   };
-  const ReaderLimits quick{.time = 500ms, .replyBytes = 1 << 16};
+  const ReaderLimits limits{.processorTime = 1s, .replyBytes = 1 << 16, .stillWindow = 300ms};
+  const std::string stoodStill = StoodStill(300ms);
+  // A minute and more of processor time, then an exit that would pass for a reader's.
+  const char* kSpin = "i=0; while [ $i -lt 50000000 ]; do i=$((i+1)); done\n";
   const Case cases[] = {
-      {"missing", "/nonexistent/scene_x_reader", "", {}, "cannot start the .x reader"},
-      {"exits with 1", "/bin/false", "", {}, "the .x reader failed on damaged data"},
-      {"killed", "/bin/sh", "kill -SEGV $$\n", {}, "the .x reader failed on damaged data"},
-      {"hangs", "/bin/sh", "exec sleep 120\n", quick, "the .x reader ran past its time bound"},
-      {"closes its output and hangs", "/bin/sh", "exec >&- sleep 120\n", quick,
-       "the .x reader ran past its time bound"},
-      // The whole time limit: on a loaded machine yes may fill the reply limit only after 0.5 s.
-      {"floods",
-       "/usr/bin/yes",
-       "",
-       {.replyBytes = 1 << 16},
-       "the .x reader's reply passes its bound of 65536 bytes"},
+      {"missing", "/nonexistent/scene_x_reader", "", "cannot start the .x reader"},
+      {"exits with 1", "/bin/false", "", "the .x reader failed on damaged data"},
+      {"killed", "/bin/sh", "kill -SEGV $$\n", "the .x reader failed on damaged data"},
+      {"spins", "/bin/sh", kSpin, "the .x reader ran past its bound of 1 s of processor time"},
+      {"spins with its output closed", "/bin/sh", std::string("exec >&-; ") + kSpin,
+       "the .x reader ran past its bound of 1 s of processor time"},
+      {"hangs", "/bin/sh", "exec sleep 120\n", stoodStill},
+      {"closes its output and hangs", "/bin/sh", "exec >&- sleep 120\n", stoodStill},
+      {"floods", "/usr/bin/yes", "", "the .x reader's reply passes its bound of 65536 bytes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string error;
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(RunReader(c.program, TextBytes(c.input), c.limits, &error));
-    // Far more than the limit, far less than the hang: a loader that waits for the program fails.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 60s);
+    EXPECT_FALSE(RunReader(c.program, TextBytes(c.input), limits, &error));
     EXPECT_EQ(error.substr(0, c.error.size()), c.error);
   }
+  EXPECT_EQ(StoodStill(30s), "the .x reader stood still for 30 s, using no processor time");
 }
 
 TEST(ReaderProcess, ReplyLargerThanAPipeComesBackWhole) {
@@ -97,37 +98,62 @@ TEST(ReaderProcess, TheReaderInheritsNoDescriptor) {
   EXPECT_EQ(std::string(reply->begin(), reply->end()), "0 1 2 ");
 }
 
-// The reader learns the time limit of its reading, which its own bound of processor time follows
-// as a served reading's does: the one-shot reader and the server end a long reading alike.
-TEST(ReaderProcess, TheReaderIsGivenItsTimeLimit) {
-  std::string error;
-  const auto reply =
-      RunReader("/bin/sh", TextBytes(std::string("printf %s \"$") + kReaderTimeVariable + "\"\n"),
-                {.time = std::chrono::milliseconds(123456)}, &error);
-  ASSERT_TRUE(reply) << error;
-  EXPECT_EQ(std::string(reply->begin(), reply->end()), "123456");
-}
-
-// What the reader makes of the value: a limit of minutes stays minutes (a limit read as the
-// player's 8 s ended long readings by their processor time on a loaded machine).
-TEST(ReaderProcess, TheReaderKeepsTheTimeLimitItIsGiven) {
-  using std::chrono::milliseconds;
+// The kernel holds the reader to its processor time, whatever program it is: the bound is set on
+// the process (in whole seconds, rounded up) as it starts. The bound grows with the data: 10 s and
+// 0.5 s a MiB, up to the reader's memory.
+TEST(ReaderProcess, TheReaderIsBoundInProcessorTimeByItsData) {
+  for (const auto limit : {1500ms, 37000ms}) {
+    std::string error;
+    const auto reply =
+        RunReader("/bin/sh", TextBytes("ulimit -t\n"), {.processorTime = limit}, &error);
+    ASSERT_TRUE(reply) << error;
+    EXPECT_EQ(std::string(reply->begin(), reply->end()),
+              std::to_string(std::chrono::ceil<std::chrono::seconds>(limit).count()) + "\n");
+  }
   const struct {
-    const char* given;
-    milliseconds limit;
+    uint64_t bytes;
+    std::chrono::milliseconds limit;
   } cases[] = {
-      {"120000", milliseconds(120000)},
-      {"1", milliseconds(1)},
-      {"86400000", milliseconds(86400000)},
-      {"86400001", kReaderTimeLimit},
-      {"99999999999999999999999", kReaderTimeLimit},
-      {"12s", kReaderTimeLimit},
-      {"-5", kReaderTimeLimit},
-      {"", kReaderTimeLimit},
-      {nullptr, kReaderTimeLimit},
+      {0, 10s},
+      {1, 10500ms},
+      {uint64_t(1) << 20, 10500ms},
+      {(uint64_t(1) << 20) + 1, 11s},
+      {uint64_t(64) << 20, 42s},
+      {kReaderAddressSpace, 522s},
+      {uint64_t(4) << 30, 522s},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(ReaderTimeFrom(c.given), c.limit) << (c.given ? c.given : "(missing)");
+    EXPECT_EQ(ReaderTimeFor(c.bytes), c.limit) << c.bytes << " bytes";
+}
+
+// A reader that waits for its data uses no processor time: the wall clock running meanwhile, far
+// past its bound of processor time, does not end a reading that then goes on (a busy machine
+// makes a reader wait alike).
+TEST(ReaderProcess, TheClockDoesNotEndAReaderThatIsGivenLessTimeThanItWaits) {
+  const std::string mesh =
+      "xof 0303txt 0032\nMesh { 3; 0.0;0.0;0.0;, 0.0;1.0;0.0;, 1.0;1.0;0.0;; 1; 3;0,1,2;; }";
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
+  // A reader ended early leaves the writer a pipe without a reader: a failed write, not a signal.
+  struct sigaction ignore {
+  }, before{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &before);
+  std::thread writer([&] {
+    (void)WriteAll(fds[1], TextBytes(mesh.substr(0, 20)));
+    std::this_thread::sleep_for(2500ms);
+    (void)WriteAll(fds[1], TextBytes(mesh.substr(20)));
+    close(fds[1]);
+  });
+  std::string error;
+  const auto reply =
+      RunReaderOn(ReaderProgram(), fds[0], mesh.size(), {.processorTime = 1ms}, &error);
+  writer.join();
+  sigaction(SIGPIPE, &before, nullptr);
+  ASSERT_TRUE(reply) << error;
+  Mesh decoded;
+  ASSERT_TRUE(DecodeMesh(*reply, &decoded));
+  EXPECT_EQ(decoded.FaceCount(), 1u);
 }
 
 // The bytes the process `pid` has read so far (rchar of /proc/<pid>/io); nothing once it is gone.
@@ -137,15 +163,6 @@ std::optional<uint64_t> BytesReadBy(pid_t pid) {
   uint64_t bytes = 0;
   if (!(io >> key >> bytes) || key != "rchar:") return std::nullopt;
   return bytes;
-}
-
-// Whether `pid` still runs: neither gone nor a zombie waiting for its new parent to reap it.
-bool Runs(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return false;
-  const size_t close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
 }
 
 // The reader ends with the process that started it (a player ended by a signal), at whatever

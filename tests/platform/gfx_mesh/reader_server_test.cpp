@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/gfx/mesh/mesh.h"
@@ -45,6 +46,16 @@ std::string WideFace(int corners) {
   return text + "}\n";
 }
 
+// One triangle drawn `faces` times: about 10 bytes a face, and seconds of the reader's processor
+// time for millions of them.
+std::string RepeatedFaces(int faces) {
+  std::string text = "xof 0303txt 0032\nMesh faces {\n3;\n0;0;0;,\n1;0;0;,\n0;1;0;;\n" +
+                     std::to_string(faces) + ";\n";
+  for (int i = 1; i < faces; ++i)
+    text += "3;0,1,2;,\n";
+  return text + "3;0,1,2;;\n}\n";
+}
+
 struct Loaded {
   HResult result;
   std::string error;
@@ -67,54 +78,43 @@ TEST(ReaderServer, AnswersEveryRequestAsTheOneShotReaderInOneServer) {
   struct Case {
     const char* what;
     std::string data;
-    ReaderLimits limits;
-    std::string error;  // the start of the expected error; empty for a mesh
+    std::optional<ReaderLimits> limits;  // without: the player's for the data
+    std::string error;                   // the start of the expected error; empty for a mesh
   };
-  // Every case but the one about the time limit lifts it, so that a loaded machine cannot make a
-  // reader end by the clock instead.
-  constexpr auto kLifted = std::chrono::minutes(2);
   const Case cases[] = {
-      {"a mesh", mesh, {.time = kLifted}, ""},
-      {"crashes assimp",
-       FileText(kServedData / "breaks_assimp.x"),
-       {.time = kLifted},
+      {"a mesh", mesh, std::nullopt, ""},
+      {"crashes assimp", FileText(kServedData / "breaks_assimp.x"), std::nullopt,
        "the .x reader failed on damaged data"},
-      {"refused by the check",
-       "xof 0303txt 0032\nMesh { 3; 0.0;0.0;",
-       {.time = kLifted},
+      {"refused by the check", "xof 0303txt 0032\nMesh { 3; 0.0;0.0;", std::nullopt,
        "line 2: the data claims 3 vertices"},
-      {"refused by assimp",
-       "xof 0303txt 0032\nMaterial { 1;1;1;1;; 1; 0;0;0;; 0;0;0;; }\n",
-       {.time = kLifted},
-       "No root node"},
+      {"refused by assimp", "xof 0303txt 0032\nMaterial { 1;1;1;1;; 1; 0;0;0;; 0;0;0;; }\n",
+       std::nullopt, "No root node"},
       // What the player's one-shot reader and the fuzz target's server take is capped alike:
-      // assimp's vertices for each corner of a face of 4 million corners need more.
-      {"needs more than the reader's address space",
-       WideFace(4000000),
-       {.time = kLifted},
-       kReaderOutOfMemory},
-      // A face of 100,000 corners takes assimp tens of milliseconds.
-      {"runs past the time limit",
-       WideFace(100000),
-       {.time = 1ms},
-       "the .x reader ran past its time bound"},
-      {"sends too much",
-       mesh,
-       {.time = kLifted, .replyBytes = 64},
+      // assimp's vertices for each corner of a face of 4 million corners need more. The memory
+      // bound is what this case holds: the processor time is ample, so that a sanitized reader
+      // on a busy machine meets the memory bound first as well.
+      {"needs more than the reader's address space", WideFace(4000000),
+       ReaderLimits{.processorTime = 120s}, kReaderOutOfMemory},
+      // 2,000,000 faces take the reader about 4 s of processor time; the bound is 1 s.
+      {"runs past its processor time", RepeatedFaces(2000000), ReaderLimits{.processorTime = 1ms},
+       "the .x reader ran past its bound of 1 s of processor time"},
+      {"sends too much", mesh, ReaderLimits{.replyBytes = 64},
        "the .x reader's reply passes its bound of 64 bytes"},
-      {"a mesh after all that", mesh, {.time = kLifted}, ""},
+      {"a mesh after all that", mesh, std::nullopt, ""},
   };
   ReaderServer server(program);
   pid_t serverId = -1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    const ReaderLimits limits =
+        c.limits.value_or(ReaderLimits{.processorTime = ReaderTimeFor(c.data.size())});
     const Loaded oneShot =
         LoadWith([&](std::span<const uint8_t> data,
-                     std::string* error) { return RunReader(program, data, c.limits, error); },
+                     std::string* error) { return RunReader(program, data, limits, error); },
                  c.data);
     const Loaded served =
         LoadWith([&](std::span<const uint8_t> data,
-                     std::string* error) { return server.Ask(data, c.limits, error); },
+                     std::string* error) { return server.Ask(data, limits, error); },
                  c.data);
     EXPECT_EQ(served.result, c.error.empty() ? kOk : kFail);
     EXPECT_EQ(served.error.substr(0, c.error.size()), c.error);

@@ -4,7 +4,6 @@
 // for; data that holds what it claims loads as before.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -12,7 +11,6 @@
 
 #include "platform/call_cost.h"
 #include "platform/gfx/mesh/mesh.h"
-#include "platform/gfx/mesh/reader_process.h"
 #include "platform/gfx/mesh/x_inflate.h"
 #include "platform/gfx/mesh/x_load.h"
 #include "platform/gfx/mesh/x_reply.h"
@@ -75,14 +73,10 @@ std::string Compressed(const std::string& text) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-// Loads .x data through the reader program as the player does, with the reading's time limit
-// lifted: a busy machine cannot end a reading by the clock here, where what it costs is measured.
+// Loads .x data through the reader program as the player does: its bound is processor time,
+// which a busy machine does not use up.
 HResult LoadX(std::span<const uint8_t> data, Mesh* mesh, std::string* error) {
-  const auto unhurried = [](std::span<const uint8_t> input, std::string* reason) {
-    return xfile::RunReader(xfile::ReaderProgram(), input, {.time = std::chrono::minutes(2)},
-                            reason);
-  };
-  return xfile::LoadMeshThrough(unhurried, data, mesh, error);
+  return LoadMeshFromXInMemory(data, mesh, error);
 }
 
 std::string Reason(const std::string& data) {
@@ -99,6 +93,14 @@ TEST(XCheck, CountsTheBytesCannotHoldAreRefusedBeforeAnythingIsReserved) {
   nested += std::string(300, '}');
   const std::string billionFaces =
       kText + "Mesh m {\n3;\n0;0;0;,\n1;0;0;,\n0;1;0;;\n1000000000;\n3;0,1,2;;\n}\n";
+  // Nine sets of the triangle's values (`values`, those of its three vertices), and the mesh's
+  // end.
+  const auto nine = [](const std::string& set, const std::string& values) {
+    std::string text;
+    for (int i = 0; i < 9; ++i)
+      text += set + " {\n3;\n" + values + "\n}\n";
+    return text + "}\n";
+  };
   struct Case {
     const char* what;
     std::string data;
@@ -148,6 +150,13 @@ TEST(XCheck, CountsTheBytesCannotHoldAreRefusedBeforeAnythingIsReserved) {
        kText + kTriangle + "SkinWeights {\n\"bone\";\n1;\n3;\n1.0;\n" + k16Floats + "}\n}",
        "a skin weight is for a vertex the mesh lacks"},
       {"frames nested too deep", nested, "frames nest deeper than 256"},
+      // Eight sets of each load (ReaderServer's wide faces); the library keeps no more.
+      {"a ninth set of texture coordinates",
+       kText + kTriangle + nine("MeshTextureCoords", "0;0;,\n1;0;,\n0;1;;"),
+       "too many sets of texture coordinates"},
+      {"a ninth set of vertex colours",
+       kText + kTriangle + nine("MeshVertexColors", "0;1;1;1;1;;,\n1;1;1;1;1;;,\n2;1;1;1;1;;;"),
+       "too many sets of vertex colours"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

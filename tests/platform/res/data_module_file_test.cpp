@@ -98,7 +98,8 @@ TEST_F(DataModuleFile, ALargeModuleReadsItsDirectoryAndTheResourceAskedFor) {
 }
 
 // Resources whose bytes overlap are read once: a damaged directory whose entries all span the
-// same stretch of a module holds and reads no more than that stretch.
+// same stretch of a module holds and reads no more than that stretch. The stretch reaches as far
+// as the furthest of its resources, also where a short one starts last.
 TEST_F(DataModuleFile, OverlappingResourcesAreReadOnce) {
   const uint32_t span = 1u << 20, data = 0x1000;
   PeImageBuilder pe;
@@ -107,12 +108,15 @@ TEST_F(DataModuleFile, OverlappingResourcesAreReadOnce) {
   for (size_t i = 0; i < span; ++i)
     pattern[i] = uint8_t(i % 251);
   std::copy(pattern.begin(), pattern.end(), pe.bytes.begin() + PeImageBuilder::kSectionFile + data);
-  // Three languages of resource 77: the whole stretch, all but its first 1000 bytes, its first
-  // half.
+  // Four languages of resource 77: the whole stretch, all but its first 1000 bytes, its first
+  // half, and 10 bytes inside it.
   const size_t at = PeImageBuilder::kSectionFile;
-  const struct { uint32_t offset, size; } parts[] = {{0, span}, {1000, span - 1000}, {0, span / 2}};
-  pe.Put16(at + PeImageBuilder::kLangDir + 14, 3);
-  for (uint32_t i = 0; i < 3; ++i) {
+  const struct {
+    uint32_t offset, size;
+  } parts[] = {{0, span}, {1000, span - 1000}, {0, span / 2}, {2000, 10}};
+  constexpr uint32_t kParts = 4;
+  pe.Put16(at + PeImageBuilder::kLangDir + 14, kParts);
+  for (uint32_t i = 0; i < kParts; ++i) {
     const uint32_t entry = 0x200 + 16 * i;
     pe.Put32(at + PeImageBuilder::kLangDir + 16 + 8 * i, 1031 + i);
     pe.Put32(at + PeImageBuilder::kLangDir + 20 + 8 * i, entry);
@@ -126,10 +130,10 @@ TEST_F(DataModuleFile, OverlappingResourcesAreReadOnce) {
   const uint64_t before = ProcessBytesRead();
   const auto module = res::Module::FromPeFile(ReadOnlyFile::Open(path));
   ASSERT_TRUE(module);
-  ASSERT_EQ(module->Entries().size(), 3u);
-  for (size_t i = 0; i < 3; ++i) {
+  ASSERT_EQ(module->Entries().size(), kParts);
+  for (size_t i = 0; i < kParts; ++i) {
     const auto bytes = module->BytesOf(i);
-    ASSERT_TRUE(bytes);
+    ASSERT_TRUE(bytes) << i;
     EXPECT_TRUE(std::ranges::equal(
         *bytes, std::span<const uint8_t>(pattern).subspan(parts[i].offset, parts[i].size)))
         << i;

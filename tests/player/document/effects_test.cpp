@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/bytes_read.h"
+#include "platform/res/data_modules.h"
 #include "platform/stderr_capture.h"
 #include "player/document/effect_source.h"
 #include "player/support/body_writer.h"
@@ -79,6 +81,27 @@ TEST_F(Effects, StoredTextLeftInTheProjectFileIsReadWithinItsBound) {
   std::filesystem::resize_file(file, kMaxEffectBytes + 1);
   stored.region = FileRegion::WholeFile(file);
   EXPECT_EQ(SelectEffectBytes(stored, std::nullopt, builtin), builtin);
+}
+
+// A module's effect larger than an effect may be gives way to the built-in effect of its id,
+// unread.
+TEST_F(Effects, AModuleEffectPastItsBoundGivesWayUnread) {
+  const std::string name = UniqueModuleName("effects");
+  std::vector<uint8_t> large = EffectText("FromLibrary");
+  large.resize(kMaxEffectBytes + 1, ' ');
+  PeModuleWriter().AddRcData(88, EffectText("FromLibrary")).WriteTo(folder_ / name);
+  const std::string largeName = UniqueModuleName("effects");
+  PeModuleWriter().AddRcData(88, large).WriteTo(folder_ / largeName);
+  const zkw_string module = FromUtf8((folder_ / name).string()),
+                   largeModule = FromUtf8((folder_ / largeName).string());
+  EXPECT_EQ(TechniqueOf(Doc().GetEffect(DS_HLSLEffectFile(module, 88))), "FromLibrary");
+  ASSERT_NE(res::GetDataModule(largeModule), nullptr);
+  const uint64_t before = ProcessBytesRead();
+  const ComRef<gfx::Effect> builtin = Doc().GetEffect(DS_HLSLEffectFile(largeModule, 88));
+  EXPECT_LT(ProcessBytesRead() - before, kMaxEffectBytes / 2);
+  EXPECT_NE(TechniqueOf(builtin), "FromLibrary");
+  EXPECT_EQ(TechniqueOf(builtin), TechniqueOf(Doc().GetEffect(DS_HLSLEffectFile(u"", 88))))
+      << "the built-in effect of the id";
 }
 
 // An effect its users set a name it lacks on, and one that does not compile, each give the user

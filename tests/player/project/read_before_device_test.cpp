@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "core/crt_rand.h"
-#include "player/resources/texture_cache.h"
 #include "player/support/scene_fixture.h"
 
 namespace scene_test {
@@ -12,7 +11,8 @@ class ReadBeforeDevice : public SceneTest {
   ReadBeforeDevice() : SceneTest(96, 72) {}
 
   // The demo the player carries, read with or without a device, then started and played on a new
-  // device, as a player process starts: one frame of every slide, a second after a jump to it.
+  // device, as a player process starts: one frame of every slide, a second after a jump to it
+  // (by which the meshes the jump has read are read).
   std::vector<std::vector<uint32_t>> PlayDemo(bool deviceWhileRead) {
     scene_.reset();
     DocumentTlsSlot::Reset();
@@ -36,7 +36,7 @@ class ReadBeforeDevice : public SceneTest {
       // The jump makes the slide, whose meshes are read off this thread; its first frames follow
       // at once, as the player draws them.
       scene_->JumpTo(i);
-      if (TextureCache* cache = TextureCache::Current()) cache->WaitForMeshes();
+      DocumentTlsSlot::Get()->Cache().WaitForMeshes();
       Frame(t);
       Frame(t + 0.05);
       Frame(t += 1.0);

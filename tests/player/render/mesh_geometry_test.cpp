@@ -105,8 +105,9 @@ TEST_F(MeshLoading, MeshesOfOneLinkShareTheBuffersLoadedOnce) {
   EXPECT_EQ(first.primitiveType, gfx::PrimitiveType::TriangleList);
   EXPECT_FLOAT_EQ(first.boundingCenter.x, 0.5f);
 
-  Doc().resourceRecords[link.Key()].front().bytes.clear();  // nothing left to read
+  // While the first holds the mesh, the second shares its reading.
   Load(second, link);
+  EXPECT_EQ(second.request.get(), first.request.get());
   EXPECT_EQ(second.vertices.buffer.Get(), first.vertices.buffer.Get());
   EXPECT_EQ(second.indices.Get(), first.indices.Get());
 

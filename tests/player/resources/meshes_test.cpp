@@ -13,12 +13,15 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/bytes_read.h"
 #include "platform/call_cost.h"
+#include "platform/gfx/mesh/child_reply.h"
 #include "platform/gfx/mesh/x_inflate.h"
 #include "platform/gfx/mesh/x_reply.h"
 #include "platform/gfx_mesh/mszip_x.h"
+#include "platform/process_state.h"
 #include "platform/res/unread_modules.h"
 #include "platform/stderr_capture.h"
 #include "platform/unopenable_files.h"
@@ -53,13 +56,24 @@ std::vector<float> Floats(const MeshBuffers& mesh) {
   return out;
 }
 
-// Whether `pid` has ended: gone, or a zombie.
-bool Reaped(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return true;
-  const size_t close = line.rfind(')');
-  return close == std::string::npos || close + 2 >= line.size() || line[close + 2] == 'Z';
+// One triangle drawn `faces` times: about 10 bytes a face, a second of the reader's processor
+// time for each half a million.
+std::vector<uint8_t> RepeatedFacesX(int faces) {
+  std::string text = "xof 0303txt 0032\nMesh faces {\n3;\n0;0;0;,\n1;0;0;,\n0;1;0;;\n" +
+                     std::to_string(faces) + ";\n";
+  for (int i = 1; i < faces; ++i)
+    text += "3;0,1,2;,\n";
+  text += "3;0,1,2;;\n}\n";
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// The reader that runs once one does.
+pid_t AwaitReader() {
+  for (;;) {
+    for (const pid_t reader : ChildrenNamed(getpid(), "scene_x_reader"))
+      if (Runs(reader)) return reader;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 // The buffers of a read mesh; empty for none.
@@ -116,6 +130,7 @@ TEST_F(Meshes, ModuleMeshesAreCachedByModuleAndId) {
   const zkw_string b = FromUtf8((folder_ / nameB).string());
   TextureCache& cache = Doc().Cache();
 
+  const MeshRequest held = cache.LoadModelForLink(Record(68, a), 32);
   const MeshBuffers first = Asked(cache, Record(68, a));
   ASSERT_TRUE(first.vertexBuffer);
   EXPECT_EQ(Asked(cache, Record(68, a)).vertexBuffer.Get(), first.vertexBuffer.Get());
@@ -123,10 +138,14 @@ TEST_F(Meshes, ModuleMeshesAreCachedByModuleAndId) {
   EXPECT_NEAR(other.radius, 4.0f * std::sqrt(0.5f), 1e-4f) << "another module's mesh 68";
   EXPECT_FALSE(Asked(cache, Record(69, a)).vertexBuffer);
 
-  // A module that cannot be read: the stored bytes, loaded at every call.
+  // A module that cannot be read: the stored bytes, read once while a holder lives, and again
+  // once none does.
   const ResourceDataRecord stored = Record(68, u"glimres.dll", ScaledSquareX(2.0f));
+  MeshRequest holder = cache.LoadModelForLink(stored, 32);
   const MeshBuffers once = Asked(cache, stored);
   ASSERT_TRUE(once.vertexBuffer);
+  EXPECT_EQ(Asked(cache, stored).vertexBuffer.Get(), once.vertexBuffer.Get());
+  holder.reset();
   EXPECT_NE(Asked(cache, stored).vertexBuffer.Get(), once.vertexBuffer.Get());
   const MeshBuffers fromFile =
       Asked(cache, Record(68, u"glimres.dll", {}, WriteFile("m.x", ScaledSquareX())));
@@ -364,34 +383,127 @@ TEST_F(Meshes, AMeshIsReadFromWhereItLies) {
   }
 }
 
-// A reading still in progress when its cache goes ends with it, its reader killed: a reader that
-// waits for data this test holds back would otherwise keep the cache's end waiting.
+// A reading still in progress when its cache goes ends with it, its reader killed and reaped: a
+// reader that waits for data this test holds back (using no processor time, its bound far away)
+// would otherwise keep the cache's end waiting for its guard of standing still.
 TEST_F(Meshes, AReadingInProgressEndsWithItsCache) {
   int fds[2];
   ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);
-  std::atomic<pid_t> reader = -1;
+  std::string error;
+  pid_t reader = -1;
   {
     MeshReading reading;
-    const MeshRequest never = reading.Ask(
-        [&](const ReaderStarted& started) -> std::optional<gfx::Mesh> {
-          gfx::Mesh mesh;
-          const int input = dup(fds[0]);
-          const auto told = [&](pid_t pid) {
-            reader = pid;
-            started(pid);
-          };
-          if (gfx::Failed(gfx::LoadMeshFromXDescriptor(input, 1000, &mesh, nullptr, told)))
-            return std::nullopt;
-          return mesh;
-        },
-        32);
-    while (reader.load() < 0)
-      std::this_thread::yield();
+    const MeshRequest never = reading.Ask("", 32, [&] {
+      return MeshSource{
+          {}, [&](ending::OwnChild& child) -> std::optional<gfx::Mesh> {
+            gfx::Mesh mesh;
+            if (gfx::Failed(gfx::LoadMeshFromXDescriptor(dup(fds[0]), 1000, &mesh, &error, &child)))
+              return std::nullopt;
+            return mesh;
+          }};
+    });
+    reader = AwaitReader();
   }
   close(fds[0]);
   close(fds[1]);
-  EXPECT_NE(kill(reader.load(), 0) == 0 && !Reaped(reader.load()), true)
-      << "the reader outlives its cache";
+  EXPECT_EQ(error, gfx::xfile::kReaderCut) << "ended by something other than its cache's end";
+  EXPECT_FALSE(Runs(reader)) << "the reader outlives its cache";
+}
+
+// A reading cut short, by its slide moving away or by the end of its cache, says nothing: the
+// reader killed while it reads a valid mesh is no damaged data. A reading ended for its slide is
+// read again when the slide comes back, and gives its mesh.
+TEST_F(Meshes, AReadingCutShortSaysNothing) {
+  const zkw_string path = WriteFile("faces.x", RepeatedFacesX(300000));
+  const ResourceDataRecord record = Record(0, u"", {}, path);
+  const char slideA = 'A', slideB = 'B';
+  StderrCapture capture;
+  {
+    TextureCache cache;
+    cache.ShowSlides({&slideA});
+    const MeshRequest mesh = cache.LoadModelForLink(record, 32);
+    const pid_t first = AwaitReader();
+    cache.ShowSlides({&slideB});
+    cache.WaitForMeshes();
+    EXPECT_FALSE(Runs(first));
+    EXPECT_FALSE(mesh->Read());
+    cache.ShowSlides({&slideA});
+    cache.WaitForMeshes();
+    EXPECT_EQ(mesh->Buffers().faceCount, 300000u);
+    TextureCache next;
+    const MeshRequest cut = next.LoadModelForLink(record, 32);
+    AwaitReader();
+  }
+  EXPECT_EQ(capture.Take(), "");
+}
+
+// Many objects that name one source (one file, one stretch of the project file, the same bytes,
+// one module's resource) share one reading, whatever else their records say; another source is
+// another reading.
+TEST_F(Meshes, OneSourceIsReadOnceWhoeverAsks) {
+  const std::vector<uint8_t> square = ScaledSquareX();
+  const zkw_string file = WriteFile("leaf.x", square);
+  const zkw_string sameBytes = WriteFile("leaf2.x", square);
+  std::vector<uint8_t> project(8192, ' ');
+  std::copy(square.begin(), square.end(), project.begin() + 1024);
+  std::copy(square.begin(), square.end(), project.begin() + 4096);
+  WriteFile("project.bin", project);
+  const auto opened = ReadOnlyFile::Open(folder_ / "project.bin");
+  const auto carried = [&](uint64_t at, const char16_t* path) {
+    ResourceDataRecord record = Record(0, u"", {}, path);
+    record.region = FileRegion(opened, at, square.size());
+    return record;
+  };
+  const std::string name = UniqueModuleName("meshes");
+  PeModuleWriter().AddDds(68, square).AddDds(69, square).WriteTo(folder_ / name);
+  const zkw_string module = FromUtf8((folder_ / name).string());
+  struct Case {
+    const char* what;
+    ResourceDataRecord one, same, other;
+  };
+  const Case cases[] = {
+      {"one outside file", Record(0, u"", {}, file), Record(7, u"x.dll", {}, file),
+       Record(0, u"", {}, sameBytes)},
+      {"one stretch of the project file", carried(1024, u"c:\\a.x"), carried(1024, u"c:\\b.x"),
+       carried(4096, u"c:\\a.x")},
+      {"the same bytes", Record(0, u"", square, u"c:\\a.x"), Record(0, u"", square, u"c:\\b.x"),
+       Record(0, u"", ScaledSquareX(2.0f), u"c:\\a.x")},
+      {"one module's resource", Record(68, module), Record(68, module), Record(69, module)},
+  };
+  TextureCache& cache = Doc().Cache();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<MeshRequest> held{cache.LoadModelForLink(c.one, 32)};
+    for (int i = 0; i < 9; ++i)
+      held.push_back(cache.LoadModelForLink(i % 2 ? c.one : c.same, 32));
+    const MeshRequest other = cache.LoadModelForLink(c.other, 32);
+    cache.WaitForMeshes();
+    for (const MeshRequest& mesh : held)
+      EXPECT_EQ(mesh.get(), held[0].get());
+    EXPECT_NE(other.get(), held[0].get());
+    EXPECT_EQ(held[0]->Buffers().faceCount, 2u);
+    EXPECT_EQ(other->Buffers().faceCount, 2u);
+  }
+}
+
+// .x data a record leaves in the project file is read for exactly its stated bytes: the mesh's
+// last byte closes it, and what follows in the file is no mesh's.
+TEST_F(Meshes, ACarriedMeshIsReadForExactlyItsStatedBytes) {
+  const std::string square =
+      "xof 0303txt 0032\nMesh { 4; 0.0;0.0;0.0;, 0.0;1.0;0.0;, 1.0;1.0;0.0;, 1.0;0.0;0.0;;"
+      " 2; 3;0,1,2;, 3;0,2,3;; }";
+  const std::string junk = "{{{{ not a mesh }}}}";
+  const std::string file = junk + square + junk;
+  WriteFile("project.bin", std::vector<uint8_t>(file.begin(), file.end()));
+  const auto opened = ReadOnlyFile::Open(folder_ / "project.bin");
+  StderrCapture capture;
+  for (const int more : {-1, 0, 1}) {
+    SCOPED_TRACE(more);
+    ResourceDataRecord record = Record(0, u"", {}, u"c:\\square.x");
+    record.region = FileRegion(opened, junk.size(), square.size() + more);
+    EXPECT_EQ(Asked(Doc().Cache(), record).faceCount, more == 0 ? 2u : 0u);
+  }
+  capture.Take();
 }
 
 // Without a device there is nothing to fill, and nothing is read.

@@ -28,6 +28,9 @@ std::vector<PictureCase> Pictures() {
           {"a PNG with alpha", EncodePicture(FileKind::Png, 6, 5, 4, pixels)},
           {"a PNG higher than wide", EncodePicture(FileKind::Png, 5, 6, 3, pixels)},
           {"a BMP, decoded to be known", EncodePicture(FileKind::Bmp, 6, 5, 3, pixels)},
+          {"a DDS, told by its header",
+           gfx_image_test::MakeDds(gfx::Format::A8R8G8B8, 6, 5,
+                                   {std::vector<uint8_t>(6 * 5 * 4, 0x9C)})},
           {"a damaged JPEG", {0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3}}};
 }
 

@@ -34,7 +34,10 @@
 
 #include <gtest/gtest.h>
 
+#include "objects/text3d/ds_3d_in_2d_array_constructor.h"
 #include "platform/audio/wave_bytes.h"
+#include "platform/ending/run_in_child.h"
+#include "platform/process_state.h"
 #include "player/shell/player_window.h"
 #include "player/sound/ds_mp3_constructor.h"
 #include "player/support/display_relay.h"
@@ -202,10 +205,13 @@ constexpr std::chrono::seconds kPromptEndLimit{10};
 // (ProjectWithMusic(folder, kSlowLoadingPictures)). A player that ends at once spends next to
 // none however busy the machine is.
 constexpr std::chrono::milliseconds kWorkAfterTheEnding{250};
-// From a signal to the end of a player whose display does not answer: the player promises a
-// second, by a timer of its own (kAskedEndingWait, which the ending's own tests hold it to); a
-// player that waits for its display would wait for as long as it stays stopped.
+// From a signal to the end of a player whose display does not answer, at the most: the player
+// ends by a timer of its own 0.5 s after the signal; a player that waits for its display would
+// wait for as long as it stays stopped.
 constexpr std::chrono::seconds kFrozenDisplayEndLimit{30};
+// The runs of the player in which a test may fail to see a point of its start before it has
+// passed.
+constexpr int kRunsToSeeAPoint = 10;
 // Long enough for a signal that would end the player to have done so.
 constexpr std::chrono::milliseconds kIgnoredSignalWait{500};
 
@@ -292,6 +298,49 @@ std::optional<Ticks> TicksOf(pid_t pid, bool mainThreadOnly) {
 
 std::optional<Ticks> MainTicks(pid_t pid) {
   return TicksOf(pid, true);
+}
+
+// The shared libraries the process has mapped (the files of /proc/PID/maps named *.so*), the
+// system's loader of programs aside: how far the system has got loading the player. Nullopt once
+// the process is gone.
+std::optional<size_t> LibrariesMapped(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  if (!maps) return std::nullopt;
+  std::set<std::string> libraries;
+  for (std::string line; std::getline(maps, line);) {
+    const size_t path = line.find('/');
+    if (path == std::string::npos) continue;
+    const std::string file = line.substr(path);
+    const std::string name = file.substr(file.rfind('/') + 1);
+    if (name.find(".so") != std::string::npos && !name.starts_with("ld-linux"))
+      libraries.insert(file);
+  }
+  return libraries.size();
+}
+
+// The signals of a mask of /proc/PID/status ("SigBlk": held by its main thread, "SigCgt": caught);
+// nullopt once the process is gone.
+std::optional<uint64_t> SignalMask(pid_t pid, std::string_view mask) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with(mask) && line.size() > mask.size() + 1)
+      return std::stoull(line.substr(mask.size() + 1), nullptr, 16);
+  return std::nullopt;
+}
+
+bool InMask(uint64_t mask, int signal) {
+  return (mask >> (signal - 1) & 1) != 0;
+}
+
+// Asks `done` until it answers true; false when the process is gone first, or kStartLimit passes.
+template <class Done>
+bool PollUntil(pid_t pid, const Done& done) {
+  const auto end = Clock::now() + kStartLimit;
+  while (Clock::now() < end) {
+    if (done()) return true;
+    if (Ending(pid)) return false;
+  }
+  return false;
 }
 
 // Whether the process has ended and waits to be reaped, `limit` at the most.
@@ -781,9 +830,75 @@ TEST_F(PlayerEnding, ASignalWhileLoadingEndsThePlayerAtOnce) {
   }
 }
 
+// SIGTERM, SIGINT and SIGHUP end the player with exit code 0 from its first instructions on, also
+// while the system loads it and its libraries, which takes a good part of a second on a busy
+// machine: the player's start holds them until its handlers are in place. Each run sends its
+// signal at a point of the start given by what has been done: the signals held, or so many of the
+// libraries the player loads mapped.
+TEST_F(PlayerEnding, ASignalAtAnyPointOfTheStartEndsThePlayerWithExitCode0) {
+  OwnDisplay display(xvfb_);
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  const auto handlersIn = [](pid_t pid) {
+    const std::optional<uint64_t> caught = SignalMask(pid, "SigCgt:");
+    return caught && InMask(*caught, SIGTERM);
+  };
+  // How many libraries the player has mapped once its handlers are in place.
+  size_t libraries = 0;
+  {
+    Child player = StartPlayer(display, {});
+    ASSERT_TRUE(player.Started());
+    ASSERT_TRUE(PollUntil(player.Pid(), [&] { return handlersIn(player.Pid()); }))
+        << player.AllOutput();
+    libraries = LibrariesMapped(player.Pid()).value_or(0);
+    player.Signal(SIGTERM);
+    ExpectEndedWith(player, 0);
+  }
+  ASSERT_GE(libraries, 8u) << "the player loads few libraries: nothing to hold its signals over";
+
+  struct Case {
+    const char* what;
+    size_t mapped;  // 0: the ending signals held, before any library is mapped
+    int signal;
+  };
+  for (const Case& c :
+       {Case{"its signals held", 0, SIGTERM}, Case{"its first library mapped", 1, SIGTERM},
+        Case{"half of its libraries mapped", libraries / 2, SIGINT},
+        Case{"half of its libraries mapped", libraries / 2, SIGHUP},
+        Case{"all but one of its libraries mapped", libraries - 1, SIGTERM}}) {
+    SCOPED_TRACE(std::string(c.what) + ", " + strsignal(c.signal));
+    // A busy machine may leave this test no processor while the player passes the point: such a
+    // run shows nothing and is made again.
+    bool sent = false;
+    for (int run = 0; run < kRunsToSeeAPoint && !sent; ++run) {
+      Child player = StartPlayer(display, {});
+      ASSERT_TRUE(player.Started());
+      const pid_t pid = player.Pid();
+      bool tooLate = false;
+      ASSERT_TRUE(PollUntil(pid, [&] {
+        tooLate = handlersIn(pid);
+        if (c.mapped > 0) return tooLate || LibrariesMapped(pid).value_or(0) >= c.mapped;
+        const std::optional<uint64_t> held = SignalMask(pid, "SigBlk:");
+        return tooLate || (held && InMask(*held, SIGTERM));
+      })) << player.AllOutput();
+      if (tooLate) {
+        // Ended as its handlers say, its temporary folder with it.
+        player.Signal(SIGTERM);
+        player.WaitForEnd(kEndLimit);
+        continue;
+      }
+      player.Signal(c.signal);
+      ExpectEndedWith(player, 0);
+      sent = true;
+    }
+    EXPECT_TRUE(sent) << "the player's handlers were in place before it got there, "
+                      << kRunsToSeeAPoint << " times";
+  }
+}
+
 // A display that stops answering (its server stopped, as a stalled remote display is) keeps the
 // playing player's main thread waiting inside a frame; SIGTERM, SIGINT and SIGHUP still end the
-// player with exit code 0 while the display stays stopped, and its temporary folder goes.
+// player with exit code 0 while the display stays stopped, 0.5 s after the signal, and its
+// temporary folder goes.
 TEST_F(PlayerEnding, ASignalEndsThePlayerOnAFrozenDisplay) {
   OwnDisplay display(xvfb_);
   ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
@@ -800,9 +915,73 @@ TEST_F(PlayerEnding, ASignalEndsThePlayerOnAFrozenDisplay) {
         TimeTheEnding(player.Pid(), signal, kFrozenDisplayEndLimit);
     display.Thaw();
     ASSERT_TRUE(waits) << "the player does not wait for its stopped display";
-    EXPECT_LT(took, kFrozenDisplayEndLimit) << "the player waits for its stopped display";
+    ASSERT_LT(took, kFrozenDisplayEndLimit) << "the player waits for its stopped display";
+    EXPECT_TRUE(ending_test::TookItsWait(took, std::chrono::milliseconds(500)))
+        << took.count() << " ms";
     ExpectEndedWith(player, 0);
   }
+}
+
+// A project of one slide whose drifting copies name `mesh`, an outside .x file.
+std::vector<uint8_t> ProjectWithMesh(const std::filesystem::path& mesh) {
+  RegisterEveryClass();
+  ProjectBuilder project;
+  DS_SlideContainer& slide = project.AddSlide(1.0f, 60.0f, 1.0f);
+  auto copies = std::make_unique<DS_3D_in_2D_array_Constructor>();
+  copies->count.SetValue(4);
+  copies->mesh.path = FromUtf8(mesh.string());
+  slide.savedObjects.push_back(std::move(copies));
+  return project.Write();
+}
+
+// A valid .x of one triangle drawn `faces` times: about 10 bytes and 2 microseconds of its
+// reader's processor time a face.
+void WriteRepeatedFaces(const std::filesystem::path& file, int faces) {
+  std::ofstream out(file, std::ios::binary);
+  out << "xof 0303txt 0032\nMesh faces {\n3;\n0;0;0;,\n1;0;0;,\n0;1;0;;\n" << faces << ";\n";
+  for (int i = 1; i < faces; ++i)
+    out << "3;0,1,2;,\n";
+  out << "3;0,1,2;;\n}\n";
+}
+
+// Every ending of the player while a valid mesh is being read kills the reader before the player
+// is gone and says nothing of the reading it cut short (the reader's end is no damaged data):
+// a signal that closes the window as a key does, and SIGQUIT, which ends it at once.
+TEST_F(PlayerEnding, AnEndingCutsAMeshReadingShortSayingNothing) {
+  const std::filesystem::path mesh = folder_ / "faces.x";
+  WriteRepeatedFaces(mesh, 3000000);
+  const std::string project = Save(ProjectWithMesh(mesh), "mesh.vqe.bin");
+  OwnDisplay display(xvfb_);
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  rlimit core{};
+  getrlimit(RLIMIT_CORE, &core);
+  const rlimit none{0, 0};
+  setrlimit(RLIMIT_CORE, &none);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(signal));
+    Child player = StartPlayer(display, {project});
+    ASSERT_TRUE(player.Started());
+    std::vector<pid_t> readers;
+    for (const auto end = Clock::now() + kStartLimit; readers.empty() && Clock::now() < end;
+         std::this_thread::sleep_for(std::chrono::milliseconds(2)))
+      readers = ChildrenNamed(player.Pid(), "scene_x_reader");
+    ASSERT_FALSE(readers.empty()) << "no reader\n" << player.Output();
+    player.Signal(signal);
+    const std::optional<int> status = player.WaitForEnd(kEndLimit);
+    ASSERT_TRUE(status.has_value()) << "the player goes on";
+    const bool quit = signal == SIGQUIT;
+    EXPECT_TRUE(quit ? WIFSIGNALED(*status) && WTERMSIG(*status) == SIGQUIT
+                     : ExitedWith(*status, 0))
+        << "status " << *status;
+    EXPECT_EQ(Count(player.AllOutput(), "cannot be loaded"), 0u) << player.AllOutput();
+    EXPECT_FALSE(Runs(readers.front())) << "the reader outlives the player";
+    // What the player left behind came to this subreaper: reaped, or ended when it still runs.
+    if (waitpid(readers.front(), nullptr, WNOHANG) == 0) {
+      kill(readers.front(), SIGKILL);
+      waitpid(readers.front(), nullptr, 0);
+    }
+  }
+  setrlimit(RLIMIT_CORE, &core);
 }
 
 // A real fault of the playing player, its display well (its main thread jumps to address 0), stays
@@ -906,16 +1085,17 @@ TEST_F(PlayerEnding, AltF4ClosesThePlayerWithoutAWindowManager) {
   EXPECT_TRUE(PlayerFolders().empty()) << "the temporary folder stays";
 }
 
-// Started where there is no display, the player says so in one line and ends with exit code 1
-// before it opens its project: a file it would refuse gets no line of its own.
+// Started where there is no display, neither X nor Wayland, the player says so in one line and
+// ends with exit code 1 before it opens its project: a file it would refuse gets no line of its
+// own, and what the libraries that look for a display say of it (Wayland's client library, where
+// no session set XDG_RUNTIME_DIR) stays off stderr.
 TEST_F(PlayerEnding, WithoutADisplayThePlayerEndsBeforeItOpensItsProject) {
   Child player =
-      StartPlayer("", {Save({'n', 'o', ' ', 'p', 'r', 'o', 'j', 'e', 'c', 't'}, "x.bin")});
+      StartPlayer("", {Save({'n', 'o', ' ', 'p', 'r', 'o', 'j', 'e', 'c', 't'}, "x.bin")}, false,
+                  {"XDG_RUNTIME_DIR="});
   ASSERT_TRUE(player.Started());
   ExpectEndedWith(player, 1);
-  const std::string& output = player.AllOutput();
-  EXPECT_EQ(Count(output, "Vornview: there is no display to show the player on"), 1u) << output;
-  EXPECT_EQ(Count(output, "Vornview: "), 1u) << output;
+  EXPECT_EQ(player.AllOutput(), "Vornview: there is no display to show the player on\n");
 }
 
 // A player whose display goes away ends at once with exit code 1 and says so, whatever it is busy

@@ -19,6 +19,7 @@
 #include "platform/bytes_read.h"
 #include "platform/res/data_modules.h"
 #include "platform/res/pe_image_builder.h"
+#include "platform/res/pe_resource_reader.h"
 #include "platform/res/unread_modules.h"
 #include "platform/stderr_capture.h"
 #include "platform/sys/temp_directory.h"
@@ -28,6 +29,7 @@
 #include "player/sound/sound_fixture.h"
 #include "player/sound/sound_levels.h"
 #include "player/support/every_class.h"
+#include "player/support/pe_module_writer.h"
 
 namespace sound_test {
 namespace {
@@ -469,6 +471,19 @@ TEST_F(SoundObjectTest, SoundsNotPlayedSayWhyInOneLine) {
   EXPECT_EQ(audio::SoundBudget::Process().Held(), 0u);
 }
 
+// A WAVE sound of a module plays from where it lies in the module's file, as a sound left in the
+// project file does, with the length its data state.
+TEST_F(SoundObjectTest, AModuleSoundPlaysWhereItLiesInTheModule) {
+  const fs::path module = folder_ / "sounds.dll";
+  PeModuleWriter().AddRcData(9, wave_bytes::Tone(2.0)).WriteTo(module);
+  DS_WAV_Constructor d;
+  d.link = DS_FileLink3(FromUtf8(module.string()), 9);
+  auto object = Play(d);
+  const auto& played = static_cast<const DS_WAV_Constructor&>(object->Sound());
+  ASSERT_TRUE(played.Buffer());
+  EXPECT_EQ(played.soundLength, 200u);
+}
+
 // Every WAVE sound the player cannot decode is left out with one line that names it and says
 // what its data hold, in memory and left in the project file alike; none takes any memory.
 TEST_F(SoundObjectTest, EveryWaveThePlayerCannotDecodeSaysWhy) {
@@ -497,9 +512,13 @@ TEST_F(SoundObjectTest, EveryWaveThePlayerCannotDecodeSaysWhy) {
       {"65535 channels", wave(withField(pcm, 2, 65535, 2)),
        "its samples have 65535 channels, where the player plays 1 to 8"},
       {"0 bits", wave(Format(1, 1, 22050, 0)),
-       "its samples are of 0 bits, where the player plays 8 to 32"},
+       "its samples are of 0 bits, where the player plays 8, 16, 24 and 32"},
       {"7 bits", wave(Format(1, 1, 22050, 7)),
-       "its samples are of 7 bits, where the player plays 8 to 32"},
+       "its samples are of 7 bits, where the player plays 8, 16, 24 and 32"},
+      {"12 bits", wave(Format(1, 1, 22050, 12)),
+       "its samples are of 12 bits, where the player plays 8, 16, 24 and 32"},
+      {"20 bits", wave(Format(1, 1, 22050, 20)),
+       "its samples are of 20 bits, where the player plays 8, 16, 24 and 32"},
       {"a rate of 0", wave(Format(1, 1, 0, 16)),
        "its samples come at 0 a second, where the player plays 100 to 200000"},
       {"a rate of 4 GHz", wave(withField(pcm, 4, 4'000'000'000u, 4)),
@@ -530,7 +549,8 @@ TEST_F(SoundObjectTest, EveryWaveThePlayerCannotDecodeSaysWhy) {
   }
 
   // No record for the link: a file link has nothing; a module link is looked up in its module,
-  // which is read only within its bound (the player holds none of these ids either).
+  // which is read only within its bound. A module that cannot be read says why, also of an id
+  // under which the player holds a picture (54) or an effect (77) of its own.
   const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "modules";
   std::filesystem::create_directories(folder);
   const std::filesystem::path large = folder / "large.dll";
@@ -542,27 +562,46 @@ TEST_F(SoundObjectTest, EveryWaveThePlayerCannotDecodeSaysWhy) {
       .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
   const std::filesystem::path damaged = folder / "damaged.dll";
   std::ofstream(damaged).put('M');
+  // A module that lists a sound of the id 7 past the resources the player reads of it.
+  const std::filesystem::path crowded = folder / "crowded.dll";
+  PeModuleWriter()
+      .AddLeading(res::kMaxPeResources)
+      .AddRcData(7, wave_bytes::Tone(0.1))
+      .WriteTo(crowded);
   struct Case {
     DS_FileLink3 link;
     std::string why;
   };
+  const auto pastBound = "its module " + large.string() + " is not read: it is a file of " +
+                         std::to_string(res::kMaxDataModuleBytes + 1) +
+                         " bytes, past the bound of " + std::to_string(res::kMaxDataModuleBytes) +
+                         " bytes";
   std::vector<Case> links = {
       {DS_FileLink3(u"C:\\Sounds\\none.wav", 77), "the project holds no sound for it"},
       {DS_FileLink3(FromUtf8(other.string()), 4321),
        "neither the project nor the module " + other.string() + " holds a sound of the id 4321"},
       {DS_FileLink3(FromUtf8(damaged.string()), 4321),
        "its module " + damaged.string() + " is not read: it is no module of resources"},
+      {DS_FileLink3(FromUtf8(damaged.string()), 54),
+       "its module " + damaged.string() + " is not read: it is no module of resources"},
       {DS_FileLink3(u"missing.dll", 4321),
        "its module missing.dll is not read: there is no such file"},
-      {DS_FileLink3(FromUtf8(large.string()), 4321),
-       "its module " + large.string() + " is not read: it is a file of " +
-           std::to_string(res::kMaxDataModuleBytes + 1) + " bytes, past the bound of " +
-           std::to_string(res::kMaxDataModuleBytes) + " bytes"},
+      {DS_FileLink3(u"missing.dll", 54),
+       "its module missing.dll is not read: there is no such file"},
+      {DS_FileLink3(u"missing.dll", 77),
+       "its module missing.dll is not read: there is no such file"},
+      {DS_FileLink3(FromUtf8(large.string()), 4321), pastBound},
+      {DS_FileLink3(FromUtf8(large.string()), 77), pastBound},
+      {DS_FileLink3(FromUtf8(crowded.string()), 7),
+       "neither the project nor the module " + crowded.string() +
+           " holds a sound of the id 7 among the resources the player reads of it (its directory "
+           "lists more than the player reads: at most 65536 resources)"},
   };
   // Every other kind of module that cannot be read says what is wrong with it.
   for (const UnreadModule& m : MakeUnreadModules(folder))
-    links.push_back({DS_FileLink3(FromUtf8(m.path.string()), 4321),
-                     "its module " + m.path.string() + " is not read: " + m.why});
+    for (const int64_t id : {4321, 54})
+      links.push_back({DS_FileLink3(FromUtf8(m.path.string()), id),
+                       "its module " + m.path.string() + " is not read: " + m.why});
   for (const auto& l : links) {
     DS_WAV_Constructor object;
     object.link = l.link;

@@ -7,6 +7,7 @@
 
 #include "core/registry/class_registries.h"
 #include "core/scene/ds_abobj.h"
+#include "test_class_lists.h"
 
 namespace scene_test {
 
@@ -82,5 +83,6 @@ inline std::unique_ptr<ZKW_RenderObj> ProbeDescription::CreateRuntimeObject() {
 inline void RegisterProbeClasses(ClassRegistries& r) {
   AddObjectClass<ProbeDescription>(r.objects, u"ProbeObject");
 }
+inline const TestClassList kProbeClassList{RegisterProbeClasses};
 
 }  // namespace scene_test

@@ -1,15 +1,14 @@
 // The .x reader program: reads .x data from its standard input, loads it with assimp and writes
 // the flattened mesh, or a failure with its reason, to its standard output (see x_reply.h). The
 // loader starts it for each mesh, so that damaged data can crash or hang only this process, and
-// it caps its own address space before it reads anything (kReaderAddressSpace). It ends with the
-// process that started it.
+// bounds its processor time; it caps its own address space before it reads anything
+// (kReaderAddressSpace). It ends with the process that started it.
 // With --serve it reads many meshes, each in a process of its own (x_serve.h).
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -44,8 +43,6 @@ int main(int argc, char** argv) {
   // Ends with the loader, however the loader ends.
   if (!EndWithParent(ParentFrom(std::getenv(kReaderParentVariable)))) return 1;
   if (!CapAddressSpace()) return 1;
-  // Should the loader be gone, a hang still ends.
-  if (!serve) EndHangsAfter(ReaderTimeFrom(std::getenv(kReaderTimeVariable)));
   // The reply gets a descriptor of its own; whatever the library prints goes nowhere.
   const UniqueFd reply(fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3));
   const UniqueFd null(open("/dev/null", O_WRONLY | O_CLOEXEC));

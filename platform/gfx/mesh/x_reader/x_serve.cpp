@@ -27,8 +27,8 @@ std::vector<uint8_t> ReplyFromChild(std::span<const uint8_t> data, const ReaderL
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return EncodeFailure("cannot make a pipe");
   UniqueFd replyRead(fds[0]), replyWrite(fds[1]);
-  const auto deadline = Clock::now() + limits.time;
   const pid_t server = getpid();
+  ending::OwnChild reader;
   const pid_t child = fork();
   if (child < 0)
     return EncodeFailure(std::string("cannot start the .x reader: ") + strerror(errno));
@@ -37,12 +37,13 @@ std::vector<uint8_t> ReplyFromChild(std::span<const uint8_t> data, const ReaderL
     close(requests);
     close(replies);
     close(replyRead.Get());
-    EndHangsAfter(limits.time);
+    if (!BoundProcessorTime(0, limits.processorTime)) _exit(1);
     _exit(WriteAll(replyWrite.Get(), ReplyTo(data)) ? 0 : 1);
   }
+  reader.Started(child);
   replyWrite.Reset();
   std::string error;
-  auto reply = CollectReply(child, replyRead.Get(), deadline, limits.replyBytes, &error);
+  auto reply = CollectReply(reader, replyRead.Get(), limits, &error);
   return reply ? std::move(*reply) : EncodeFailure(error);
 }
 
@@ -61,13 +62,6 @@ pid_t ParentFrom(const char* given) {
   const long value = std::strtol(given, &end, 10);
   if (errno != 0 || end == given || *end != '\0' || value <= 0 || value > INT32_MAX) return -1;
   return pid_t(value);
-}
-
-void EndHangsAfter(std::chrono::milliseconds limit) {
-  const rlim_t seconds = rlim_t(std::chrono::ceil<std::chrono::seconds>(limit).count()) + 2;
-  // Soft and hard alike: the kernel kills the process there, with no core to write.
-  const rlimit cap{seconds, seconds};
-  setrlimit(RLIMIT_CPU, &cap);
 }
 
 int Serve(int requests, int replies) {

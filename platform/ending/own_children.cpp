@@ -1,0 +1,156 @@
+#include "platform/ending/own_children.h"
+
+#include <sched.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/ending/ending_waits.h"
+
+namespace ending {
+namespace {
+
+// A child's state in one word, so that a signal handler reads and changes it without a lock: its
+// id (0 before it starts and once it is reaped), whether the slot is taken and whether the child
+// was asked to die, and how many are signalling the id right now. The owner reaps only when none
+// is: while a count is held the id stays this process's child.
+constexpr uint64_t kIdBits = 0xFFFFFFFFu;
+constexpr uint64_t kTaken = uint64_t(1) << 32;
+constexpr uint64_t kKillAsked = uint64_t(1) << 33;
+constexpr uint64_t kOneSignaller = uint64_t(1) << 40;
+constexpr uint64_t kSignallers = uint64_t(0xFFFF) << 40;
+
+pid_t IdOf(uint64_t state) {
+  return pid_t(state & kIdBits);
+}
+
+// The slots every ending reads: a reading thread per document holds one while it reads. Each
+// names the process whose child it holds: a process forked from that one has a copy of the slot
+// and leaves it alone.
+constexpr int kSlots = 64;
+std::atomic<uint64_t> slots[kSlots];
+std::atomic<pid_t> slotProcess[kSlots];
+static_assert(std::atomic<uint64_t>::is_always_lock_free &&
+              std::atomic<pid_t>::is_always_lock_free);
+
+std::atomic<uint64_t>* TakeSlot(std::atomic<uint64_t>& own) {
+  for (int i = 0; i < kSlots; ++i) {
+    uint64_t free = 0;
+    if (slots[i].compare_exchange_strong(free, kTaken, std::memory_order_acq_rel)) {
+      slotProcess[i].store(getpid(), std::memory_order_release);
+      return &slots[i];
+    }
+  }
+  own.store(kTaken, std::memory_order_release);
+  return &own;
+}
+
+// Counts this caller among those signalling the child and asks it to die; its id, or 0 when none
+// runs (it dies as it starts then).
+pid_t HoldToSignal(std::atomic<uint64_t>& state) {
+  uint64_t now = state.load(std::memory_order_acquire);
+  for (;;) {
+    if ((now & kTaken) == 0) return 0;
+    const uint64_t held = IdOf(now) != 0 ? kOneSignaller : 0;
+    if (state.compare_exchange_weak(now, (now | kKillAsked) + held, std::memory_order_acq_rel))
+      return IdOf(now);
+  }
+}
+
+bool HasEnded(pid_t child) {
+  siginfo_t info{};
+  const int done = waitid(P_PID, id_t(child), &info, WEXITED | WNOHANG | WNOWAIT);
+  return (done == 0 && info.si_pid == child) || (done < 0 && errno == ECHILD);
+}
+
+}  // namespace
+
+OwnChild::OwnChild() noexcept : state_(TakeSlot(own_)) {}
+
+OwnChild::~OwnChild() {
+  if (child_ > 0) {
+    kill(child_, SIGKILL);
+    Reap();
+  }
+  state_->store(0, std::memory_order_release);
+}
+
+void OwnChild::Started(pid_t child) noexcept {
+  child_ = child;
+  const uint64_t before = state_->fetch_or(uint64_t(uint32_t(child)), std::memory_order_acq_rel);
+  // The owner may signal its own unreaped child without being counted: it alone reaps it.
+  if ((before & kKillAsked) != 0) kill(child, SIGKILL);
+}
+
+bool OwnChild::Kill() noexcept {
+  const pid_t child = HoldToSignal(*state_);
+  if (child == 0) return false;
+  kill(child, SIGKILL);
+  state_->fetch_sub(kOneSignaller, std::memory_order_acq_rel);
+  return true;
+}
+
+bool OwnChild::Killed() const noexcept {
+  return (state_->load(std::memory_order_acquire) & kKillAsked) != 0;
+}
+
+bool OwnChild::Ended(std::chrono::milliseconds wait) const {
+  if (child_ <= 0) return true;
+  const auto until = MonotonicNow() + wait;
+  auto pause = std::chrono::microseconds(100);
+  for (;;) {
+    if (HasEnded(child_)) return true;
+    if (MonotonicNow() >= until) return false;
+    SleepFor(std::chrono::ceil<std::chrono::milliseconds>(pause));
+    pause = std::min(pause * 2, std::chrono::microseconds(10000));
+  }
+}
+
+OwnChild::End OwnChild::Reap() {
+  End end;
+  if (child_ <= 0) return end;
+  siginfo_t info{};
+  while (waitid(P_PID, id_t(child_), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+  // The id leaves the slot once nobody is signalling it; an ending that holds it for good ends
+  // the process meanwhile.
+  uint64_t now = state_->load(std::memory_order_acquire);
+  for (;;) {
+    if ((now & kSignallers) != 0) {
+      sched_yield();
+      now = state_->load(std::memory_order_acquire);
+      continue;
+    }
+    if (state_->compare_exchange_weak(now, now & ~kIdBits, std::memory_order_acq_rel)) break;
+  }
+  rusage usage{};
+  while (wait4(child_, &end.status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  const auto time = [](const timeval& t) {
+    return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
+  };
+  end.processorTime = time(usage.ru_utime) + time(usage.ru_stime);
+  child_ = -1;
+  return end;
+}
+
+void EndOwnChildrenNow() noexcept {
+  const pid_t self = getpid();
+  pid_t killed[kSlots] = {};
+  for (int i = 0; i < kSlots; ++i) {
+    if (slotProcess[i].load(std::memory_order_acquire) != self) continue;
+    // Held for good: the owner cannot reap the child before the process ends.
+    killed[i] = HoldToSignal(slots[i]);
+    if (killed[i] != 0) kill(killed[i], SIGKILL);
+  }
+  const auto until = MonotonicNow() + kOwnChildrenEndWait;
+  for (const pid_t child : killed) {
+    while (child != 0 && !HasEnded(child) && MonotonicNow() < until)
+      SleepFor(std::chrono::milliseconds(1));
+  }
+}
+
+}  // namespace ending

@@ -1,0 +1,108 @@
+#include "platform/ending/own_children.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/ending/end_process_now.h"
+#include "platform/ending/ending_signals.h"
+#include "platform/ending/run_in_child.h"
+#include "platform/process_state.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// `sleep` for as long as a test runs: nothing but a kill ends it (it does not end with its
+// parent, as the .x reader does).
+pid_t StartSleeper() {
+  pid_t pid = -1;
+  char program[] = "/bin/sleep", seconds[] = "1000";
+  char* argv[] = {program, seconds, nullptr};
+  return posix_spawn(&pid, program, nullptr, nullptr, argv, environ) == 0 ? pid : -1;
+}
+
+// Every ending of the player kills its own children and waits for their end: once the player's
+// process has ended, none of them runs, whatever ended it.
+TEST(OwnChildren, EveryEndingKillsThemBeforeTheProcessEnds) {
+  const struct {
+    const char* what;
+    void (*end)();
+  } endings[] = {
+      {"EndProcessNow", [] { ending::EndProcessNow(3, "ends\n"); }},
+      {"SIGTERM", [] { raise(SIGTERM); }},
+      {"SIGHUP", [] { raise(SIGHUP); }},
+      {"SIGQUIT", [] { raise(SIGQUIT); }},
+      {"a fault", [] { raise(SIGSEGV); }},
+  };
+  for (const auto& e : endings) {
+    SCOPED_TRACE(e.what);
+    int report[2];
+    ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
+    const auto end = e.end;
+    const std::optional<ending_test::Ended> ended = ending_test::RunInChild(
+        [&report, end] {
+          const rlimit noCore{0, 0};
+          setrlimit(RLIMIT_CORE, &noCore);
+          ending::InstallEndingSignals();
+          ending::OwnChild child;
+          const pid_t sleeper = StartSleeper();
+          if (sleeper < 0) _exit(97);
+          child.Started(sleeper);
+          (void)!write(report[1], &sleeper, sizeof sleeper);
+          end();
+          _exit(98);
+        },
+        false);
+    close(report[1]);
+    pid_t sleeper = -1;
+    const bool told = read(report[0], &sleeper, sizeof sleeper) == ssize_t(sizeof sleeper);
+    close(report[0]);
+    ASSERT_TRUE(ended) << "the ending hangs";
+    ASSERT_TRUE(told) << "no child was started: " << ended->status;
+    EXPECT_FALSE(WIFEXITED(ended->status) && WEXITSTATUS(ended->status) == 98);
+    EXPECT_FALSE(Runs(sleeper)) << "the child outlives the process that ended";
+    if (Runs(sleeper)) kill(sleeper, SIGKILL);
+  }
+}
+
+// A child is killed as it starts when the kill came first, and signalled only while it is the
+// process's own child, not yet reaped: after its reaping its id may be another process's.
+TEST(OwnChildren, AChildIsSignalledOnlyUntilItIsReaped) {
+  {
+    ending::OwnChild child;
+    EXPECT_FALSE(child.Kill()) << "nothing runs yet";
+    const pid_t sleeper = StartSleeper();
+    ASSERT_GT(sleeper, 0);
+    child.Started(sleeper);
+    const ending::OwnChild::End end = child.Reap();
+    EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == SIGKILL) << end.status;
+    EXPECT_TRUE(child.Killed());
+    EXPECT_EQ(child.Id(), -1);
+  }
+  ending::OwnChild child;
+  pid_t done = -1;
+  char program[] = "/bin/true";
+  char* argv[] = {program, nullptr};
+  ASSERT_EQ(posix_spawn(&done, program, nullptr, nullptr, argv, environ), 0);
+  child.Started(done);
+  while (!child.Ended(1000ms)) {
+  }
+  EXPECT_TRUE(child.Kill()) << "ended, not yet reaped: still its own";
+  const ending::OwnChild::End end = child.Reap();
+  EXPECT_TRUE(WIFEXITED(end.status)) << "it ended before the kill";
+  EXPECT_FALSE(child.Kill()) << "reaped: its id is nobody's to signal";
+}
+
+}  // namespace

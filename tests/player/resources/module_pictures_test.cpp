@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/archive/data_records.h"
+#include "platform/bytes_read.h"
+#include "platform/gfx/surface_pixels.h"
+#include "platform/res/data_modules.h"
+#include "platform/res/pe_resource_reader.h"
+#include "platform/stderr_capture.h"
+#include "platform/sys/file_paths.h"
+#include "player/resources/texture_cache.h"
+#include "player/support/body_writer.h"
+#include "player/support/document_fixture.h"
+#include "player/support/pe_module_writer.h"
+#include "player/support/scene_fixture.h"
+
+namespace module_pictures_test {
+namespace {
+
+constexpr uint64_t kMiB = uint64_t(1) << 20;
+// What reading the count of bytes read reads.
+constexpr uint64_t kCounting = 1024;
+
+using document_test::DocumentTest;
+using document_test::Record;
+using scene_test::SceneTest;
+using scene_test::SolidPng;
+
+class ModulePictureFiles : public DocumentTest {
+ protected:
+  // Writes the module and reads its directory; answers its name as a link names it.
+  zkw_string Module(const std::string& stem, const PeModuleWriter& writer) {
+    const std::filesystem::path path = folder_ / UniqueModuleName(stem);
+    writer.WriteTo(path);
+    const zkw_string name = FromUtf8(path.string());
+    EXPECT_NE(res::GetDataModule(name), nullptr);
+    return name;
+  }
+};
+
+// A module's picture is refused before the rest of it is read: by its size past a picture's
+// bound, or when it is empty, with nothing of it read; by its first bytes, with no more than them
+// read. One line names it and says why, once, whether a picture link or a frame link names it.
+TEST_F(ModulePictureFiles, APictureIsCheckedBeforeTheRestOfItIsRead) {
+  const std::vector<uint8_t> junk(64, 'x');
+  const struct {
+    const char* what;
+    PeModuleWriter writer;
+    std::string why;  // empty: the line gives the picture decoder's reason
+    uint64_t mostRead;
+  } cases[] = {
+      {"past the bound",
+       PeModuleWriter().AddLarge({u"DDS", 0}, 1, document_test::Png(4, 4), kMaxPictureBytes + 1),
+       "it is a resource of " + std::to_string(kMaxPictureBytes + 1) +
+           " bytes, past the bound of " + std::to_string(kMaxPictureBytes) + " bytes",
+       0},
+      {"empty", PeModuleWriter().AddDds(1, {}), "the resource is empty", 0},
+      {"no picture's first bytes", PeModuleWriter().AddLarge({u"DDS", 0}, 1, junk, 8 * kMiB), "",
+       gfx::image::kPictureHeadBytes},
+  };
+  const struct {
+    const char* what;
+    std::function<bool(const zkw_string&)> made;
+  } askers[] = {
+      {"a picture link",
+       [&](const zkw_string& module) {
+         return bool(Doc().Cache().GetLinkTexture(Record(1, module)).texture);
+       }},
+      {"a frame link",
+       [&](const zkw_string& module) {
+         return !Doc().BuildLinkTextures(DS_FileLink3(module, 1), 0).textures.empty();
+       }},
+  };
+  for (const auto& c : cases) {
+    for (const auto& asker : askers) {
+      SCOPED_TRACE(std::string(c.what) + ", " + asker.what);
+      const zkw_string module = Module("refused", c.writer);
+      StderrCapture capture;
+      const uint64_t before = ProcessBytesRead();
+      EXPECT_FALSE(asker.made(module));
+      EXPECT_LE(ProcessBytesRead() - before, c.mostRead + kCounting);
+      EXPECT_FALSE(asker.made(module)) << "asked again";
+      const std::string line = capture.Take();
+      const std::string start = "Vornview: the picture 1 of " + ToUtf8(module) + " is left out: ";
+      if (!c.why.empty()) {
+        EXPECT_EQ(line, start + c.why + "\n");
+      } else {
+        EXPECT_EQ(line, start + "unknown image type\n");
+      }
+    }
+  }
+
+  // A picture a picture link names is read as far as its header when its texture is made, and in
+  // full only when its pixels are used: a PNG of 8 MiB (16 x 8, then zeros), a DDS of 4 MiB.
+  const struct {
+    const char* what;
+    PeModuleWriter writer;
+    uint32_t width, height, firstTexel;
+    uint64_t size;
+  } taken[] = {
+      {"a PNG",
+       PeModuleWriter().AddLarge({u"DDS", 0}, 1, document_test::Png(16, 8, 0xFF208040), 8 * kMiB),
+       16, 8, 0xFF208040u, 8 * kMiB},
+      {"a DDS",
+       PeModuleWriter().AddDds(1, gfx_image_test::MakeDds(gfx::Format::A8R8G8B8, 1024, 1024,
+                                                          {std::vector<uint8_t>(4 * kMiB, 0x9C)})),
+       1024, 1024, 0x9C9C9C9Cu, 4 * kMiB},
+  };
+  for (const auto& t : taken) {
+    SCOPED_TRACE(t.what);
+    const zkw_string module = Module("taken", t.writer);
+    uint64_t before = ProcessBytesRead();
+    const TextureRef made = Doc().Cache().GetLinkTexture(Record(1, module));
+    ASSERT_TRUE(made.texture);
+    EXPECT_EQ(made.width, t.width);
+    EXPECT_EQ(made.height, t.height);
+    EXPECT_LE(ProcessBytesRead() - before, (68u << 10) + kCounting)
+        << "its first bytes, its header";
+    before = ProcessBytesRead();
+    EXPECT_EQ(gfx_test::TexturePixels(made.texture.Get()).front(), t.firstTexel);
+    EXPECT_GE(ProcessBytesRead() - before, t.size) << "all of it, once used";
+  }
+}
+
+// A module's picture pack (the records of a picture's frames) is a picture too: past a picture's
+// bound it is left out unread, with one line.
+TEST_F(ModulePictureFiles, APicturePackPastThePictureBoundIsLeftOutUnread) {
+  const zkw_string module =
+      Module("pack", PeModuleWriter().AddLarge({u"DDS", 0}, 1, {1, 0, 0, 0}, kMaxPictureBytes + 1));
+  StderrCapture capture;
+  const uint64_t before = ProcessBytesRead();
+  EXPECT_TRUE(Doc().LoadModulePictures(DS_FileLink3(module, 1)).textures.empty());
+  EXPECT_LE(ProcessBytesRead() - before, kCounting);
+  EXPECT_EQ(capture.Take(),
+            "Vornview: the picture 1 of " + ToUtf8(module) + " is left out: it is a resource of " +
+                std::to_string(kMaxPictureBytes + 1) + " bytes, past the bound of " +
+                std::to_string(kMaxPictureBytes) + " bytes\n");
+}
+
+// A module that lists more resources than the player reads says so in the line of a picture it
+// lists past them.
+TEST_F(ModulePictureFiles, APicturePastTheResourcesReadSaysSo) {
+  const zkw_string module =
+      Module("crowded",
+             PeModuleWriter().AddLeading(res::kMaxPeResources).AddDds(7, document_test::Png(4, 4)));
+  StderrCapture capture;
+  EXPECT_FALSE(Doc().Cache().GetLinkTexture(Record(7, module)).texture);
+  EXPECT_EQ(capture.Take(),
+            "Vornview: the picture 7 of " + ToUtf8(module) +
+                " is left out: its module holds no picture of that id among the resources the "
+                "player reads of it (its directory lists more than the player reads: at most "
+                "65536 resources)\n");
+}
+
+uint32_t Colour(size_t slide) {
+  return 0xFF000000u | uint32_t(slide * 0x1F3D5B + 0x204060) % 0xFFFFFF;
+}
+
+class ModulePictureSlides : public SceneTest {
+ protected:
+  // Slides of 0.25 s fade in, 0.5 s held and 0.25 s fade out, slide i on the picture 1 of the
+  // module i % `modules`: an 8 x 4 PNG of its colour, then zeros to 1 MiB.
+  DS_SlideShow_Light& PlaySlides(size_t count, size_t modules) {
+    std::vector<uint8_t> written;
+    {
+      // The builder's document goes with it: it goes before the project is played.
+      ProjectBuilder project;
+      std::vector<std::filesystem::path> files;
+      for (size_t i = 0; i < modules; ++i) {
+        files.push_back(folder_ / ("slide" + std::to_string(i) + "_" + std::to_string(getpid()) +
+                                   "_" + std::to_string(modules_++) + ".dll"));
+        PeModuleWriter().AddLarge({u"DDS", 0}, 1, SolidPng(Colour(i)), kMiB).WriteTo(files.back());
+      }
+      for (size_t i = 0; i < count; ++i) {
+        DS_SlideContainer& slide = project.AddSlide(0.25f, 0.5f, 0.25f);
+        ProjectBuilder::RendererOf(slide)->backgroundLink =
+            DS_ImageFileLink(FromUtf8(files[i % modules].string()), 1);
+      }
+      written = project.Write();
+    }
+    return Play(written);
+  }
+
+  const PictureStore& Pictures() { return DocumentTlsSlot::Get()->Cache().ModulePictures(); }
+
+  // The bytes the picture of the slide holds, or is being decoded to hold.
+  size_t HeldBy(const DS_SlideShow_Light& scene, size_t slide) {
+    const DS_FileLink3& link = ProjectBuilder::RendererOf(*scene.slides[slide])->backgroundLink;
+    const auto& pictures = Pictures().Pictures({zkw_string(sys::FileNamePart(link.name)), 1});
+    return pictures.empty() ? 0 : pictures.front()->ResidentBytes();
+  }
+
+  int modules_ = 0;
+};
+
+// However many slides pass, a module's picture is read only when its slide comes, and only the
+// pictures of the slide that shows and of the one that follows hold memory, the latter's decoded
+// ahead, also where a later slide shows a picture an earlier one showed: each slide shows its own
+// picture.
+TEST_F(ModulePictureSlides, ALongShowReadsAndHoldsThePicturesOfTwoSlides) {
+  constexpr size_t kSlides = 8, kModules = 5, kPictureBytes = 8 * 4 * 4;
+  const uint64_t before = ProcessBytesRead();
+  DS_SlideShow_Light& scene = PlaySlides(kSlides, kModules);
+  EXPECT_LT(ProcessBytesRead() - before, kMiB) << "no picture's bytes before the first frame";
+  EXPECT_EQ(Pictures().ResidentBytes(), 0u);
+  size_t changes = 0;
+  int shown = -1;
+  for (double t = 0.0; t < 1.25 * kSlides; t += 0.05) {
+    const uint32_t pixel = Frame(t);
+    if (CurrentIndex() != shown) ++changes;
+    shown = CurrentIndex();
+    EXPECT_LE(Pictures().ResidentBytes(), 2 * kPictureBytes) << t;
+    EXPECT_EQ(HeldBy(scene, (size_t(shown) + 1) % kSlides), kPictureBytes) << t;
+    if (scene.FadeAlpha() == 0.0f) {
+      EXPECT_EQ(pixel, Colour(size_t(shown) % kModules)) << t;
+    }
+  }
+  EXPECT_GE(changes, kSlides);
+}
+
+}  // namespace
+}  // namespace module_pictures_test
