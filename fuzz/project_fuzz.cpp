@@ -1,6 +1,6 @@
 // Loads arbitrary bytes as a project, as the player reads its own (the signature is not
-// compared), then starts the slides, plays a few frames of the first ones without a device and
-// saves the scene.
+// compared), then plays a few frames of the first slides without a device, makes and releases the
+// others and saves the scene.
 // Inputs whose first byte is odd, other than the 0xFF that every written project begins with,
 // are laid over one of the small valid projects of fuzz/project_templates.h, which that byte
 // picks, at the offset their next four bytes give, so that the search reaches the records behind
@@ -80,8 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   try {
     std::unique_ptr<DS_SlideShow_Light> scene = LoadProjectFromMemory(bytes);
-    for (const auto& slide : scene->slides)
-      if (slide) slide->Start();
+    scene->MakeFirstSlides();
     // The first slide as the player starts it, then each next one from a jump.
     double t = 0.0;
     for (size_t i = 0; i < std::min(scene->slides.size(), kPlayedSlides); ++i) {
@@ -91,6 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         scene->Render(0);
       }
     }
+    // Every other slide is made and let go, as the show makes and releases it, playable or not.
+    for (const auto& slide : scene->slides)
+      if (slide && !slide->Started()) {
+        slide->Start();
+        slide->Release();
+      }
     DS_IOF_Archive out(std::make_unique<DS_IOF_W>());
     scene->Save(out);
   } catch (const DS_Error&) {

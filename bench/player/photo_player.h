@@ -50,14 +50,13 @@ class PhotoPlayer {
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
 
-  // What the player does from opening the file to its first frame: load, start every slide,
-  // draw at time 0.
+  // What the player does from opening the file to its first frame: load, make the slides the
+  // show opens with, draw at time 0.
   bool Open() {
     Close();
     scene_ = LoadProject(file_);
     if (!scene_) return false;
-    for (const auto& slide : scene_->slides)
-      if (slide) slide->Start();
+    scene_->MakeFirstSlides();
     Frame(0.0);
     return true;
   }

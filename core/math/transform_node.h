@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -16,6 +17,8 @@ class TransformModifier {
   virtual ~TransformModifier() = default;
   // Writes node->world.
   virtual void Compute(TransformNode* node) = 0;
+  // The bytes the modifier takes (its kind's size), for the budget of the copies that hold it.
+  virtual size_t Bytes() const = 0;
 };
 
 // A node of a matrix hierarchy: every drawable mesh embeds one as its first member (screen and

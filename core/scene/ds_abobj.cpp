@@ -11,19 +11,13 @@ DS_ABObj::DS_ABObj(std::unique_ptr<DS_ABObj_Constructor> description)
   if (description_->guid.IsNull() || description_->keepGuid == 0) {
     description_->guid = GUID::Create();
   }
-  if (RuntimeObjectMap* map = GetRuntimeObjectMap()) {
-    enteredAs_ = description_->guid;
-    (*map)[enteredAs_] = this;
-    entered_ = true;
-  }
+  enteredAs_ = description_->guid;
+  EnterRuntimeObject(enteredAs_, this);
+  entered_ = true;
 }
 
 DS_ABObj::~DS_ABObj() {
-  if (!entered_) return;
-  if (RuntimeObjectMap* map = GetRuntimeObjectMap()) {
-    auto it = map->find(enteredAs_);
-    if (it != map->end() && it->second == this) map->erase(it);
-  }
+  if (entered_) LeaveRuntimeObject(enteredAs_, this);
 }
 
 int DS_ABObj::GetObjectKind() const {

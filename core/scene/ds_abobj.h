@@ -18,10 +18,10 @@ class DS_ABObj : public ZKW_RenderObj {
  public:
   // Takes over the description (may be null). A description whose GUID is zero, or whose
   // keep-GUID byte is clear, gets a fresh GUID; the object then enters the run-time object map
-  // under it, replacing any entry there. Without a description nothing is entered.
+  // under it, taking the entry (EnterRuntimeObject). Without a description nothing is entered.
   explicit DS_ABObj(std::unique_ptr<DS_ABObj_Constructor> description);
-  // Leaves the map: the entry under the GUID it entered with is erased when it still names this
-  // object (a later object with the same GUID keeps its entry). Then the description is deleted.
+  // Leaves the map under the GUID it entered with (LeaveRuntimeObject: an earlier object of the
+  // GUID that still lives takes the entry back). Then the description is deleted.
   ~DS_ABObj() override;
 
   // Virtual operations every run-time kind inherits.

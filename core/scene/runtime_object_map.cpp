@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -22,8 +23,17 @@ bool g_mapDestroyed = false;
 
 struct MapHolder {
   RuntimeObjectMap map;
+  // Under each GUID, the live objects that held its entry before the one that holds it now, the
+  // latest last.
+  std::map<GUID, std::vector<DS_ABObj*>, GuidByteOrder> waiting;
   ~MapHolder() { g_mapDestroyed = true; }
 };
+
+MapHolder* Holder() {
+  if (g_mapDestroyed) return nullptr;
+  static MapHolder holder;
+  return &holder;
+}
 
 }  // namespace
 
@@ -32,9 +42,34 @@ bool GuidByteOrder::operator()(const GUID& a, const GUID& b) const {
 }
 
 RuntimeObjectMap* GetRuntimeObjectMap() {
-  if (g_mapDestroyed) return nullptr;
-  static MapHolder holder;
-  return &holder.map;
+  MapHolder* holder = Holder();
+  return holder != nullptr ? &holder->map : nullptr;
+}
+
+void EnterRuntimeObject(const GUID& guid, DS_ABObj* object) {
+  MapHolder* holder = Holder();
+  if (holder == nullptr) return;
+  DS_ABObj*& entry = holder->map[guid];
+  if (entry != nullptr && entry != object) holder->waiting[guid].push_back(entry);
+  entry = object;
+}
+
+void LeaveRuntimeObject(const GUID& guid, DS_ABObj* object) {
+  MapHolder* holder = Holder();
+  if (holder == nullptr) return;
+  const auto waiting = holder->waiting.find(guid);
+  const auto entry = holder->map.find(guid);
+  if (entry != holder->map.end() && entry->second == object) {
+    if (waiting == holder->waiting.end()) {
+      holder->map.erase(entry);
+      return;
+    }
+    entry->second = waiting->second.back();
+    waiting->second.pop_back();
+  } else if (waiting != holder->waiting.end()) {
+    std::erase(waiting->second, object);
+  }
+  if (waiting != holder->waiting.end() && waiting->second.empty()) holder->waiting.erase(waiting);
 }
 
 DS_ABObj* FindRuntimeObject(const GUID& guid) {

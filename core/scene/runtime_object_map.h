@@ -14,8 +14,8 @@ struct GuidByteOrder {
 
 // The process-wide map from GUID to live run-time object, through which objects find each other
 // (group links, dependent timelines, brushes that copy another object's picture). It does not own
-// the objects: every DS_ABObj made from a description enters itself and leaves when destroyed.
-// Main thread only.
+// the objects: every DS_ABObj made from a description enters itself and leaves when destroyed
+// (EnterRuntimeObject, LeaveRuntimeObject). Main thread only.
 using RuntimeObjectMap = std::map<GUID, DS_ABObj*, GuidByteOrder>;
 
 // The map; null once it has been destroyed at process exit, so that objects destroyed later
@@ -24,3 +24,11 @@ RuntimeObjectMap* GetRuntimeObjectMap();
 
 // The live object under `guid`, or null (also for the zero GUID when nothing holds it).
 DS_ABObj* FindRuntimeObject(const GUID& guid);
+
+// `object` enters the map under `guid`: it takes the entry, and an object that held it waits
+// behind it. Without a map (at process exit) nothing happens.
+void EnterRuntimeObject(const GUID& guid, DS_ABObj* object);
+// `object` leaves the entry it made under `guid`: the latest object that waits behind it, and
+// still lives, takes the entry again, so that slides made and let go in any order leave every
+// live object findable. An object that waits leaves its place in the line.
+void LeaveRuntimeObject(const GUID& guid, DS_ABObj* object);

@@ -33,7 +33,7 @@ void ParticleGeomArray::BindConstructor(DS_BaseSpriteProp* preset) {
 }
 
 uint32_t ParticleGeomArray::CappedCount() const {
-  return preset_ != nullptr ? std::min(preset_->count.Value(), kMaxParticlesPerList) : 0;
+  return preset_ != nullptr ? capped_ : 0;
 }
 
 uint32_t ParticleGeomArray::DrawnQuads() const {
@@ -53,7 +53,9 @@ void ParticleGeomArray::StartSprite(SpriteRecord& sprite, float aspect) const {
 
 void ParticleGeomArray::OnCountChanged(unsigned n) {
   if (preset_ == nullptr) return;
-  n = std::min(n, kMaxParticlesPerList);
+  n = static_cast<unsigned>(spriteBytes_.Fit(std::min(n, kMaxParticlesPerList), kSpriteBytes));
+  capped_ = n;
+  spriteBytes_.Hold(uint64_t{n} * kSpriteBytes);
   if (n != 0) {
     vertices.buffer.Reset();
     Reserve(n);

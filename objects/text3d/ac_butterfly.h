@@ -15,6 +15,7 @@ class AC_ButterflyWing : public TransformModifier {
 
   // world = local x the wing's matrix; the node's winding flag = the wing's.
   void Compute(TransformNode* node) override;
+  size_t Bytes() const override { return sizeof(*this); }
 
   D3DXMATRIX matrix;  // identity at first
   uint32_t flag = 1;
@@ -45,6 +46,7 @@ class AC_Butterfly : public TransformModifier {
   // Steers, flaps, moves and decides (see the .cpp), writes both wings' matrices and flags and
   // the node's world matrix.
   void Compute(TransformNode* node) override;
+  size_t Bytes() const override { return sizeof(*this); }
 
   DS_ButterflyConstructor* owner;
   AC_ButterflyWing* wing1 = nullptr;

@@ -22,6 +22,7 @@ class AC_Static : public TransformModifier {
   // scale = the size on every axis, translation = (centre x, centre y, 0);
   // world = scale x local x translation.
   void Compute(TransformNode* node) override;
+  size_t Bytes() const override { return sizeof(*this); }
 
   DS_ClockConstructor* owner;
   D3DXMATRIX scale;
@@ -41,6 +42,7 @@ class AC_ClockArrow : public TransformModifier {
   // world = local x rotation about y by the hand's angle at the current local time. When the
   // time cannot be read the hand keeps the matrix it had (at first the local one).
   void Compute(TransformNode* node) override;
+  size_t Bytes() const override { return sizeof(*this); }
 
   // The hand's angle in degrees at a time of day.
   float AngleAt(int hour, int minute, int second) const;

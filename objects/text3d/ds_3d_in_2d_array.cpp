@@ -14,13 +14,18 @@ DS_3D_in_2D_array::DS_3D_in_2D_array(std::unique_ptr<DS_3D_in_2D_array_Construct
       description_(static_cast<DS_3D_in_2D_array_Constructor*>(DS_ABObj::Description())) {
   DS_3D_in_2D_array_Constructor& d = *description_;
   d.runtimeObject = this;
-  // A damaged count makes no more copies than a list of particles may hold.
-  const size_t copies = std::min<size_t>(d.count.Value(), kMaxParticlesPerList);
+  // A damaged count makes no more copies than a list of particles may hold. A copy holds its
+  // node with its modifier and its place in the root's list.
+  constexpr uint64_t kCopyBytes =
+      sizeof(TransformNode) + sizeof(DS_LeafFallAnim) + 3 * sizeof(void*) + 3 * kHeapBlockBytes;
+  const size_t copies =
+      copiesBytes_.Fit(std::min<size_t>(d.count.Value(), kMaxParticlesPerList), kCopyBytes);
   for (size_t i = 0; i < copies; ++i) {
     auto node = std::make_unique<TransformNode>();
     node->modifier = std::make_unique<DS_LeafFallAnim>(&d.drift, 0.0f);
     AdoptChild(mesh_.Root(), std::move(node));  // deleted by DestroyTree
   }
+  copiesBytes_.Hold(copies * kCopyBytes);
   if (TextureCache* cache = TextureCache::Current()) {
     mesh_.picture = cache->GetLinkTexture(d.picture).texture;
     mesh_.SetPendingMesh(cache->LoadModelForLink(d.mesh, MeshGeometry::kStride));

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/scene/ds_abobj.h"
+#include "core/scene/slide_budget.h"
 #include "objects/text3d/ds_3d_in_2d_array_constructor.h"
 #include "player/render/mesh_geometry.h"
 
@@ -12,7 +13,8 @@ class DS_3D_in_2D_array : public DS_ABObj {
  public:
   // Takes the clone and points it back at this object; takes the picture and asks for the mesh
   // of the clone's records and makes the copies once: as many as the count, at most
-  // kMaxParticlesPerList (later changes of the count change nothing).
+  // kMaxParticlesPerList and what the slide's budget takes (later changes of the count change
+  // nothing).
   explicit DS_3D_in_2D_array(std::unique_ptr<DS_3D_in_2D_array_Constructor> description);
   // Deletes the copies' nodes with their controllers, then the mesh goes.
   ~DS_3D_in_2D_array() override;
@@ -31,4 +33,6 @@ class DS_3D_in_2D_array : public DS_ABObj {
 
   DS_3D_in_2D_array_Constructor* description_;
   MeshGeometry mesh_;
+  // What the copies hold of the slide's budget.
+  BudgetShare copiesBytes_;
 };

@@ -43,11 +43,15 @@ bool DS_3D_in_2D_array_Constructor::ReadBody(DS_IOF_Archive& archive, uint32_t /
 }
 
 std::unique_ptr<ZKW_RenderObj> DS_3D_in_2D_array_Constructor::CreateRuntimeObject() {
-  // The records move to the clone rather than being copied, so that their bytes are held once.
+  // The records are lent to the clone while its object is made from them rather than copied,
+  // so that their bytes are held once; the description keeps them for the slide's next start.
   ResourceDataRecord storedMesh = std::exchange(mesh, {});
   ResourceDataRecord storedPicture = std::exchange(picture, {});
   auto clone = std::make_unique<DS_3D_in_2D_array_Constructor>(*this);
   clone->mesh = std::move(storedMesh);
   clone->picture = std::move(storedPicture);
-  return std::make_unique<DS_3D_in_2D_array>(std::move(clone));
+  auto object = std::make_unique<DS_3D_in_2D_array>(std::move(clone));
+  mesh = std::exchange(object->Description().mesh, {});
+  picture = std::exchange(object->Description().picture, {});
+  return object;
 }

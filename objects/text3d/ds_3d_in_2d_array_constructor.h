@@ -31,8 +31,8 @@ class DS_3D_in_2D_array_Constructor : public DS_ABObj_Constructor {
   // any version reads alike.
   bool ReadBody(DS_IOF_Archive& archive, uint32_t version);
 
-  // A DS_3D_in_2D_array on a clone of this description, which takes the mesh and picture
-  // records: this description keeps empty ones (a description is played once).
+  // A DS_3D_in_2D_array on a clone of this description, made from the mesh and picture records,
+  // which this description keeps (the clone's are empty once it is made).
   std::unique_ptr<ZKW_RenderObj> CreateRuntimeObject() override;
 
   // Set on the clone that a run-time object was made from.

@@ -21,11 +21,27 @@ DS_3DObjArray::~DS_3DObjArray() {
 
 void DS_3DObjArray::SyncInstances(unsigned count) {
   // A damaged count makes no more copies than a list of particles may hold.
-  const size_t wanted = std::min<size_t>(count, kMaxParticlesPerList);
+  size_t wanted = std::min<size_t>(count, kMaxParticlesPerList);
+  if (wanted > 0 && instances_.empty()) {
+    // The first copy tells what each holds; it stays when the budget takes one.
+    instances_.emplace_back(description_->BuildFrameTree());
+    // A list's node: its two links and the value.
+    constexpr uint64_t kListNode = 3 * sizeof(void*) + kHeapBlockBytes;
+    uint64_t nodes = 0;
+    const auto walk = [&nodes](const auto& self, const TransformNode& node) -> void {
+      ++nodes;
+      for (const TransformNode* child : node.children)
+        if (child != nullptr) self(self, *child);
+    };
+    walk(walk, *instances_.front());
+    copyBytes_ = FrameTreeBytes(*instances_.front()) + kListNode * (1 + nodes);
+  }
+  wanted = copiesBytes_.Fit(wanted, copyBytes_);
   while (instances_.size() < wanted)
     instances_.emplace_back(description_->BuildFrameTree());
   while (instances_.size() > wanted)
     instances_.pop_front();
+  copiesBytes_.Hold(instances_.size() * copyBytes_);
   ListCopies(instances_.size());
   nodesPerCopy_.clear();
   for (const MeshPart& part : parts_)

@@ -6,6 +6,7 @@
 
 #include "core/param/callback_ctrl_set.h"
 #include "core/scene/ds_abobj.h"
+#include "core/scene/slide_budget.h"
 #include "objects/text3d/ds_3d_obj_ctrl.h"
 #include "objects/text3d/frame_tree.h"
 #include "player/render/mesh_geometry.h"
@@ -31,8 +32,12 @@ class DS_3DObjArray : public DS_ABObj {
   bool HitTestPoint(const int point[2]) const override;
 
   // New copies go to the end, the oldest copies go first; the count stops at
-  // kMaxParticlesPerList. The parts' node lists are rebuilt every time, with every copy.
+  // kMaxParticlesPerList and at what the slide's budget takes (CopyBytes each). The parts' node
+  // lists are rebuilt every time, with every copy.
   void SyncInstances(unsigned count);
+  // What one copy holds: its frame tree, its place in the list of copies and its nodes' places in
+  // the parts' lists. Measured on the first copy made; 0 before.
+  uint64_t CopyBytes() const { return copyBytes_; }
 
   DS_3D_Obj_Ctrl& Description() const { return *description_; }
   const std::list<FrameTree>& Instances() const { return instances_; }
@@ -50,5 +55,8 @@ class DS_3DObjArray : public DS_ABObj {
   size_t listed_ = 0;  // the copies whose nodes the parts' lists hold
   // The nodes one copy puts into each part's list.
   std::vector<uint64_t> nodesPerCopy_;
+  uint64_t copyBytes_ = 0;
+  // What the copies hold of the slide's budget.
+  BudgetShare copiesBytes_;
   CallbackCtrlSet<DS_3DObjArray> controls_{this};
 };

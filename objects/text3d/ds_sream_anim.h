@@ -49,6 +49,7 @@ class DS_LeafFallAnim : public DS_SreamAnim {
   // Rx(swing 2) x T(x, y, 0), S scaling by size x 0.5 / the bounding radius. A size or a radius
   // of 0 scales the copy to nothing.
   void Compute(TransformNode* node) override;
+  size_t Bytes() const override { return sizeof(*this); }
 
   Turn tumbles[3];
   Turn swings[2];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "core/math/transform_node.h"
@@ -13,6 +14,10 @@ struct FrameTreeDeleter {
 // One copy's frame tree, owned through its root. The nodes' child lists stay plain borrowed
 // lists, as the draw operations read them; only the tree's owner deletes them.
 using FrameTree = std::unique_ptr<TransformNode, FrameTreeDeleter>;
+
+// What a frame tree holds: each node and its modifier, each in a block of its own, and each
+// child's place in its parent's list.
+uint64_t FrameTreeBytes(const TransformNode& root);
 
 // Appends `child` to the parent's child list, which only borrows it (the tree's owner deletes
 // it), and answers it.

@@ -57,18 +57,47 @@ void ZKW_PtclSysNode_Emitter::Reset() {
   ZKW_PtclSys_Node::Reset();
 }
 
-void ZKW_PtclSysNode_Emitter::SpawnFromParents(ParticleList* parents) {
-  ParticleList made = physics ? physics->SpawnForParents(parents) : ParticleList();
-  for (ParticleHandle& particle : made)
+uint64_t ZKW_PtclSysNode_Emitter::NewParticleBytes() const {
+  // Until a first particle tells what the node attaches, its kind's own transforms are taken to
+  // hold this much.
+  constexpr uint64_t kUnmeasured = 1024;
+  const size_t clones = EffectClones::BlockBytes(effects);
+  const uint64_t ofEffects =
+      TransformBytes(sizeof(PtclTr_EffectsVector)) + clones + (clones > 0 ? kHeapBlockBytes : 0);
+  return initBytes_ > 0 ? std::max(initBytes_, ofEffects) : ofEffects + kUnmeasured;
+}
+
+void ZKW_PtclSysNode_Emitter::InitNewParticles(ParticleList& made) {
+  const uint64_t each = NewParticleBytes();
+  for (size_t i = 0; i < made.size(); ++i) {
+    ParticleHandle& particle = made[i];
+    // What the particle makes of its own (a stripe line's curve) leaves aside what the particles
+    // after it will take.
+    const TreeNodeScope node(0, (made.size() - i - 1) * each);
+    const uint64_t before = particle ? particle->ticket.Bytes() : 0;
     InitNewParticle(particle);
+    if (particle) initBytes_ = particle->ticket.Bytes() - before;
+  }
+}
+
+void ZKW_PtclSysNode_Emitter::SpawnFromParents(ParticleList* parents) {
+  ParticleList made;
+  if (physics) {
+    const TreeNodeScope node(NewParticleBytes());
+    made = physics->SpawnForParents(parents);
+  }
+  InitNewParticles(made);
   ZKW_PtclSys_Node::SpawnFromParents(&made);
 }
 
 void ZKW_PtclSysNode_Emitter::MoveAndSpawn(float step, ParticleList* parents) {
   if (!physics) return;
-  ParticleList made = physics->Update(parents, step);
-  for (ParticleHandle& particle : made)
-    InitNewParticle(particle);
+  ParticleList made;
+  {
+    const TreeNodeScope node(NewParticleBytes());
+    made = physics->Update(parents, step);
+  }
+  InitNewParticles(made);
   ZKW_PtclSys_Node::SpawnFromParents(&made);
 }
 

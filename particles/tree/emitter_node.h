@@ -45,4 +45,14 @@ class ZKW_PtclSysNode_Emitter : public ZKW_PtclSys_Node {
   // Physics update, new particles initialised, children spawned for them.
   void MoveAndSpawn(float step, ParticleList* parents);
   int ChildBatches(float step, ParticleList* parents);
+
+ private:
+  // What InitNewParticle will add to each particle the physics makes, which the tree's budget
+  // keeps for it (TreeNodeScope): what it added to the last one, and at least its copies of the
+  // node's effects; before a first one, those and a kilobyte.
+  uint64_t NewParticleBytes() const;
+  // InitNewParticle on each particle made, noting what it adds.
+  void InitNewParticles(ParticleList& made);
+
+  uint64_t initBytes_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/crt_rand.h"
 #include "core/param/param_reads.h"
 #include "core/registry/read_by_name.h"
 #include "core/timing/smart_timing.h"
@@ -67,6 +68,14 @@ bool ZKW_PtclSys_Builder::ReadBody(DS_IOF_Archive& archive, uint32_t) {
 
 std::unique_ptr<ZKW_PtclSys_Constructor> ZKW_PtclSys_Builder::Clone() const {
   return std::make_unique<ZKW_PtclSys_Builder>(*this);
+}
+
+ZKW_PtclSys_Obj::~ZKW_PtclSys_Obj() {
+  // Emptied as for a restart, which draws the next phases of some kinds: the draws are made
+  // again when the tree spawns anew, and letting its particles go leaves the sequence as it was.
+  const uint32_t sequence = crt_rand_state();
+  system_->Root().Reset();
+  crt_srand(sequence);
 }
 
 void ZKW_PtclSys_Obj::Update(float now) {

@@ -57,6 +57,8 @@ class ZKW_PtclSys_Obj : public DS_ABObj {
   explicit ZKW_PtclSys_Obj(std::unique_ptr<ZKW_PtclSys_Constructor> description)
       : DS_ABObj(std::move(description)),
         system_(static_cast<ZKW_PtclSys_Constructor*>(Description())) {}
+  // The tree, which the description it was cloned from keeps, lets its particles go with it.
+  ~ZKW_PtclSys_Obj() override;
 
   void Update(float now) override;
   void Render(DS_2D_Light& renderer, int* readerCount) override;

@@ -89,6 +89,8 @@ class ZKW_PtclSysNode_Root : public ZKW_PtclSys_Node {
   ZKW_PtclSysPhys_RootPnt& Physics() const { return *physics; }
   // The particles that the walks of the trees sharing the tree's budget made and that still live.
   uint64_t LiveParticles() const { return count_->Live(); }
+  // What those particles hold, in bytes (tree_particle_budget.h).
+  uint64_t HeldBytes() const { return count_->Bytes(); }
   // Whether the tree was spawned and has not been updated since: spawning again would make the
   // same tree.
   bool AsSpawned() const { return asSpawned_; }

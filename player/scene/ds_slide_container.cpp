@@ -1,5 +1,7 @@
 #include "player/scene/ds_slide_container.h"
 
+#include <utility>
+
 #include "core/registry/read_by_name.h"
 #include "core/scene/ds_abobj.h"
 #include "core/scene/zkw_render_obj.h"
@@ -16,19 +18,13 @@ namespace {
 constexpr unsigned kDefaultPeriod = 1000;
 
 void WriteDescriptions(DS_IOF_Archive& archive,
-                       const std::vector<std::unique_ptr<DS_ABObj_Constructor>>& saved,
-                       const RuntimeObjectList& objects) {
-  std::vector<const DS_ABObj_Constructor*> descriptions;
+                       const std::vector<std::unique_ptr<DS_ABObj_Constructor>>& saved) {
+  uint32_t count = 0;
   for (const auto& d : saved)
-    if (d) descriptions.push_back(d.get());
-  for (const auto& object : objects) {
-    const auto* made = dynamic_cast<const DS_ABObj*>(object.Get());
-    if (made != nullptr && made->Description() != nullptr)
-      descriptions.push_back(made->Description());
-  }
-  archive.io().WriteDword(static_cast<uint32_t>(descriptions.size()));
-  for (const DS_ABObj_Constructor* d : descriptions)
-    d->Save(archive);
+    if (d) ++count;
+  archive.io().WriteDword(count);
+  for (const auto& d : saved)
+    if (d) d->Save(archive);
 }
 
 }  // namespace
@@ -52,8 +48,8 @@ bool DS_SlideContainer::Save(DS_IOF_Archive& archive) const {
     // No class reads this record: a reader stops here, as it did where this slide was read.
     WriteRecordHeader(archive, u"", 0);
   }
-  WriteDescriptions(archive, savedObjects, objects);
-  WriteDescriptions(archive, savedExtraObjects, extraObjects);
+  WriteDescriptions(archive, savedObjects);
+  WriteDescriptions(archive, savedExtraObjects);
   return true;
 }
 
@@ -119,20 +115,37 @@ void DrawSlidePass(DS_2D_Light& renderer, const RuntimeObjectList& objects) {
 }
 
 void DS_SlideContainer::Start() {
+  if (started_) return;
   const AskingSlide asking(this);
-  if (DS_SafePtr<DS_2D_Light> r = renderer) PrepareSlideRenderer(*r);
-  RuntimeObjectsByGuid made;
-  for (const auto& d : savedObjects)
-    if (d) d->GetOrCreateRuntimeObject(objects, made);
-  for (const auto& object : objects)
-    if (object) object->BindTiming();
-  for (const auto& d : savedExtraObjects) {
-    if (!d) continue;
-    DS_SafePtr<ZKW_RenderObj> object(d->CreateRuntimeObject());
-    if (object) extraObjects.push_back(std::move(object));
+  const SlideBudgetScope budget(budget_);
+  if (DS_SafePtr<DS_2D_Light> r = renderer; r && !rendererPrepared_) {
+    PrepareSlideRenderer(*r);
+    rendererPrepared_ = true;
   }
-  savedObjects.clear();
-  savedExtraObjects.clear();
+  // Made, should it fail half way, or not at all.
+  started_ = true;
+  try {
+    RuntimeObjectsByGuid made;
+    for (const auto& d : savedObjects)
+      if (d) d->GetOrCreateRuntimeObject(objects, made);
+    for (const auto& object : objects)
+      if (object) object->BindTiming();
+    for (const auto& d : savedExtraObjects) {
+      if (!d) continue;
+      DS_SafePtr<ZKW_RenderObj> object(d->CreateRuntimeObject());
+      if (object) extraObjects.push_back(std::move(object));
+    }
+  } catch (...) {
+    Release();
+    throw;
+  }
+}
+
+void DS_SlideContainer::Release() {
+  started_ = false;
+  // Taken out first: an object that goes finds the slide's lists as they will be.
+  const RuntimeObjectList gone = std::exchange(objects, {});
+  const RuntimeObjectList extraGone = std::exchange(extraObjects, {});
 }
 
 void DS_SlideContainer::RenderPass(const RuntimeObjectList& list, int arg) {

@@ -15,8 +15,10 @@ class DS_2D_Light;
 
 // One slide of a scene: its timing (fade-in, hold, fade-out, whether it ends by itself), its
 // renderer, made by class name, through which everything on the slide draws, and its scene
-// objects. A slide is read in its saved form (object descriptions); Start turns those into
-// run-time objects once, before playback. The scene root decides when the slide shows.
+// objects. A slide is read in its saved form (object descriptions), which it keeps; Start makes
+// the run-time objects from them when the slide is about to show, and Release lets them go when
+// no coming slide needs it, so that what the objects hold for their copies follows the slides on
+// screen and next. The scene root decides when the slide shows.
 class DS_SlideContainer : public DS_IOF_Item {
  public:
   static constexpr uint32_t kVersion = 6;
@@ -29,7 +31,7 @@ class DS_SlideContainer : public DS_IOF_Item {
   DS_SlideContainer& operator=(const DS_SlideContainer&) = delete;
 
   // "DS_SlideContainer" version 6: timing, setting, name, the renderer's record, the object
-  // descriptions (those not started yet, then those of the run-time objects) and the extra ones.
+  // descriptions and the extra ones, as read, whether the slide is made or not.
   bool Save(DS_IOF_Archive& archive) const override;
   // The device was lost: the objects' descriptions and the renderer drop their device objects.
   virtual void OnLostDevice();
@@ -39,10 +41,17 @@ class DS_SlideContainer : public DS_IOF_Item {
   // reads as 6. The node trees of the objects read share the slide's particle budget.
   void ReadBody(DS_IOF_Archive& archive, uint32_t version);
 
-  // Once, before playback: the renderer makes its device objects, and the saved descriptions
-  // make the run-time objects (those with the same GUID share one) and are deleted. The stored
-  // pictures they ask for are the slide's (AskingSlide).
+  // Makes the slide ready to show; nothing when it is: the renderer makes its device objects (the
+  // first time only), and the saved descriptions make the run-time objects (those with the same
+  // GUID share one), which take what they hold for their copies from the slide's budget
+  // (slide_budget.h). The descriptions stay. What the objects ask of the document is the
+  // slide's (AskingSlide).
   void Start();
+  // Gives back what Start made of the objects: the run-time objects and extra objects go, with
+  // every copy they hold; the descriptions and the renderer stay, and Start makes them again.
+  void Release();
+  // Whether Start has made the run-time objects and Release has not let them go.
+  bool Started() const { return started_; }
   // Background, then `objects` from the last to the first, through the renderer.
   void RenderPass(const RuntimeObjectList& objects, int arg);
   void SetFitMode(int mode);
@@ -51,6 +60,9 @@ class DS_SlideContainer : public DS_IOF_Item {
 
   // Whether the scene can show the slide: it has a renderer.
   bool Playable() const { return renderer.Get() != nullptr; }
+  // What the slide's objects hold for their copies (slide_budget.h): all of it goes back when
+  // the slide is released.
+  const SlideBudget& Budget() const { return *budget_; }
 
   MediaParamT<int> mode{0};
   MediaParamT<float> fadeIn{1.0f};
@@ -60,16 +72,20 @@ class DS_SlideContainer : public DS_IOF_Item {
   MediaParamT<int> slideSetting{0};
   MediaParamTB<zkw_string> name;
   DS_SafePtr<DS_2D_Light> renderer;
-  // Drawn, updated and asked on hover and click.
+  // Drawn, updated and asked on hover and click; empty while the slide is not made.
   RuntimeObjectList objects;
-  // Updated and activated with the slide, never drawn by it.
+  // Updated and activated with the slide, never drawn by it; empty while the slide is not made.
   RuntimeObjectList extraObjects;
   std::vector<std::unique_ptr<DS_ABObj_Constructor>> savedObjects;
   std::vector<std::unique_ptr<DS_ABObj_Constructor>> savedExtraObjects;
 
  private:
-  // The particles the node trees read for the slide hold together (slide_tree_budget.h).
-  std::shared_ptr<TreeParticleCount> treeParticles_ = std::make_shared<TreeParticleCount>();
+  std::shared_ptr<SlideBudget> budget_ = std::make_shared<SlideBudget>();
+  // The particles the node trees read for the slide hold together (slide_tree_budget.h), in
+  // bytes taken from the slide's budget.
+  std::shared_ptr<TreeParticleCount> treeParticles_ = std::make_shared<TreeParticleCount>(budget_);
+  bool rendererPrepared_ = false;
+  bool started_ = false;
 };
 
 // The renderer's part of a slide's life, which the scene root and the slide do through these, and

@@ -1,5 +1,8 @@
 #include "player/scene/ds_slide_show_light.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "core/chrono/chrono_clock.h"
 #include "core/clock_step.h"
 #include "core/registry/read_by_name.h"
@@ -178,7 +181,9 @@ void DS_SlideShow_Light::RestartSlide() {
   if (!slide) return;
   firstFrameDue_ = true;
   firstFrameAt_.reset();
-  if (DS_DocResManager* document = CurrentDocument()) document->ShowSlides(Coming());
+  const ComingSlides coming = Coming();
+  madeAtRestart_ = MakeComingSlides(coming);
+  if (DS_DocResManager* document = CurrentDocument()) document->ShowSlides(coming);
   // Only the showing slide draws: the others' render targets go until they show again.
   for (const auto& other : slides)
     if (other && other != slide && other->renderer && other->renderer != slide->renderer)
@@ -190,22 +195,48 @@ void DS_SlideShow_Light::RestartSlide() {
 }
 
 ComingSlides DS_SlideShow_Light::Coming() const {
-  ComingSlides coming;
-  if (!currentSlide) return coming;
-  coming.push_back(currentSlide.Get());
+  if (!currentSlide) return {};
+  return ComingFrom(currentSlide.Get(), nextSlide);
+}
+
+ComingSlides DS_SlideShow_Light::ComingFrom(const DS_SlideContainer* showing, size_t next) const {
+  ComingSlides coming{showing};
   if (PlayableCount() < 2) return coming;
   // Each slide but one that stays gives way to the next playable one; the show then comes back
   // to the slide that shows.
-  const DS_SlideContainer* last = currentSlide.Get();
-  size_t next = nextSlide;
+  const DS_SlideContainer* last = showing;
   while (last->mode.Value() != DS_SlideContainer::kStays) {
     const size_t at = NextPlayable(next);
-    if (slides[at].Get() == currentSlide.Get()) break;
+    if (slides[at].Get() == showing) break;
     last = slides[at].Get();
     coming.push_back(last);
     next = at + 1 < slides.size() ? at + 1 : 0;
   }
   return coming;
+}
+
+void DS_SlideShow_Light::MakeFirstSlides() {
+  const size_t first = NextPlayable(0);
+  if (first == slides.size()) return;
+  MakeComingSlides(ComingFrom(slides[first].Get(), first + 1 < slides.size() ? first + 1 : 0));
+}
+
+bool DS_SlideShow_Light::MakeComingSlides(const ComingSlides& coming) {
+  const auto made = coming.begin() + ptrdiff_t(std::min(coming.size(), kMadeSlides));
+  const auto needed = [&](const DS_SlideContainer* slide) {
+    return std::find(coming.begin(), made, slide) != made;
+  };
+  // The others go first, so that what they held is free for the ones made.
+  for (const auto& slide : slides)
+    if (slide && !needed(slide.Get())) slide->Release();
+  bool madeOne = false;
+  for (auto at = coming.begin(); at != made; ++at)
+    for (const auto& slide : slides)
+      if (slide.Get() == *at && !slide->Started()) {
+        slide->Start();
+        madeOne = true;
+      }
+  return madeOne;
 }
 
 QuadCorners& DS_SlideShow_Light::GetScreenQuad(QuadCorners& out) {
@@ -229,6 +260,9 @@ void DS_SlideShow_Light::JumpTo(unsigned index) {
   nextSlide = index + 1 < slides.size() ? index + 1 : 0;
   slideStart = currentTime;
   RestartSlide();
+  // Making a slide takes time that the slide's fade-in and length must not lose: until the next
+  // update it counts as one clock step at most, as a slow first frame does.
+  if (madeAtRestart_) firstFrameAt_ = currentTime;
 }
 
 void ReadSlides(DS_IOF_Archive& archive, std::vector<DS_SafePtr<DS_SlideContainer>>& slides) {

@@ -28,6 +28,12 @@ class RenderContext;
 // its length. A slide whose mode is
 // DS_SlideContainer::kStays stays until a jump; a show of one slide never fades. Slide entries
 // without a slide or without a renderer are passed over; with none playable nothing is drawn.
+//
+// Only the slide that shows and the one that follows it are made (DS_SlideContainer::Start);
+// each slide change makes the new follower and lets every other slide go (Release), so that
+// what the objects hold follows the show, not its length. A jump makes its slide at once; when it
+// had to make a slide, the time until the next update counts as one clock step at most, so that
+// making it takes nothing of the slide's fade-in or its length either.
 class DS_SlideShow_Light : public DS_IOF_Item {
  public:
   static constexpr uint32_t kVersion = 2;
@@ -50,7 +56,8 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   // then the renderer and every object with the time since the slide started.
   virtual void Update(double time);
   // Makes the current slide ready to play from its start; its time starts when its first frame
-  // has shown. The document's stores follow the slides coming (DS_DocResManager::ShowSlides).
+  // has shown. The slides made follow the slides coming (MakeComingSlides), and so do the
+  // document's stores (DS_DocResManager::ShowSlides).
   virtual void RestartSlide();
   // The whole back buffer in pixels.
   virtual QuadCorners& GetScreenQuad(QuadCorners& out);
@@ -65,6 +72,12 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   // The slide that shows, then the ones that will follow it in the order they will show
   // (ComingSlides); empty before a slide shows.
   ComingSlides Coming() const;
+  // Before the first frame: makes the slides the show opens with, the first playable one and
+  // the one that follows it, as its first frame would; what cannot be made throws here.
+  void MakeFirstSlides();
+
+  // The slides made at once: the one that shows and the one that follows it.
+  static constexpr size_t kMadeSlides = 2;
 
   // The overlay's alpha: 0 shows the slide, 1 hides it in black.
   float FadeAlpha() const { return fadeAlpha_; }
@@ -84,8 +97,14 @@ class DS_SlideShow_Light : public DS_IOF_Item {
  private:
   // The first playable slide from `from` on, wrapping; the slide count when none can play.
   size_t NextPlayable(size_t from) const;
-  // At the update after the one that drew a slide's first frame: the time since that update
-  // counts as one clock step at most, and the slide starts that much later.
+  // The slides coming when `showing` shows and the slide after it is looked for from `next` on.
+  ComingSlides ComingFrom(const DS_SlideContainer* showing, size_t next) const;
+  // The first kMadeSlides of `coming` are made, every other slide lets its objects go; answers
+  // whether a slide had to be made.
+  bool MakeComingSlides(const ComingSlides& coming);
+  // At the update after the one that drew a slide's first frame (or after a jump that made a
+  // slide): the time since that update counts as one clock step at most, and the slide starts
+  // that much later.
   void StartSlideTimeWhenShown(double time);
   size_t PlayableCount() const;
   void SetFade(float alpha);
@@ -95,6 +114,8 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   bool firstFrameDue_ = false;
   // The time of the update that drew the current slide's first frame, until the next update.
   std::optional<double> firstFrameAt_;
+  // The last RestartSlide made a slide (MakeComingSlides).
+  bool madeAtRestart_ = false;
 };
 
 // Reads a Dword count, then that many slide records by class name. An entry whose class is not

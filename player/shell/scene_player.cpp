@@ -89,8 +89,8 @@ void ScenePlayer::LoadEmbeddedProject(int resourceId) {
 void ScenePlayer::StartPlayback(const std::string& source) {
   if (!scene) return;
   try {
-    for (const auto& slide : scene->slides)
-      if (slide) slide->Start();
+    // The slides the show opens with; each later one is made as the show comes near it.
+    scene->MakeFirstSlides();
   } catch (const std::bad_alloc&) {
     // What was made goes first: the error's own text needs memory.
     scene.reset();

@@ -34,8 +34,9 @@ class ScenePlayer {
   // own. Throws DS_Error (CannotOpenFile when the resource is missing or empty, else what the
   // loader throws, naming the resource); the previous scene is gone either way.
   void LoadEmbeddedProject(int resourceId);
-  // Every slide starts (renderers ready, run-time objects made), then the music. Memory that
-  // runs out meanwhile lets the scene go and throws DS_Error OutOfMemory naming `source`.
+  // The slides the show opens with are made (DS_SlideShow_Light::MakeFirstSlides), then the
+  // music starts. Memory that runs out meanwhile lets the scene go and throws DS_Error
+  // OutOfMemory naming `source`.
   void StartPlayback(const std::string& source);
 
   // ---- background music and sound ----

@@ -54,8 +54,7 @@ class BumpSceneTest : public FxTest {
   std::vector<uint32_t> Played(const std::vector<uint8_t>& bytes, double t) {
     scene_.reset();
     scene_ = LoadProjectFromMemory(bytes);
-    for (const auto& slide : scene_->slides)
-      if (slide) slide->Start();
+    scene_->MakeFirstSlides();
     scene_->Update(t);
     EXPECT_EQ(device_->BeginScene(), gfx::kOk);
     device_->Clear(0, nullptr, gfx::ClearFlags::Target, 0xFF000000, 1.0f, 0);

@@ -10,20 +10,28 @@ constexpr size_t RoundUp(size_t bytes) {
 
 }  // namespace
 
-void EffectClones::Make(const EffectList& effects, ParticleRecord* particle) {
-  Clear();
+size_t EffectClones::BlockBytes(const EffectList& effects) {
   size_t count = 0, bytes = 0;
   for (const DS_SafePtr<ZKW_ParticlSystem_Effect>& effect : effects.Value()) {
     if (!effect) continue;
     ++count;
     bytes += RoundUp(effect->CloneSize());
   }
+  return RoundUp(count * sizeof(ZKW_ParticlSystem_Effect*)) + bytes;
+}
+
+void EffectClones::Make(const EffectList& effects, ParticleRecord* particle) {
+  Clear();
+  size_t count = 0;
+  for (const DS_SafePtr<ZKW_ParticlSystem_Effect>& effect : effects.Value())
+    if (effect) ++count;
   const size_t head = RoundUp(count * sizeof(ZKW_ParticlSystem_Effect*));
-  if (head + bytes > capacity_) {
+  const size_t needed = BlockBytes(effects);
+  if (needed > capacity_) {
     block_.reset();
     capacity_ = 0;
-    block_ = std::make_unique_for_overwrite<std::byte[]>(head + bytes);
-    capacity_ = head + bytes;
+    block_ = std::make_unique_for_overwrite<std::byte[]>(needed);
+    capacity_ = needed;
   }
   size_t at = head;
   for (const DS_SafePtr<ZKW_ParticlSystem_Effect>& effect : effects.Value()) {

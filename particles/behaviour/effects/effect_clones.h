@@ -16,6 +16,8 @@ class EffectClones {
   EffectClones(const EffectClones&) = delete;
   EffectClones& operator=(const EffectClones&) = delete;
 
+  // The bytes of the block that copies of `effects` take (empty entries are skipped).
+  static size_t BlockBytes(const EffectList& effects);
   // Ends the copies held, then copies every effect of `effects` in order (empty entries are
   // skipped), each prepared for `particle` before the next is made: the random numbers are drawn
   // in the order of one Clone and PrepareParticle after the other.
@@ -24,6 +26,8 @@ class EffectClones {
   void Clear();
 
   std::span<ZKW_ParticlSystem_Effect* const> Get() const { return {Slots(), count_}; }
+  // The bytes of the block the copies take.
+  size_t Capacity() const { return capacity_; }
 
  private:
   ZKW_ParticlSystem_Effect** Slots() const {

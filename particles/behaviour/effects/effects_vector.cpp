@@ -7,7 +7,12 @@ void PtclTr_EffectsVector::Restart(ParticleRecord* particle) {
     clones_.Clear();
     return;
   }
+  const size_t before = clones_.Capacity();
   clones_.Make(*effects_, particle);
+  // The particle holds its copies' block: a new one, or what a larger one adds.
+  const size_t after = clones_.Capacity();
+  if (particle != nullptr && after > before)
+    particle->ticket.Add(after - before + (before == 0 ? kHeapBlockBytes : 0));
 }
 
 bool PtclTr_EffectsVector::Apply(float dt, ParticleRecord* particle) {

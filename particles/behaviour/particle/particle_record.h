@@ -114,11 +114,12 @@ using ParticleList = std::vector<ParticleHandle>;
 
 // A new particle whose parent is `parent` (null: none), Reset; for physics and sources.
 ParticleHandle MakeChildParticle(const ParticleHandle& parent);
-// Appends a transform to the particle's list.
+// Appends a transform to the particle's list; the particle holds its bytes (TransformBytes).
 template <class T, class... Args>
 T* AttachTransform(ParticleRecord& particle, Args&&... args) {
   auto transform = std::make_unique<T>(std::forward<Args>(args)...);
   T* raw = transform.get();
   particle.transforms.emplace_back(std::unique_ptr<ZKW_PtclTransform>(std::move(transform)));
+  particle.ticket.Add(TransformBytes(sizeof(T)));
   return raw;
 }

@@ -37,8 +37,8 @@ void ZKW_PtclSysPhys_Curves::ReadBody(DS_IOF_Archive& archive, uint32_t version)
   ZKW_PtclSysPhys_PntStripes::ReadBody(archive, ReadBaseHeader(archive));
 }
 
-uint32_t ZKW_PtclSysPhys_Curves::StripeRoom() const {
-  const uint64_t tree = TreeParticleRoom();
+uint32_t ZKW_PtclSysPhys_Curves::StripeRoom(uint64_t pending) const {
+  const uint64_t tree = TreeParticleRoom(pending);
   const uint64_t node = stripePoints_ < kNodeStripePoints ? kNodeStripePoints - stripePoints_ : 0;
   const uint64_t room = std::min(node, tree > 0 ? tree - 1 : 0);
   return room >= 2 ? static_cast<uint32_t>(room) : 0;
@@ -54,7 +54,7 @@ ParticleList ZKW_PtclSysPhys_Curves::SpawnForParents(ParticleList* parents) {
   if (parents == nullptr) return {};
   ParticleList made;
   for (const ParticleHandle& parent : *parents) {
-    const uint32_t room = StripeRoom();
+    const uint32_t room = StripeRoom(made.size());
     if (room == 0) break;
     ParticleHandle curve = MakeChildParticle(parent);
     AttachCurveTransforms(*curve);

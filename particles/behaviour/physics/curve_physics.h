@@ -70,8 +70,8 @@ class ZKW_PtclSysPhys_Curves : public ZKW_PtclSysPhys_PntStripes {
 
  private:
   // The most points a new stripe may have now (0 when no curve fits): within the node's stripe
-  // budget and the tree's room beside the curve particle.
-  uint32_t StripeRoom() const;
+  // budget and the tree's room beside the curve particle, `pending` curves made in this step.
+  uint32_t StripeRoom(uint64_t pending = 0) const;
   // Counts the points of the stripes again.
   void CountStripePoints();
 

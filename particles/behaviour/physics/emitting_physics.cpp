@@ -145,7 +145,7 @@ bool ZKW_PtclSysPhys_Source::AdvanceSlot(EmissionSlot& slot, float dt) {
 }
 
 size_t ZKW_PtclSysPhys_Source::Room(size_t pending) const {
-  return static_cast<size_t>(SpawnRoom(particles.size() + pending));
+  return static_cast<size_t>(SpawnRoom(particles.size() + pending, pending));
 }
 
 void ZKW_PtclSysPhys_Source::EmitAccumulated(EmissionSlot& slot, ParticleList& out) {

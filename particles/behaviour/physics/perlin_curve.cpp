@@ -80,9 +80,19 @@ DS_SafePtr<ZKW_PtclSysPhys_Points> ZKW_PtclSysPhys_PerlinCurv::BuildStripe(
     const float x = static_cast<float>(i) / static_cast<float>(shape.points - 1);
     ParticleHandle point(std::make_unique<ParticleRecord>(D3DXVECTOR3(x, 0, 0)));
     point->transforms = perlin->octaves;
+    point->ticket.Add(perlin->octaves.size() * sizeof(DS_SafePtr<ZKW_PtclTransform>));
     points.push_back(std::move(point));
   }
-  if (curve) curve->transforms.emplace_back(std::unique_ptr<ZKW_PtclTransform>(std::move(perlin)));
+  if (curve) {
+    // The curve holds the octaves its points share, with their tables.
+    uint64_t octaves = TransformBytes(sizeof(PtclTr_PerlinCurve));
+    for (const DS_SafePtr<ZKW_PtclTransform>& octave : perlin->octaves)
+      if (const auto* table = dynamic_cast<const PtclTr_PerlinOctave*>(octave.Get()))
+        octaves += TransformBytes(sizeof(PtclTr_PerlinOctave)) +
+                   table->table.capacity() * sizeof(PtclTr_PerlinOctave::Entry) + kHeapBlockBytes;
+    curve->ticket.Add(octaves);
+    curve->transforms.emplace_back(std::unique_ptr<ZKW_PtclTransform>(std::move(perlin)));
+  }
   return stripe;
 }
 

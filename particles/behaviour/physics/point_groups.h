@@ -54,11 +54,13 @@ class ZKW_PtclSysPhys_LifeEndless : public ZKW_PtclSysPhys_Points {
 template <class Setup>
 ParticleList ZKW_PtclSysPhys_ConstPntGroup::SpawnChildren(const ParticleList& parents,
                                                           uint64_t perParent, Setup&& setup) {
-  const uint64_t room = SpawnRoom(particles.size());
   ParticleList made;
-  made.reserve(static_cast<size_t>(std::min<uint64_t>(room, parents.size() * perParent)));
+  made.reserve(static_cast<size_t>(
+      std::min<uint64_t>(SpawnRoom(particles.size()), parents.size() * perParent)));
+  // The room is asked again for each particle, as those made before it hold what they hold.
+  const auto room = [&] { return SpawnRoom(particles.size() + made.size(), made.size()) > 0; };
   for (const ParticleHandle& parent : parents) {
-    for (uint64_t i = 0; i < perParent && made.size() < room; ++i) {
+    for (uint64_t i = 0; i < perParent && room(); ++i) {
       made.push_back(MakeChildParticle(parent));
       setup(made.back().Get());
     }

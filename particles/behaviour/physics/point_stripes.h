@@ -3,13 +3,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "particles/behaviour/particle/tree_particle_budget.h"
 #include "particles/behaviour/physics/zkw_ptclsys_physics.h"
 
 // A plain point group: its particle list, in order, is one stripe. Made only by stripe physics
-// and never bound to an object.
+// and never bound to an object. Made in a walk, it counts its own bytes against the tree's
+// budget (its points count as particles of their own).
 class StripePointGroup final : public ZKW_PtclSysPhys_Points {
  public:
   StripePointGroup() = default;
+
+ private:
+  TreeParticleTicket bytes_{TransformBytes(sizeof(ZKW_PtclSysPhys_Points) + sizeof(bytes_))};
 };
 
 // One stripe: the particle it belongs to (the emitting particle of a trail, or a curve particle)

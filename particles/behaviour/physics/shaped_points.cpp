@@ -108,15 +108,16 @@ ParticleList ZKW_PtclSysPhys_FixedSpots::SpawnForParents(ParticleList* parents) 
   const ZKW_VGeom2D* shape = GetGeometry();
   if (parents == nullptr || shape == nullptr || !shape->IsParametric()) return {};
   const uint64_t columnCount = columns.Value(), rowCount = rows.Value();
-  const uint64_t room = SpawnRoom(particles.size());
   ParticleList made;
-  made.reserve(
-      static_cast<size_t>(std::min<uint64_t>(room, parents->size() * columnCount * rowCount)));
+  made.reserve(static_cast<size_t>(
+      std::min<uint64_t>(SpawnRoom(particles.size()), parents->size() * columnCount * rowCount)));
+  // The room is asked again for each spot, as those made before it hold what they hold.
+  const auto room = [&] { return SpawnRoom(particles.size() + made.size(), made.size()) > 0; };
   for (const ParticleHandle& parent : *parents) {
-    for (uint64_t i = 0; i < columnCount && made.size() < room; ++i) {
+    for (uint64_t i = 0; i < columnCount && room(); ++i) {
       const float u =
           (2.0f * static_cast<float>(i) + 1.0f) * 0.5f / static_cast<float>(columnCount);
-      for (uint64_t j = 0; j < rowCount && made.size() < room; ++j) {
+      for (uint64_t j = 0; j < rowCount && room(); ++j) {
         const float v = (2.0f * static_cast<float>(j) + 1.0f) * 0.5f / static_cast<float>(rowCount);
         ParticleHandle spot = MakeChildParticle(parent);
         InitNewParticle(spot.Get());

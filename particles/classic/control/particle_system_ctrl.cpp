@@ -54,6 +54,10 @@ ZKW_ParticleSystemCtrl::ZKW_ParticleSystemCtrl() {
   speed.SetValue(100);
 }
 
+const uint64_t kClassicParticleBytes =
+    sizeof(RoutineParticle) + 3 * sizeof(void*) + 3 * sizeof(void*) + 2 * kHeapBlockBytes +
+    3 * (64 + 6 * sizeof(void*) + 2 * kHeapBlockBytes) + 2 * (4 * sizeof(DX_V::PCT) + 6 * 2);
+
 ZKW_ParticleSystemCtrl::ZKW_ParticleSystemCtrl(const ZKW_ParticleSystemCtrl& other)
     : DS_IOF_Item(),
       DS_ABObj_Constructor(other),
@@ -108,6 +112,7 @@ void ZKW_ParticleSystemCtrl::LimitPrewarm(int steps, uint64_t particleSteps) {
 void ZKW_ParticleSystemCtrl::Restart() {
   if (timing.Kind() != 0) {
     particles.clear();
+    particleBytes_.Hold(0);
     return;
   }
   // The time is asked before every step, and the float sum of the steps decides, as it always
@@ -173,6 +178,7 @@ void ZKW_ParticleSystemCtrl::Advance(float step) {
     if (particle) particle->Update(i * step / n);
     i += 1.0f;
   }
+  particleBytes_.Hold(particles.size() * kClassicParticleBytes);
 }
 
 void ZKW_ParticleSystemCtrl::AttachWithBatches(ZKW_ParticleSystemMech* runtime, size_t batches) {
@@ -195,8 +201,11 @@ int ZKW_ParticleSystemCtrl::DueInVisiblePhase(unsigned count, int32_t& emitted) 
 
 int ZKW_ParticleSystemCtrl::RoomFor(int wanted) const {
   const size_t live = particles.size(), cap = EmittedParticleCap();
-  const size_t room = live < cap ? cap - live : 0;
-  return static_cast<int>(std::min<size_t>(static_cast<size_t>(std::max(wanted, 0)), room));
+  const size_t counted = live < cap ? cap - live : 0;
+  const size_t asked = std::min<size_t>(static_cast<size_t>(std::max(wanted, 0)), counted);
+  // What the list may hold in all within the slide's budget, less what it holds.
+  const uint64_t fits = particleBytes_.Fit(live + asked, kClassicParticleBytes);
+  return static_cast<int>(fits > live ? fits - live : 0);
 }
 
 void ZKW_ParticleSystemCtrl::Render(DS_2D_Light& renderer, int* readerCount) {

@@ -7,6 +7,7 @@
 #include "core/param/callback_ctrl_set.h"
 #include "core/param/media_speed_param.h"
 #include "core/scene/ds_abobj_constructor.h"
+#include "core/scene/slide_budget.h"
 #include "particles/classic/appearance/particle_appearance.h"
 #include "particles/classic/routines/routine_particle.h"
 
@@ -78,9 +79,11 @@ class ZKW_ParticleSystemCtrl : public DS_ABObj_Constructor {
   virtual uint64_t WarmStep(float step);
 
   // One simulation step: every particle's routines (the dead dropped), then Emit, and the i-th
-  // of n newcomers runs i x step / n ahead.
+  // of n newcomers runs i x step / n ahead; then the live particles hold their bytes of the
+  // slide's budget.
   void Advance(float step);
-  // The newcomers that still fit into the list (at most kMaxParticlesPerList live particles).
+  // The newcomers that still fit into the list (at most kMaxParticlesPerList live particles) and
+  // into the slide's budget (kClassicParticleBytes each, slide_budget.h).
   int RoomFor(int wanted) const;
   // The picture changed: textures again, and every particle a new atlas cell.
   void OnPictureChanged();
@@ -102,7 +105,16 @@ class ZKW_ParticleSystemCtrl : public DS_ABObj_Constructor {
   RoutineParticleList particles;
   ZKW_ParticleSystemMech* mech = nullptr;  // not owned; null in a description
   CallbackCtrlSet<ZKW_ParticleSystemCtrl> callbacks;
+
+ private:
+  // What the live particles hold of the slide's budget, as the last step left them.
+  BudgetShare particleBytes_;
 };
+
+// What one particle of a classic system holds: its record with its place in the list, the three
+// routines most kinds give it, and its quad in the system's batch (the buffer's copy in memory and
+// the device's).
+extern const uint64_t kClassicParticleBytes;
 
 // The life of a particle that flies `distance` at `speed`: their ratio, endless at no speed, and
 // none (0) for no distance at no speed rather than a NaN.

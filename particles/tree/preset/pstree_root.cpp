@@ -112,6 +112,11 @@ void ZKW_PSTree_Root::AttachRuntimeObject() {
   }
 }
 
+ZKW_PtclSys_Mesh::~ZKW_PtclSys_Mesh() {
+  for (const DS_SafePtr<ZKW_PSTree_Node>& child : root_->children.Value())
+    child->ClearParticles();
+}
+
 void ZKW_PtclSys_Mesh::Update(float now) {
   ZKW_PSTree_Root& root = *root_;
   MediaSpeedParam& clock = root.speed;

@@ -73,6 +73,8 @@ class ZKW_PtclSys_Mesh : public DS_ABObj {
  public:
   explicit ZKW_PtclSys_Mesh(std::unique_ptr<ZKW_PSTree_Root> description)
       : DS_ABObj(std::move(description)), root_(static_cast<ZKW_PSTree_Root*>(Description())) {}
+  // The tree, which the description it was cloned from keeps, lets its particles go with it.
+  ~ZKW_PtclSys_Mesh() override;
 
   void Update(float now) override;
   void Render(DS_2D_Light& renderer, int* readerCount) override;

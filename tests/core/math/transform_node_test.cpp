@@ -57,6 +57,7 @@ TEST(TransformNode, ModifierReplacesLocalAndIsOwned) {
       log->push_back(id);
       D3DXMatrixTranslation(&node->world, 0, 0, 5);
     }
+    size_t Bytes() const override { return sizeof(*this); }
     std::vector<int>* log;
     int id;
   };

@@ -65,6 +65,28 @@ TEST_F(RuntimeObjectTest, MapEntryBelongsToTheObjectThatNamesIt) {
   EXPECT_EQ(FindRuntimeObject(kSavedGuid), nullptr);
 }
 
+// Slides are made and let go in any order: when the object that holds a GUID's entry goes, the
+// latest earlier object of the GUID that still lives takes it back.
+TEST_F(RuntimeObjectTest, AnEarlierObjectTakesTheEntryBackWhenTheLaterGoes) {
+  TestDescription saved;
+  saved.guid = kSavedGuid;
+  saved.keepGuid = 1;
+  auto first = Make(saved);
+  auto second = Make(saved);
+  auto third = Make(saved);
+  EXPECT_EQ(FindRuntimeObject(kSavedGuid), third.get());
+  second.reset();  // waiting behind the third: it leaves its place in the line
+  EXPECT_EQ(FindRuntimeObject(kSavedGuid), third.get());
+  third.reset();
+  EXPECT_EQ(FindRuntimeObject(kSavedGuid), first.get());
+  auto fourth = Make(saved);
+  EXPECT_EQ(FindRuntimeObject(kSavedGuid), fourth.get());
+  fourth.reset();
+  EXPECT_EQ(FindRuntimeObject(kSavedGuid), first.get());
+  first.reset();
+  EXPECT_EQ(FindRuntimeObject(kSavedGuid), nullptr);
+}
+
 TEST_F(RuntimeObjectTest, MapOrdersGuidsByTheirStoredBytes) {
   GUID low, high;
   low.Data1 = 0x01000000;   // stored 00 00 00 01

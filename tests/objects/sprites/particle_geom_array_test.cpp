@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/list_limits.h"
+#include "core/scene/slide_budget.h"
 #include "sprite_fixture.h"
 
 namespace sprite_test {
@@ -55,6 +56,33 @@ TEST_F(GeomArray, StoredCountsAreCapped) {
   EXPECT_EQ(obj->QuadCount(), kMaxParticlesPerList);
   obj->Update(0.0f);
   EXPECT_EQ(Vertices(*obj)[4 * kMaxParticlesPerList - 1].diffuse, 0xFFFFFFFFu) << "filled";
+}
+
+// The sprites of a slide's arrays take their bytes from the slide's budget in the order the
+// arrays are made: past it an array makes its first sprites; a count that falls gives bytes back,
+// and an array that goes gives back all it held.
+TEST_F(GeomArray, SpritesTakeTheirBytesFromTheSlidesBudget) {
+  struct Bound {
+    ~Bound() { SetSlideCopyBytes(kSlideCopyBytes); }
+  } restored;
+  SetSlideCopyBytes(10 * kSpriteBytes + kSpriteBytes / 2);
+  const auto budget = std::make_shared<SlideBudget>();
+  const SlideBudgetScope slide(budget);
+  PlacedSprites preset;
+  preset.count.SetValue(4);
+  auto first = MakeArray(preset);
+  preset.count.SetValue(100);
+  auto second = MakeArray(preset);
+  EXPECT_EQ(second->Sprites().size(), 6u) << "what the first leaves";
+  EXPECT_EQ(second->CappedCount(), 6u);
+  EXPECT_EQ(budget->Held(), 10 * kSpriteBytes);
+  PresetOf<PlacedSprites>(*first).count.SetValue(0);
+  EXPECT_EQ(budget->Held(), 6 * kSpriteBytes);
+  PresetOf<PlacedSprites>(*second).count.SetValue(99);
+  EXPECT_EQ(second->Sprites().size(), 10u);
+  second.reset();
+  first.reset();
+  EXPECT_EQ(budget->Held(), 0u);
 }
 
 // A step of 0.5 s moves both clocks by at most 0.2 s times their rates; a time that runs

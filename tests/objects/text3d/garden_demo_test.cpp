@@ -24,6 +24,9 @@ NamedFile DemoFile(const char* name) {
 TEST_F(GardenDemo, TheDawnHasAGardenOfModels) {
   DS_SlideShow_Light& scene = Play(WriteDemoProject({DemoFile("dawn.png")}, nullptr,
                                                     {DemoFile("leaf.png")}, {DemoFile("leaf.x")}));
+  // The first frame, then every slide made to be looked through; the jump keeps its slide.
+  Frame(scene, 0.5);
+  MakeEverySlide(scene);
   // The garden is the slide whose objects are 3D models.
   size_t index = scene.slides.size();
   for (size_t i = 0; i < scene.slides.size() && index == scene.slides.size(); ++i)
@@ -43,7 +46,6 @@ TEST_F(GardenDemo, TheDawnHasAGardenOfModels) {
   EXPECT_NE(dynamic_cast<DS_ClockConstructor*>(&clock->Description()), nullptr);
 
   // The models move over the picture: two frames a second apart differ.
-  Frame(scene, 0.5);
   scene.JumpTo(unsigned(index));
   // The meshes are read off the device's thread; the slide's frames take them.
   TextureCache::Current()->WaitForMeshes();

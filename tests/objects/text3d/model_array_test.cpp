@@ -1,6 +1,7 @@
 // The run-time object of the 3D models: its parts, its copies following the count, its motion
 // clock and its draws.
 #include "core/list_limits.h"
+#include "core/scene/slide_budget.h"
 #include "model_fixture.h"
 #include "objects/text3d/ac_butterfly.h"
 #include "objects/text3d/ds_butterfly_constructor.h"
@@ -71,6 +72,34 @@ TEST_F(ModelArray, AStoredCountStopsAtTheLimit) {
   clocks.count.RawValue() = 0xFFFFFFFFu;
   auto model = MakeModel(clocks);
   EXPECT_EQ(model->Instances().size(), kMaxParticlesPerList);
+}
+
+// The copies of a slide's models take their bytes from the slide's budget in the order the models
+// are made: past it a model makes its first copies; a count that falls gives bytes back, and a
+// model that goes gives back all it held.
+TEST_F(ModelArray, CopiesTakeTheirBytesFromTheSlidesBudget) {
+  struct Bound {
+    ~Bound() { SetSlideCopyBytes(kSlideCopyBytes); }
+  } restored;
+  const auto budget = std::make_shared<SlideBudget>();
+  const SlideBudgetScope slide(budget);
+  DS_ButterflyConstructor butterflies;
+  butterflies.count.SetValue(2);
+  auto first = MakeModel(butterflies);
+  const uint64_t each = first->CopyBytes();
+  EXPECT_GT(each, 3 * sizeof(TransformNode)) << "a body and two wings";
+  EXPECT_EQ(budget->Held(), 2 * each);
+  SetSlideCopyBytes(10 * each + each / 2);
+  butterflies.count.SetValue(100);
+  auto second = MakeModel(butterflies);
+  EXPECT_EQ(second->Instances().size(), 8u) << "what the first leaves";
+  EXPECT_EQ(budget->Held(), 10 * each);
+  first->Description().count.SetValue(0);
+  EXPECT_EQ(budget->Held(), 8 * each);
+  second->Description().count.SetValue(99);
+  EXPECT_EQ(second->Instances().size(), 10u);
+  second.reset();
+  EXPECT_EQ(budget->Held(), 0u);
 }
 
 TEST_F(ModelArray, TheMotionClockStepsForwardsAndStopsAtRateZero) {

@@ -130,15 +130,19 @@ TEST_F(ModelPixels, DriftingCopiesShow) {
   leaves.picture.bytes = document_test::Png(4, 4, 0xFFFFFFFF);
   leaves.count.SetValue(20);
   leaves.drift.size.SetValue(30);
-  // The run-time object takes the records from the description played: no second copy stays.
+  // The run-time object is made from the records of the description played, which keeps them
+  // for the slide's next start: no second copy stays in the object.
   DS_3D_in_2D_array_Constructor played = leaves;
   const std::unique_ptr<ZKW_RenderObj> made = played.CreateRuntimeObject();
   ReadMeshes();
   made->Update(0.0f);
-  const MeshGeometry& mesh = dynamic_cast<const DS_3D_in_2D_array&>(*made).Mesh();
+  const auto& array = dynamic_cast<const DS_3D_in_2D_array&>(*made);
+  const MeshGeometry& mesh = array.Mesh();
   ASSERT_TRUE(mesh.vertices.buffer);
   ASSERT_TRUE(mesh.picture);
-  EXPECT_TRUE(played.mesh.bytes.empty() && played.picture.bytes.empty());
+  EXPECT_EQ(played.mesh, leaves.mesh);
+  EXPECT_EQ(played.picture, leaves.picture);
+  EXPECT_TRUE(array.Description().mesh.bytes.empty() && array.Description().picture.bytes.empty());
   auto object =
       std::make_unique<DS_3D_in_2D_array>(std::make_unique<DS_3D_in_2D_array_Constructor>(leaves));
   ReadMeshes();

@@ -6,6 +6,7 @@
 #include "classic_fixture.h"
 #include "core/link/builtin_effects.h"
 #include "core/list_limits.h"
+#include "core/scene/slide_budget.h"
 
 namespace classic_test {
 namespace {
@@ -119,6 +120,38 @@ TEST_F(ControlTest, EmissionStopsAtTheListLimit) {
   control.perStep = std::numeric_limits<int>::max();
   control.Advance(0.1f);
   EXPECT_EQ(control.particles.size(), kMaxParticlesPerList);
+}
+
+// The systems of a slide take their particles' bytes from its budget in the slide's order: past
+// it no more are born until some die, and what they held goes back as they die and when a system
+// goes.
+TEST_F(ControlTest, ParticlesTakeTheirBytesFromTheSlidesBudget) {
+  const uint64_t kEach = kClassicParticleBytes;
+  struct Bound {
+    ~Bound() { SetSlideCopyBytes(kSlideCopyBytes); }
+  } restored;
+  SetSlideCopyBytes(10 * kEach + kEach / 2);
+  const auto budget = std::make_shared<SlideBudget>();
+  const SlideBudgetScope slide(budget);
+  auto first = std::make_unique<StepControl>();
+  first->perStep = 4;
+  first->life = 0.25f;
+  first->Advance(0.1f);
+  EXPECT_EQ(budget->Held(), 4 * kEach);
+  auto second = std::make_unique<StepControl>();
+  second->perStep = 100;
+  second->Advance(0.1f);
+  EXPECT_EQ(second->particles.size(), 6u) << "what the first leaves";
+  EXPECT_EQ(second->RoomFor(5), 0);
+  EXPECT_EQ(budget->Held(), 10 * kEach);
+  first->perStep = 0;
+  first->Advance(0.3f);
+  EXPECT_TRUE(first->particles.empty()) << "they lived 0.25 s";
+  EXPECT_EQ(budget->Held(), 6 * kEach);
+  second->Advance(0.1f);
+  EXPECT_EQ(second->particles.size(), 10u);
+  second.reset();
+  EXPECT_EQ(budget->Held(), 0u);
 }
 
 std::vector<uint8_t> SavedControl(const ZKW_ParticleSystemCtrl& control) {

@@ -43,6 +43,7 @@ TEST_F(LinesSceneTest, TheDemoHasASlideOfLinesAndASlideOfPaths) {
                                u"soft_streak.png", u"tear_drop.png"})
     pictures.push_back({name, SolidPng(0xC0FFFFFF, 8, 8)});
   DS_SlideShow_Light& scene = Play(WriteDemoProject(backgrounds, nullptr, pictures));
+  MakeEverySlide(scene);
 
   const size_t lines = SlideWith(scene, [](const ZKW_ParticleSystemCtrl* c) {
     return dynamic_cast<const ZKW_WavingLine*>(c) != nullptr;

@@ -62,6 +62,9 @@ TEST_F(ClassicSceneTest, TheDemoHasASlideOfTheSevenKinds) {
   for (const char16_t* name : {u"soft_spot.png", u"spark_atlas.png", u"smoke_puff.png"})
     pictures.push_back({name, SolidPng(0x80FFFFFF, 8, 8)});
   DS_SlideShow_Light& scene = Play(WriteDemoProject(backgrounds, nullptr, pictures));
+  // The first frame, then every slide made to be looked through; the jump keeps its slide.
+  Frame(scene, 0.5);
+  MakeEverySlide(scene);
   // The particles' slide is the one whose objects are bursts and fountains.
   size_t index = scene.slides.size();
   for (size_t i = 0; i < scene.slides.size() && index == scene.slides.size(); ++i)
@@ -80,7 +83,6 @@ TEST_F(ClassicSceneTest, TheDemoHasASlideOfTheSevenKinds) {
   }
   EXPECT_EQ(systems, 7u);
   EXPECT_EQ(readers, 1) << "the light beams' screen glow";
-  Frame(scene, 0.5);
   scene.JumpTo(index);
   for (double t = 0.5; t < 3.0; t += 0.1)
     Frame(scene, t);

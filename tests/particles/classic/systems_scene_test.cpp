@@ -44,6 +44,7 @@ TEST_F(SystemsSceneTest, TheDemoShowsEveryReadyMadeSystem) {
                                u"drop_atlas.png", u"bokeh_disc.png", u"light_band.png"})
     pictures.push_back({name, SolidPng(0xC0FFFFFF, 8, 8)});
   DS_SlideShow_Light& scene = Play(WriteDemoProject(backgrounds, nullptr, pictures));
+  MakeEverySlide(scene);
   const std::map<std::type_index, std::string> kinds = KindNames();
   // The kind of each object of a slide: a classic system's by its entry's name.
   const auto kindsOn = [&](size_t slide) {

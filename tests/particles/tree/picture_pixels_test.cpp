@@ -69,7 +69,8 @@ TEST_F(PicturePixels, AnAtlasAnimatesOrShowsARandomCell) {
     auto system = OnePicture(1, 32);
     UsePicture(*picture, link, 2, 2, 2, 2, cells, 2, 2);
     picture->texture.Source()->modeParam.RawValue() = 1;
-    Draw(*system, {0.0f, 0.5f});
+    // The particles live as long as the run-time object.
+    const RuntimeObjectList drawn = Draw(*system, {0.0f, 0.5f});
     const ParticleRecord& p = *picture->physics->particles.at(0);
     const size_t cell =
         static_cast<size_t>(p.atlasCell[2]) * 2 + static_cast<size_t>(p.atlasCell[0]);

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
 #include "core/crt_rand.h"
 #include "core/list_limits.h"
+#include "core/scene/slide_budget.h"
+#include "particles/behaviour/effects/angle_effects.h"
+#include "particles/behaviour/effects/effect_clones.h"
+#include "particles/behaviour/physics/point_groups.h"
 #include "particles/tree/line/stripe_line_node.h"
+#include "particles/tree/picture_node.h"
 #include "particles/tree/ptclsys_constructor.h"
 #include "player/support/scene_fixture.h"
 #include "tools/project_writer/tree_bomb.h"
@@ -20,6 +26,7 @@ class TreeBudgetTest : public SceneTest {
  protected:
   void TearDown() override {
     LowerEmittedParticleCap(kMaxParticlesPerList);
+    SetSlideCopyBytes(kSlideCopyBytes);
     SceneTest::TearDown();
   }
 
@@ -145,6 +152,66 @@ TEST_F(TreeBudgetTest, TheTreesOfASlideShareItsBudget) {
     EXPECT_EQ(roots[0]->LiveParticles(), held);
     EXPECT_EQ(roots[1]->LiveParticles(), held);
     EXPECT_LE(held, kBudget);
+  }
+}
+
+// A slide's budget in bytes counts every stripe point of its trees' lines: a tree that asks for
+// more than the budget holds it, in bytes, before the cap on its count; and what its particles,
+// curves and stripe points hold as bare particles is within what the slide counts. A slide that
+// goes gives every byte back.
+TEST_F(TreeBudgetTest, TheBytesOfATreeCountEveryStripePoint) {
+  constexpr uint64_t kBound = uint64_t{4} << 20;
+  SetSlideCopyBytes(kBound);
+  // 256 particles, each with two lines of 33 points: some 17,000 particles in all.
+  ZKW_PtclSys_Obj& system = PlayBomb({16, 16, 5, false});
+  const ZKW_PtclSysNode_Root& root = system.System().Root();
+  const SlideBudget& budget = scene_->slides.at(0)->Budget();
+  uint64_t most = 0;
+  for (double t = 0.0; t < 1.0; t += 0.1) {
+    SCOPED_TRACE(t);
+    Frame(t);
+    uint64_t points = 0;
+    const uint64_t held = Held(root, &points);
+    EXPECT_LE(held * BareTreeParticleBytes(), budget.Held());
+    EXPECT_EQ(root.HeldBytes(), budget.Held()) << "the slide's only object";
+    EXPECT_LE(budget.Held(), kBound + kBound / 100);
+    most = std::max(most, budget.Held());
+  }
+  EXPECT_GT(most, kBound - kBound / 20) << "the tree asks for more than the budget";
+  EXPECT_LT(root.LiveParticles(), 16u * 16u * 68u);
+  scene_->slides.at(0)->Release();
+  EXPECT_EQ(budget.Held(), 0u);
+}
+
+// A node's particles hold its copies of its effects, which it makes once the physics has made
+// the particles: the tree's room keeps them for the particles made before, so that a node of many
+// effects that asks for far more than the budget holds it, one particle over it at most. Before
+// its first particle the node keeps more than it adds; once it has measured that, it fills the
+// budget.
+TEST_F(TreeBudgetTest, ANodesEffectsAreKeptFromTheRoomBeforeItHasItsParticles) {
+  constexpr uint64_t kBound = uint64_t{1} << 20;
+  SetSlideCopyBytes(kBound);
+  ZKW_PtclSys_Constructor system;
+  auto node = std::make_unique<ZKW_PtclSysNode_Blank>();
+  auto group = std::make_unique<ZKW_PtclSysPhys_ConstPntGroup>();
+  group->count.RawValue() = 100000;
+  node->SetPhysics(std::move(group));
+  for (int i = 0; i < 8; ++i) {
+    node->effects.Insert(INT_MAX,
+                         DS_SafePtr<ZKW_ParticlSystem_Effect>(
+                             std::make_unique<ZKW_PtclSysEffect<ZKW_PtclSysEffect_Spin>>()));
+  }
+  const ZKW_PtclSysNode_Blank& blank = *node;
+  system.Root().AddChild(DS_SafePtr<ZKW_PtclSys_Node>(std::move(node)));
+  for (const bool measured : {false, true}) {
+    SCOPED_TRACE(measured);
+    system.Root().Reset();
+    system.Root().SpawnFromParents(nullptr);
+    ASSERT_FALSE(blank.physics->particles.empty());
+    const uint64_t each = blank.physics->particles.front()->ticket.Bytes();
+    EXPECT_GT(each, BareTreeParticleBytes() + EffectClones::BlockBytes(blank.effects));
+    EXPECT_LE(system.Root().HeldBytes(), kBound + each);
+    if (measured) EXPECT_GT(system.Root().HeldBytes() + each, kBound);
   }
 }
 

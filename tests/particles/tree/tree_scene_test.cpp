@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/crt_rand.h"
 #include "particles/tree/group_constructor.h"
 #include "particles/tree/preset/pstree_curve.h"
 #include "particles/tree/preset/pstree_leaf.h"
@@ -27,6 +28,9 @@ TEST_F(TreeSceneTest, TheDemoPlaysANodeTreeSystem) {
        {u"soft_spot.png", u"spark_atlas.png", u"smoke_puff.png", u"flare_atlas.png"})
     pictures.push_back({name, SolidPng(0x80FFFFFF, 8, 8)});
   DS_SlideShow_Light& scene = Play(WriteDemoProject(backgrounds, nullptr, pictures));
+  // The first frame, then every slide made to be looked through; the jump keeps its slide.
+  Frame(scene, 0.5);
+  MakeEverySlide(scene);
   size_t index = scene.slides.size();
   ZKW_PtclSys_Obj* system = nullptr;
   for (size_t i = 0; i < scene.slides.size() && system == nullptr; ++i)
@@ -39,7 +43,6 @@ TEST_F(TreeSceneTest, TheDemoPlaysANodeTreeSystem) {
   ASSERT_NE(system, nullptr) << "a slide with a node-tree system stored as its builder";
   EXPECT_EQ(scene.slides[index]->name.Value(), u"Particles");
   EXPECT_NE(dynamic_cast<ZKW_PtclSys_Builder*>(&system->System()), nullptr);
-  Frame(scene, 0.5);
   scene.JumpTo(index);
   for (double t = 0.5; t < 3.0; t += 0.1)
     Frame(scene, t);
@@ -51,6 +54,9 @@ TEST_F(TreeSceneTest, TheDemoGroupMovesItsSystemsAlongItsPath) {
   const std::vector<NamedFile> backgrounds = {{u"night.png", SolidPng(0xFF101020, 575, 269)}};
   const std::vector<NamedFile> pictures = {{u"soft_spot.png", SolidPng(0x80FFFFFF, 8, 8)}};
   DS_SlideShow_Light& scene = Play(WriteDemoProject(backgrounds, nullptr, pictures));
+  // The first frame, then every slide made to be looked through; the jump keeps its slide.
+  Frame(scene, 0.5);
+  MakeEverySlide(scene);
   size_t index = scene.slides.size();
   ZKW_Group_Obj* group = nullptr;
   for (size_t i = 0; i < scene.slides.size() && group == nullptr; ++i)
@@ -62,7 +68,6 @@ TEST_F(TreeSceneTest, TheDemoGroupMovesItsSystemsAlongItsPath) {
   ASSERT_NE(group, nullptr) << "a slide with a group";
   EXPECT_EQ(scene.slides[index]->name.Value(), u"Group");
   ASSERT_EQ(group->Group().members.size(), 2u);
-  Frame(scene, 0.5);
   scene.JumpTo(index);
   std::vector<float> xs;
   for (double t = 0.6; t < 6.0; t += 0.1) {
@@ -80,6 +85,9 @@ TEST_F(TreeSceneTest, TheDemoPlaysPresetTrees) {
        {u"soft_spot.png", u"flare_atlas.png", u"light_band.png", u"smoke_puff.png"})
     pictures.push_back({name, SolidPng(0x80FFFFFF, 8, 8)});
   DS_SlideShow_Light& scene = Play(WriteDemoProject(backgrounds, nullptr, pictures));
+  // The first frame, then every slide made to be looked through; the jump keeps its slide.
+  Frame(scene, 0.5);
+  MakeEverySlide(scene);
   size_t index = scene.slides.size();
   std::vector<ZKW_PtclSys_Mesh*> meshes;
   for (size_t i = 0; i < scene.slides.size() && meshes.empty(); ++i)
@@ -90,7 +98,6 @@ TEST_F(TreeSceneTest, TheDemoPlaysPresetTrees) {
       }
   ASSERT_EQ(meshes.size(), 2u) << "the tree and the preset";
   EXPECT_EQ(scene.slides[index]->name.Value(), u"Presets");
-  Frame(scene, 0.5);
   scene.JumpTo(index);
   for (double t = 0.5; t < 3.0; t += 0.1)
     Frame(scene, t);
@@ -167,7 +174,18 @@ TEST_F(TreeSceneViewTest, TheDemosCurveIsLitInsideItsEdges) {
   DS_SlideShow_Light& scene = Play(WriteDemoProject(
       backgrounds, nullptr,
       {FileNamed(assets / "soft_spot.png"), FileNamed(assets / "soft_streak.png")}));
-  ZKW_PtclSys_Mesh* mesh = PlayDemoObject<ZKW_PtclSys_Mesh>(scene, u"Preset lines");
+  size_t index = 0;
+  while (index < scene.slides.size() && scene.slides[index]->name.Value() != u"Preset lines")
+    ++index;
+  ASSERT_LT(index, scene.slides.size());
+  // The curve's shape is drawn at random when the jump makes the slide: the same shape whatever
+  // the slides made before it drew.
+  Frame(scene, 0.5);
+  crt_srand(1);
+  scene.JumpTo(unsigned(index));
+  for (double t = 0.5; t < 3.5; t += 0.05)
+    Frame(scene, t);
+  ZKW_PtclSys_Mesh* mesh = FindObject<ZKW_PtclSys_Mesh>(scene, index);
   ASSERT_NE(mesh, nullptr);
   ASSERT_EQ(mesh->Root().children.Value().size(), 2u);
   ASSERT_FALSE(mesh->Root().children.Value()[1]->children.Value().empty());

@@ -131,8 +131,7 @@ TEST_F(CarriedFilesTest, MultiGigabyteRecordsAreNotReadBeforeTheyPlay) {
   StderrCapture capture;
   scene_ = LoadProject(path);
   DS_SlideShow_Light& scene = *scene_;
-  for (const auto& slide : scene.slides)
-    slide->Start();
+  scene.MakeFirstSlides();
   BackgroundMusic music;
   music.CreateGraph(nullptr);
   music.Start(scene.playlist);

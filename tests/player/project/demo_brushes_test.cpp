@@ -58,11 +58,20 @@ class DemoBrushesTest : public SceneTest {
                              FileNamed(art / kDemoTitleHaloFile), FileNamed(art / kDemoLineFile)});
   }
 
-  // The index of the slide that has a brush named `name`; the slide count when none has.
+  // The index of the slide that has a brush named `name`, by its descriptions; the slide count
+  // when none has.
   size_t SlideWith(DS_SlideShow_Light& scene, const std::string& name) {
     for (size_t i = 0; i < scene.slides.size(); ++i)
-      if (Brushes(scene, i).count(name)) return i;
+      for (const auto& object : scene.slides[i]->savedObjects)
+        if (dynamic_cast<const DS_FX_Constructor*>(object.get()) && ToUtf8(object->name) == name)
+          return i;
     return scene.slides.size();
+  }
+
+  // Shows slide `index` from time 0, which makes it, so that its objects stay while it shows.
+  void ShowFromTheStart(DS_SlideShow_Light& scene, size_t index) {
+    Frame(0.0);
+    scene.JumpTo(unsigned(index));
   }
 
   // The brushes of slide `index` by name.
@@ -77,6 +86,7 @@ class DemoBrushesTest : public SceneTest {
 
 TEST_F(DemoBrushesTest, EveryBrushedSlidePlaysItsBrushes) {
   DS_SlideShow_Light& scene = Play(Demo());
+  MakeEverySlide(scene);
   // The brushed slides, found by their brushes.
   const std::vector<std::vector<std::string>> kSlides = {
       {"Rings", "Waves"},
@@ -154,10 +164,10 @@ TEST_F(DemoBrushesTest, EveryBrushedSlidePlaysItsBrushes) {
   std::sort(found.begin(), found.end());
   for (const size_t index : found) {
     SCOPED_TRACE(index);
-    const auto brushes = Brushes(scene, index);
     const double start = 100.0 * double(index);
     Frame(start);
     scene.JumpTo(index);
+    const auto brushes = Brushes(scene, index);
     double t = start;
     for (; t < start + 4.0; t += 0.1)
       Frame(t);
@@ -328,6 +338,7 @@ TEST_F(DemoLowViewTest, TheTitleRipplesAndThePictureAroundItStays) {
   DS_SlideShow_Light& scene = Play(Demo());
   const size_t index = SlideWith(scene, "Ripple");
   ASSERT_LT(index, scene.slides.size());
+  ShowFromTheStart(scene, index);
   DS_BrushObj* ripple = Brushes(scene, index).at("Ripple");
   EXPECT_TRUE(ripple->NeedsTargetCopy()) << "copy mode";
   const auto& objects = scene.slides[index]->objects;
@@ -373,6 +384,7 @@ TEST_F(DemoLowViewTest, TheTitleIsMirroredBelowItself) {
   DS_SlideShow_Light& scene = Play(Demo());
   const size_t index = SlideWith(scene, "Title mirror");
   ASSERT_LT(index, scene.slides.size());
+  ShowFromTheStart(scene, index);
   DS_BrushObj* mirror = Brushes(scene, index).at("Title mirror");
   const auto& objects = scene.slides[index]->objects;
   ASSERT_GE(objects.size(), 2u);

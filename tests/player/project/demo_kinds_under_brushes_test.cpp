@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/archive/ds_iof_w.h"
+#include "core/crt_rand.h"
 #include "core/registry/read_by_name.h"
 #include "core/scene/ds_abobj.h"
 #include "fx/colour/ds_color_shift_fx.h"
@@ -155,6 +156,8 @@ class DemoKindsUnderBrushesTest : public SceneTest {
 
   // The demo's descriptions as read, and the test's pictures in its document.
   void LoadDemo() {
+    // The objects draw the same random numbers whatever the tests run before in the process drew.
+    crt_srand(1);
     scene_ = LoadProject(Save(Demo()));
     DS_DocResManager& document = *CurrentDocument();
     ImageTextureSet& set = document.imageTextureSets[kPicture.Key()];

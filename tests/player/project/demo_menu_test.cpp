@@ -49,6 +49,10 @@ class DemoMenuTest : public SceneTest {
 TEST_F(DemoMenuTest, TheMenuShowsScrollingTextsAndLinksThatLeadBack) {
   DS_SlideShow_Light& scene = Play(Demo());
   const unsigned menu = unsigned(scene.slides.size() - 1);
+  // The menu shows from time 0; the slides its links lead to are made too, to be looked at.
+  Frame(0.0);
+  scene.JumpTo(menu);
+  MakeEverySlide(scene);
   const auto& objects = scene.slides[menu]->objects;
   ASSERT_EQ(objects.size(), 6u) << "title, line, ticker, three links";
   DS_StaticText* title = nullptr;
@@ -88,8 +92,6 @@ TEST_F(DemoMenuTest, TheMenuShowsScrollingTextsAndLinksThatLeadBack) {
   }
 
   // The texts scroll while the menu shows.
-  Frame(0.0);
-  scene.JumpTo(menu);
   Frame(0.1);
   const float offset = line->offset, phase = ticker->horizontalPhase;
   for (double t = 0.2; t < 3.0; t += 0.1)

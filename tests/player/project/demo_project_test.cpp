@@ -60,6 +60,7 @@ class DemoProjectTest : public SceneTest {
 
 TEST_F(DemoProjectTest, TheLakeKeepsItsRipplesAndTheDropsSlideShows) {
   DS_SlideShow_Light& scene = Play(WriteDemo());
+  MakeEverySlide(scene);
   unsigned lakeSlide = 0, dropsSlide = 0;
   FakeLake2D* lake = RendererOfKind<FakeLake2D>(scene, &lakeSlide);
   DS_WaterRingLight* drops = RendererOfKind<DS_WaterRingLight>(scene, &dropsSlide);
@@ -87,6 +88,7 @@ TEST_F(DemoProjectTest, TheLakeKeepsItsRipplesAndTheDropsSlideShows) {
 
 TEST_F(DemoProjectTest, TheGlassBallSwingsAndTheGlyphsFallOverTheNight) {
   DS_SlideShow_Light& scene = Play(WriteDemo());
+  MakeEverySlide(scene);
   unsigned ballSlide = 0, glyphSlide = 0;
   DS_GlassBallLight* ball = RendererOfKind<DS_GlassBallLight>(scene, &ballSlide);
   DS_MatrixCodeLight* glyphs = RendererOfKind<DS_MatrixCodeLight>(scene, &glyphSlide);
@@ -121,7 +123,7 @@ TEST_F(DemoProjectTest, TheGlassBallSwingsAndTheGlyphsFallOverTheNight) {
 // The festival's glyph line finds its picture packs among the player's own resources: four
 // glyphs, each with its tinted frames, one quad each.
 TEST_F(DemoProjectTest, TheFestivalGlyphsComeFromThePlayersOwnPicturePacks) {
-  Play(WriteDemo());
+  MakeEverySlide(Play(WriteDemo()));
   const DS_AnimatedFont* font = nullptr;
   const DS_ParticlesObj* holder = nullptr;
   ASSERT_NE(GetRuntimeObjectMap(), nullptr);

@@ -67,6 +67,7 @@ class DemoSpritesTest : public SceneTest {
 
 TEST_F(DemoSpritesTest, TheFamiliesShowOverTheSeaAndTheDawn) {
   DS_SlideShow_Light& scene = Play(Demo());
+  MakeEverySlide(scene);
   const int sea = SlideWith(
       scene, {typeid(DS_FishConstructor), typeid(DS_GhostConstructor), typeid(DS_FogConstructor)});
   const int weather = SlideWith(scene, {typeid(DS_BirdConstructor), typeid(DS_RainConstructor),

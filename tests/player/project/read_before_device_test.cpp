@@ -27,15 +27,18 @@ class ReadBeforeDevice : public SceneTest {
     scene_ = LoadProject(std::filesystem::path(SCENE_DEMO_TEXT_ART_DIR).parent_path() /
                          "demo_project.bin");
     GetDeviceValues().device = device_.Get();
-    for (const auto& slide : scene_->slides)
-      if (slide) slide->Start();
+    scene_->MakeFirstSlides();
     std::vector<std::vector<uint32_t>> frames;
     double t = 0.5;
     Frame(t);
     for (unsigned i = 0; i < scene_->slides.size(); ++i) {
       if (!scene_->CanJumpTo(i)) continue;
+      // The jump makes the slide, whose meshes are read off this thread; its first frames follow
+      // at once, as the player draws them.
       scene_->JumpTo(i);
       DocumentTlsSlot::Get()->Cache().WaitForMeshes();
+      Frame(t);
+      Frame(t + 0.05);
       Frame(t += 1.0);
       frames.push_back(BackBufferPixels());
     }

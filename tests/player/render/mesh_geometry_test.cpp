@@ -14,6 +14,7 @@ using MeshGeometryTest = RenderTest;
 
 struct FixedModifier : TransformModifier {
   void Compute(TransformNode*) override {}
+  size_t Bytes() const override { return sizeof(*this); }
 };
 
 TEST_F(MeshGeometryTest, SetBuffersTakesTheMeshAndCopiesShareIt) {

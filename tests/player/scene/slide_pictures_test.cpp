@@ -128,6 +128,8 @@ TEST_F(SlidePictures, ASlideThatStaysHoldsItsPictureAlone) {
     EXPECT_EQ(Store().ResidentBytes(), kPictureBytes) << t;
   }
   scene.JumpTo(2);
+  for (double t = 5000.0; t < 5000.5; t += 0.05)
+    Frame(t);
   EXPECT_EQ(Frame(5001.0), Colour(2));
   EXPECT_FALSE(PictureOf(scene, 0)->HasStorage());
   EXPECT_EQ(Store().ResidentBytes(), kPictureBytes);

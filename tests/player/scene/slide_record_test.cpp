@@ -112,8 +112,9 @@ TEST_F(SlideRecordTest, AnUnknownClassStopsTheListWithAnEmptyEntry) {
   EXPECT_FALSE(slides[0]);
 }
 
-// Descriptions that carry the same GUID share one run-time object; the saved descriptions are
-// gone after the start, and a save writes those of the run-time objects.
+// Descriptions that carry the same GUID share one run-time object; the saved descriptions stay
+// after the start, and a save writes each of them once, as read, whether the slide is made or
+// not.
 TEST_F(SlideRecordTest, StartSharesObjectsByGuidAndSaveWritesThemBack) {
   auto slides = ReadList(SlideList(4, 500));
   DS_SlideContainer& slide = *slides[0];
@@ -123,19 +124,24 @@ TEST_F(SlideRecordTest, StartSharesObjectsByGuidAndSaveWritesThemBack) {
     probe->guid = shared;
     slide.savedObjects.push_back(std::move(probe));
   }
+  const auto saved = [&] {
+    DS_IOF_Archive archive(std::make_unique<DS_IOF_W>());
+    archive.io().WriteDword(1);
+    slide.Save(archive);
+    return static_cast<DS_IOF_W&>(archive.io()).TakeBytes();
+  };
+  const std::vector<uint8_t> unmade = saved();
   slide.Start();
-  EXPECT_TRUE(slide.savedObjects.empty());
-  EXPECT_TRUE(slide.savedExtraObjects.empty());
+  EXPECT_EQ(slide.savedObjects.size(), 3u);
+  EXPECT_EQ(slide.savedExtraObjects.size(), 1u);
   ASSERT_EQ(slide.objects.size(), 3u);
   EXPECT_NE(slide.objects[0], slide.objects[1]);
   EXPECT_EQ(slide.objects[1], slide.objects[2]);
   EXPECT_EQ(slide.objects[1].Count(), 2);
   EXPECT_EQ(slide.extraObjects.size(), 1u);
 
-  DS_IOF_Archive archive(std::make_unique<DS_IOF_W>());
-  archive.io().WriteDword(1);
-  slide.Save(archive);
-  const auto again = ReadList(static_cast<DS_IOF_W&>(archive.io()).TakeBytes());
+  EXPECT_EQ(saved(), unmade);
+  const auto again = ReadList(saved());
   const DS_SlideContainer& copy = *again[0];
   EXPECT_EQ(copy.fadeIn.Value(), 2.0f);
   EXPECT_EQ(copy.hold.Value(), 7.0f);
@@ -143,7 +149,7 @@ TEST_F(SlideRecordTest, StartSharesObjectsByGuidAndSaveWritesThemBack) {
   std::vector<int32_t> values;
   for (const auto& d : copy.savedObjects)
     values.push_back(static_cast<ProbeDescription&>(*d).value);
-  EXPECT_EQ(values, (std::vector<int32_t>{7, 11, 11}));
+  EXPECT_EQ(values, (std::vector<int32_t>{7, 11, 12}));
   EXPECT_EQ(copy.savedObjects[1]->guid, shared);
   EXPECT_EQ(PeriodOf(*copy.savedObjects[0]), 500u);
   EXPECT_EQ(copy.savedExtraObjects.size(), 1u);

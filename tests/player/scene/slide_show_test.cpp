@@ -102,9 +102,11 @@ TEST_F(SlideShowTest, ASlideOfModeOneStaysAndFadesOnlyIn) {
     EXPECT_EQ(CurrentIndex(), 0) << t;
     EXPECT_EQ(scene.FadeAlpha(), 0.0f) << t;
   }
+  // The jump makes the slide: its first frame comes at once, as the player draws it.
   scene.JumpTo(1);
+  Frame(10000.0);
+  Frame(10000.05);
   EXPECT_NEAR(Red(Frame(10000.5)), 127, 3);
-  Frame(10000.55);
   EXPECT_EQ(Red(Frame(20000.0)), 255);
   EXPECT_EQ(CurrentIndex(), 1);
 }
@@ -275,8 +277,7 @@ TEST_F(SlideShowTest, ObjectsFollowTheirSlide) {
     slide.savedExtraObjects.push_back(std::make_unique<ProbeDescription>());
   }
   DS_SlideShow_Light& scene = project.Root();
-  for (const auto& slide : scene.slides)
-    slide->Start();
+  scene.MakeFirstSlides();
   ProbeObject& first = ProbeOf(scene.slides[0]->objects[0]);
   ProbeObject& firstExtra = ProbeOf(scene.slides[0]->extraObjects[0]);
   ProbeObject& second = ProbeOf(scene.slides[1]->objects[0]);

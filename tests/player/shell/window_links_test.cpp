@@ -143,19 +143,25 @@ TEST_F(WindowLinksTest, AClickOnALinksLineShowsItsSlide) {
 
     // The menu is the last slide; then each slide its links lead to.
     std::vector<unsigned> slides = {unsigned(scene.slides.size() - 1)};
+    scene.JumpTo(slides.front());
     for (const auto& object : scene.slides.back()->objects)
       if (const auto target = LinkTarget(object.Get())) slides.push_back(*target);
     ASSERT_EQ(slides.size(), 4u) << "three links on the menu";
     for (const unsigned index : slides) {
       DS_SlideContainer& slide = *scene.slides.at(index);
-      for (const auto& object : slide.objects) {
-        const auto target = LinkTarget(object.Get());
+      // Each object after a jump to its slide, which makes the slide again where the click
+      // before let it go.
+      for (size_t k = 0;; ++k) {
+        scene.JumpTo(index);
+        if (k >= slide.objects.size()) break;
+        const ZKW_RenderObj* object = slide.objects[k].Get();
+        const auto target = LinkTarget(object);
         if (!target) continue;
         SCOPED_TRACE(testing::Message() << "the link from slide " << index << " to " << *target);
-        // After the slide's fade-in.
-        scene.JumpTo(index);
-        t += 3.0;
-        const auto middle = DrawnMiddle(slide, object.Get(), t);
+        // Frames from the jump on, as the player draws them, to after the slide's fade-in.
+        for (const double end = t + 3.0; t < end; t += 0.1)
+          Frame(t);
+        const auto middle = DrawnMiddle(slide, object, t);
         ASSERT_TRUE(middle) << "the link is drawn";
         SCOPED_TRACE(testing::Message()
                      << "drawn about (" << middle->width << ", " << middle->height << ")");

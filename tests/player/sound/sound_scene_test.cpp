@@ -109,12 +109,19 @@ TEST_F(SoundSceneTest, SuccessiveSlidesHoldOnlyTheirOwnSounds) {
       Frame(t = std::min(t + 0.1, until));
     ASSERT_EQ(CurrentIndex(), s);
     FinishLoading(*scene.slides[size_t(s)]);
-    for (int shown = 0; shown < kSlides; ++shown)
+    for (int shown = 0; shown < kSlides; ++shown) {
+      const DS_SlideContainer& slide = *scene.slides[size_t(shown)];
+      // A slide that is not made has no sound objects at all.
+      if (!slide.Started()) {
+        EXPECT_NE(shown, s);
+        continue;
+      }
       for (int i = 0; i < kSounds; ++i)
-        EXPECT_EQ(static_cast<const DS_WAV_Constructor&>(
-                      SoundOf(*scene.slides[size_t(shown)], size_t(i)).Sound())
-                          .Buffer() != nullptr,
-                  shown == s);
+        EXPECT_EQ(
+            static_cast<const DS_WAV_Constructor&>(SoundOf(slide, size_t(i)).Sound()).Buffer() !=
+                nullptr,
+            shown == s);
+    }
     if (s == 0) slideHolds = budget.Held();
     EXPECT_EQ(budget.Held(), slideHolds);
   }

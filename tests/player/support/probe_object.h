@@ -34,6 +34,7 @@ class ProbeDescription : public DS_ABObj_Constructor {
     DS_ABObj_Constructor::ReadBody(archive, ReadBaseHeader(archive));
   }
   std::unique_ptr<ZKW_RenderObj> CreateRuntimeObject() override;
+  void OnLostDevice() override { ++lostDevices; }
   int HoverTest(int x, int y) override {
     hovers.push_back({x, y});
     return value;
@@ -45,6 +46,7 @@ class ProbeDescription : public DS_ABObj_Constructor {
 
   // Also the number of times the object reads the picture below it.
   int32_t value = 0;
+  int lostDevices = 0;
   std::vector<std::pair<int, int>> hovers, clicks;
   std::function<void()> onClick;
 };
@@ -52,7 +54,10 @@ class ProbeDescription : public DS_ABObj_Constructor {
 class ProbeObject : public DS_ABObj {
  public:
   explicit ProbeObject(std::unique_ptr<DS_ABObj_Constructor> description)
-      : DS_ABObj(std::move(description)) {}
+      : DS_ABObj(std::move(description)), serial(++made) {
+    ++live;
+  }
+  ~ProbeObject() override { --live; }
 
   ProbeDescription& Probe() const { return *static_cast<ProbeDescription*>(Description()); }
   void Update(float localTime) override { updates.push_back(localTime); }
@@ -64,6 +69,10 @@ class ProbeObject : public DS_ABObj {
 
   std::vector<float> updates;
   std::vector<bool> activations;
+  // The probes made so far in the process, and those that live.
+  static inline int made = 0, live = 0;
+  // Made as the made-th: tells a probe made again from the one before it.
+  const int serial;
 };
 
 inline std::unique_ptr<ZKW_RenderObj> ProbeDescription::CreateRuntimeObject() {

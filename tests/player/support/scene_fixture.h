@@ -89,13 +89,19 @@ class SceneTest : public render_test::RenderTest {
     return path;
   }
 
-  // Loads the bytes as a project and starts every slide.
+  // Loads the bytes as a project and makes the slides it opens with, as the player does.
   DS_SlideShow_Light& Play(const std::vector<uint8_t>& bytes) {
     scene_.reset();
     scene_ = LoadProject(Save(bytes));
-    for (const auto& slide : scene_->slides)
-      if (slide) slide->Start();
+    scene_->MakeFirstSlides();
     return *scene_;
+  }
+
+  // Makes every slide of `scene`, for a test that looks through the objects of every slide
+  // without showing each: the show lets the others go again at its next slide change or jump.
+  static void MakeEverySlide(DS_SlideShow_Light& scene) {
+    for (const auto& slide : scene.slides)
+      if (slide) slide->Start();
   }
 
   // One frame at absolute time t, as the player draws it; answers the centre pixel.

@@ -67,6 +67,9 @@ TEST_F(GeneratorScene, ACustomAirBrushPlaysTheFramesItsProjectStores) {
 TEST_F(GeneratorScene, TheDemoHasANightSkyOfAirBrushes) {
   const std::vector<NamedFile> backgrounds = {{u"night.png", SolidPng(0xFF101020, 575, 269)}};
   DS_SlideShow_Light& scene = Play(WriteDemoProject(backgrounds));
+  // The first frame, then every slide made to be looked through; the jump keeps its slide.
+  Frame(scene, 0.5);
+  MakeEverySlide(scene);
   // The night sky is the slide whose objects are generators.
   size_t index = scene.slides.size();
   for (size_t i = 0; i < scene.slides.size() && index == scene.slides.size(); ++i)
@@ -117,7 +120,6 @@ TEST_F(GeneratorScene, TheDemoHasANightSkyOfAirBrushes) {
   EXPECT_LE(aurora->dabs.front().channels[GeneratorParticle::kOpacity], 0.1f);
   EXPECT_LE(aurora->dabs.back().channels[GeneratorParticle::kOpacity], 0.1f);
 
-  Frame(scene, 0.5);
   scene.JumpTo(unsigned(index));
   for (double t = 0.5; t < 3.0; t += 0.1)
     Frame(scene, t);

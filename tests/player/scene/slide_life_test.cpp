@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "core/scene/runtime_object_map.h"
+#include "player/support/probe_object.h"
+#include "player/support/scene_fixture.h"
+
+namespace scene_test {
+namespace {
+
+const GUID kShared = GUID::Parse(u"{5EED0000-0000-0000-0000-000000000092}");
+
+// How each slide of a written show holds its probes: their number, and whether they carry the
+// shared GUID (kept by their run-time copies).
+struct ProbeSlide {
+  int probes = 1;
+  bool shared = false;
+  int mode = 0;
+};
+
+class SlideLifeTest : public SceneTest {
+ protected:
+  // Slides of 0.25 s fade-in, 0.5 s held and 0.25 s fade-out, each with its probes and an extra
+  // probe.
+  DS_SlideShow_Light& PlayProbes(const std::vector<ProbeSlide>& slides) {
+    ProjectBuilder project;
+    for (const ProbeSlide& spec : slides) {
+      DS_SlideContainer& slide = project.AddSlide(0.25f, 0.5f, 0.25f);
+      slide.mode.SetValueSilently(spec.mode);
+      ProjectBuilder::RendererOf(slide)->backgroundLink =
+          project.StorePicture(u"white.png", SolidPng(0xFFFFFFFF));
+      for (int i = 0; i < spec.probes; ++i) {
+        auto probe = std::make_unique<ProbeDescription>();
+        if (spec.shared) probe->guid = kShared;
+        slide.savedObjects.push_back(std::move(probe));
+      }
+      slide.savedExtraObjects.push_back(std::make_unique<ProbeDescription>());
+    }
+    return Play(project.Write());
+  }
+  DS_SlideShow_Light& PlayProbes(size_t count) {
+    return PlayProbes(std::vector<ProbeSlide>(count));
+  }
+
+  // The slides made, by index; a slide not made holds no object.
+  static std::set<int> Made(const DS_SlideShow_Light& scene) {
+    std::set<int> made;
+    for (size_t i = 0; i < scene.slides.size(); ++i) {
+      const DS_SlideContainer& slide = *scene.slides[i];
+      if (slide.Started()) {
+        made.insert(int(i));
+      } else {
+        EXPECT_TRUE(slide.objects.empty() && slide.extraObjects.empty()) << "slide " << i;
+      }
+    }
+    return made;
+  }
+
+  static ProbeObject& ProbeOn(const DS_SlideShow_Light& scene, int slide, size_t k = 0) {
+    return *static_cast<ProbeObject*>(scene.slides.at(size_t(slide))->objects.at(k).Get());
+  }
+};
+
+// However long the show, the slide that shows and the one that follows it are made, the others
+// hold no object: each slide change makes the new follower and lets the slide left go with every
+// object it made. A slide shows the objects made for it before it showed.
+TEST_F(SlideLifeTest, TheSlideThatShowsAndTheOneAfterItAreMadeTheOthersGiveTheirObjectsBack) {
+  constexpr int kSlides = 5;
+  const int live = ProbeObject::live;
+  DS_SlideShow_Light& scene = PlayProbes(kSlides);
+  EXPECT_EQ(Made(scene), (std::set<int>{0, 1})) << "before the first frame";
+  int shown = -1, follower = 0, changes = 0;
+  for (double t = 0.0; t < 2.0 * kSlides; t += 0.05) {
+    SCOPED_TRACE(t);
+    Frame(t);
+    const int now = CurrentIndex(), next = (now + 1) % kSlides;
+    EXPECT_EQ(Made(scene), (std::set<int>{now, next}));
+    // Two slides of a probe and an extra probe each.
+    EXPECT_EQ(ProbeObject::live - live, 4);
+    if (now != shown && shown >= 0) {
+      ++changes;
+      EXPECT_EQ(ProbeOn(scene, now).serial, follower) << "made before it showed";
+    }
+    shown = now;
+    follower = ProbeOn(scene, next).serial;
+  }
+  EXPECT_GT(changes, 2 * kSlides - 3);
+  scene_.reset();
+  EXPECT_EQ(ProbeObject::live, live);
+}
+
+// A jump makes its slide and the one after it at once, before a frame, and the slides left give
+// their objects back; a jump to the slide made to follow keeps its objects. A slide that stays
+// until a jump has none after it.
+TEST_F(SlideLifeTest, AJumpMakesItsSlideAtOnce) {
+  DS_SlideShow_Light& scene =
+      PlayProbes({{}, {}, {}, {}, {1, false, DS_SlideContainer::kStays}, {}});
+  Frame(0.1);
+  scene.JumpTo(2);
+  EXPECT_EQ(Made(scene), (std::set<int>{2, 3}));
+  EXPECT_TRUE(ProbeOn(scene, 2).IsActive());
+  const int follower = ProbeOn(scene, 3).serial;
+  Frame(0.15);
+  scene.JumpTo(3);
+  EXPECT_EQ(Made(scene), (std::set<int>{3, 4}));
+  EXPECT_EQ(ProbeOn(scene, 3).serial, follower);
+  scene.JumpTo(4);
+  EXPECT_EQ(Made(scene), (std::set<int>{4}));
+  scene.JumpTo(0);
+  EXPECT_EQ(Made(scene), (std::set<int>{0, 1}));
+}
+
+// Making a slide takes time, which a jump that makes one must not take from the slide: until the
+// next update it counts as one clock step at most, as a slow first frame does. A jump that makes
+// no slide starts the slide's time at the last update, as before.
+TEST_F(SlideLifeTest, AJumpThatMakesItsSlideTakesNothingOfItsFadeIn) {
+  DS_SlideShow_Light& scene = Play(WriteSlides({{}, {}, {}}));
+  Frame(5.0);
+  Frame(5.05);
+  scene.JumpTo(2);  // made now
+  Frame(6.05);
+  EXPECT_NEAR(scene.FadeAlpha(), 0.8f, 1e-4f) << "0.2 s into its fade-in of 1 s";
+  scene.JumpTo(2);  // made already, and the one after it too
+  Frame(6.55);
+  EXPECT_NEAR(scene.FadeAlpha(), 0.5f, 1e-4f) << "0.5 s into its fade-in";
+}
+
+// Descriptions that share a GUID share one object each time their slide is made, and the
+// run-time object map names a live object under every GUID that one holds: when a slide whose
+// object held a GUID goes, an object of another slide made with the same GUID takes it back.
+TEST_F(SlideLifeTest, ObjectsSharingAGuidShareOneObjectEachTimeTheirSlideIsMade) {
+  DS_SlideShow_Light& scene = PlayProbes({{2, true}, {1, true}, {}, {}});
+  const auto shared = [&](int slide) -> DS_ABObj* {
+    const RuntimeObjectList& objects = scene.slides[size_t(slide)]->objects;
+    EXPECT_EQ(objects.size(), 2u);
+    if (objects.size() != 2) return nullptr;
+    EXPECT_EQ(objects[0], objects[1]);
+    return &ProbeOn(scene, slide);
+  };
+  Frame(0.1);
+  ASSERT_NE(shared(0), nullptr);
+  EXPECT_EQ(FindRuntimeObject(kShared), &ProbeOn(scene, 1)) << "made after the first slide's";
+  scene.JumpTo(3);  // slides 3 and 0: the second goes
+  EXPECT_EQ(Made(scene), (std::set<int>{3, 0}));
+  EXPECT_EQ(FindRuntimeObject(kShared), shared(0));
+  scene.JumpTo(2);  // slides 2 and 3
+  EXPECT_EQ(FindRuntimeObject(kShared), nullptr);
+  const int before = ProbeObject::made;
+  scene.JumpTo(0);  // slides 0 and 1, made again
+  DS_ABObj* again = shared(0);
+  ASSERT_NE(again, nullptr);
+  EXPECT_GT(ProbeOn(scene, 0).serial, before);
+  EXPECT_EQ(FindRuntimeObject(kShared), &ProbeOn(scene, 1));
+}
+
+// The device's loss reaches every object made, of the slide that shows and of the one made to
+// follow it; the slides not made have none to tell.
+TEST_F(SlideLifeTest, DeviceLossReachesEveryMadeObject) {
+  DS_SlideShow_Light& scene = PlayProbes(3);
+  Frame(0.1);
+  scene.OnLostDevice();
+  for (int slide : {0, 1})
+    EXPECT_EQ(ProbeOn(scene, slide).Probe().lostDevices, 1) << slide;
+  EXPECT_TRUE(scene.slides[2]->objects.empty());
+}
+
+}  // namespace
+}  // namespace scene_test
