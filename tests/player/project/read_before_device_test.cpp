@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/crt_rand.h"
+#include "platform/sys/local_time.h"
 #include "player/support/scene_fixture.h"
 
 namespace scene_test {
@@ -17,6 +18,8 @@ class ReadBeforeDevice : public SceneTest {
     scene_.reset();
     DocumentTlsSlot::Reset();
     crt_srand(1);
+    // The demo's clock shows the time of day: both plays show the same one.
+    sys::SetLocalTimeSource([] { return sys::LocalTimeOfDay{10, 8, 30}; });
     ChronoClock clock;
     ChronoTlsSlot::Set(&clock);
     gfx::ComPtr<gfx::Device> device;
@@ -44,6 +47,7 @@ class ReadBeforeDevice : public SceneTest {
     }
     scene_.reset();
     DocumentTlsSlot::Reset();
+    sys::SetLocalTimeSource(nullptr);
     ChronoTlsSlot::Set(&clock_);
     std::swap(device_, device);
     GetDeviceValues().device = device_.Get();
@@ -53,7 +57,8 @@ class ReadBeforeDevice : public SceneTest {
 
 // The player reads a project file before it makes the device, so that the first slide's pictures
 // decode meanwhile: every kind the demo shows draws as it does when read with the device there.
-// (A pixel or two of a slide of particles differ between any two plays.)
+// (A pixel or two of a slide of particles differ between any two plays; the clock's time of day is
+// fixed.)
 TEST_F(ReadBeforeDevice, EveryDemoSlideDrawsAsWhenReadWithTheDevice) {
   const std::vector<std::vector<uint32_t>> withDevice = PlayDemo(true);
   const std::vector<std::vector<uint32_t>> before = PlayDemo(false);

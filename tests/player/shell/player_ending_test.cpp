@@ -819,7 +819,7 @@ TEST_F(PlayerEnding, ASignalWhileLoadingEndsThePlayerAtOnce) {
     ASSERT_TRUE(player.Started());
     ASSERT_TRUE(WaitForLoading(player, kSlowLoadingPictures)) << player.Output();
     ASSERT_TRUE(display.TopLevelWindows().empty()) << "loaded before the signal could come";
-    const std::optional<Ticks> before = MainTicks(player.Pid());
+    const std::optional<Ticks> before = TicksOf(player.Pid(), false);
     ASSERT_TRUE(before) << player.Output();
     player.Signal(signal);
     const auto work = WorkUntilItsEnd(player.Pid(), *before, kEndLimit);
@@ -1129,7 +1129,8 @@ TEST_F(PlayerEnding, ALostDisplayEndsThePlayer) {
     } else {
       ASSERT_TRUE(display.WaitForWindow(kStartLimit, player)) << "no window\n" << player.Output();
     }
-    const std::optional<Ticks> before = MainTicks(player.Pid());
+    // Every thread's, as WorkUntilItsEnd counts them at the end: the two are counted alike.
+    const std::optional<Ticks> before = TicksOf(player.Pid(), false);
     ASSERT_TRUE(before) << player.Output();
     if (c.serverEnds) {
       display.End();
