@@ -302,10 +302,11 @@ HResult Device::Draw(PrimitiveType type, uint32_t primitiveCount, bool indexed, 
   if (charge.Counts() || logEnabled_) {
     D3DXMATRIX toClip;
     DrawArea area(AreaSource(type, indexed, baseVertex, first, layout, toClip));
-    // A pixel counts its share of a screen of the budget's, times what its fragment code costs.
+    // On a back buffer larger than the budget's screen a pixel counts its share of a screen,
+    // times what its fragment code costs.
     const double screen = backBuffer_ ? double(backBuffer_->Width()) * backBuffer_->Height() : 0;
     const double units = (program_ ? program_->FillCost() : 1.0) *
-                         (screen > 0 ? double(FrameDrawBudget::kScreen) / screen : 1.0);
+                         std::min(1.0, double(FrameDrawBudget::kScreen) / std::max(screen, 1.0));
     for (uint32_t i = 0; i < primitiveCount; ++i) {
       const double filled = area.Next();
       if (!charge.Add(PixelUnits(filled * units), filled)) break;

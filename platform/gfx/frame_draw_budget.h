@@ -9,18 +9,20 @@ namespace gfx {
 // draws made outside a frame are not bounded.
 //
 // The software renderer spends its time on three things, and a draw costs each of them, in one
-// unit: a pixel of the plainest fill (a textured, blended pixel) on a screen of 640 x 480.
-// - The pixels it fills: its area on its target, clipped to the viewport, faces the cull mode
-//   drops left out, times what a pixel of its fragment code costs (1, or what the effect's code
-//   declares). Areas count in screens: the back buffer counts kScreen whatever its size, a pass
-//   over a target twice its size four times that, so that a project draws the same at every
-//   size, and the budget bounds time on the smallest screen the player is meant for.
-// - Its triangles (lines, points), kPerTriangle each: set-up, binning and vertex work.
+// unit: a pixel of the plainest fill (a textured, blended pixel).
+// - The pixels it fills: its area on its target, clipped to the viewport and the near plane,
+//   faces the cull mode drops left out, times what a pixel of its fragment code costs (1, or what
+//   the effect's code declares). On a back buffer larger than kScreen pixels a pixel counts its
+//   share of kScreen, so that a project draws the same at every size: the budget bounds the time
+//   of a frame at 640 x 480, and larger screens take longer in proportion.
+// - Its triangles (lines, points), kPerTriangle each: vertex work, set-up and binning.
 // - The call itself, kPerDraw: validation, state and program changes.
-// The constants are measured by bench/platform/draw_cost_bench.cpp: Mesa's llvmpipe on one core
-// (LP_NUM_THREADS=1) at 640 x 480 fills a plain pixel in about 10 ns, sets up a small triangle
-// in about 0.5 us, and makes a call with its state changes in about 4 us; the frame's budget is
-// about 0.3 s of that work, so that with the objects' own work a frame stays within 0.5 s.
+// bench/platform/draw_cost_bench.cpp measures them: Mesa's llvmpipe on one core (LP_NUM_THREADS=1)
+// at 640 x 480 fills a plain pixel in about 6.5 ns, a small triangle costs about 50 pixels and a
+// call with a texture change about 600; the effects' fragment code costs 1 to 8 plain pixels.
+// The budget is 1.25 times the heaviest frame of the player's demo at 640 x 480 (its layer
+// brushes, a blur among them, on offscreen targets three times the window's size: 64 million),
+// about 0.5 s of that work.
 //
 // The draws take from the budget in the frame's order; the ones after an object get what it
 // left. A draw that does not fit is not made, but:
@@ -37,9 +39,9 @@ class FrameDrawBudget {
  public:
   static constexpr uint64_t kScreen = 640 * 480;
   static constexpr uint64_t kPerTriangle = 48;
-  static constexpr uint64_t kPerDraw = 400;
-  // About 88 screens of plain fill, or 560,000 triangles.
-  static constexpr uint64_t kPerFrame = uint64_t{27} << 20;
+  static constexpr uint64_t kPerDraw = 600;
+  // About 260 screens of plain fill, or 1.6 million triangles.
+  static constexpr uint64_t kPerFrame = 80'000'000;
 
   // The budget each frame starts with: kPerFrame, unless a host lowered it (a test that draws a
   // frame at the budget). Never above kPerFrame.

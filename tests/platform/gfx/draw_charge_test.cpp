@@ -18,8 +18,8 @@ namespace {
 using Budget = FrameDrawBudget;
 
 constexpr uint32_t kTarget = 64;
-// Budget units a pixel of this back buffer counts: a share of the budget's screen.
-constexpr double kUnitsPerPixel = double(Budget::kScreen) / (kTarget * kTarget);
+// A pixel of a back buffer smaller than the budget's screen counts one unit.
+constexpr double kUnitsPerPixel = 1;
 
 class DrawCharge : public GfxTest {
  protected:
@@ -166,8 +166,7 @@ TEST_F(DrawCharge, EachDrawIsChargedThePixelsItFills) {
     EXPECT_NEAR(drawn.pixels, lit, 0.02 * lit + 24) << "filled as the rasteriser fills";
     const Budget::Spending after = Budget::ThisFrame();
     const uint64_t units = after.pixels - before.pixels;
-    EXPECT_NEAR(double(units), drawn.pixels * kUnitsPerPixel, c.primitives)
-        << "a pixel counts its share of the budget's screen";
+    EXPECT_NEAR(double(units), drawn.pixels * kUnitsPerPixel, c.primitives);
     EXPECT_EQ(drawn.cost, Budget::CallCost(c.primitives) + units);
     EXPECT_EQ(after.cost - before.cost, drawn.cost);
     charged += drawn.cost;
@@ -229,6 +228,33 @@ void main() { color = vec4(1.0); }
                 device_->SetShaderProgram(nullptr);
               }),
               kTarget * kTarget * kUnitsPerPixel, 1);
+}
+
+// On a back buffer of twice the budget's screen each way, a pixel counts a quarter: the whole back
+// buffer counts one screen, as it does at 640 x 480.
+TEST(DrawChargeOnALargeScreen, APixelCountsItsShareOfTheBudgetsScreen) {
+  UseHeadlessSdl();
+  ComPtr<Device> device;
+  ASSERT_EQ(Device::CreateHeadless(1280, 960, device.Put()), kOk);
+  device->SetRenderState(RenderState::Lighting, 0);
+  device->SetRenderState(RenderState::ZEnable, 0);
+  ComPtr<VertexBuffer> vb;
+  ASSERT_EQ(device->CreateVertexBuffer(4 * sizeof(ScreenVertex), Usage::WriteOnly, kScreenFvf,
+                                       Pool::Managed, vb.Put()),
+            kOk);
+  void* p = nullptr;
+  ASSERT_EQ(vb->Lock(0, 0, &p, 0), kOk);
+  const ScreenVertex whole[4] = {{0, 960, 0.5f, 1, kWhite, 0, 1},
+                                 {0, 0, 0.5f, 1, kWhite, 0, 0},
+                                 {1280, 960, 0.5f, 1, kWhite, 1, 1},
+                                 {1280, 0, 0.5f, 1, kWhite, 1, 0}};
+  std::memcpy(p, whole, sizeof whole);
+  vb->Unlock();
+  device->SetFVF(kScreenFvf);
+  device->SetStreamSource(0, vb.Get(), 0, sizeof(ScreenVertex));
+  const Budget::Frame frame;
+  device->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2);
+  EXPECT_NEAR(double(Budget::ThisFrame().pixels), double(Budget::kScreen), 2);
 }
 
 }  // namespace
