@@ -72,6 +72,10 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
   virtual void DrawIndexedColorTex(const IndexedMesh& mesh, gfx::Effect* effect);
   // The part at each of its nodes, culled by the node's winding flag; a two-sided part twice.
   virtual void DrawFrameList(const MeshPart& part);
+  // What DrawFrameList takes of the frame's draw budget, given node by node (twice for a node of
+  // a two-sided part) to `priced`; nothing is drawn.
+  using NodePrices = std::function<void(const TransformNode& node, uint64_t cost)>;
+  void PriceFrameList(const MeshPart& part, const NodePrices& priced);
   virtual void DrawSpriteLayer(const SpriteLayer& layer);
   // The mesh at each child of its root, front faces then back faces.
   virtual void DrawFrameTree(const MeshGeometry& mesh);
@@ -276,13 +280,18 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
     size_t nextSwitch = 0;
     std::optional<int> aside;
   };
-  // Carries out one switch of the pass in progress.
-  void CarryOut(const TargetSwitch& change);
+  // Carries out one switch of the pass in progress; what the target drawn on from then holds,
+  // none when nothing was redirected.
+  std::optional<TargetSwitch::Holds> CarryOut(const TargetSwitch& change);
+  // Makes the switches planned for the object being drawn, counting `readerCount` down, as
+  // though it drew the picture it reads unchanged: an object left out of the frame.
+  void PassPictureThrough(int* readerCount);
   // The picture drawn so far goes aside and drawing goes on in another target: cleared for a
   // layer, or holding that picture.
   void SetPictureAside(bool layer);
-  // `texture` drawn whole over the current target, replacing what it holds.
-  void LayWhole(gfx::Texture* texture);
+  // `texture` drawn whole over the current target, replacing what it holds, or `over` it by its
+  // alpha (premultiplied colour).
+  void LayWhole(gfx::Texture* texture, bool over = false);
   // The targets are still begun after an object pass whose last reader never switched: they
   // are ended and the picture drawn off screen is shown.
   void FinishTargets();
@@ -320,6 +329,8 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
   size_t loans_ = 0;
   // The depth of the saved views at which drawing writes coverage (CoverageWritten).
   std::optional<size_t> coverageDepth_;
+  // While PriceFrameList runs: where DrawFrameList gives its prices instead of drawing.
+  const NodePrices* pricedNodes_ = nullptr;
 };
 
 // Installs the renderer's entries of the scene services (SwitchTarget).

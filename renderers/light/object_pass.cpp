@@ -4,12 +4,12 @@
 #include "core/scene/ds_abobj.h"
 #include "core/startup/thread_slots.h"
 #include "platform/gfx/device.h"
+#include "platform/gfx/frame_draw_budget.h"
 #include "player/device/device_values.h"
 #include "player/device/drawing_state.h"
 #include "player/document/scene_view.h"
 #include "player/render/device_desc.h"
 #include "player/render/fit_mode.h"
-#include "player/render/frame_draw_budget.h"
 #include "player/render/matrix_values.h"
 #include "player/render/render_context.h"
 #include "renderers/light/ds_2d_light.h"
@@ -104,11 +104,12 @@ void DS_2D_Light::DrawWithBackgroundQuad(gfx::Texture* texture) {
   d->DrawPrimitive(background.primitiveType, 0, background.primitiveCount);
 }
 
-void DS_2D_Light::LayWhole(gfx::Texture* texture) {
+void DS_2D_Light::LayWhole(gfx::Texture* texture, bool over) {
   gfx::Device* d = CurrentDevice();
   if (d == nullptr) return;
   // Laid whole, texel for texel, whatever the blend and the texture stages the renderer or the
-  // last object left (a lake's bump map, a second stage): the picture replaces what was there.
+  // last object left (a lake's bump map, a second stage): the picture replaces what was there,
+  // or, laid over it, covers it by its alpha (premultiplied).
   using gfx::TextureStageState, gfx::TextureOp, gfx::TextureArg;
   struct Stage {
     uint32_t stage;
@@ -128,10 +129,15 @@ void DS_2D_Light::LayWhole(gfx::Texture* texture) {
   const gfx::DeviceState before = d->State();
   for (const Stage& s : laid)
     d->SetTextureStageState(s.stage, s.state, s.value);
-  d->SetRenderState(gfx::RenderState::AlphaBlendEnable, 0);
+  d->SetRenderState(gfx::RenderState::AlphaBlendEnable, over ? 1 : 0);
+  if (over) {
+    d->SetRenderState(gfx::RenderState::SrcBlend, gfx::Blend::One);
+    d->SetRenderState(gfx::RenderState::DestBlend, gfx::Blend::InvSrcAlpha);
+  }
   DrawWithBackgroundQuad(texture);
-  d->SetRenderState(gfx::RenderState::AlphaBlendEnable,
-                    before.Get(gfx::RenderState::AlphaBlendEnable));
+  for (const gfx::RenderState state : {gfx::RenderState::AlphaBlendEnable,
+                                       gfx::RenderState::SrcBlend, gfx::RenderState::DestBlend})
+    d->SetRenderState(state, before.Get(state));
   for (const Stage& s : laid)
     d->SetTextureStageState(s.stage, s.state, before.Get(int(s.stage), s.state));
 }
@@ -148,14 +154,29 @@ void DS_2D_Light::SwitchTarget(int* readerCount) {
   // A switch the plan does not hold (the object switches more often than it announced) changes
   // nothing: the picture-below check reports it.
   if (step == nullptr || pass_.nextSwitch >= step->switches.size()) return;
-  CarryOut(step->switches[pass_.nextSwitch++]);
+  (void)CarryOut(step->switches[pass_.nextSwitch++]);
 }
 
-void DS_2D_Light::CarryOut(const TargetSwitch& change) {
+void DS_2D_Light::PassPictureThrough(int* readerCount) {
+  const PassStep* step = pass_.step;
+  if (step == nullptr) return;
+  // Each switch planned for the object is made, and the target it leads to is given what the
+  // object would draw there if it changed nothing: the picture it reads.
+  while (pass_.nextSwitch < step->switches.size()) {
+    if (readerCount != nullptr) --*readerCount;
+    const std::optional<TargetSwitch::Holds> holds = CarryOut(step->switches[pass_.nextSwitch++]);
+    if (holds == TargetSwitch::Holds::kCleared) LayWhole(targetTexture_.Get());
+    if (holds == TargetSwitch::Holds::kPictureAside)
+      LayWhole(targetTexture_.Get(), step->readsAs == BelowAlpha::kPremultiplied);
+  }
+  replacing_ = false;
+}
+
+std::optional<TargetSwitch::Holds> DS_2D_Light::CarryOut(const TargetSwitch& change) {
   replacing_ = change.replaces;
   RenderTargetSet* set = pass_.set;
   // Nothing was redirected: the reader draws on the frame and reads what it has.
-  if (change.to == TargetSwitch::To::kStays || set == nullptr || !set->Begun()) return;
+  if (change.to == TargetSwitch::To::kStays || set == nullptr || !set->Begun()) return std::nullopt;
   const int read = set->currentIndex;
   const ComRef<gfx::Texture> picture = set->textures[size_t(read)];
   const ComRef<gfx::Texture> aside =
@@ -180,6 +201,7 @@ void DS_2D_Light::CarryOut(const TargetSwitch& change) {
     }
   }
   targetTexture_ = picture;
+  return holds;
 }
 
 void DS_2D_Light::SetPictureAside(bool layer) {
@@ -253,8 +275,11 @@ void DS_2D_Light::DrawBackground(void*) {
 }
 
 void DS_2D_Light::DrawFrame(const RuntimeObjectList& objects) {
-  // The copies the frame's objects draw take from one budget, whole again each frame.
-  const FrameDrawBudget::Frame budget;
+  // The frame's draws take from one budget, whole again each frame (the slide show's frame when
+  // it draws this one): the ground and the targets' switches are made whole, each object's draws
+  // take what the ones before them left.
+  const gfx::FrameDrawBudget::Frame budget;
+  const gfx::FrameDrawBudget::DrawsWhole ground;
   RuntimeObjectList walk;
   for (const DS_SafePtr<ZKW_RenderObj>& handle : objects) {
     auto* abObject = dynamic_cast<DS_ABObj*>(handle.Get());
@@ -315,13 +340,28 @@ void DS_2D_Light::RenderObjects(const std::vector<ZKW_RenderObj*>& drawOrder, co
     if (needs.drawn) {
       pass_.step = &step;
       pass_.nextSwitch = 0;
-      // The pass makes the switch of a reader through a copy.
-      if (needs.readsCopy) SwitchTarget(&count);
-      if (context != nullptr)
-        context->cameraOffsetTranslation = context->ParallaxAt(DepthOf(object));
-      std::optional<CoverageWritten> coverage;
-      if (step.writesCoverage) coverage.emplace(*this);
-      object.Render(*this, &count);
+      // An object that redraws the picture it reads makes those draws whole: where one were not
+      // made, its target would stay cleared. One whose draws make sense only together (a brush)
+      // is left out when what it cost the last time does not fit what the frame has left, and
+      // the picture below passes it unchanged; it comes back in a frame that affords it.
+      const bool together = object.DrawnWholeOrNotAtAll();
+      const gfx::FrameDrawBudget::DrawsWhole whole(together || needs.readers > 0);
+      const uint64_t spent = gfx::FrameDrawBudget::ThisFrame().cost;
+      if (together && !gfx::FrameDrawBudget::Affords(object.LastDrawCost())) {
+        gfx::FrameDrawBudget::LeaveOut();
+        std::optional<CoverageWritten> coverage;
+        if (step.writesCoverage) coverage.emplace(*this);
+        PassPictureThrough(&count);
+      } else {
+        // The pass makes the switch of a reader through a copy.
+        if (needs.readsCopy) SwitchTarget(&count);
+        if (context != nullptr)
+          context->cameraOffsetTranslation = context->ParallaxAt(DepthOf(object));
+        std::optional<CoverageWritten> coverage;
+        if (step.writesCoverage) coverage.emplace(*this);
+        object.Render(*this, &count);
+        object.SetLastDrawCost(gfx::FrameDrawBudget::ThisFrame().cost - spent);
+      }
       pass_.step = nullptr;
       replacing_ = false;
     }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/link/builtin_links.h"
 #include "core/scene/runtime_object_map.h"
+#include "platform/gfx/frame_draw_budget.h"
 #include "renderer_fixture.h"
 #include "renderers/brush/ds_brush_obj.h"
 #include "renderers/brush/ds_fire_fx.h"
@@ -129,6 +131,38 @@ TEST_F(BrushObjectTest, TheObjectOwnsAPreparedCopyAndPassesItsCallsOn) {
   EXPECT_EQ(brush.Phase(), phase);
   object.Restart();
   EXPECT_EQ(brush.Phase(), 0.0f);
+}
+
+// A brush whose draws cost more than the frame has left when its turn comes is left out of that
+// frame, whatever it reads: the picture below passes it unchanged, an object on the layer of a
+// brush that reads through a copy too. It comes back in the next frame that affords what it cost
+// the last time it was drawn. What it announced is switched all the same.
+TEST_F(BrushObjectTest, ABrushPastTheBudgetIsLeftOutAndComesBackInTheNextFrameWithinIt) {
+  using Budget = gfx::FrameDrawBudget;
+  const DS_SafePtr<ZKW_RenderObj> square(std::make_unique<RedSquare>());
+  Frame(canvas_, {square});
+  const std::vector<uint32_t> without = BackBufferPixels();
+  for (int mode : {0, 1, 2}) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    DS_SafePtr<ZKW_RenderObj> brush = MakeBrush(mode, true);
+    brush->AdvanceTime(0.5f);
+    Frame(canvas_, {brush, square});
+    const std::vector<uint32_t> with = BackBufferPixels();
+    ASSERT_GT(MaxDifference(with, without), 16) << "the brush shows";
+    const uint64_t cost = brush->LastDrawCost();
+    ASSERT_GT(cost, 0u);
+    Budget::Lower(Budget::LastFrame().cost - 1);
+    canvas_.events.clear();
+    Frame(canvas_, {brush, square});
+    Budget::Lower(Budget::kPerFrame);
+    EXPECT_LE(MaxDifference(BackBufferPixels(), without), 2) << "left out";
+    EXPECT_TRUE(std::find(canvas_.events.begin(), canvas_.events.end(), "draw") ==
+                canvas_.events.end());
+    EXPECT_EQ(brush->LastDrawCost(), cost) << "what it cost the last time it was drawn";
+    Frame(canvas_, {brush, square});
+    EXPECT_LE(MaxDifference(BackBufferPixels(), with), 2) << "back in the next frame";
+  }
+  EXPECT_TRUE(breaches_.empty()) << (breaches_.empty() ? "" : breaches_.front());
 }
 
 }  // namespace

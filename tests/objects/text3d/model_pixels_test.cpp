@@ -5,7 +5,7 @@
 #include "objects/text3d/ds_3d_in_2d_array.h"
 #include "objects/text3d/ds_butterfly_constructor.h"
 #include "objects/text3d/ds_clock_constructor.h"
-#include "player/render/frame_draw_budget.h"
+#include "platform/gfx/frame_draw_budget.h"
 #include "player/support/document_fixture.h"
 
 namespace model_test {
@@ -89,6 +89,15 @@ TEST_F(ModelPixels, ButterflyWingsShowFromBothSides) {
   EXPECT_GT(Lit(px, 0, 0, width_, height_), 50) << "white wings show";
 }
 
+// The budget a frame starts with is lowered for a test and raised back after it.
+class LoweredBudget {
+ public:
+  explicit LoweredBudget(uint64_t cost) { gfx::FrameDrawBudget::Lower(cost); }
+  ~LoweredBudget() { gfx::FrameDrawBudget::Lower(gfx::FrameDrawBudget::kPerFrame); }
+  LoweredBudget(const LoweredBudget&) = delete;
+  LoweredBudget& operator=(const LoweredBudget&) = delete;
+};
+
 // A frame whose draw budget holds five butterflies and half of a sixth draws, of twelve, what the
 // first five made alone draw: whole copies, the first made, at their places.
 TEST_F(ModelPixels, AFrameAtTheBudgetDrawsTheFirstCopies) {
@@ -104,13 +113,17 @@ TEST_F(ModelPixels, AFrameAtTheBudgetDrawsTheFirstCopies) {
     model->Update(0.1f);
     return DrawOnly(std::move(model));
   };
-  (void)draw(1);
-  const uint64_t copy = FrameDrawBudget::LastFrame().triangles;
-  const std::vector<uint32_t> five = draw(5), twelve = draw(12);
-  FrameDrawBudget::Lower(5 * copy + copy / 2);
-  const std::vector<uint32_t> atTheBudget = draw(12);
-  FrameDrawBudget::Lower(FrameDrawBudget::kTrianglesPerFrame);
-  EXPECT_TRUE(FrameDrawBudget::LastFrame().cut);
+  const std::vector<uint32_t> five = draw(5);
+  const uint64_t fiveCost = gfx::FrameDrawBudget::LastFrame().cost;
+  (void)draw(6);
+  const uint64_t sixCost = gfx::FrameDrawBudget::LastFrame().cost;
+  const std::vector<uint32_t> twelve = draw(12);
+  std::vector<uint32_t> atTheBudget;
+  {
+    const LoweredBudget lowered(fiveCost + (sixCost - fiveCost) / 2);
+    atTheBudget = draw(12);
+  }
+  EXPECT_TRUE(gfx::FrameDrawBudget::LastFrame().cut);
   EXPECT_GT(Lit(five, 0, 0, width_, height_), 50) << "the five show";
   EXPECT_NE(twelve, five) << "the other seven show too";
   EXPECT_TRUE(atTheBudget == five) << "the first five, whole";
@@ -148,6 +161,46 @@ TEST_F(ModelPixels, DriftingCopiesShow) {
     draws += entry.indexed && entry.primitiveCount == 2;
   EXPECT_EQ(draws, 40u) << "every copy twice";
   EXPECT_GT(Lit(px, 0, 0, width_, height_), 200) << "white leaves show";
+}
+
+// Drifting leaves drawn twice each (front and back faces), at a budget that holds the first
+// three and the first draw of the fourth: the first three, whole.
+TEST_F(ModelPixels, DriftingCopiesAtTheBudgetAreTheFirstWhole) {
+  const std::string square =
+      "xof 0303txt 0032\nMesh Square {\n 4;\n -1.0;-1.0;0.0;,\n -1.0;1.0;0.0;,\n 1.0;1.0;0.0;,\n"
+      " 1.0;-1.0;0.0;;\n 2;\n 3;0,1,2;,\n 3;0,2,3;;\n MeshTextureCoords {\n  4;\n"
+      "  0.0;1.0;, 0.0;0.0;, 1.0;0.0;, 1.0;1.0;;\n }\n}\n";
+  const auto draw = [&] {
+    DS_3D_in_2D_array_Constructor leaves;
+    leaves.mesh.path = u"square.x";
+    leaves.mesh.bytes.assign(square.begin(), square.end());
+    leaves.picture.path = u"white.png";
+    leaves.picture.bytes = document_test::Png(4, 4, 0xFFFFFFFF);
+    leaves.count.SetValue(20);
+    leaves.drift.size.SetValue(30);
+    crt_srand(5);
+    auto object = std::make_unique<DS_3D_in_2D_array>(
+        std::make_unique<DS_3D_in_2D_array_Constructor>(leaves));
+    ReadMeshes();
+    object->Update(0.1f);
+    (void)DrawOnly(std::move(object));
+    std::vector<gfx::FrameLogEntry> copies;
+    for (const gfx::FrameLogEntry& entry : Log())
+      if (entry.indexed && entry.primitiveCount == 2) copies.push_back(entry);
+    return copies;
+  };
+  const std::vector<gfx::FrameLogEntry> all = draw();
+  ASSERT_EQ(all.size(), 40u);
+  // The frame's ground, the first three copies and the first draw of the fourth.
+  uint64_t budget = gfx::FrameDrawBudget::LastFrame().cost;
+  for (size_t i = 7; i < all.size(); ++i)
+    budget -= all[i].cost;
+  ASSERT_GT(all[6].cost, 0u);
+  const LoweredBudget lowered(budget);
+  const std::vector<gfx::FrameLogEntry> atTheBudget = draw();
+  ASSERT_EQ(atTheBudget.size(), 6u) << "three copies, each twice";
+  for (size_t i = 0; i < atTheBudget.size(); ++i)
+    EXPECT_EQ(atTheBudget[i].state.world, all[i].state.world) << i;
 }
 
 }  // namespace
