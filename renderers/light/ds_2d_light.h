@@ -139,11 +139,11 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
   // Draws a screen-space colour quad over everything; nothing without one.
   virtual void DrawFadeOverlay(const ColorQuadMesh* overlay);
   virtual void DrawScreenQuad(const TexturedScreenQuad& quad);
-  // The object pass of a planned frame: the objects of `drawOrder` (the first drawn first) with
-  // `readerCount` readers, each as its step of `plan` says. The picture-below contract of each
-  // object is checked (picture_below_check.h).
-  void RenderObjects(const std::vector<ZKW_RenderObj*>& drawOrder, const FramePlan& plan,
-                     int readerCount);
+  // The object pass of a planned frame: the objects of `drawOrder` (the first drawn first), as
+  // `needs` planned them, with `readerCount` readers, each as its step of `plan` says. The
+  // picture-below contract of each object is checked (picture_below_check.h).
+  void RenderObjects(const std::vector<ZKW_RenderObj*>& drawOrder,
+                     const std::vector<PassNeeds>& needs, const FramePlan& plan, int readerCount);
 
   // What a linked copy's object drawn alone left: the object premultiplied by what it covers,
   // that coverage as alpha, and the ground it was drawn over (none by coverage). Both empty when
@@ -283,9 +283,17 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
   // Carries out one switch of the pass in progress; what the target drawn on from then holds,
   // none when nothing was redirected.
   std::optional<TargetSwitch::Holds> CarryOut(const TargetSwitch& change);
-  // Makes the switches planned for the object being drawn, counting `readerCount` down, as
-  // though it drew the picture it reads unchanged: an object left out of the frame.
-  void PassPictureThrough(int* readerCount);
+  // Counts down `readerCount` for the switches planned for the object being drawn, as though it
+  // drew the picture it reads unchanged (an object left out of the frame as it is drawn): the
+  // switch the pass makes for a reader through a copy is made.
+  void PassPictureThrough(bool readsCopy, int* readerCount);
+  // What an object's draws are taken to cost: what they cost the last time they were made, and
+  // for an object drawn whole or not at all that never was, what the costliest such one did.
+  uint64_t EstimatedCost(const ZKW_RenderObj& object) const;
+  // Plans out of the frame each object drawn whole or not at all (a brush) that what the ground
+  // and the objects before it cost the last time leave no room for.
+  void LeaveOutWhatTheBudgetCannotAfford(const std::vector<ZKW_RenderObj*>& drawOrder,
+                                         std::vector<PassNeeds>& needs) const;
   // The picture drawn so far goes aside and drawing goes on in another target: cleared for a
   // layer, or holding that picture.
   void SetPictureAside(bool layer);
@@ -331,6 +339,10 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
   std::optional<size_t> coverageDepth_;
   // While PriceFrameList runs: where DrawFrameList gives its prices instead of drawing.
   const NodePrices* pricedNodes_ = nullptr;
+  // What the frame's budget spent before the objects the last frame, and the most an object
+  // drawn whole or not at all took.
+  uint64_t groundCost_ = 0;
+  uint64_t costliestWhole_ = 0;
 };
 
 // Installs the renderer's entries of the scene services (SwitchTarget).

@@ -157,14 +157,17 @@ void DS_2D_Light::SwitchTarget(int* readerCount) {
   (void)CarryOut(step->switches[pass_.nextSwitch++]);
 }
 
-void DS_2D_Light::PassPictureThrough(int* readerCount) {
+void DS_2D_Light::PassPictureThrough(bool readsCopy, int* readerCount) {
   const PassStep* step = pass_.step;
   if (step == nullptr) return;
-  // Each switch planned for the object is made, and the target it leads to is given what the
-  // object would draw there if it changed nothing: the picture it reads.
-  while (pass_.nextSwitch < step->switches.size()) {
+  // The switch the pass makes for a reader through a copy is made, and the target it leads to is
+  // given what the reader would draw there if it changed nothing: what it reads, the layer below
+  // it laid over the picture aside. The object's own switches are not made: drawing goes on
+  // where the picture lies (the frame is drawn from the targets at the end of the pass).
+  for (; pass_.nextSwitch < step->switches.size(); ++pass_.nextSwitch) {
     if (readerCount != nullptr) --*readerCount;
-    const std::optional<TargetSwitch::Holds> holds = CarryOut(step->switches[pass_.nextSwitch++]);
+    if (!readsCopy || pass_.nextSwitch > 0) continue;
+    const std::optional<TargetSwitch::Holds> holds = CarryOut(step->switches[pass_.nextSwitch]);
     if (holds == TargetSwitch::Holds::kCleared) LayWhole(targetTexture_.Get());
     if (holds == TargetSwitch::Holds::kPictureAside)
       LayWhole(targetTexture_.Get(), step->readsAs == BelowAlpha::kPremultiplied);
@@ -295,6 +298,7 @@ void DS_2D_Light::DrawFrame(const RuntimeObjectList& objects) {
       needs.push_back(PassNeeds::Of(*object));
     }
   }
+  LeaveOutWhatTheBudgetCannotAfford(drawOrder, needs);
   // The targets are made only once a frame has readers. Without any size the renderer draws on
   // the frame; its readers read the picture itself.
   FramePlan plan =
@@ -306,7 +310,34 @@ void DS_2D_Light::DrawFrame(const RuntimeObjectList& objects) {
   ClearTarget(plan.ground == FramePlan::Ground::kPicture ? 0xFF000000 : 0x00000000);
   DrawBackground(nullptr);
   frame_ = std::move(plan);
-  RenderObjects(drawOrder, frame_, frame_.readers);
+  RenderObjects(drawOrder, needs, frame_, frame_.readers);
+}
+
+uint64_t DS_2D_Light::EstimatedCost(const ZKW_RenderObj& object) const {
+  // One whose draws were never made is taken to cost what the costliest of its sort did.
+  if (object.LastDrawCost() != 0 || !object.DrawnWholeOrNotAtAll()) return object.LastDrawCost();
+  return costliestWhole_;
+}
+
+void DS_2D_Light::LeaveOutWhatTheBudgetCannotAfford(const std::vector<ZKW_RenderObj*>& drawOrder,
+                                                    std::vector<PassNeeds>& needs) const {
+  if (!gfx::FrameDrawBudget::Active()) return;
+  // What the frame will have left at each object, from what the ground and each object cost the
+  // last time: an object drawn whole or not at all that will not fit is planned out of the frame,
+  // its switches and layers with it.
+  uint64_t left = gfx::FrameDrawBudget::Left();
+  left -= std::min(left, groundCost_);
+  for (size_t k = 0; k < drawOrder.size() && k < needs.size(); ++k) {
+    if (!needs[k].drawn) continue;
+    const uint64_t cost = EstimatedCost(*drawOrder[k]);
+    if (drawOrder[k]->DrawnWholeOrNotAtAll() && cost > left) {
+      needs[k].drawn = false;
+      needs[k].readers = 0;
+      gfx::FrameDrawBudget::LeaveOut();
+      continue;
+    }
+    left -= std::min(left, cost);
+  }
 }
 
 bool DS_2D_Light::MakeTargets() {
@@ -314,17 +345,19 @@ bool DS_2D_Light::MakeTargets() {
   return static_cast<bool>(targets_.current);
 }
 
-void DS_2D_Light::RenderObjects(const std::vector<ZKW_RenderObj*>& drawOrder, const FramePlan& plan,
+void DS_2D_Light::RenderObjects(const std::vector<ZKW_RenderObj*>& drawOrder,
+                                const std::vector<PassNeeds>& planned, const FramePlan& plan,
                                 int count) {
+  groundCost_ = gfx::FrameDrawBudget::ThisFrame().cost;
   targetTexture_ = GetTargetTexture();
   replacing_ = false;
   pass_ = PassState{targets_.Begun() ? &targets_ : nullptr, nullptr, 0, std::nullopt};
   RenderContext* context = RenderContextTlsSlot::Get();
   gfx::Device* d = CurrentDevice();
-  for (size_t k = 0; k < drawOrder.size() && k < plan.steps.size(); ++k) {
+  for (size_t k = 0; k < drawOrder.size() && k < plan.steps.size() && k < planned.size(); ++k) {
     ZKW_RenderObj& object = *drawOrder[k];
     const PassStep& step = plan.steps[k];
-    const PassNeeds needs = PassNeeds::Of(object);
+    const PassNeeds& needs = planned[k];
     const int readersBefore = count;
     if (step.splitsLayer) {
       SetPictureAside(true);
@@ -342,16 +375,17 @@ void DS_2D_Light::RenderObjects(const std::vector<ZKW_RenderObj*>& drawOrder, co
       pass_.nextSwitch = 0;
       // An object that redraws the picture it reads makes those draws whole: where one were not
       // made, its target would stay cleared. One whose draws make sense only together (a brush)
-      // is left out when what it cost the last time does not fit what the frame has left, and
-      // the picture below passes it unchanged; it comes back in a frame that affords it.
+      // and that the frame, as it went, no longer affords is left out even so, the picture below
+      // passing it unchanged; it comes back in a frame that affords it.
       const bool together = object.DrawnWholeOrNotAtAll();
       const gfx::FrameDrawBudget::DrawsWhole whole(together || needs.readers > 0);
       const uint64_t spent = gfx::FrameDrawBudget::ThisFrame().cost;
-      if (together && !gfx::FrameDrawBudget::Affords(object.LastDrawCost())) {
+      if (together &&
+          !gfx::FrameDrawBudget::Affords(std::max<uint64_t>(EstimatedCost(object), 1))) {
         gfx::FrameDrawBudget::LeaveOut();
         std::optional<CoverageWritten> coverage;
         if (step.writesCoverage) coverage.emplace(*this);
-        PassPictureThrough(&count);
+        PassPictureThrough(needs.readsCopy, &count);
       } else {
         // The pass makes the switch of a reader through a copy.
         if (needs.readsCopy) SwitchTarget(&count);
@@ -361,6 +395,7 @@ void DS_2D_Light::RenderObjects(const std::vector<ZKW_RenderObj*>& drawOrder, co
         if (step.writesCoverage) coverage.emplace(*this);
         object.Render(*this, &count);
         object.SetLastDrawCost(gfx::FrameDrawBudget::ThisFrame().cost - spent);
+        if (together) costliestWhole_ = std::max(costliestWhole_, object.LastDrawCost());
       }
       pass_.step = nullptr;
       replacing_ = false;

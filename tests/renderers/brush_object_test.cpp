@@ -133,33 +133,48 @@ TEST_F(BrushObjectTest, TheObjectOwnsAPreparedCopyAndPassesItsCallsOn) {
   EXPECT_EQ(brush.Phase(), 0.0f);
 }
 
-// A brush whose draws cost more than the frame has left when its turn comes is left out of that
-// frame, whatever it reads: the picture below passes it unchanged, an object on the layer of a
-// brush that reads through a copy too. It comes back in the next frame that affords what it cost
-// the last time it was drawn. What it announced is switched all the same.
+// A brush whose draws do not fit what the frame has left is left out of that frame, whatever it
+// reads: the picture below passes it unchanged, an object on the layer of a brush that reads
+// through a copy too. It is planned out when what it cost the last time will not fit; one never
+// drawn, in a frame whose budget the ground has spent, is left out as the frame reaches it. It
+// comes back in the next frame that affords it. What it announced is switched all the same.
 TEST_F(BrushObjectTest, ABrushPastTheBudgetIsLeftOutAndComesBackInTheNextFrameWithinIt) {
   using Budget = gfx::FrameDrawBudget;
   const DS_SafePtr<ZKW_RenderObj> square(std::make_unique<RedSquare>());
-  Frame(canvas_, {square});
-  const std::vector<uint32_t> without = BackBufferPixels();
   for (int mode : {0, 1, 2}) {
     SCOPED_TRACE("mode " + std::to_string(mode));
+    // A canvas of its own, which has drawn no brush yet.
+    RecordingCanvas canvas;
+    StartStripedSlide(canvas);
+    Frame(canvas, {square});
+    const std::vector<uint32_t> without = BackBufferPixels();
+    const uint64_t drawsWithout = Budget::LastFrame().draws;
+    const auto drew = [&] {
+      return std::find(canvas.events.begin(), canvas.events.end(), "draw") != canvas.events.end();
+    };
     DS_SafePtr<ZKW_RenderObj> brush = MakeBrush(mode, true);
     brush->AdvanceTime(0.5f);
-    Frame(canvas_, {brush, square});
+    // Never drawn, in a frame whose budget the picture takes: nothing but the picture.
+    Budget::Lower(1);
+    Frame(canvas, {brush, square});
+    Budget::Lower(Budget::kPerFrame);
+    EXPECT_FALSE(drew());
+    EXPECT_LE(MaxDifference(BackBufferPixels(), picture_), 2) << "left out as the frame reached it";
+
+    Frame(canvas, {brush, square});
     const std::vector<uint32_t> with = BackBufferPixels();
     ASSERT_GT(MaxDifference(with, without), 16) << "the brush shows";
     const uint64_t cost = brush->LastDrawCost();
     ASSERT_GT(cost, 0u);
     Budget::Lower(Budget::LastFrame().cost - 1);
-    canvas_.events.clear();
-    Frame(canvas_, {brush, square});
+    canvas.events.clear();
+    Frame(canvas, {brush, square});
     Budget::Lower(Budget::kPerFrame);
-    EXPECT_LE(MaxDifference(BackBufferPixels(), without), 2) << "left out";
-    EXPECT_TRUE(std::find(canvas_.events.begin(), canvas_.events.end(), "draw") ==
-                canvas_.events.end());
+    EXPECT_LE(MaxDifference(BackBufferPixels(), without), 2) << "planned out";
+    EXPECT_EQ(Budget::LastFrame().draws, drawsWithout) << "no switch made for it, no layer";
+    EXPECT_FALSE(drew());
     EXPECT_EQ(brush->LastDrawCost(), cost) << "what it cost the last time it was drawn";
-    Frame(canvas_, {brush, square});
+    Frame(canvas, {brush, square});
     EXPECT_LE(MaxDifference(BackBufferPixels(), with), 2) << "back in the next frame";
   }
   EXPECT_TRUE(breaches_.empty()) << (breaches_.empty() ? "" : breaches_.front());
