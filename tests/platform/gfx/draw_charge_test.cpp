@@ -60,10 +60,13 @@ TEST_F(DrawCharge, EachDrawIsChargedThePixelsItFills) {
   D3DXMatrixIdentity(&identity);
   ComPtr<VertexBuffer> inside = Quad(8, 8, 40, 24), across = Quad(-16, 0, 16, 16),
                        whole = Quad(0, 0, 64, 64);
-  // A floor from behind the eye to far ahead of it, and a fan of four triangles.
-  ComPtr<VertexBuffer> floor = MakeVertices<ColorVertex>(
-      {{-2, -1, -5, kWhite}, {-2, -1, 20, kWhite}, {2, -1, -5, kWhite}, {2, -1, 20, kWhite}},
-      kColorFvf);
+  // A floor just below the eye from behind it to far ahead (what lies before the near plane
+  // would cover the lower half of the target), and a fan of four triangles.
+  ComPtr<VertexBuffer> floor = MakeVertices<ColorVertex>({{-2, -0.25f, -5, kWhite},
+                                                          {-2, -0.25f, 20, kWhite},
+                                                          {2, -0.25f, -5, kWhite},
+                                                          {2, -0.25f, 20, kWhite}},
+                                                         kColorFvf);
   ComPtr<VertexBuffer> fan = MakeVertices<ScreenVertex>({{32, 32, 0.5f, 1, kWhite, 0, 0},
                                                          {10, 10, 0.5f, 1, kWhite, 0, 0},
                                                          {54, 10, 0.5f, 1, kWhite, 0, 0},
