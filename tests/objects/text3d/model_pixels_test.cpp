@@ -6,6 +6,7 @@
 #include "objects/text3d/ds_butterfly_constructor.h"
 #include "objects/text3d/ds_clock_constructor.h"
 #include "platform/gfx/frame_draw_budget.h"
+#include "platform/stderr_capture.h"
 #include "player/support/document_fixture.h"
 
 namespace model_test {
@@ -129,8 +130,8 @@ TEST_F(ModelPixels, AFrameAtTheBudgetDrawsTheFirstCopies) {
   EXPECT_TRUE(atTheBudget == five) << "the first five, whole";
 }
 
-// Drifting leaves of a mesh and a picture stored in their record.
-TEST_F(ModelPixels, DriftingCopiesShow) {
+// Twenty white squares of 30 pixels drifting: a mesh and a picture stored in their record.
+DS_3D_in_2D_array_Constructor DriftingSquares() {
   const std::string square =
       "xof 0303txt 0032\nMesh Square {\n 4;\n -1.0;-1.0;0.0;,\n -1.0;1.0;0.0;,\n 1.0;1.0;0.0;,\n"
       " 1.0;-1.0;0.0;;\n 2;\n 3;0,1,2;,\n 3;0,2,3;;\n MeshTextureCoords {\n  4;\n"
@@ -142,6 +143,12 @@ TEST_F(ModelPixels, DriftingCopiesShow) {
   leaves.picture.bytes = document_test::Png(4, 4, 0xFFFFFFFF);
   leaves.count.SetValue(20);
   leaves.drift.size.SetValue(30);
+  return leaves;
+}
+
+// Drifting leaves of a mesh and a picture stored in their record.
+TEST_F(ModelPixels, DriftingCopiesShow) {
+  const DS_3D_in_2D_array_Constructor leaves = DriftingSquares();
   // The run-time object takes the records from the description played: no second copy stays.
   DS_3D_in_2D_array_Constructor played = leaves;
   const std::unique_ptr<ZKW_RenderObj> made = played.CreateRuntimeObject();
@@ -166,21 +173,10 @@ TEST_F(ModelPixels, DriftingCopiesShow) {
 // Drifting leaves drawn twice each (front and back faces), at a budget that holds the first
 // three and the first draw of the fourth: the first three, whole.
 TEST_F(ModelPixels, DriftingCopiesAtTheBudgetAreTheFirstWhole) {
-  const std::string square =
-      "xof 0303txt 0032\nMesh Square {\n 4;\n -1.0;-1.0;0.0;,\n -1.0;1.0;0.0;,\n 1.0;1.0;0.0;,\n"
-      " 1.0;-1.0;0.0;;\n 2;\n 3;0,1,2;,\n 3;0,2,3;;\n MeshTextureCoords {\n  4;\n"
-      "  0.0;1.0;, 0.0;0.0;, 1.0;0.0;, 1.0;1.0;;\n }\n}\n";
   const auto draw = [&] {
-    DS_3D_in_2D_array_Constructor leaves;
-    leaves.mesh.path = u"square.x";
-    leaves.mesh.bytes.assign(square.begin(), square.end());
-    leaves.picture.path = u"white.png";
-    leaves.picture.bytes = document_test::Png(4, 4, 0xFFFFFFFF);
-    leaves.count.SetValue(20);
-    leaves.drift.size.SetValue(30);
     crt_srand(5);
     auto object = std::make_unique<DS_3D_in_2D_array>(
-        std::make_unique<DS_3D_in_2D_array_Constructor>(leaves));
+        std::make_unique<DS_3D_in_2D_array_Constructor>(DriftingSquares()));
     ReadMeshes();
     object->Update(0.1f);
     (void)DrawOnly(std::move(object));
@@ -201,6 +197,44 @@ TEST_F(ModelPixels, DriftingCopiesAtTheBudgetAreTheFirstWhole) {
   ASSERT_EQ(atTheBudget.size(), 6u) << "three copies, each twice";
   for (size_t i = 0; i < atTheBudget.size(); ++i)
     EXPECT_EQ(atTheBudget[i].state.world, all[i].state.world) << i;
+}
+
+// Drifting leaves none of whose copies the frame's budget affords say so once for the object, not
+// every frame; leaves whose first copy fits say nothing.
+TEST_F(ModelPixels, LeavesTheBudgetDrawsNoCopyOfAreToldOnce) {
+  // Two frames of the leaves at `budget`: what they wrote on stderr, and the draws of the copies.
+  const auto twoFrames = [&](uint64_t budget) {
+    DS_3D_in_2D_array_Constructor leaves = DriftingSquares();
+    leaves.name = u"Leaves";
+    RuntimeObjectList objects;
+    objects.emplace_back(std::make_unique<DS_3D_in_2D_array>(
+        std::make_unique<DS_3D_in_2D_array_Constructor>(leaves)));
+    ReadMeshes();
+    objects.front()->Update(0.1f);
+    const LoweredBudget lowered(budget);
+    StderrCapture capture;
+    ClearLog();
+    Frame(renderer_, objects);
+    Frame(renderer_, objects);
+    std::vector<gfx::FrameLogEntry> copies;
+    for (const gfx::FrameLogEntry& entry : Log())
+      if (entry.indexed && entry.primitiveCount == 2) copies.push_back(entry);
+    return std::pair{capture.Take(), copies};
+  };
+  const auto [whole, all] = twoFrames(gfx::FrameDrawBudget::kPerFrame);
+  ASSERT_EQ(all.size(), 80u) << "twenty copies twice, two frames";
+  EXPECT_EQ(whole, "");
+  uint64_t ground = gfx::FrameDrawBudget::LastFrame().cost;
+  for (size_t i = 40; i < all.size(); ++i)
+    ground -= all[i].cost;
+  const auto [none, noCopies] = twoFrames(ground);
+  EXPECT_TRUE(noCopies.empty());
+  EXPECT_EQ(none,
+            "Vornview: the model \"Leaves\" is not drawn: the frame's budget is spent "
+            "before it\n");
+  const auto [one, oneCopy] = twoFrames(ground + all[0].cost + all[1].cost);
+  EXPECT_EQ(oneCopy.size(), 4u) << "the first copy, each frame";
+  EXPECT_EQ(one, "");
 }
 
 }  // namespace
