@@ -6,6 +6,7 @@
 #include "core/link/builtin_links.h"
 #include "core/scene/runtime_object_map.h"
 #include "platform/gfx/frame_draw_budget.h"
+#include "platform/gfx/lowered_budget.h"
 #include "renderer_fixture.h"
 #include "renderers/brush/ds_brush_obj.h"
 #include "renderers/brush/ds_fire_fx.h"
@@ -155,9 +156,10 @@ TEST_F(BrushObjectTest, ABrushPastTheBudgetIsLeftOutAndComesBackInTheNextFrameWi
     DS_SafePtr<ZKW_RenderObj> brush = MakeBrush(mode, true);
     brush->AdvanceTime(0.5f);
     // Never drawn, in a frame whose budget the picture takes: nothing but the picture.
-    Budget::Lower(1);
-    Frame(canvas, {brush, square});
-    Budget::Lower(Budget::kPerFrame);
+    {
+      const LoweredBudget lowered(1);
+      Frame(canvas, {brush, square});
+    }
     EXPECT_FALSE(drew());
     EXPECT_LE(MaxDifference(BackBufferPixels(), picture_), 2) << "left out as the frame reached it";
 

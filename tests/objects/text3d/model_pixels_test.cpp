@@ -6,6 +6,7 @@
 #include "objects/text3d/ds_butterfly_constructor.h"
 #include "objects/text3d/ds_clock_constructor.h"
 #include "platform/gfx/frame_draw_budget.h"
+#include "platform/gfx/lowered_budget.h"
 #include "platform/stderr_capture.h"
 #include "player/support/document_fixture.h"
 
@@ -89,15 +90,6 @@ TEST_F(ModelPixels, ButterflyWingsShowFromBothSides) {
   EXPECT_NE(wingCulls[1], wingCulls[3]) << "the second wing's passes";
   EXPECT_GT(Lit(px, 0, 0, width_, height_), 50) << "white wings show";
 }
-
-// The budget a frame starts with is lowered for a test and raised back after it.
-class LoweredBudget {
- public:
-  explicit LoweredBudget(uint64_t cost) { gfx::FrameDrawBudget::Lower(cost); }
-  ~LoweredBudget() { gfx::FrameDrawBudget::Lower(gfx::FrameDrawBudget::kPerFrame); }
-  LoweredBudget(const LoweredBudget&) = delete;
-  LoweredBudget& operator=(const LoweredBudget&) = delete;
-};
 
 // A frame whose draw budget holds five butterflies and half of a sixth draws, of twelve, what the
 // first five made alone draw: whole copies, the first made, at their places.

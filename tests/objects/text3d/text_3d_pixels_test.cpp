@@ -5,6 +5,7 @@
 #include "objects/text3d/text3d_fixture.h"
 #include "objects/text3d/zkw_3d_tex.h"
 #include "platform/gfx/frame_draw_budget.h"
+#include "platform/gfx/lowered_budget.h"
 #include "platform/math/d3dx_math.h"
 
 namespace text3d_test {
@@ -149,9 +150,11 @@ TEST_F(Text3dPixelsTest, AtTheBudgetTheFirstGlyphsAreDrawn) {
   const std::vector<gfx::FrameLogEntry> all = glyphDraws();
   ASSERT_EQ(all.size(), 3u);
   ASSERT_GT(all[1].cost, all[2].cost) << "the second glyph costs more than the third";
-  gfx::FrameDrawBudget::Lower(gfx::FrameDrawBudget::LastFrame().cost - all[1].cost);
-  const auto atTheBudget = Draw(object);
-  gfx::FrameDrawBudget::Lower(gfx::FrameDrawBudget::kPerFrame);
+  std::vector<uint32_t> atTheBudget;
+  {
+    const LoweredBudget lowered(gfx::FrameDrawBudget::LastFrame().cost - all[1].cost);
+    atTheBudget = Draw(object);
+  }
   const std::vector<gfx::FrameLogEntry> drawn = glyphDraws();
   ASSERT_EQ(drawn.size(), 1u);
   EXPECT_EQ(drawn[0].state.world, all[0].state.world);

@@ -1,4 +1,5 @@
 #include "platform/gfx/frame_draw_budget.h"
+#include "platform/gfx/lowered_budget.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +10,6 @@ namespace gfx_test {
 namespace {
 
 using Budget = gfx::FrameDrawBudget;
-
-// The budget a frame starts with is lowered for a test and raised back after it.
-class LoweredBudget {
- public:
-  explicit LoweredBudget(uint64_t cost) { Budget::Lower(cost); }
-  ~LoweredBudget() { Budget::Lower(Budget::kPerFrame); }
-  LoweredBudget(const LoweredBudget&) = delete;
-  LoweredBudget& operator=(const LoweredBudget&) = delete;
-};
 
 // One draw as the device charges it: its primitives in order, each filling `pixels` units.
 uint32_t Draw(uint32_t primitives, uint64_t pixels) {

@@ -9,6 +9,7 @@
 
 #include "platform/gfx/effect/effect.h"
 #include "platform/gfx/frame_draw_budget.h"
+#include "platform/gfx/lowered_budget.h"
 #include "player/render/quad_blocks.h"
 #include "player/render/sprite_array.h"
 #include "player/support/scene_fixture.h"
@@ -19,15 +20,6 @@ namespace render_test {
 namespace {
 
 using Budget = gfx::FrameDrawBudget;
-
-// The budget a frame starts with is lowered for a test and raised back after it.
-class LoweredBudget {
- public:
-  explicit LoweredBudget(uint64_t cost) { Budget::Lower(cost); }
-  ~LoweredBudget() { Budget::Lower(Budget::kPerFrame); }
-  LoweredBudget(const LoweredBudget&) = delete;
-  LoweredBudget& operator=(const LoweredBudget&) = delete;
-};
 
 // A quad batch of three blocks (16,384, 16,384 and 7,232 quads, all at one point: they fill no
 // pixel) bound to the device, and the device's frame log of its draws.
