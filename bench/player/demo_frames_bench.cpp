@@ -27,11 +27,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/frame_draw_budget.h"
 #include "player/entry/program_class_lists.h"
 #include "player/frame_stalls.h"
 #include "player/gl_frame_replay.h"
 #include "player/hand_written_photo_frame.h"
-#include "player/render/frame_draw_budget.h"
 #include "player/shell/process_memory.h"
 #include "player/support/whole_demo_player.h"
 #include "process_time.h"
@@ -113,8 +113,8 @@ void BM_DemoSlide(benchmark::State& state, size_t slide) {
     int after = 0;
     double budget = 0;
     const auto spent = [&budget] {
-      const FrameDrawBudget::Spending last = FrameDrawBudget::LastFrame();
-      const double share = double(last.triangles) / double(FrameDrawBudget::PerFrame());
+      const gfx::FrameDrawBudget::Spending last = gfx::FrameDrawBudget::LastFrame();
+      const double share = double(last.cost) / double(gfx::FrameDrawBudget::PerFrame());
       budget = std::max(budget, last.cut ? std::max(share, 1.0) : share);
     };
     for (int k = 0; k < kFrames; ++k) {

@@ -45,7 +45,8 @@ struct PlayerRun {
   double first = 0;           // seconds from the fork to the first swap
   double firstProcessor = 0;  // the player's processor seconds up to its first swap
   double longestGap = 0;
-  double played = 0;  // seconds from the first swap to the last
+  double played = 0;           // seconds from the first swap to the last
+  double playedProcessor = 0;  // the player's processor seconds from the first swap to the last
   long peakKiB = 0;
   int frames = 0;
 };
@@ -124,6 +125,7 @@ inline std::optional<PlayerRun> PlayInProcess(const std::string& program,
       run.firstProcessor = swap[1];
     } else {
       run.longestGap = std::max(run.longestGap, swap[0] - last);
+      run.playedProcessor = swap[1] - run.firstProcessor;
     }
     last = swap[0];
     run.played = last - firstSwap;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 class DS_2D_Light;
 class ZKW_RenderObjData;
 class ZKW_SmartTiming;
@@ -32,6 +34,10 @@ class ZKW_RenderObj {
   // the whole picture it reads itself (brushes); false in the base, whose readers draw over the
   // picture they read.
   virtual bool RedrawsPictureBelow() const { return false; }
+  // Whether its draws make sense only all together (a brush's passes): past the frame's draw
+  // budget it is left out whole, the picture below passing it unchanged. False in the base, whose
+  // draws each take what the budget leaves.
+  virtual bool DrawnWholeOrNotAtAll() const { return false; }
   // Stores the active flag; only active objects are drawn. Groups pass it on, sounds stop.
   virtual void SetActive(bool active) { active_ = active; }
   // The slide restarts: only while the restart flag is set, the current timeline is reset and
@@ -61,6 +67,9 @@ class ZKW_RenderObj {
 
   bool IsActive() const { return active_; }
   ZKW_RenderObjData* Data() const { return data_; }
+  // What its draws took of the frame's draw budget the last time they were made; 0 before.
+  uint64_t LastDrawCost() const { return lastDrawCost_; }
+  void SetLastDrawCost(uint64_t cost) { lastDrawCost_ = cost; }
 
  protected:
   // `data` is the object's data; not owned through this field.
@@ -68,5 +77,6 @@ class ZKW_RenderObj {
 
  private:
   bool active_ = true;
+  uint64_t lastDrawCost_ = 0;
   ZKW_RenderObjData* data_;
 };

@@ -22,6 +22,8 @@ class DS_3D_in_2D_array : public DS_ABObj {
   // Takes the mesh once it has been read, stores the local time in the drift clock shared by
   // every copy, then updates the copies.
   void Update(float localTime) override;
+  // The first copies the frame's budget affords; a frame that affords none of a read mesh's
+  // copies says so on stderr, once for the object.
   void Draw(DS_2D_Light& renderer) override;
 
   DS_3D_in_2D_array_Constructor& Description() const { return *description_; }
@@ -35,4 +37,5 @@ class DS_3D_in_2D_array : public DS_ABObj {
   MeshGeometry mesh_;
   // What the copies hold of the slide's budget.
   BudgetShare copiesBytes_;
+  bool toldNotDrawn_ = false;
 };

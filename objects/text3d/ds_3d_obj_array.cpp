@@ -1,9 +1,10 @@
 #include "objects/text3d/ds_3d_obj_array.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "core/list_limits.h"
-#include "player/render/frame_draw_budget.h"
+#include "platform/gfx/frame_draw_budget.h"
 #include "renderers/light/ds_2d_light.h"
 
 DS_3DObjArray::DS_3DObjArray(std::unique_ptr<DS_3D_Obj_Ctrl> description)
@@ -56,15 +57,50 @@ void DS_3DObjArray::ListCopies(size_t copies) {
   listed_ = roots.size();
 }
 
-uint64_t DS_3DObjArray::CopyCost() const {
+uint64_t DS_3DObjArray::CallsCost() const {
   uint64_t cost = 0;
   for (size_t i = 0; i < parts_.size() && i < nodesPerCopy_.size(); ++i) {
     const MeshPart& part = parts_[i];
     // A two-sided part is drawn twice at each node (DS_2D_Light::DrawFrameList).
     const uint64_t draws = (part.twoSided ? 2 : 1) * nodesPerCopy_[i];
-    cost += draws * FrameDrawBudget::DrawCost(part.primitiveCount);
+    cost += draws * gfx::FrameDrawBudget::CallCost(part.primitiveCount);
   }
   return cost;
+}
+
+size_t DS_3DObjArray::AffordableCopies(DS_2D_Light& renderer) {
+  if (!gfx::FrameDrawBudget::Active()) return instances_.size();
+  // No more than the calls and triangles alone leave room for are listed, and priced.
+  const uint64_t left = gfx::FrameDrawBudget::Left();
+  const uint64_t calls = CallsCost();
+  const size_t most =
+      calls == 0 ? instances_.size()
+                 : static_cast<size_t>(std::min<uint64_t>(instances_.size(), left / calls));
+  if (most != listed_) ListCopies(most);
+  // The copy of each node, and what each copy's draws cost, every part of it.
+  std::unordered_map<const TransformNode*, size_t> copyOf;
+  size_t copy = 0;
+  for (auto tree = instances_.begin(); copy < most; ++tree, ++copy) {
+    std::vector<const TransformNode*> nodes{tree->get()};
+    while (!nodes.empty()) {
+      const TransformNode* node = nodes.back();
+      nodes.pop_back();
+      copyOf.emplace(node, copy);
+      nodes.insert(nodes.end(), node->children.begin(), node->children.end());
+    }
+  }
+  std::vector<uint64_t> prices(most, 0);
+  const DS_2D_Light::NodePrices priced = [&](const TransformNode& node, uint64_t cost) {
+    if (const auto found = copyOf.find(&node); found != copyOf.end()) prices[found->second] += cost;
+  };
+  for (const MeshPart& part : parts_)
+    renderer.PriceFrameList(part, priced);
+  uint64_t total = 0;
+  size_t affordable = 0;
+  while (affordable < most && (total += prices[affordable]) <= left)
+    ++affordable;
+  if (affordable < instances_.size()) gfx::FrameDrawBudget::LeaveOut();
+  return affordable;
 }
 
 void DS_3DObjArray::Update(float localTime) {
@@ -79,7 +115,7 @@ void DS_3DObjArray::Update(float localTime) {
 void DS_3DObjArray::Draw(DS_2D_Light& renderer) {
   // The parts list the nodes of the copies that the frame's budget takes, listed again when that
   // changes: a copy is drawn whole or not at all, whatever order its parts list their nodes in.
-  const uint64_t drawn = FrameDrawBudget::TakeCopies(instances_.size(), CopyCost());
+  const size_t drawn = AffordableCopies(renderer);
   if (drawn != listed_) ListCopies(drawn);
   for (const MeshPart& part : parts_)
     renderer.DrawFrameList(part);

@@ -46,8 +46,12 @@ class DS_3DObjArray : public DS_ABObj {
  private:
   // Puts the nodes of the first `copies` copies into the parts' node lists.
   void ListCopies(size_t copies);
-  // What drawing one copy costs the frame's budget: each part at its nodes of one copy.
-  uint64_t CopyCost() const;
+  // What the calls and triangles of one copy cost the frame's budget, before their pixels: each
+  // part at its nodes of one copy.
+  uint64_t CallsCost() const;
+  // How many of the first copies the frame's budget affords, each priced whole (all of them
+  // outside a frame); lists copies to price them.
+  size_t AffordableCopies(DS_2D_Light& renderer);
 
   DS_3D_Obj_Ctrl* description_;
   std::list<FrameTree> instances_;

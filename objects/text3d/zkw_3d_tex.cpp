@@ -4,9 +4,9 @@
 #include "core/param/param_reads.h"
 #include "core/startup/thread_slots.h"
 #include "platform/gfx/device.h"
+#include "platform/gfx/frame_draw_budget.h"
 #include "platform/math/d3dx_math.h"
 #include "player/device/device_values.h"
-#include "player/render/frame_draw_budget.h"
 #include "player/render/render_context.h"
 #include "player/render/render_target_set.h"
 
@@ -203,14 +203,13 @@ void ZKW_3DTex::Draw(DS_2D_Light& /*canvas*/) {
   ClearDepthSurface(gfx::ClearFlags::ZBuffer | gfx::ClearFlags::Stencil);
 
   if (mesh && context != nullptr) {
-    // A glyph is a draw of its own, of its share of the faces: the frame's budget takes the
-    // first glyphs.
-    const uint64_t count = glyphMatrices.size();
-    const uint64_t faces = count > 0 ? (mesh->GetNumFaces() + count - 1) / count : 0;
-    const uint64_t glyphs = FrameDrawBudget::TakeCopies(count, FrameDrawBudget::DrawCost(faces));
-    for (size_t i = 0; i < glyphs; ++i) {
+    // A glyph is a draw of its own: the frame's budget takes the first glyphs, and once it
+    // refuses one the others are not tried.
+    const uint64_t refused = gfx::FrameDrawBudget::Refusals();
+    for (size_t i = 0; i < glyphMatrices.size(); ++i) {
       context->SetWorldTransform(glyphMatrices[i] * objectMatrix);
       mesh->DrawSubset(static_cast<uint32_t>(i + 1));
+      if (gfx::FrameDrawBudget::Refusals() != refused) break;
     }
   }
 

@@ -15,7 +15,9 @@
 #include "platform/gfx/buffers.h"
 #include "platform/gfx/descs.h"
 #include "platform/gfx/device_state.h"
+#include "platform/gfx/draw_area.h"
 #include "platform/gfx/frame_log.h"
+#include "platform/gfx/fvf.h"
 #include "platform/gfx/gl_functions.h"
 #include "platform/gfx/hresult.h"
 #include "platform/gfx/refusal_log.h"
@@ -267,6 +269,10 @@ class Device final : public Unknown {
   void FlushBackBufferClear();
   HResult Draw(PrimitiveType type, uint32_t primitiveCount, bool indexed, int32_t baseVertex,
                uint32_t first, const CallSite& site);
+  // Where a draw's vertices come from and land, for the frame's draw budget; `toClip` holds the
+  // transform it names.
+  DrawArea::Source AreaSource(PrimitiveType type, bool indexed, int32_t baseVertex, uint32_t first,
+                              const FvfLayout& layout, D3DXMATRIX& toClip) const;
 
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;

@@ -1,15 +1,19 @@
 // Drawing: checks a draw against the bound buffers, turns the device state into GL state and a
 // program, and issues the GL draw.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <tuple>
 #include <utility>
 
 #include "platform/gfx/device.h"
+#include "platform/gfx/draw_area.h"
 #include "platform/gfx/fixed_function.h"
+#include "platform/gfx/frame_draw_budget.h"
 #include "platform/gfx/gl_cache.h"
 #include "platform/gfx/shader_program.h"
+#include "platform/math/d3dx_math.h"
 
 namespace gfx {
 
@@ -176,7 +180,39 @@ PipelineState Pipeline(const DeviceState& s, const TargetTraits& target) {
   return p;
 }
 
+// Pixel units of the budget, rounded; nothing for an area that is not a number.
+uint64_t PixelUnits(double units) {
+  if (!(units > 0)) return 0;
+  return units < 1e18 ? uint64_t(std::llround(units)) : uint64_t{1000000000000000000};
+}
+
 }  // namespace
+
+DrawArea::Source Device::AreaSource(PrimitiveType type, bool indexed, int32_t baseVertex,
+                                    uint32_t first, const FvfLayout& layout,
+                                    D3DXMATRIX& toClip) const {
+  DrawArea::Source source;
+  source.type = type;
+  source.vertices = stream_->storage_.Data().subspan(streamOffset_);
+  source.stride = streamStride_;
+  source.positionComponents = layout.positionComponents;
+  if (indexed) {
+    source.indices = indices_->storage_.Data();
+    source.indexSize = indices_->IndexSize();
+    source.baseVertex = baseVertex;
+  }
+  source.first = first;
+  // A vertex program of the effect's own places the vertices where the device cannot see.
+  if (!program_ || fixedVertexStage_ || !program_->HasVertexStage()) {
+    source.pretransformed = layout.pretransformed;
+    D3DXMatrixMultiply(&toClip, &state_.world, &state_.view);
+    D3DXMatrixMultiply(&toClip, &toClip, &state_.projection);
+    source.toClip = &toClip;
+  }
+  source.viewport = state_.viewport;
+  source.cull = state_.Get(RenderState::CullMode);
+  return source;
+}
 
 HResult Device::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount,
                               CallSite site) {
@@ -261,6 +297,24 @@ HResult Device::Draw(PrimitiveType type, uint32_t primitiveCount, bool indexed, 
     }
   }
 
+  // The frame's budget takes what the draw costs, or what of it fits (frame_draw_budget.h).
+  FrameDrawBudget::Charge charge(primitiveCount);
+  if (charge.Counts() || logEnabled_) {
+    D3DXMATRIX toClip;
+    DrawArea area(AreaSource(type, indexed, baseVertex, first, layout, toClip));
+    // On a back buffer larger than the budget's screen a pixel counts its share of a screen,
+    // times what its fragment code costs.
+    const double screen = backBuffer_ ? double(backBuffer_->Width()) * backBuffer_->Height() : 0;
+    const double units = (program_ ? program_->FillCost() : 1.0) *
+                         std::min(1.0, double(FrameDrawBudget::kScreen) / std::max(screen, 1.0));
+    for (uint32_t i = 0; i < primitiveCount; ++i) {
+      const double filled = area.Next();
+      if (!charge.Add(PixelUnits(filled * units), filled)) break;
+    }
+  }
+  const uint32_t made = charge.Finish();
+  if (made == 0) return kOk;
+
   MakeCurrent();
   if (renderTarget_.Get() == backBuffer_.Get()) FlushBackBufferClear();
   if (!BindTarget(state_.Get(RenderState::ZEnable) != ZBuffer::False)) return kOk;
@@ -328,21 +382,24 @@ HResult Device::Draw(PrimitiveType type, uint32_t primitiveCount, bool indexed, 
   }
   enabledAttribs_ = enabled;
 
+  const uint32_t drawn = VertexCount(type, made);
   if (indexed) {
     gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_->storage_.Upload(this));
     const uint32_t indexSize = indices_->IndexSize();
     gl_.DrawElementsBaseVertex(
-        Mode(type), GLsizei(count), indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+        Mode(type), GLsizei(drawn), indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
         reinterpret_cast<const void*>(uintptr_t(first) * indexSize), baseVertex);
   } else {
-    gl_.DrawArrays(Mode(type), GLint(first), GLsizei(count));
+    gl_.DrawArrays(Mode(type), GLint(first), GLsizei(drawn));
   }
 
   if (logEnabled_) {
     FrameLogEntry e;
     e.primitiveType = type;
-    e.primitiveCount = primitiveCount;
-    e.vertexCount = count;
+    e.primitiveCount = made;
+    e.vertexCount = drawn;
+    e.cost = charge.Cost();
+    e.pixels = charge.Area();
     e.indexed = indexed;
     e.first = first;
     e.baseVertex = baseVertex;

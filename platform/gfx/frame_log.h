@@ -24,6 +24,10 @@ struct FrameLogEntry {
   uint32_t first = 0;      // the first vertex, or the first index of an indexed draw
   int32_t baseVertex = 0;  // added to each index of an indexed draw
   uint32_t indexSize = 0;  // bytes an index of an indexed draw
+  // What the frame's draw budget took for the draw (0 outside a frame), and the pixels of its
+  // target it fills.
+  uint64_t cost = 0;
+  double pixels = 0;
   uint32_t clearFlags = 0;
   uint32_t clearColor = 0;
   bool redundant = false;  // a clear that changed no pixel, since the same one came last

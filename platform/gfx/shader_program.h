@@ -52,6 +52,12 @@ class ShaderProgram final : public Resource {
   void SetFloats(int handle, const float* values, uint32_t count);
   void SetInts(int handle, const int32_t* values, uint32_t count);
 
+  // Whether it has a vertex stage of its own.
+  bool HasVertexStage() const { return !vertexSource_.empty(); }
+  // What a pixel it fills costs the frame's draw budget, in plain textured pixels (1 unless set).
+  uint32_t FillCost() const { return fillCost_; }
+  void SetFillCost(uint32_t cost) { fillCost_ = cost; }
+
   // Binds the variant for the current draw with its uniforms; false when it cannot be built.
   bool Use(Device& device, const FfKey& vertexKey, bool fixedVertexStage);
 
@@ -82,6 +88,7 @@ class ShaderProgram final : public Resource {
 
   std::string name_;
   std::string vertexSource_, fragmentSource_;
+  uint32_t fillCost_ = 1;
   std::vector<Uniform> uniforms_;
   std::map<std::string, int, std::less<>> handles_;
   Variant own_;

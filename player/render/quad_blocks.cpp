@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/gfx/device.h"
-#include "player/render/frame_draw_budget.h"
+#include "platform/gfx/frame_draw_budget.h"
 
 namespace {
 
@@ -25,27 +25,26 @@ gfx::HResult DrawIndexedQuads(gfx::Device& device, gfx::PrimitiveType type, uint
                               uint32_t startIndex, uint32_t primitiveCount) {
   if (type != gfx::PrimitiveType::TriangleList)
     return DrawIndexedInBudget(device, type, vertexCount, startIndex, primitiveCount);
+  // The frame's budget takes the batch's first quads (two triangles each), block after block: a
+  // block it cuts is the last one drawn.
+  const gfx::FrameDrawBudget::InPieces quads(2);
+  const uint64_t refused = gfx::FrameDrawBudget::Refusals();
   gfx::HResult result = gfx::kOk;
   uint64_t index = startIndex;
   const uint64_t end = index + uint64_t{3} * primitiveCount;
   while (index + 3 <= end) {
     const uint64_t block = index / kIndicesPerBlock;
-    // The frame's budget takes the block's quads (two triangles each) from the first on.
-    const uint64_t wanted = (std::min(end, (block + 1) * kIndicesPerBlock) - index) / 3;
-    const uint64_t quads = FrameDrawBudget::TakeInOneDraw((wanted + 1) / 2, 2);
-    const uint64_t blockEnd = index + 3 * std::min(wanted, 2 * quads);
+    const uint64_t blockEnd = std::min(end, (block + 1) * kIndicesPerBlock);
     const uint64_t firstVertex = block * kVerticesPerBlock;
     const uint32_t vertices = static_cast<uint32_t>(std::min<uint64_t>(
         kVerticesPerBlock, vertexCount > firstVertex ? vertexCount - firstVertex : 0));
     // Base vertices of blocks past 2^31 vertices cannot be named; no batch comes near them.
     if (firstVertex > INT32_MAX) return gfx::kInvalidCall;
-    if (blockEnd - index >= 3) {
-      const gfx::HResult drawn = device.DrawIndexedPrimitive(
-          type, static_cast<int32_t>(firstVertex), 0, vertices, static_cast<uint32_t>(index),
-          static_cast<uint32_t>((blockEnd - index) / 3));
-      if (gfx::Failed(drawn) && gfx::Succeeded(result)) result = drawn;
-    }
-    if (2 * quads < wanted) break;
+    const gfx::HResult drawn = device.DrawIndexedPrimitive(
+        type, static_cast<int32_t>(firstVertex), 0, vertices, static_cast<uint32_t>(index),
+        static_cast<uint32_t>((blockEnd - index) / 3));
+    if (gfx::Failed(drawn) && gfx::Succeeded(result)) result = drawn;
+    if (gfx::FrameDrawBudget::Refusals() != refused) break;
     index = blockEnd;
   }
   return result;
@@ -53,7 +52,6 @@ gfx::HResult DrawIndexedQuads(gfx::Device& device, gfx::PrimitiveType type, uint
 
 gfx::HResult DrawIndexedInBudget(gfx::Device& device, gfx::PrimitiveType type, uint32_t vertexCount,
                                  uint32_t startIndex, uint32_t primitiveCount) {
-  const auto drawn = static_cast<uint32_t>(FrameDrawBudget::TakeInOneDraw(primitiveCount, 1));
-  if (drawn == 0) return gfx::kOk;
-  return device.DrawIndexedPrimitive(type, 0, 0, vertexCount, startIndex, drawn);
+  const gfx::FrameDrawBudget::InPieces triangles(1);
+  return device.DrawIndexedPrimitive(type, 0, 0, vertexCount, startIndex, primitiveCount);
 }

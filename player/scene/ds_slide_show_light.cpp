@@ -9,6 +9,7 @@
 #include "core/scene/zkw_render_obj.h"
 #include "core/startup/thread_slots.h"
 #include "platform/gfx/device.h"
+#include "platform/gfx/frame_draw_budget.h"
 #include "player/device/device_values.h"
 #include "player/document/doc_res_manager.h"
 #include "player/music/ds_audio_file.h"
@@ -148,6 +149,10 @@ void DS_SlideShow_Light::Render(int arg) {
   if (!slide) return;
   DS_SafePtr<DS_2D_Light> r = slide->renderer;
   if (!r) return;
+  // The whole frame's draws take from one budget: the renderer's own (its Compose, the fade) are
+  // made whole, and its objects take what fits (DS_2D_Light::DrawFrame).
+  const gfx::FrameDrawBudget::Frame budget;
+  const gfx::FrameDrawBudget::DrawsWhole ground;
   slide->RenderPass(slide->objects, arg);
   r->Compose(nullptr);
   // A clear overlay changes no pixel: it is drawn only while the slide fades.

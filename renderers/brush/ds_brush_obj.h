@@ -27,6 +27,8 @@ class DS_BrushObj : public DS_ABObj {
   bool NeedsTargetCopy() const override;
   // A brush that reads by a switch redraws the whole picture it reads.
   bool RedrawsPictureBelow() const override;
+  // A brush's passes make its picture only all together.
+  bool DrawnWholeOrNotAtAll() const override { return true; }
   void SetTargetPoint(float x, float y, float z) override { brush_->SetTargetPoint(x, y, z); }
   // The brush's Tick with the object's local time.
   void Update(float localTime) override { brush_->Tick(localTime); }

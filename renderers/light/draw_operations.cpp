@@ -1,7 +1,7 @@
 #include "core/startup/thread_slots.h"
 #include "platform/gfx/device.h"
+#include "platform/gfx/frame_draw_budget.h"
 #include "player/device/device_values.h"
-#include "player/render/frame_draw_budget.h"
 #include "player/render/quad_blocks.h"
 #include "player/render/render_context.h"
 #include "renderers/light/ds_2d_light.h"
@@ -161,12 +161,23 @@ void DS_2D_Light::DrawFrameList(const MeshPart& part) {
         const bool mirrored = node->flag != 0;
         d->SetRenderState(RenderState::CullMode,
                           mirrored != (walk == 1) ? gfx::Cull::CCW : gfx::Cull::CW);
-        DrawIndexed(d, part, 0, part.primitiveCount);
+        if (pricedNodes_ != nullptr) {
+          (*pricedNodes_)(*node, gfx::FrameDrawBudget::Price(
+                                     [&] { DrawIndexed(d, part, 0, part.primitiveCount); }));
+        } else {
+          DrawIndexed(d, part, 0, part.primitiveCount);
+        }
       }
     }
   }
   d->SetRenderState(RenderState::CullMode, gfx::Cull::None);
   d->SetRenderState(RenderState::AlphaBlendEnable, 0);
+}
+
+void DS_2D_Light::PriceFrameList(const MeshPart& part, const NodePrices& priced) {
+  pricedNodes_ = &priced;
+  DrawFrameList(part);
+  pricedNodes_ = nullptr;
 }
 
 void DS_2D_Light::DrawFrameTree(const MeshGeometry& mesh) {
@@ -178,17 +189,17 @@ void DS_2D_Light::DrawFrameTree(const MeshGeometry& mesh) {
   d->SetTextureStageState(0, TextureStageState::ColorOp, TextureOp::SelectArg1);
   d->SetTexture(0, mesh.picture.Get());
   if (BindIndexed(d, mesh, kNormalTexFvf, MeshGeometry::kStride)) {
-    // The frame's budget takes the first children, each drawn twice.
-    const uint64_t copies = FrameDrawBudget::TakeCopies(
-        mesh.node.children.size(), 2 * FrameDrawBudget::DrawCost(mesh.primitiveCount));
-    auto child = mesh.node.children.begin();
-    for (uint64_t i = 0; i < copies; ++i, ++child) {
-      if (*child == nullptr) continue;
-      SetWorld(**child);
-      d->SetRenderState(RenderState::CullMode, gfx::Cull::CCW);
-      DrawIndexed(d, mesh, 0, mesh.primitiveCount);
-      d->SetRenderState(RenderState::CullMode, gfx::Cull::CW);
-      DrawIndexed(d, mesh, 0, mesh.primitiveCount);
+    for (const TransformNode* child : mesh.node.children) {
+      if (child == nullptr) continue;
+      SetWorld(*child);
+      const auto drawCopy = [&] {
+        d->SetRenderState(RenderState::CullMode, gfx::Cull::CCW);
+        DrawIndexed(d, mesh, 0, mesh.primitiveCount);
+        d->SetRenderState(RenderState::CullMode, gfx::Cull::CW);
+        DrawIndexed(d, mesh, 0, mesh.primitiveCount);
+      };
+      // The frame's budget takes whole copies, the first children.
+      if (!gfx::FrameDrawBudget::DrawIfAffordable(drawCopy)) break;
     }
   }
   d->SetRenderState(RenderState::CullMode, gfx::Cull::None);

@@ -72,6 +72,10 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
   virtual void DrawIndexedColorTex(const IndexedMesh& mesh, gfx::Effect* effect);
   // The part at each of its nodes, culled by the node's winding flag; a two-sided part twice.
   virtual void DrawFrameList(const MeshPart& part);
+  // What DrawFrameList takes of the frame's draw budget, given node by node (twice for a node of
+  // a two-sided part) to `priced`; nothing is drawn.
+  using NodePrices = std::function<void(const TransformNode& node, uint64_t cost)>;
+  void PriceFrameList(const MeshPart& part, const NodePrices& priced);
   virtual void DrawSpriteLayer(const SpriteLayer& layer);
   // The mesh at each child of its root, front faces then back faces.
   virtual void DrawFrameTree(const MeshGeometry& mesh);
@@ -135,11 +139,11 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
   // Draws a screen-space colour quad over everything; nothing without one.
   virtual void DrawFadeOverlay(const ColorQuadMesh* overlay);
   virtual void DrawScreenQuad(const TexturedScreenQuad& quad);
-  // The object pass of a planned frame: the objects of `drawOrder` (the first drawn first) with
-  // `readerCount` readers, each as its step of `plan` says. The picture-below contract of each
-  // object is checked (picture_below_check.h).
-  void RenderObjects(const std::vector<ZKW_RenderObj*>& drawOrder, const FramePlan& plan,
-                     int readerCount);
+  // The object pass of a planned frame: the objects of `drawOrder` (the first drawn first), as
+  // `needs` planned them, with `readerCount` readers, each as its step of `plan` says. The
+  // picture-below contract of each object is checked (picture_below_check.h).
+  void RenderObjects(const std::vector<ZKW_RenderObj*>& drawOrder,
+                     const std::vector<PassNeeds>& needs, const FramePlan& plan, int readerCount);
 
   // What a linked copy's object drawn alone left: the object premultiplied by what it covers,
   // that coverage as alpha, and the ground it was drawn over (none by coverage). Both empty when
@@ -276,13 +280,26 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
     size_t nextSwitch = 0;
     std::optional<int> aside;
   };
-  // Carries out one switch of the pass in progress.
-  void CarryOut(const TargetSwitch& change);
+  // Carries out one switch of the pass in progress; what the target drawn on from then holds,
+  // none when nothing was redirected.
+  std::optional<TargetSwitch::Holds> CarryOut(const TargetSwitch& change);
+  // Counts down `readerCount` for the switches planned for the object being drawn, as though it
+  // drew the picture it reads unchanged (an object left out of the frame as it is drawn): the
+  // switch the pass makes for a reader through a copy is made.
+  void PassPictureThrough(bool readsCopy, int* readerCount);
+  // What an object's draws are taken to cost: what they cost the last time they were made, and
+  // for an object drawn whole or not at all that never was, what the costliest such one did.
+  uint64_t EstimatedCost(const ZKW_RenderObj& object) const;
+  // Plans out of the frame each object drawn whole or not at all (a brush) that what the ground
+  // and the objects before it cost the last time leave no room for.
+  void LeaveOutWhatTheBudgetCannotAfford(const std::vector<ZKW_RenderObj*>& drawOrder,
+                                         std::vector<PassNeeds>& needs) const;
   // The picture drawn so far goes aside and drawing goes on in another target: cleared for a
   // layer, or holding that picture.
   void SetPictureAside(bool layer);
-  // `texture` drawn whole over the current target, replacing what it holds.
-  void LayWhole(gfx::Texture* texture);
+  // `texture` drawn whole over the current target, replacing what it holds, or `over` it by its
+  // alpha (premultiplied colour).
+  void LayWhole(gfx::Texture* texture, bool over = false);
   // The targets are still begun after an object pass whose last reader never switched: they
   // are ended and the picture drawn off screen is shown.
   void FinishTargets();
@@ -320,6 +337,12 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
   size_t loans_ = 0;
   // The depth of the saved views at which drawing writes coverage (CoverageWritten).
   std::optional<size_t> coverageDepth_;
+  // While PriceFrameList runs: where DrawFrameList gives its prices instead of drawing.
+  const NodePrices* pricedNodes_ = nullptr;
+  // What the frame's budget spent before the objects the last frame, and the most an object
+  // drawn whole or not at all took.
+  uint64_t groundCost_ = 0;
+  uint64_t costliestWhole_ = 0;
 };
 
 // Installs the renderer's entries of the scene services (SwitchTarget).

@@ -4,12 +4,12 @@
 #include "core/scene/ds_abobj.h"
 #include "core/startup/thread_slots.h"
 #include "platform/gfx/device.h"
+#include "platform/gfx/frame_draw_budget.h"
 #include "player/device/device_values.h"
 #include "player/device/drawing_state.h"
 #include "player/document/scene_view.h"
 #include "player/render/device_desc.h"
 #include "player/render/fit_mode.h"
-#include "player/render/frame_draw_budget.h"
 #include "player/render/matrix_values.h"
 #include "player/render/render_context.h"
 #include "renderers/light/ds_2d_light.h"
@@ -104,11 +104,12 @@ void DS_2D_Light::DrawWithBackgroundQuad(gfx::Texture* texture) {
   d->DrawPrimitive(background.primitiveType, 0, background.primitiveCount);
 }
 
-void DS_2D_Light::LayWhole(gfx::Texture* texture) {
+void DS_2D_Light::LayWhole(gfx::Texture* texture, bool over) {
   gfx::Device* d = CurrentDevice();
   if (d == nullptr) return;
   // Laid whole, texel for texel, whatever the blend and the texture stages the renderer or the
-  // last object left (a lake's bump map, a second stage): the picture replaces what was there.
+  // last object left (a lake's bump map, a second stage): the picture replaces what was there,
+  // or, laid over it, covers it by its alpha (premultiplied).
   using gfx::TextureStageState, gfx::TextureOp, gfx::TextureArg;
   struct Stage {
     uint32_t stage;
@@ -128,10 +129,15 @@ void DS_2D_Light::LayWhole(gfx::Texture* texture) {
   const gfx::DeviceState before = d->State();
   for (const Stage& s : laid)
     d->SetTextureStageState(s.stage, s.state, s.value);
-  d->SetRenderState(gfx::RenderState::AlphaBlendEnable, 0);
+  d->SetRenderState(gfx::RenderState::AlphaBlendEnable, over ? 1 : 0);
+  if (over) {
+    d->SetRenderState(gfx::RenderState::SrcBlend, gfx::Blend::One);
+    d->SetRenderState(gfx::RenderState::DestBlend, gfx::Blend::InvSrcAlpha);
+  }
   DrawWithBackgroundQuad(texture);
-  d->SetRenderState(gfx::RenderState::AlphaBlendEnable,
-                    before.Get(gfx::RenderState::AlphaBlendEnable));
+  for (const gfx::RenderState state : {gfx::RenderState::AlphaBlendEnable,
+                                       gfx::RenderState::SrcBlend, gfx::RenderState::DestBlend})
+    d->SetRenderState(state, before.Get(state));
   for (const Stage& s : laid)
     d->SetTextureStageState(s.stage, s.state, before.Get(int(s.stage), s.state));
 }
@@ -148,14 +154,32 @@ void DS_2D_Light::SwitchTarget(int* readerCount) {
   // A switch the plan does not hold (the object switches more often than it announced) changes
   // nothing: the picture-below check reports it.
   if (step == nullptr || pass_.nextSwitch >= step->switches.size()) return;
-  CarryOut(step->switches[pass_.nextSwitch++]);
+  (void)CarryOut(step->switches[pass_.nextSwitch++]);
 }
 
-void DS_2D_Light::CarryOut(const TargetSwitch& change) {
+void DS_2D_Light::PassPictureThrough(bool readsCopy, int* readerCount) {
+  const PassStep* step = pass_.step;
+  if (step == nullptr) return;
+  // The switch the pass makes for a reader through a copy is made, and the target it leads to is
+  // given what the reader would draw there if it changed nothing: what it reads, the layer below
+  // it laid over the picture aside. The object's own switches are not made: drawing goes on
+  // where the picture lies (the frame is drawn from the targets at the end of the pass).
+  for (; pass_.nextSwitch < step->switches.size(); ++pass_.nextSwitch) {
+    if (readerCount != nullptr) --*readerCount;
+    if (!readsCopy || pass_.nextSwitch > 0) continue;
+    const std::optional<TargetSwitch::Holds> holds = CarryOut(step->switches[pass_.nextSwitch]);
+    if (holds == TargetSwitch::Holds::kCleared) LayWhole(targetTexture_.Get());
+    if (holds == TargetSwitch::Holds::kPictureAside)
+      LayWhole(targetTexture_.Get(), step->readsAs == BelowAlpha::kPremultiplied);
+  }
+  replacing_ = false;
+}
+
+std::optional<TargetSwitch::Holds> DS_2D_Light::CarryOut(const TargetSwitch& change) {
   replacing_ = change.replaces;
   RenderTargetSet* set = pass_.set;
   // Nothing was redirected: the reader draws on the frame and reads what it has.
-  if (change.to == TargetSwitch::To::kStays || set == nullptr || !set->Begun()) return;
+  if (change.to == TargetSwitch::To::kStays || set == nullptr || !set->Begun()) return std::nullopt;
   const int read = set->currentIndex;
   const ComRef<gfx::Texture> picture = set->textures[size_t(read)];
   const ComRef<gfx::Texture> aside =
@@ -180,6 +204,7 @@ void DS_2D_Light::CarryOut(const TargetSwitch& change) {
     }
   }
   targetTexture_ = picture;
+  return holds;
 }
 
 void DS_2D_Light::SetPictureAside(bool layer) {
@@ -253,8 +278,11 @@ void DS_2D_Light::DrawBackground(void*) {
 }
 
 void DS_2D_Light::DrawFrame(const RuntimeObjectList& objects) {
-  // The copies the frame's objects draw take from one budget, whole again each frame.
-  const FrameDrawBudget::Frame budget;
+  // The frame's draws take from one budget, whole again each frame (the slide show's frame when
+  // it draws this one): the ground and the targets' switches are made whole, each object's draws
+  // take what the ones before them left.
+  const gfx::FrameDrawBudget::Frame budget;
+  const gfx::FrameDrawBudget::DrawsWhole ground;
   RuntimeObjectList walk;
   for (const DS_SafePtr<ZKW_RenderObj>& handle : objects) {
     auto* abObject = dynamic_cast<DS_ABObj*>(handle.Get());
@@ -270,6 +298,7 @@ void DS_2D_Light::DrawFrame(const RuntimeObjectList& objects) {
       needs.push_back(PassNeeds::Of(*object));
     }
   }
+  LeaveOutWhatTheBudgetCannotAfford(drawOrder, needs);
   // The targets are made only once a frame has readers. Without any size the renderer draws on
   // the frame; its readers read the picture itself.
   FramePlan plan =
@@ -281,7 +310,34 @@ void DS_2D_Light::DrawFrame(const RuntimeObjectList& objects) {
   ClearTarget(plan.ground == FramePlan::Ground::kPicture ? 0xFF000000 : 0x00000000);
   DrawBackground(nullptr);
   frame_ = std::move(plan);
-  RenderObjects(drawOrder, frame_, frame_.readers);
+  RenderObjects(drawOrder, needs, frame_, frame_.readers);
+}
+
+uint64_t DS_2D_Light::EstimatedCost(const ZKW_RenderObj& object) const {
+  // One whose draws were never made is taken to cost what the costliest of its sort did.
+  if (object.LastDrawCost() != 0 || !object.DrawnWholeOrNotAtAll()) return object.LastDrawCost();
+  return costliestWhole_;
+}
+
+void DS_2D_Light::LeaveOutWhatTheBudgetCannotAfford(const std::vector<ZKW_RenderObj*>& drawOrder,
+                                                    std::vector<PassNeeds>& needs) const {
+  if (!gfx::FrameDrawBudget::Active()) return;
+  // What the frame will have left at each object, from what the ground and each object cost the
+  // last time: an object drawn whole or not at all that will not fit is planned out of the frame,
+  // its switches and layers with it.
+  uint64_t left = gfx::FrameDrawBudget::Left();
+  left -= std::min(left, groundCost_);
+  for (size_t k = 0; k < drawOrder.size() && k < needs.size(); ++k) {
+    if (!needs[k].drawn) continue;
+    const uint64_t cost = EstimatedCost(*drawOrder[k]);
+    if (drawOrder[k]->DrawnWholeOrNotAtAll() && cost > left) {
+      needs[k].drawn = false;
+      needs[k].readers = 0;
+      gfx::FrameDrawBudget::LeaveOut();
+      continue;
+    }
+    left -= std::min(left, cost);
+  }
 }
 
 bool DS_2D_Light::MakeTargets() {
@@ -289,17 +345,19 @@ bool DS_2D_Light::MakeTargets() {
   return static_cast<bool>(targets_.current);
 }
 
-void DS_2D_Light::RenderObjects(const std::vector<ZKW_RenderObj*>& drawOrder, const FramePlan& plan,
+void DS_2D_Light::RenderObjects(const std::vector<ZKW_RenderObj*>& drawOrder,
+                                const std::vector<PassNeeds>& planned, const FramePlan& plan,
                                 int count) {
+  groundCost_ = gfx::FrameDrawBudget::ThisFrame().cost;
   targetTexture_ = GetTargetTexture();
   replacing_ = false;
   pass_ = PassState{targets_.Begun() ? &targets_ : nullptr, nullptr, 0, std::nullopt};
   RenderContext* context = RenderContextTlsSlot::Get();
   gfx::Device* d = CurrentDevice();
-  for (size_t k = 0; k < drawOrder.size() && k < plan.steps.size(); ++k) {
+  for (size_t k = 0; k < drawOrder.size() && k < plan.steps.size() && k < planned.size(); ++k) {
     ZKW_RenderObj& object = *drawOrder[k];
     const PassStep& step = plan.steps[k];
-    const PassNeeds needs = PassNeeds::Of(object);
+    const PassNeeds& needs = planned[k];
     const int readersBefore = count;
     if (step.splitsLayer) {
       SetPictureAside(true);
@@ -315,13 +373,30 @@ void DS_2D_Light::RenderObjects(const std::vector<ZKW_RenderObj*>& drawOrder, co
     if (needs.drawn) {
       pass_.step = &step;
       pass_.nextSwitch = 0;
-      // The pass makes the switch of a reader through a copy.
-      if (needs.readsCopy) SwitchTarget(&count);
-      if (context != nullptr)
-        context->cameraOffsetTranslation = context->ParallaxAt(DepthOf(object));
-      std::optional<CoverageWritten> coverage;
-      if (step.writesCoverage) coverage.emplace(*this);
-      object.Render(*this, &count);
+      // An object that redraws the picture it reads makes those draws whole: where one were not
+      // made, its target would stay cleared. One whose draws make sense only together (a brush)
+      // and that the frame, as it went, no longer affords is left out even so, the picture below
+      // passing it unchanged; it comes back in a frame that affords it.
+      const bool together = object.DrawnWholeOrNotAtAll();
+      const gfx::FrameDrawBudget::DrawsWhole whole(together || needs.readers > 0);
+      const uint64_t spent = gfx::FrameDrawBudget::ThisFrame().cost;
+      if (together &&
+          !gfx::FrameDrawBudget::Affords(std::max<uint64_t>(EstimatedCost(object), 1))) {
+        gfx::FrameDrawBudget::LeaveOut();
+        std::optional<CoverageWritten> coverage;
+        if (step.writesCoverage) coverage.emplace(*this);
+        PassPictureThrough(needs.readsCopy, &count);
+      } else {
+        // The pass makes the switch of a reader through a copy.
+        if (needs.readsCopy) SwitchTarget(&count);
+        if (context != nullptr)
+          context->cameraOffsetTranslation = context->ParallaxAt(DepthOf(object));
+        std::optional<CoverageWritten> coverage;
+        if (step.writesCoverage) coverage.emplace(*this);
+        object.Render(*this, &count);
+        object.SetLastDrawCost(gfx::FrameDrawBudget::ThisFrame().cost - spent);
+        if (together) costliestWhole_ = std::max(costliestWhole_, object.LastDrawCost());
+      }
       pass_.step = nullptr;
       replacing_ = false;
     }

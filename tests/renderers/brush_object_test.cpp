@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/link/builtin_links.h"
 #include "core/scene/runtime_object_map.h"
+#include "platform/gfx/frame_draw_budget.h"
+#include "platform/gfx/lowered_budget.h"
 #include "renderer_fixture.h"
 #include "renderers/brush/ds_brush_obj.h"
 #include "renderers/brush/ds_fire_fx.h"
@@ -129,6 +132,54 @@ TEST_F(BrushObjectTest, TheObjectOwnsAPreparedCopyAndPassesItsCallsOn) {
   EXPECT_EQ(brush.Phase(), phase);
   object.Restart();
   EXPECT_EQ(brush.Phase(), 0.0f);
+}
+
+// A brush whose draws do not fit what the frame has left is left out of that frame, whatever it
+// reads: the picture below passes it unchanged, an object on the layer of a brush that reads
+// through a copy too. It is planned out when what it cost the last time will not fit; one never
+// drawn, in a frame whose budget the ground has spent, is left out as the frame reaches it. It
+// comes back in the next frame that affords it. What it announced is switched all the same.
+TEST_F(BrushObjectTest, ABrushPastTheBudgetIsLeftOutAndComesBackInTheNextFrameWithinIt) {
+  using Budget = gfx::FrameDrawBudget;
+  const DS_SafePtr<ZKW_RenderObj> square(std::make_unique<RedSquare>());
+  for (int mode : {0, 1, 2}) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    // A canvas of its own, which has drawn no brush yet.
+    RecordingCanvas canvas;
+    StartStripedSlide(canvas);
+    Frame(canvas, {square});
+    const std::vector<uint32_t> without = BackBufferPixels();
+    const uint64_t drawsWithout = Budget::LastFrame().draws;
+    const auto drew = [&] {
+      return std::find(canvas.events.begin(), canvas.events.end(), "draw") != canvas.events.end();
+    };
+    DS_SafePtr<ZKW_RenderObj> brush = MakeBrush(mode, true);
+    brush->AdvanceTime(0.5f);
+    // Never drawn, in a frame whose budget the picture takes: nothing but the picture.
+    {
+      const LoweredBudget lowered(1);
+      Frame(canvas, {brush, square});
+    }
+    EXPECT_FALSE(drew());
+    EXPECT_LE(MaxDifference(BackBufferPixels(), picture_), 2) << "left out as the frame reached it";
+
+    Frame(canvas, {brush, square});
+    const std::vector<uint32_t> with = BackBufferPixels();
+    ASSERT_GT(MaxDifference(with, without), 16) << "the brush shows";
+    const uint64_t cost = brush->LastDrawCost();
+    ASSERT_GT(cost, 0u);
+    Budget::Lower(Budget::LastFrame().cost - 1);
+    canvas.events.clear();
+    Frame(canvas, {brush, square});
+    Budget::Lower(Budget::kPerFrame);
+    EXPECT_LE(MaxDifference(BackBufferPixels(), without), 2) << "planned out";
+    EXPECT_EQ(Budget::LastFrame().draws, drawsWithout) << "no switch made for it, no layer";
+    EXPECT_FALSE(drew());
+    EXPECT_EQ(brush->LastDrawCost(), cost) << "what it cost the last time it was drawn";
+    Frame(canvas, {brush, square});
+    EXPECT_LE(MaxDifference(BackBufferPixels(), with), 2) << "back in the next frame";
+  }
+  EXPECT_TRUE(breaches_.empty()) << (breaches_.empty() ? "" : breaches_.front());
 }
 
 }  // namespace

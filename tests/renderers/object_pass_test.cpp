@@ -2,6 +2,7 @@
 
 #include "core/link/builtin_pictures.h"
 #include "core/scene/ds_abobj.h"
+#include "platform/gfx/frame_draw_budget.h"
 #include "player/render/fit_mode.h"
 #include "player/render/matrix_values.h"
 #include "renderer_fixture.h"
@@ -203,6 +204,21 @@ TEST_F(ObjectPass, ACopyNeedingObjectGetsThePictureBelowItsLayer) {
   EXPECT_EQ(Centre(copier->read), 0xFF00FF00u) << "the copier reads the layer";
   EXPECT_EQ(copier->below, BelowAlpha::kPremultiplied) << "premultiplied, with its coverage";
   EXPECT_EQ(BackBufferPixels()[16 * 32 + 16], kPicture) << "the picture below the layer";
+}
+
+// Two readers that redraw the picture they read, in a frame whose budget the picture itself takes:
+// their redraws are made all the same, as a reader's cleared target would show where one is not.
+TEST_F(ObjectPass, ReadersRedrawThePictureWhateverTheBudgetLeaves) {
+  DS_2D_Light renderer;
+  StartSlide(renderer);
+  const ComRef<gfx::Effect> effect = MakeEffect();
+  const RuntimeObjectList objects{
+      DS_SafePtr<ZKW_RenderObj>(std::make_unique<PictureReader>(effect.Get())),
+      DS_SafePtr<ZKW_RenderObj>(std::make_unique<PictureReader>(effect.Get()))};
+  gfx::FrameDrawBudget::Lower(1);
+  Frame(renderer, objects);
+  gfx::FrameDrawBudget::Lower(gfx::FrameDrawBudget::kPerFrame);
+  EXPECT_EQ(BackBufferPixels()[16 * 32 + 16], kPicture);
 }
 
 TEST_F(ObjectPass, DepthGivesParallax) {

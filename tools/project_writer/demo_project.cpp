@@ -195,7 +195,8 @@ const NamedFile* FindNamedFile(const std::vector<NamedFile>& files, const char* 
 std::vector<uint8_t> WriteDemoProject(const std::vector<NamedFile>& backgrounds,
                                       const NamedFile* music,
                                       const std::vector<NamedFile>& pictures,
-                                      const std::vector<NamedFile>& meshes) {
+                                      const std::vector<NamedFile>& meshes,
+                                      const std::function<void(DS_SlideShow_Light& root)>& edit) {
   ProjectBuilder project;
   const std::vector<uint8_t>& radialMask = NamedFileBytes(pictures, u"66.png");
   const std::vector<uint8_t>& flameTongues = NamedFileBytes(pictures, u"93.png");
@@ -384,5 +385,6 @@ std::vector<uint8_t> WriteDemoProject(const std::vector<NamedFile>& backgrounds,
                  {0, particleSlide, gardenSlide}, pictures);
   }
   if (music != nullptr) project.AddTrack(u"Demo music", music->name, music->bytes);
+  if (edit) edit(project.Root());
   return project.Write();
 }

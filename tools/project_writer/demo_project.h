@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/zkw_string.h"
+
+class DS_SlideShow_Light;
 
 // A file the project carries: its name and bytes.
 struct NamedFile {
@@ -24,7 +27,9 @@ const NamedFile* FindNamedFile(const std::vector<NamedFile>& files, const char* 
 // sprite pictures); a background or picture missing leaves out what it is for. The music file
 // (when not null) is its background music, carried in the project. `meshes` holds the meshes
 // objects draw ("leaf.x", with the picture "leaf.png", for the garden's drifting leaves).
-std::vector<uint8_t> WriteDemoProject(const std::vector<NamedFile>& backgrounds,
-                                      const NamedFile* music = nullptr,
-                                      const std::vector<NamedFile>& pictures = {},
-                                      const std::vector<NamedFile>& meshes = {});
+// `edit`, when given, changes the slides before they are written (a benchmark's variant of the
+// demo).
+std::vector<uint8_t> WriteDemoProject(
+    const std::vector<NamedFile>& backgrounds, const NamedFile* music = nullptr,
+    const std::vector<NamedFile>& pictures = {}, const std::vector<NamedFile>& meshes = {},
+    const std::function<void(DS_SlideShow_Light& root)>& edit = {});

@@ -24,6 +24,10 @@ int DS_ParticlesObj::NeedsPictureBelow() const {
   return IsActive() && generator_ != nullptr ? generator_->NeedsTarget() : 0;
 }
 
+bool DS_ParticlesObj::RedrawsPictureBelow() const {
+  return generator_ != nullptr && generator_->NeedsTarget() != 0;
+}
+
 void DS_ParticlesObj::Update(float localTime) {
   if (generator_ != nullptr) generator_->Update(localTime, *this);
 }

@@ -29,6 +29,9 @@ class DS_ParticlesObj : public DS_ABObj {
   void Draw(DS_2D_Light& renderer) override;
   // 0 while inactive, else the generator's NeedsTarget.
   int NeedsPictureBelow() const override;
+  // A generator that reads the picture below redraws all of it, written whole (its composition
+  // draws with blending off): the target it switches to need hold nothing.
+  bool RedrawsPictureBelow() const override;
   // The generator's Update at the local time.
   void Update(float localTime) override;
   // The generator's HitTest.

@@ -92,6 +92,7 @@ HResult Effect::Build(const EffectDesc& desc, std::string* errors) {
                                            program.program.Put(), &programErrors))) {
             log += EffectCompileErrors(name_, programErrors);
           } else {
+            program.program->SetFillCost(fragment->cost);
             for (const Parameter& param : parameters_)
               program.parameterHandles.push_back(
                   param.desc.type == EffectParamType::Texture

@@ -50,6 +50,9 @@ struct EffectCodeDesc {
   Stage stage = Stage::Common;
   std::string name;  // empty for common code
   std::string text;
+  // What a pixel of fragment code costs the frame's draw budget, in plain textured pixels.
+  static constexpr uint32_t kMostCost = 256;
+  uint32_t cost = 1;
   int firstLine = 0;  // the file line of the block's first code line
 };
 

@@ -347,16 +347,30 @@ std::string SplitCode(std::string_view text, int firstLine, EffectDesc& desc) {
     };
     if (parts.size() == 2 && stage("common")) {
       code.stage = EffectCodeDesc::Stage::Common;
-    } else if (parts.size() == 3 && (stage("vertex") || stage("fragment")) &&
-               parts[1].kind == Token::Kind::Word) {
-      code.stage =
-          stage("vertex") ? EffectCodeDesc::Stage::Vertex : EffectCodeDesc::Stage::Fragment;
+    } else if (parts.size() == 3 && stage("vertex") && parts[1].kind == Token::Kind::Word) {
+      code.stage = EffectCodeDesc::Stage::Vertex;
       code.name = std::string(parts[1].text);
+    } else if ((parts.size() == 3 || parts.size() == 5) && stage("fragment") &&
+               parts[1].kind == Token::Kind::Word) {
+      code.stage = EffectCodeDesc::Stage::Fragment;
+      code.name = std::string(parts[1].text);
+      if (parts.size() == 5) {
+        const double cost = parts[3].number;
+        if (!EqualsIgnoringCase(parts[2].text, "cost") || parts[3].kind != Token::Kind::Number ||
+            !(cost >= 1 && cost <= EffectCodeDesc::kMostCost) || cost != std::floor(cost))
+          throw SyntaxError{line, "expected 'cost N' after the name, N a whole number from 1 to " +
+                                      std::to_string(EffectCodeDesc::kMostCost)};
+        code.cost = uint32_t(cost);
+      }
+    } else {
+      throw SyntaxError{line,
+                        "expected 'code common', 'code vertex NAME' or 'code fragment NAME [cost "
+                        "N]'"};
+    }
+    if (!code.name.empty()) {
       for (const EffectCodeDesc& other : desc.code)
         if (other.name == code.name && other.stage == code.stage)
           throw SyntaxError{line, "code '" + code.name + "' is declared twice"};
-    } else {
-      throw SyntaxError{line, "expected 'code common', 'code vertex NAME' or 'code fragment NAME'"};
     }
     desc.code.push_back(std::move(code));
     open = &desc.code.back();

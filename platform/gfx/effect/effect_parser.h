@@ -46,6 +46,9 @@ namespace gfx {
 //   out vec4 color;
 //   void main() { color = texture(TextureSampler, gfx_TexCoord0.xy) * gfx_Diffuse; }
 //   endcode
+//   code fragment Blurred cost 12       fragment code may say what a pixel of it costs the
+//                                       frame's draw budget: 1 (the default) to 256 times a
+//                                       plain textured pixel
 //
 // The runtime declares every parameter as a uniform of its name (float4 as vec4, float4x4 as
 // mat4 holding the D3DX matrix as it is, so that `M * v` computes D3DX's v x M) and every

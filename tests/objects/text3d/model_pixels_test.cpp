@@ -5,7 +5,9 @@
 #include "objects/text3d/ds_3d_in_2d_array.h"
 #include "objects/text3d/ds_butterfly_constructor.h"
 #include "objects/text3d/ds_clock_constructor.h"
-#include "player/render/frame_draw_budget.h"
+#include "platform/gfx/frame_draw_budget.h"
+#include "platform/gfx/lowered_budget.h"
+#include "platform/stderr_capture.h"
 #include "player/support/document_fixture.h"
 
 namespace model_test {
@@ -105,20 +107,24 @@ TEST_F(ModelPixels, AFrameAtTheBudgetDrawsTheFirstCopies) {
     model->Update(0.1f);
     return DrawOnly(std::move(model));
   };
-  (void)draw(1);
-  const uint64_t copy = FrameDrawBudget::LastFrame().triangles;
-  const std::vector<uint32_t> five = draw(5), twelve = draw(12);
-  FrameDrawBudget::Lower(5 * copy + copy / 2);
-  const std::vector<uint32_t> atTheBudget = draw(12);
-  FrameDrawBudget::Lower(FrameDrawBudget::kTrianglesPerFrame);
-  EXPECT_TRUE(FrameDrawBudget::LastFrame().cut);
+  const std::vector<uint32_t> five = draw(5);
+  const uint64_t fiveCost = gfx::FrameDrawBudget::LastFrame().cost;
+  (void)draw(6);
+  const uint64_t sixCost = gfx::FrameDrawBudget::LastFrame().cost;
+  const std::vector<uint32_t> twelve = draw(12);
+  std::vector<uint32_t> atTheBudget;
+  {
+    const LoweredBudget lowered(fiveCost + (sixCost - fiveCost) / 2);
+    atTheBudget = draw(12);
+  }
+  EXPECT_TRUE(gfx::FrameDrawBudget::LastFrame().cut);
   EXPECT_GT(Lit(five, 0, 0, width_, height_), 50) << "the five show";
   EXPECT_NE(twelve, five) << "the other seven show too";
   EXPECT_TRUE(atTheBudget == five) << "the first five, whole";
 }
 
-// Drifting leaves of a mesh and a picture stored in their record.
-TEST_F(ModelPixels, DriftingCopiesShow) {
+// Twenty white squares of 30 pixels drifting: a mesh and a picture stored in their record.
+DS_3D_in_2D_array_Constructor DriftingSquares() {
   const std::string square =
       "xof 0303txt 0032\nMesh Square {\n 4;\n -1.0;-1.0;0.0;,\n -1.0;1.0;0.0;,\n 1.0;1.0;0.0;,\n"
       " 1.0;-1.0;0.0;;\n 2;\n 3;0,1,2;,\n 3;0,2,3;;\n MeshTextureCoords {\n  4;\n"
@@ -130,6 +136,12 @@ TEST_F(ModelPixels, DriftingCopiesShow) {
   leaves.picture.bytes = document_test::Png(4, 4, 0xFFFFFFFF);
   leaves.count.SetValue(20);
   leaves.drift.size.SetValue(30);
+  return leaves;
+}
+
+// Drifting leaves of a mesh and a picture stored in their record.
+TEST_F(ModelPixels, DriftingCopiesShow) {
+  const DS_3D_in_2D_array_Constructor leaves = DriftingSquares();
   // The run-time object is made from the records of the description played, which keeps them
   // for the slide's next start: no second copy stays in the object.
   DS_3D_in_2D_array_Constructor played = leaves;
@@ -153,6 +165,73 @@ TEST_F(ModelPixels, DriftingCopiesShow) {
     draws += entry.indexed && entry.primitiveCount == 2;
   EXPECT_EQ(draws, 40u) << "every copy twice";
   EXPECT_GT(Lit(px, 0, 0, width_, height_), 200) << "white leaves show";
+}
+
+// Drifting leaves drawn twice each (front and back faces), at a budget that holds the first
+// three and the first draw of the fourth: the first three, whole.
+TEST_F(ModelPixels, DriftingCopiesAtTheBudgetAreTheFirstWhole) {
+  const auto draw = [&] {
+    crt_srand(5);
+    auto object = std::make_unique<DS_3D_in_2D_array>(
+        std::make_unique<DS_3D_in_2D_array_Constructor>(DriftingSquares()));
+    ReadMeshes();
+    object->Update(0.1f);
+    (void)DrawOnly(std::move(object));
+    std::vector<gfx::FrameLogEntry> copies;
+    for (const gfx::FrameLogEntry& entry : Log())
+      if (entry.indexed && entry.primitiveCount == 2) copies.push_back(entry);
+    return copies;
+  };
+  const std::vector<gfx::FrameLogEntry> all = draw();
+  ASSERT_EQ(all.size(), 40u);
+  // The frame's ground, the first three copies and the first draw of the fourth.
+  uint64_t budget = gfx::FrameDrawBudget::LastFrame().cost;
+  for (size_t i = 7; i < all.size(); ++i)
+    budget -= all[i].cost;
+  ASSERT_GT(all[6].cost, 0u);
+  const LoweredBudget lowered(budget);
+  const std::vector<gfx::FrameLogEntry> atTheBudget = draw();
+  ASSERT_EQ(atTheBudget.size(), 6u) << "three copies, each twice";
+  for (size_t i = 0; i < atTheBudget.size(); ++i)
+    EXPECT_EQ(atTheBudget[i].state.world, all[i].state.world) << i;
+}
+
+// Drifting leaves none of whose copies the frame's budget affords say so once for the object, not
+// every frame; leaves whose first copy fits say nothing.
+TEST_F(ModelPixels, LeavesTheBudgetDrawsNoCopyOfAreToldOnce) {
+  // Two frames of the leaves at `budget`: what they wrote on stderr, and the draws of the copies.
+  const auto twoFrames = [&](uint64_t budget) {
+    DS_3D_in_2D_array_Constructor leaves = DriftingSquares();
+    leaves.name = u"Leaves";
+    RuntimeObjectList objects;
+    objects.emplace_back(std::make_unique<DS_3D_in_2D_array>(
+        std::make_unique<DS_3D_in_2D_array_Constructor>(leaves)));
+    ReadMeshes();
+    objects.front()->Update(0.1f);
+    const LoweredBudget lowered(budget);
+    StderrCapture capture;
+    ClearLog();
+    Frame(renderer_, objects);
+    Frame(renderer_, objects);
+    std::vector<gfx::FrameLogEntry> copies;
+    for (const gfx::FrameLogEntry& entry : Log())
+      if (entry.indexed && entry.primitiveCount == 2) copies.push_back(entry);
+    return std::pair{capture.Take(), copies};
+  };
+  const auto [whole, all] = twoFrames(gfx::FrameDrawBudget::kPerFrame);
+  ASSERT_EQ(all.size(), 80u) << "twenty copies twice, two frames";
+  EXPECT_EQ(whole, "");
+  uint64_t ground = gfx::FrameDrawBudget::LastFrame().cost;
+  for (size_t i = 40; i < all.size(); ++i)
+    ground -= all[i].cost;
+  const auto [none, noCopies] = twoFrames(ground);
+  EXPECT_TRUE(noCopies.empty());
+  EXPECT_EQ(none,
+            "Vornview: the model \"Leaves\" is not drawn: the frame's budget is spent "
+            "before it\n");
+  const auto [one, oneCopy] = twoFrames(ground + all[0].cost + all[1].cost);
+  EXPECT_EQ(oneCopy.size(), 4u) << "the first copy, each frame";
+  EXPECT_EQ(one, "");
 }
 
 }  // namespace

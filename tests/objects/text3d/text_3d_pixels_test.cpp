@@ -4,6 +4,8 @@
 #include "objects/text3d/glyph_fixture.h"
 #include "objects/text3d/text3d_fixture.h"
 #include "objects/text3d/zkw_3d_tex.h"
+#include "platform/gfx/frame_draw_budget.h"
+#include "platform/gfx/lowered_budget.h"
 #include "platform/math/d3dx_math.h"
 
 namespace text3d_test {
@@ -127,6 +129,37 @@ TEST_F(Text3dPixelsTest, ItDrawsWhateverItsTimelineSays) {
   Hold(DrawnAs<ZKW_3DTex>(object), TimingState::Hidden, 0.0f);
   object->AdvanceTime(0.0f);
   EXPECT_TRUE(gfx_test::ColorNear(At(Draw(object), 22, 32), kGreen, 3));
+}
+
+// Three glyphs, the second twice the size of the others, at a budget that holds the first and
+// the third but not the second: the first alone is drawn, as the budget takes the first glyphs.
+TEST_F(Text3dPixelsTest, AtTheBudgetTheFirstGlyphsAreDrawn) {
+  auto text = MakeText(Boxes(3));
+  DS_SafePtr<ZKW_RenderObj> object = MakeObject(*text);
+  object->AdvanceTime(0.0f);
+  D3DXMatrixScaling(&DrawnAs<ZKW_3DTex>(object).glyphMatrices[1], 2, 2, 2);
+  const auto glyphDraws = [&] {
+    std::vector<gfx::FrameLogEntry> glyphs;
+    for (const gfx::FrameLogEntry& entry : Log())
+      if (entry.kind == gfx::FrameLogEntry::Kind::Draw && entry.indexed &&
+          entry.state.Get(gfx::RenderState::Lighting) != 0)
+        glyphs.push_back(entry);
+    return glyphs;
+  };
+  Draw(object);
+  const std::vector<gfx::FrameLogEntry> all = glyphDraws();
+  ASSERT_EQ(all.size(), 3u);
+  ASSERT_GT(all[1].cost, all[2].cost) << "the second glyph costs more than the third";
+  std::vector<uint32_t> atTheBudget;
+  {
+    const LoweredBudget lowered(gfx::FrameDrawBudget::LastFrame().cost - all[1].cost);
+    atTheBudget = Draw(object);
+  }
+  const std::vector<gfx::FrameLogEntry> drawn = glyphDraws();
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0].state.world, all[0].state.world);
+  EXPECT_TRUE(gfx_test::ColorNear(At(atTheBudget, 12, 32), kGreen, 3)) << "the first glyph";
+  EXPECT_TRUE(gfx_test::ColorNear(At(atTheBudget, 52, 32), kBlack)) << "not the third";
 }
 
 }  // namespace

@@ -85,6 +85,28 @@ technique T {
   EXPECT_TRUE(desc->techniques[0].passes[1].fragment.empty());  // fixed function
 }
 
+// Fragment code says what a pixel of it costs the frame's draw budget; 1 when it says nothing.
+TEST(EffectParser, FragmentCodeMaySayWhatAPixelCosts) {
+  const char* text = R"(#vornview effect 1
+technique T { pass { Fragment = Heavy; } pass { Fragment = Plain; } }
+code fragment Heavy cost 12
+out vec4 color;
+void main() { color = vec4(1.0); }
+endcode
+code fragment Plain
+out vec4 color;
+void main() { color = vec4(0.0); }
+endcode
+)";
+  std::string error;
+  const auto desc = ParseEffect("costs", text, &error);
+  ASSERT_TRUE(desc) << error;
+  ASSERT_EQ(desc->code.size(), 2u);
+  EXPECT_EQ(desc->code[0].name, "Heavy");
+  EXPECT_EQ(desc->code[0].cost, 12u);
+  EXPECT_EQ(desc->code[1].cost, 1u);
+}
+
 TEST(EffectParser, ErrorsNameTheEffectAndTheLine) {
   struct Case {
     const char* text;
@@ -112,6 +134,11 @@ TEST(EffectParser, ErrorsNameTheEffectAndTheLine) {
       {"#vornview effect 1\ntexture t;\ntexture u, t;\ntechnique T { pass { } }\n",
        "bad(3): parameter 't' is declared twice"},
       {"#vornview effect 1\nfloat f, g;\ntechnique T { pass { } }\n", "bad(2): expected ';'"},
+      {"#vornview effect 1\ncode fragment F costs 2\nendcode\n", "bad(2): expected 'cost N'"},
+      {"#vornview effect 1\ncode fragment F cost 0\nendcode\n", "bad(2): expected 'cost N'"},
+      {"#vornview effect 1\ncode fragment F cost 257\nendcode\n", "bad(2): expected 'cost N'"},
+      {"#vornview effect 1\ncode fragment F cost 1.5\nendcode\n", "bad(2): expected 'cost N'"},
+      {"#vornview effect 1\ncode vertex V cost 2\nendcode\n", "bad(2): expected 'code common'"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -128,6 +128,20 @@ TEST_F(GeneratorScene, TheDemoHasANightSkyOfAirBrushes) {
   for (uint32_t pixel : shown)
     lit += ((pixel >> 8) & 0xFF) > 0x40;
   EXPECT_GT(lit, 30u) << "stars, sparkles, fireflies and the aurora over the dark picture";
+
+  // The aurora, the frame's last reader, redraws the whole picture it reads, written whole: the
+  // frame it switches to is only cleared, nothing laid on it before.
+  device_->EnableFrameLog(true);
+  Frame(scene, 3.0);
+  const std::vector<gfx::FrameLogEntry>& log = device_->CurrentFrameLog();
+  const auto composed = std::find_if(log.begin(), log.end(), [](const gfx::FrameLogEntry& e) {
+    return e.kind == gfx::FrameLogEntry::Kind::Draw && e.technique == "Blend_ScreenTex";
+  });
+  ASSERT_NE(composed, log.end());
+  for (auto entry = log.begin(); entry != composed; ++entry)
+    EXPECT_FALSE(entry->kind == gfx::FrameLogEntry::Kind::Draw && entry->target == composed->target)
+        << "a draw on the frame before the aurora's, with " << entry->primitiveCount
+        << " primitives";
 }
 
 }  // namespace

@@ -1,0 +1,252 @@
+// What the software renderer spends on a draw, against which the frame's draw budget's constants
+// are set (platform/gfx/frame_draw_budget.h): on a headless device of 640 x 480, the time of
+// - a pixel of the plainest fill (full-screen textured quads, blended): the budget's unit;
+// - a small triangle (a batch of one-pixel quads), its pixel taken off;
+// - a draw call of a small quad, with a texture change between calls;
+// - a pixel of each technique of the player's built-in effects (full-screen quads with the
+//   effect's defaults, its loops at their longest), against the plain pixel, beside the cost its
+//   fragment code declares.
+// Counters are processor time of the whole process per unit (ns_*), the least of the iterations
+// (what other work on the machine added least to), and the ratio to the plain pixel (units). Run it
+// on one core with one rasteriser thread, as the budget is set:
+//   LP_NUM_THREADS=1 taskset -c 2 build/release/bench/draw_cost_bench
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/device.h"
+#include "platform/gfx/effect/effect.h"
+#include "platform/gfx/effect/effect_parser.h"
+#include "platform/gfx/frame_draw_budget.h"
+#include "platform/gfx/shader_program.h"
+#include "platform/math/d3dx_math.h"
+#include "platform/res/resource_table.h"
+#include "process_time.h"
+
+namespace {
+
+using namespace gfx;
+
+constexpr uint32_t kWidth = 640, kHeight = 480;
+constexpr double kScreen = double(kWidth) * kHeight;
+
+struct Vertex {  // XYZRHW | DIFFUSE | TEX1
+  float x, y, z, rhw;
+  uint32_t colour;
+  float u, v;
+};
+constexpr uint32_t kFvf = Fvf::XyzRhw | Fvf::Diffuse | Fvf::Tex1;
+
+// Quads of side `side` pixels as triangle lists, spread over the target; one of `side` 0 is the
+// whole target.
+std::vector<Vertex> Quads(int count, float side) {
+  std::vector<Vertex> v;
+  for (int i = 0; i < count; ++i) {
+    const float w = side > 0 ? side : float(kWidth), h = side > 0 ? side : float(kHeight);
+    const float x = side > 0 ? float((i * 37) % int(kWidth - side)) : 0;
+    const float y = side > 0 ? float((i * 53) % int(kHeight - side)) : 0;
+    const Vertex a{x, y, 0.5f, 1, 0xC0FFFFFF, 0, 0}, b{x + w, y, 0.5f, 1, 0xC0FFFFFF, 1, 0},
+        c{x, y + h, 0.5f, 1, 0xC0FFFFFF, 0, 1}, d{x + w, y + h, 0.5f, 1, 0xC0FFFFFF, 1, 1};
+    for (const Vertex& corner : {a, b, c, c, b, d})
+      v.push_back(corner);
+  }
+  return v;
+}
+
+struct Fixture {
+  ComPtr<Device> device;
+  ComPtr<Texture> textures[2];
+  double plainPixel = 0;  // seconds
+
+  Fixture() {
+    if (Failed(Device::CreateHeadless(kWidth, kHeight, device.Put()))) return;
+    for (int t = 0; t < 2; ++t) {
+      if (Failed(device->CreateTexture(256, 256, 1, 0, Format::A8R8G8B8, Pool::Managed,
+                                       textures[t].Put())))
+        return;
+      LockedRect r{};
+      if (Failed(textures[t]->LockRect(0, &r, nullptr, 0))) return;
+      for (uint32_t i = 0; i < 256u * 256; ++i)
+        static_cast<uint32_t*>(r.bits)[i] = 0x80000000u | ((i * 2654435761u >> 8) ^ uint32_t(t));
+      textures[t]->UnlockRect(0);
+    }
+  }
+
+  void PlainState() {
+    device->SetShaderProgram(nullptr);
+    device->SetRenderState(RenderState::Lighting, 0);
+    device->SetRenderState(RenderState::ZEnable, 0);
+    device->SetRenderState(RenderState::CullMode, Cull::None);
+    device->SetRenderState(RenderState::AlphaBlendEnable, 1);
+    device->SetRenderState(RenderState::SrcBlend, Blend::SrcAlpha);
+    device->SetRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
+    device->SetTextureStageState(0, TextureStageState::ColorOp, TextureOp::Modulate);
+    device->SetTextureStageState(0, TextureStageState::AlphaOp, TextureOp::Modulate);
+    device->SetSamplerState(0, SamplerState::MinFilter, TextureFilter::Linear);
+    device->SetSamplerState(0, SamplerState::MagFilter, TextureFilter::Linear);
+    device->SetTexture(0, textures[0].Get());
+    device->SetFVF(kFvf);
+  }
+
+  ComPtr<VertexBuffer> Buffer(const std::vector<Vertex>& vertices) {
+    ComPtr<VertexBuffer> buffer;
+    void* p = nullptr;
+    if (Failed(device->CreateVertexBuffer(uint32_t(vertices.size() * sizeof(Vertex)), 0, kFvf,
+                                          Pool::Managed, buffer.Put())) ||
+        Failed(buffer->Lock(0, 0, &p, 0)))
+      return {};
+    std::memcpy(p, vertices.data(), vertices.size() * sizeof(Vertex));
+    buffer->Unlock();
+    return buffer;
+  }
+
+  // The least processor seconds of `draw()` over the benchmark's iterations, its GL work
+  // finished each time.
+  template <class Draw>
+  double Least(benchmark::State& state, Draw draw) {
+    double least = 1e30;
+    for (auto _ : state) {
+      device->Clear(0, nullptr, ClearFlags::Target, 0, 1, 0);
+      device->Gl().Finish();
+      const double start = ProcessSeconds();
+      draw();
+      device->Gl().Finish();
+      least = std::min(least, ProcessSeconds() - start);
+    }
+    return least;
+  }
+};
+
+Fixture& F() {
+  static Fixture fixture;
+  return fixture;
+}
+
+constexpr int kScreens = 40;
+
+// The plainest pixel: full-screen quads, textured and blended.
+void BM_PlainPixel(benchmark::State& state) {
+  Fixture& f = F();
+  f.PlainState();
+  const ComPtr<VertexBuffer> quads = f.Buffer(Quads(kScreens, 0));
+  f.device->SetStreamSource(0, quads.Get(), 0, sizeof(Vertex));
+  const double seconds = f.Least(
+      state, [&] { f.device->DrawPrimitive(PrimitiveType::TriangleList, 0, 2 * kScreens); });
+  f.plainPixel = seconds / (kScreens * kScreen);
+  state.counters["ns_pixel"] = f.plainPixel * 1e9;
+}
+
+// A small triangle: one-pixel quads in one call, their pixels taken off.
+void BM_Triangle(benchmark::State& state) {
+  Fixture& f = F();
+  f.PlainState();
+  constexpr int kQuads = 131072;
+  const ComPtr<VertexBuffer> quads = f.Buffer(Quads(kQuads, 1));
+  f.device->SetStreamSource(0, quads.Get(), 0, sizeof(Vertex));
+  const double seconds =
+      f.Least(state, [&] { f.device->DrawPrimitive(PrimitiveType::TriangleList, 0, 2 * kQuads); });
+  const double triangle = (seconds - kQuads * f.plainPixel) / (2.0 * kQuads);
+  state.counters["ns_triangle"] = triangle * 1e9;
+  state.counters["units"] = triangle / f.plainPixel;
+  state.counters["budget_units"] = double(FrameDrawBudget::kPerTriangle);
+}
+
+// A call: draws of one small quad each, the texture changed between them.
+void BM_Call(benchmark::State& state) {
+  Fixture& f = F();
+  f.PlainState();
+  constexpr int kCalls = 20000;
+  const ComPtr<VertexBuffer> quads = f.Buffer(Quads(kCalls, 2));
+  f.device->SetStreamSource(0, quads.Get(), 0, sizeof(Vertex));
+  const double seconds = f.Least(state, [&] {
+    for (int i = 0; i < kCalls; ++i) {
+      f.device->SetTexture(0, f.textures[i % 2].Get());
+      f.device->DrawPrimitive(PrimitiveType::TriangleList, 6 * uint32_t(i), 2);
+    }
+  });
+  const double call =
+      (seconds - kCalls * (4 + 2.0 * FrameDrawBudget::kPerTriangle) * f.plainPixel) / kCalls;
+  state.counters["ns_call"] = call * 1e9;
+  state.counters["units"] = call / f.plainPixel;
+  state.counters["budget_units"] = double(FrameDrawBudget::kPerDraw);
+}
+
+// A pixel of one technique of a built-in effect, over the whole target, the quads bound.
+void BM_Technique(benchmark::State& state, ComPtr<Effect> effect, std::string technique) {
+  Fixture& f = F();
+  f.PlainState();
+  const ComPtr<VertexBuffer> quads = f.Buffer(Quads(8, 0));
+  // The loops of the blurs at their longest: a reach far past their taps, along both axes.
+  const float onePixel[2] = {1.0f / kWidth, 1.0f / kHeight};
+  effect->SetFloatArray("PixelSize", onePixel, 2);
+  effect->SetFloat("Radius", 64);
+  effect->SetFloat("TexW", float(kWidth));
+  effect->SetFloat("TexH", float(kHeight));
+  // Vertex programs of their own place the quads' pixels through their matrix.
+  D3DXMATRIX toClip;
+  D3DXMatrixOrthoOffCenterLH(&toClip, 0, float(kWidth), float(kHeight), 0, 0, 1);
+  effect->SetMatrix("WorldViewProj", &toClip);
+  effect->SetMatrix("wvpMatrix", &toClip);
+  effect->SetTechnique(technique.c_str());
+  uint32_t cost = 1;
+  const double seconds = f.Least(state, [&] {
+    uint32_t passes = 0;
+    effect->Begin(&passes, 0);
+    for (uint32_t p = 0; p < passes; ++p) {
+      effect->BeginPass(p);
+      if (const ShaderProgram* program = f.device->GetShaderProgram()) cost = program->FillCost();
+      f.device->SetFVF(kFvf);
+      f.device->SetStreamSource(0, quads.Get(), 0, sizeof(Vertex));
+      f.device->DrawPrimitive(PrimitiveType::TriangleList, 0, 16);
+      effect->EndPass();
+    }
+    effect->End();
+  });
+  const double pixel = seconds / (8 * kScreen);
+  state.counters["ns_pixel"] = pixel * 1e9;
+  state.counters["units"] = pixel / f.plainPixel;
+  state.counters["declared"] = cost;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  Fixture& f = F();
+  if (!f.device || !f.textures[1]) {
+    std::fprintf(stderr, "%s: no headless device\n", argv[0]);
+    return 1;
+  }
+  benchmark::RegisterBenchmark("plain pixel", BM_PlainPixel)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("triangle", BM_Triangle)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("call", BM_Call)->Unit(benchmark::kMillisecond);
+  // Every technique of every built-in effect (RT_RCDATA resources in the effect format).
+  const res::ResourceTable& table = res::OwnResourceTable();
+  for (size_t i = 0; i < table.resourceCount; ++i) {
+    const res::TableResource& r = table.resources[i];
+    const std::span<const uint8_t> bytes(r.begin, r.end);
+    if (r.typeName != nullptr || r.typeId != 10 || !IsEffectText(bytes)) continue;
+    ComPtr<Effect> effect;
+    std::string errors;
+    const std::string name = "effect " + std::to_string(r.id);
+    if (Failed(
+            Effect::Create(f.device.Get(), name,
+                           std::string_view(reinterpret_cast<const char*>(r.begin), bytes.size()),
+                           effect.Put(), &errors)))
+      continue;
+    for (uint32_t t = 0; EffectHandle technique = effect->GetTechnique(t); ++t)
+      benchmark::RegisterBenchmark((name + "/" + technique).c_str(), BM_Technique, effect,
+                                   std::string(technique))
+          ->Unit(benchmark::kMillisecond);
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,296 @@
+// What the frame's draw budget leaves a frame of the heaviest projects the demo's own objects
+// make, played by the Release player as a user starts it (player_process.h: its own process, on
+// an X display of 640 x 480), each against the demo in the same run:
+// - every object of the demo that holds a count of copies (sprites, 3D copies and models,
+//   generators and classic particle systems), alone on its slide, at the largest count the
+//   player makes (131,072); and the matrix code renderer at its smallest cell;
+// - 20 brushes of each kind the demo shows, on that kind's slide, the other brushes taken off.
+// Each project is the demo's own, written with that one slide (WriteDemoProject's edit).
+// first_ms is the time from the start of the process to its first swap (the median of --runs),
+// first_cpu_ms the player's processor time until then, frame_cpu_ms the processor time of a frame
+// after the first over --play_seconds, frame_x_demo that against the demo's. Goals: a first frame
+// within 5 s and at most 0.5 s of processor time a frame. A project that misses a goal is labelled
+// with it, stderr names it at the end and the program ends with exit code 1.
+// The goals are set for one core with one rasteriser thread:
+//   LP_NUM_THREADS=1 taskset -c 3 frame_budget_bench [--play_seconds=4] [--runs=1]
+//       [--player=PATH] [benchmark flags]
+// --player names another build's player (an older one, for figures before a change).
+#include <benchmark/benchmark.h>
+#include <cxxabi.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "core/list_limits.h"
+#include "objects/sprites/ds_base_sprite_prop.h"
+#include "objects/sprites/generators/ds_brown_animation.h"
+#include "objects/sprites/generators/ds_firework.h"
+#include "objects/sprites/generators/ds_radial_rays.h"
+#include "objects/text3d/ds_3d_in_2d_array_constructor.h"
+#include "objects/text3d/ds_3d_obj_ctrl.h"
+#include "particles/classic/kinds/brown_animation.h"
+#include "particles/classic/kinds/burst_ptcl_sys.h"
+#include "particles/classic/kinds/ray_of_light.h"
+#include "particles/classic/kinds/splash_ptcl_sys.h"
+#include "platform/sys/file_paths.h"
+#include "player/entry/program_class_lists.h"
+#include "player/scene/ds_slide_container.h"
+#include "player/scene/ds_slide_show_light.h"
+#include "player_process.h"
+#include "renderers/brush/ds_fx_constructor.h"
+#include "renderers/matrix_code/ds_matrix_code_light.h"
+#include "tools/project_writer/demo_project.h"
+
+namespace {
+
+constexpr double kFirstFrameGoalSeconds = 5.0, kFrameGoalSeconds = 0.5;
+constexpr int kBrushesOfAKind = 20;
+
+double playSeconds = 4;
+int runs = 1;
+std::string playerProgram = SCENE_PLAYER_PROGRAM;
+std::filesystem::path folder;
+std::vector<std::string> failures;
+
+// The demo's inputs, as the build writes the demo (CMakeLists.txt).
+struct DemoInputs {
+  std::vector<NamedFile> backgrounds, pictures, meshes;
+};
+
+NamedFile FileNamed(const std::filesystem::path& path) {
+  const auto bytes = sys::ReadWholeFile(path);
+  return NamedFile{FromUtf8(path.filename().string()), bytes ? *bytes : std::vector<uint8_t>()};
+}
+
+const DemoInputs& Inputs() {
+  static const DemoInputs inputs = [] {
+    const std::filesystem::path source(SCENE_SOURCE_DIR), demo = source / "assets/demo";
+    DemoInputs in;
+    in.backgrounds = {FileNamed(demo / "dawn.png"), FileNamed(demo / "night.png"),
+                      FileNamed(demo / "sea.png")};
+    for (const auto& dir : {source / "assets/pictures", demo})
+      for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().extension() == ".png") in.pictures.push_back(FileNamed(entry.path()));
+    for (const auto& entry : std::filesystem::directory_iterator(SCENE_DEMO_TEXT_ART_DIR))
+      in.pictures.push_back(FileNamed(entry.path()));
+    in.meshes = {FileNamed(demo / "leaf.x")};
+    return in;
+  }();
+  return inputs;
+}
+
+std::string KindOf(const DS_ABObj_Constructor& object) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(typeid(object).name(), nullptr, nullptr, &status);
+  std::string kind = status == 0 && name != nullptr ? name : typeid(object).name();
+  std::free(name);
+  return kind;
+}
+
+// Sets the object's count of copies to the largest the player makes; false for a kind without
+// one.
+bool RaiseToTheLargestCount(DS_ABObj_Constructor& object) {
+  constexpr unsigned kLargest = kMaxParticlesPerList;
+  if (auto* sprites = dynamic_cast<DS_BaseSpriteProp*>(&object)) {
+    sprites->count.RawValue() = kLargest;
+  } else if (auto* models = dynamic_cast<DS_3D_Obj_Ctrl*>(&object)) {
+    models->count.RawValue() = kLargest;
+  } else if (auto* leaves = dynamic_cast<DS_3D_in_2D_array_Constructor*>(&object)) {
+    leaves->count.RawValue() = kLargest;
+  } else if (auto* rays = dynamic_cast<DS_RadialRays*>(&object)) {
+    rays->rayCount.RawValue() = kLargest;
+  } else if (auto* fireworks = dynamic_cast<DS_Firework*>(&object)) {
+    fireworks->sparkCount.RawValue() = kLargest;
+  } else if (auto* wanderers = dynamic_cast<DS_BrownAnimation*>(&object)) {
+    wanderers->wandererCount.RawValue() = kLargest;
+  } else if (auto* brown = dynamic_cast<ZKW_BrownAnimation*>(&object)) {
+    brown->count.RawValue() = kLargest;
+  } else if (auto* burst = dynamic_cast<ZKW_BurstPtclSys*>(&object)) {
+    burst->count.RawValue() = kLargest;
+  } else if (auto* splash = dynamic_cast<ZKW_SplashPtclSys*>(&object)) {
+    splash->count.RawValue() = kLargest;
+  } else if (auto* light = dynamic_cast<DS_RayOfLight*>(&object)) {
+    light->count.RawValue() = kLargest;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// A case: the demo's slide `slide` alone, changed by `change`.
+struct Case {
+  std::string name;
+  size_t slide = 0;
+  std::function<void(DS_SlideContainer&)> change;
+};
+
+std::vector<Case> Cases() {
+  std::vector<Case> cases;
+  std::vector<std::string> brushKinds;
+  (void)WriteDemoProject(
+      Inputs().backgrounds, nullptr, Inputs().pictures, Inputs().meshes,
+      [&](DS_SlideShow_Light& root) {
+        for (size_t s = 0; s < root.slides.size(); ++s) {
+          DS_SlideContainer* slide = root.slides[s].Get();
+          if (slide == nullptr) continue;
+          if (dynamic_cast<DS_MatrixCodeLight*>(slide->renderer.Get()) != nullptr) {
+            cases.push_back({"the matrix code at its smallest cell", s, [](DS_SlideContainer& on) {
+                               if (auto* code =
+                                       dynamic_cast<DS_MatrixCodeLight*>(on.renderer.Get()))
+                                 code->cellSize.RawValue() = 1;
+                             }});
+          }
+          for (size_t o = 0; o < slide->savedObjects.size(); ++o) {
+            DS_ABObj_Constructor* object = slide->savedObjects[o].get();
+            if (object == nullptr) continue;
+            const std::string kind = KindOf(*object);
+            if (dynamic_cast<DS_FX_Constructor*>(object) != nullptr) {
+              if (std::find(brushKinds.begin(), brushKinds.end(), kind) != brushKinds.end())
+                continue;
+              brushKinds.push_back(kind);
+              cases.push_back({"20 brushes of " + kind, s, [o](DS_SlideContainer& on) {
+                                 auto& objects = on.savedObjects;
+                                 auto* brush = dynamic_cast<DS_FX_Constructor*>(objects[o].get());
+                                 if (brush == nullptr) return;
+                                 std::unique_ptr<DS_FX_Constructor> kept = brush->Clone();
+                                 std::erase_if(objects, [](const auto& other) {
+                                   return dynamic_cast<DS_FX_Constructor*>(other.get()) != nullptr;
+                                 });
+                                 for (int i = 0; i < kBrushesOfAKind; ++i) {
+                                   std::unique_ptr<DS_FX_Constructor> copy = kept->Clone();
+                                   copy->guid = GUID::Create();
+                                   objects.push_back(std::move(copy));
+                                 }
+                               }});
+              continue;
+            }
+            if (!RaiseToTheLargestCount(*object)) continue;
+            cases.push_back(
+                {kind + " of slide " + std::to_string(s), s, [o](DS_SlideContainer& on) {
+                   auto& objects = on.savedObjects;
+                   std::unique_ptr<DS_ABObj_Constructor> kept = std::move(objects[o]);
+                   objects.clear();
+                   on.savedExtraObjects.clear();
+                   if (kept && RaiseToTheLargestCount(*kept)) objects.push_back(std::move(kept));
+                 }});
+          }
+        }
+      });
+  return cases;
+}
+
+// The demo with slide `c.slide` alone, changed, held a minute.
+std::filesystem::path Write(const Case& c, size_t index) {
+  const std::vector<uint8_t> bytes =
+      WriteDemoProject(Inputs().backgrounds, nullptr, Inputs().pictures, Inputs().meshes,
+                       [&](DS_SlideShow_Light& root) {
+                         DS_SafePtr<DS_SlideContainer> slide = root.slides.at(c.slide);
+                         root.slides = {slide};
+                         slide->hold.RawValue() = 60.0f;
+                         c.change(*slide);
+                       });
+  const std::filesystem::path file = folder / ("case_" + std::to_string(index) + ".prj");
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return file;
+}
+
+struct Figures {
+  double first = 0, firstProcessor = 0, frame = 0;
+};
+
+std::optional<Figures> Measure(benchmark::State& state, const std::filesystem::path& project,
+                               const std::string& name) {
+  std::vector<PlayerRun> played;
+  for (auto _ : state) {
+    for (int r = 0; r < runs; ++r) {
+      const std::optional<PlayerRun> run =
+          PlayInProcess(playerProgram, project, r == 0 ? playSeconds : 0.5, 60);
+      if (!run) {
+        state.SkipWithError("the player showed no frame within a minute");
+        failures.push_back(name + ": no frame within a minute");
+        return std::nullopt;
+      }
+      played.push_back(*run);
+    }
+  }
+  Figures f;
+  const PlayerRun& playedOn = played.front();
+  if (playedOn.frames > 1) f.frame = playedOn.playedProcessor / (playedOn.frames - 1);
+  std::sort(played.begin(), played.end(),
+            [](const PlayerRun& a, const PlayerRun& b) { return a.first < b.first; });
+  f.first = played[played.size() / 2].first;
+  f.firstProcessor = played[played.size() / 2].firstProcessor;
+  state.SetIterationTime(f.first);
+  state.counters["first_ms"] = f.first * 1e3;
+  state.counters["first_cpu_ms"] = f.firstProcessor * 1e3;
+  state.counters["frame_cpu_ms"] = f.frame * 1e3;
+  state.counters["frames"] = playedOn.frames;
+  return f;
+}
+
+std::optional<Figures> demo;
+
+void Demo(benchmark::State& state) {
+  demo = Measure(state, SCENE_DEMO_PROJECT, "demo");
+}
+
+void OneCase(benchmark::State& state, const Case& c, const std::filesystem::path& project) {
+  const std::optional<Figures> f = Measure(state, project, c.name);
+  if (!f) return;
+  if (demo && demo->frame > 0) state.counters["frame_x_demo"] = f->frame / demo->frame;
+  std::string missed;
+  if (f->first > kFirstFrameGoalSeconds) missed += "first frame";
+  if (f->frame > kFrameGoalSeconds) missed += std::string(missed.empty() ? "" : ", ") + "frame";
+  if (!missed.empty()) {
+    state.SetLabel("GOAL MISSED: " + missed);
+    failures.push_back(c.name + ": goal missed: " + missed);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!RunOnADisplay(argc, argv, "640x480x24")) return 2;
+  if (!TakePlayerFlags(argc, argv, playSeconds, runs, playerProgram)) {
+    std::fprintf(stderr,
+                 "usage: %s [--play_seconds=S] [--runs=N] [--player=PATH] [benchmark flags]\n",
+                 argv[0]);
+    return 2;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  RegisterProgramClasses();
+  folder = std::filesystem::temp_directory_path() / ("frame_budget_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  static const std::vector<Case> cases = Cases();
+  benchmark::RegisterBenchmark("demo", Demo)
+      ->Iterations(1)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const std::filesystem::path project = Write(cases[i], i);
+    benchmark::RegisterBenchmark(
+        cases[i].name.c_str(),
+        [i, project](benchmark::State& state) { OneCase(state, cases[i], project); })
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::filesystem::remove_all(folder);
+  for (const std::string& failure : failures)
+    std::fprintf(stderr, "%s\n", failure.c_str());
+  return failures.empty() ? 0 : 1;
+}

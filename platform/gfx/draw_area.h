@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "platform/gfx/descs.h"
+#include "platform/gfx/states.h"
+#include "platform/math/d3dx_types.h"
+
+namespace gfx {
+
+// Where the primitives of a draw land on its target, for the frame's draw budget: the area of
+// each one in pixels, in the draw's order, as the rasteriser fills it: clipped to the viewport and
+// to the near plane, 0 for a face the cull mode drops. A line counts its length, a point one pixel.
+class DrawArea {
+ public:
+  struct Source {
+    PrimitiveType type = PrimitiveType::TriangleList;
+    // The stream's bytes from its offset, the stride, and where the position lies: x, y, z, and
+    // rhw (pretransformed: pixels of the target) or w.
+    std::span<const uint8_t> vertices;
+    uint32_t stride = 0;
+    int positionComponents = 3;
+    bool pretransformed = false;
+    // An indexed draw reads its vertices through `indices` (16- or 32-bit) from index `first`,
+    // each plus `baseVertex`; a draw that is not (indexSize 0) from vertex `first` on.
+    std::span<const uint8_t> indices;
+    uint32_t indexSize = 0;
+    uint32_t first = 0;
+    int32_t baseVertex = 0;
+    // The position times this (row vector) is in clip space, z from 0 to w. Null when a vertex
+    // program of its own places the vertices: the draw's first primitive then counts the whole
+    // viewport, the others nothing.
+    const D3DXMATRIX* toClip = nullptr;
+    Viewport viewport;
+    uint32_t cull = 1;  // Cull::None, CW or CCW
+  };
+
+  explicit DrawArea(const Source& source);
+  // The area of the next primitive; 0 past the vertices the stream holds.
+  double Next();
+
+ private:
+  struct Point {
+    double x = 0, y = 0, z = 0, w = 1;
+  };
+  // Clip space (or pixels, pretransformed) of the k-th vertex the draw reads.
+  Point Vertex(uint32_t k) const;
+  double Triangle(const Point& a, const Point& b, const Point& c) const;
+  double Line(const Point& a, const Point& b) const;
+
+  Source source_;
+  uint32_t next_ = 0;
+  uint64_t vertexCount_ = 0;
+};
+
+}  // namespace gfx

@@ -1,0 +1,264 @@
+// What the device charges the frame's draw budget for each draw: the call, its primitives and the
+// pixels it fills, those the rasteriser fills.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gfx_fixture.h"
+#include "platform/gfx/effect/effect.h"
+#include "platform/gfx/frame_draw_budget.h"
+
+namespace gfx_test {
+namespace {
+
+using Budget = FrameDrawBudget;
+
+constexpr uint32_t kTarget = 64;
+// A pixel of a back buffer smaller than the budget's screen counts one unit.
+constexpr double kUnitsPerPixel = 1;
+
+class DrawCharge : public GfxTest {
+ protected:
+  void SetUp() override {
+    UseHeadlessSdl();
+    ASSERT_EQ(Device::CreateHeadless(kTarget, kTarget, device_.Put(), Format::A8R8G8B8), kOk);
+    device_->SetRenderState(RenderState::Lighting, 0);
+    device_->SetRenderState(RenderState::CullMode, Cull::None);
+    device_->SetRenderState(RenderState::ZEnable, 0);
+    device_->EnableFrameLog(true);
+  }
+
+  // Pixels of the back buffer that are not black.
+  size_t Lit() {
+    size_t lit = 0;
+    for (const uint32_t pixel : BackBufferPixels())
+      lit += (pixel & 0xFFFFFF) != 0;
+    return lit;
+  }
+
+  // Vertices of a white quad at pixels [x0, x1) x [y0, y1), in strip order.
+  ComPtr<VertexBuffer> Quad(float x0, float y0, float x1, float y1) {
+    return MakeVertices<ScreenVertex>({{x0, y1, 0.5f, 1, kWhite, 0, 1},
+                                       {x0, y0, 0.5f, 1, kWhite, 0, 0},
+                                       {x1, y1, 0.5f, 1, kWhite, 1, 1},
+                                       {x1, y0, 0.5f, 1, kWhite, 1, 0}},
+                                      kScreenFvf);
+  }
+};
+
+// Draws in every way a draw can place its pixels, each alone on a black target: what the device
+// says it fills is what the rasteriser lit, within the pixels along the edges; what it charges is
+// the call, 48 a primitive and those pixels in the budget's units; the frame spent what its
+// draws were charged.
+TEST_F(DrawCharge, EachDrawIsChargedThePixelsItFills) {
+  D3DXMATRIX perspective, identity;
+  D3DXMatrixPerspectiveFovLH(&perspective, 1.5707964f, 1.0f, 1.0f, 100.0f);
+  D3DXMatrixIdentity(&identity);
+  ComPtr<VertexBuffer> inside = Quad(8, 8, 40, 24), across = Quad(-16, 0, 16, 16),
+                       whole = Quad(0, 0, 64, 64);
+  // A floor just below the eye from behind it to far ahead (what lies before the near plane
+  // would cover the lower half of the target), and a fan of four triangles.
+  ComPtr<VertexBuffer> floor = MakeVertices<ColorVertex>({{-2, -0.25f, -5, kWhite},
+                                                          {-2, -0.25f, 20, kWhite},
+                                                          {2, -0.25f, -5, kWhite},
+                                                          {2, -0.25f, 20, kWhite}},
+                                                         kColorFvf);
+  ComPtr<VertexBuffer> fan = MakeVertices<ScreenVertex>({{32, 32, 0.5f, 1, kWhite, 0, 0},
+                                                         {10, 10, 0.5f, 1, kWhite, 0, 0},
+                                                         {54, 10, 0.5f, 1, kWhite, 0, 0},
+                                                         {54, 54, 0.5f, 1, kWhite, 0, 0},
+                                                         {10, 54, 0.5f, 1, kWhite, 0, 0},
+                                                         {10, 10, 0.5f, 1, kWhite, 0, 0}},
+                                                        kScreenFvf);
+  // Two quads far apart in a buffer, drawn through indices with a base vertex.
+  ComPtr<VertexBuffer> apart = MakeVertices<ScreenVertex>({{0, 0, 0.5f, 1, kWhite, 0, 0},
+                                                           {0, 0, 0.5f, 1, kWhite, 0, 0},
+                                                           {0, 0, 0.5f, 1, kWhite, 0, 0},
+                                                           {0, 0, 0.5f, 1, kWhite, 0, 0},
+                                                           {4, 40, 0.5f, 1, kWhite, 0, 0},
+                                                           {4, 60, 0.5f, 1, kWhite, 0, 0},
+                                                           {60, 40, 0.5f, 1, kWhite, 0, 0},
+                                                           {60, 60, 0.5f, 1, kWhite, 0, 0}},
+                                                          kScreenFvf);
+  ComPtr<IndexBuffer> indices;
+  ASSERT_EQ(device_->CreateIndexBuffer(12, Usage::WriteOnly, Format::Index16, Pool::Managed,
+                                       indices.Put()),
+            kOk);
+  void* p = nullptr;
+  ASSERT_EQ(indices->Lock(0, 0, &p, 0), kOk);
+  const uint16_t quadIndices[6] = {0, 1, 2, 2, 1, 3};
+  std::memcpy(p, quadIndices, sizeof quadIndices);
+  indices->Unlock();
+
+  const auto strip = [&](VertexBuffer* vb) {
+    device_->SetFVF(kScreenFvf);
+    device_->SetStreamSource(0, vb, 0, sizeof(ScreenVertex));
+    device_->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> draw;
+    uint32_t primitives;
+  } cases[] = {
+      {"a quad inside the target", [&] { strip(inside.Get()); }, 2},
+      {"a quad half past the left edge", [&] { strip(across.Get()); }, 2},
+      {"the target through a viewport of a quarter of it",
+       [&] {
+         const Viewport quarter{16, 16, 32, 32, 0, 1};
+         device_->SetViewport(&quarter);
+         strip(whole.Get());
+         const Viewport all{0, 0, kTarget, kTarget, 0, 1};
+         device_->SetViewport(&all);
+       },
+       2},
+      {"faces that run clockwise, culled",
+       [&] {
+         device_->SetRenderState(RenderState::CullMode, Cull::CW);
+         strip(inside.Get());
+       },
+       2},
+      {"faces that run clockwise, kept",
+       [&] {
+         device_->SetRenderState(RenderState::CullMode, Cull::CCW);
+         strip(inside.Get());
+       },
+       2},
+      {"a floor cut by the near plane, in perspective",
+       [&] {
+         device_->SetRenderState(RenderState::CullMode, Cull::None);
+         device_->SetTransform(TransformState::Projection, &perspective);
+         device_->SetFVF(kColorFvf);
+         device_->SetStreamSource(0, floor.Get(), 0, sizeof(ColorVertex));
+         device_->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2);
+         device_->SetTransform(TransformState::Projection, &identity);
+       },
+       2},
+      {"a fan",
+       [&] {
+         device_->SetFVF(kScreenFvf);
+         device_->SetStreamSource(0, fan.Get(), 0, sizeof(ScreenVertex));
+         device_->DrawPrimitive(PrimitiveType::TriangleFan, 0, 4);
+       },
+       4},
+      {"an indexed list past its base vertex",
+       [&] {
+         device_->SetFVF(kScreenFvf);
+         device_->SetStreamSource(0, apart.Get(), 0, sizeof(ScreenVertex));
+         device_->SetIndices(indices.Get());
+         device_->DrawIndexedPrimitive(PrimitiveType::TriangleList, 4, 0, 4, 0, 2);
+       },
+       2},
+  };
+  const Budget::Frame frame;
+  uint64_t charged = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    device_->Clear(0, nullptr, ClearFlags::Target, kBlack, 1.0f, 0);
+    const Budget::Spending before = Budget::ThisFrame();
+    c.draw();
+    const std::vector<FrameLogEntry>& log = device_->CurrentFrameLog();
+    ASSERT_FALSE(log.empty());
+    const FrameLogEntry& drawn = log.back();
+    ASSERT_EQ(drawn.kind, FrameLogEntry::Kind::Draw);
+    EXPECT_EQ(drawn.primitiveCount, c.primitives);
+    const double lit = double(Lit());
+    EXPECT_NEAR(drawn.pixels, lit, 0.02 * lit + 24) << "filled as the rasteriser fills";
+    const Budget::Spending after = Budget::ThisFrame();
+    const uint64_t units = after.pixels - before.pixels;
+    EXPECT_NEAR(double(units), drawn.pixels * kUnitsPerPixel, c.primitives);
+    EXPECT_EQ(drawn.cost, Budget::CallCost(c.primitives) + units);
+    EXPECT_EQ(after.cost - before.cost, drawn.cost);
+    charged += drawn.cost;
+  }
+  EXPECT_EQ(Budget::ThisFrame().cost, charged);
+  EXPECT_EQ(Budget::ThisFrame().draws, std::size(cases));
+}
+
+// An effect whose fragment code costs three plain pixels a pixel is charged three times its
+// pixels; a program that places the vertices itself, where the device cannot see, is charged its
+// whole viewport.
+TEST_F(DrawCharge, ProgramsAreChargedWhatTheirPixelsCost) {
+  ComPtr<Effect> heavy;
+  std::string errors;
+  ASSERT_EQ(Effect::Create(device_.Get(), "heavy", R"(#vornview effect 1
+technique T { pass { Fragment = Heavy; } }
+code fragment Heavy cost 3
+out vec4 color;
+void main() { color = vec4(1.0); }
+endcode
+)",
+                           heavy.Put(), &errors),
+            kOk)
+      << errors;
+  ComPtr<ShaderProgram> placing;
+  ASSERT_EQ(ShaderProgram::Create(device_.Get(), "Placing", R"(#version 330 core
+void main() { gl_Position = vec4(gfx_Vertex.xy * 0.0, 0.5, 1.0); }
+)",
+                                  R"(#version 330 core
+out vec4 color;
+void main() { color = vec4(1.0); }
+)",
+                                  placing.Put(), &errors),
+            kOk)
+      << errors;
+  ComPtr<VertexBuffer> quad = Quad(8, 8, 40, 24);
+  const Budget::Frame frame;
+  const auto units = [&](const std::function<void()>& draw) {
+    device_->SetFVF(kScreenFvf);
+    device_->SetStreamSource(0, quad.Get(), 0, sizeof(ScreenVertex));
+    const uint64_t before = Budget::ThisFrame().pixels;
+    draw();
+    return double(Budget::ThisFrame().pixels - before);
+  };
+  const auto strip = [&] { device_->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2); };
+  EXPECT_NEAR(units(strip), 512 * kUnitsPerPixel, 1);
+  EXPECT_NEAR(units([&] {
+                uint32_t passes = 0;
+                heavy->Begin(&passes, 0);
+                heavy->BeginPass(0);
+                strip();
+                heavy->EndPass();
+                heavy->End();
+              }),
+              3 * 512 * kUnitsPerPixel, 2);
+  EXPECT_NEAR(units([&] {
+                device_->SetShaderProgram(placing.Get());
+                strip();
+                device_->SetShaderProgram(nullptr);
+              }),
+              kTarget * kTarget * kUnitsPerPixel, 1);
+}
+
+// On a back buffer of twice the budget's screen each way, a pixel counts a quarter: the whole back
+// buffer counts one screen, as it does at 640 x 480.
+TEST(DrawChargeOnALargeScreen, APixelCountsItsShareOfTheBudgetsScreen) {
+  UseHeadlessSdl();
+  ComPtr<Device> device;
+  ASSERT_EQ(Device::CreateHeadless(1280, 960, device.Put()), kOk);
+  device->SetRenderState(RenderState::Lighting, 0);
+  device->SetRenderState(RenderState::ZEnable, 0);
+  ComPtr<VertexBuffer> vb;
+  ASSERT_EQ(device->CreateVertexBuffer(4 * sizeof(ScreenVertex), Usage::WriteOnly, kScreenFvf,
+                                       Pool::Managed, vb.Put()),
+            kOk);
+  void* p = nullptr;
+  ASSERT_EQ(vb->Lock(0, 0, &p, 0), kOk);
+  const ScreenVertex whole[4] = {{0, 960, 0.5f, 1, kWhite, 0, 1},
+                                 {0, 0, 0.5f, 1, kWhite, 0, 0},
+                                 {1280, 960, 0.5f, 1, kWhite, 1, 1},
+                                 {1280, 0, 0.5f, 1, kWhite, 1, 0}};
+  std::memcpy(p, whole, sizeof whole);
+  vb->Unlock();
+  device->SetFVF(kScreenFvf);
+  device->SetStreamSource(0, vb.Get(), 0, sizeof(ScreenVertex));
+  const Budget::Frame frame;
+  device->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2);
+  EXPECT_NEAR(double(Budget::ThisFrame().pixels), double(Budget::kScreen), 2);
+}
+
+}  // namespace
+}  // namespace gfx_test
