@@ -14,7 +14,7 @@
 // it an object makes fewer copies (its first ones) or none, and a system makes no more particles
 // until some die. A slide's lists that hold no copies (its descriptions, its meshes and
 // pictures) are not counted here.
-inline constexpr uint64_t kSlideCopyBytes = uint64_t{96} << 20;
+inline constexpr uint64_t kSlideCopyBytes = uint64_t{64} << 20;
 
 // What the allocator adds to every block it gives out, counted with each block a copy holds.
 inline constexpr uint64_t kHeapBlockBytes = 16;
