@@ -211,7 +211,9 @@ TEST_F(TreeBudgetTest, ANodesEffectsAreKeptFromTheRoomBeforeItHasItsParticles) {
     const uint64_t each = blank.physics->particles.front()->ticket.Bytes();
     EXPECT_GT(each, BareTreeParticleBytes() + EffectClones::BlockBytes(blank.effects));
     EXPECT_LE(system.Root().HeldBytes(), kBound + each);
-    if (measured) EXPECT_GT(system.Root().HeldBytes() + each, kBound);
+    if (measured) {
+      EXPECT_GT(system.Root().HeldBytes() + each, kBound);
+    }
   }
 }
 
