@@ -278,15 +278,7 @@ int main(int argc, char** argv) {
   if (!RunOnADisplay(argc, argv, "640x480x24")) return 2;
   double unusedSeconds = 1;
   int unusedRuns = 1;
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg.rfind("--before=", 0) == 0)
-      beforeProgram = arg.substr(9);
-    else
-      argv[kept++] = argv[i];
-  }
-  argc = kept;
+  TakeBeforeFlag(argc, argv, beforeProgram);
   if (!TakePlayerFlags(argc, argv, unusedSeconds, unusedRuns, playerProgram)) return 2;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;

@@ -173,16 +173,7 @@ void Register(const std::string& label, const std::string& program, const Projec
 
 int main(int argc, char** argv) {
   if (!RunOnADisplay(argc, argv, "640x480x24")) return 2;
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg.rfind("--before=", 0) == 0) {
-      beforeProgram = arg.substr(9);
-    } else {
-      argv[kept++] = argv[i];
-    }
-  }
-  argc = kept;
+  TakeBeforeFlag(argc, argv, beforeProgram);
   if (!TakePlayerFlags(argc, argv, playSeconds, runs, playerProgram)) {
     std::fprintf(stderr,
                  "usage: %s [--before=PATH] [--play_seconds=S] [--runs=N] [--player=PATH] "

@@ -142,6 +142,21 @@ inline std::optional<PlayerRun> PlayInProcess(const std::string& program,
   return run;
 }
 
+// Takes --before=PATH (a player built from an earlier commit, played on the same projects in the
+// same run) out of argv into `before`; the other arguments stay, in their order.
+inline void TakeBeforeFlag(int& argc, char** argv, std::string& before) {
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--before=", 0) == 0) {
+      before = arg.substr(9);
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+}
+
 // Takes --play_seconds=S, --runs=N and --player=PATH out of the arguments; false when S or N is
 // not above zero.
 inline bool TakePlayerFlags(int& argc, char** argv, double& playSeconds, int& runs,

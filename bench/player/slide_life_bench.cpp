@@ -118,16 +118,7 @@ void Play(benchmark::State& state, const Case& c, const std::filesystem::path& p
 
 int main(int argc, char** argv) {
   if (!RunOnADisplay(argc, argv, "640x480x24")) return 2;
-  int kept = 1;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg.rfind("--before=", 0) == 0) {
-      beforeProgram = arg.substr(9);
-    } else {
-      argv[kept++] = argv[i];
-    }
-  }
-  argc = kept;
+  TakeBeforeFlag(argc, argv, beforeProgram);
   if (!TakePlayerFlags(argc, argv, playSeconds, runs, playerProgram)) {
     std::fprintf(stderr,
                  "usage: %s [--play_seconds=S] [--runs=N] [--player=PATH] [--before=PATH] "

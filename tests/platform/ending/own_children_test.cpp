@@ -34,102 +34,86 @@ pid_t StartSleeper() {
   return posix_spawn(&pid, program, nullptr, nullptr, argv, environ) == 0 ? pid : -1;
 }
 
+// The endings a process of the player can meet, each ending the calling process.
+struct Ending {
+  const char* what;
+  void (*end)();
+};
+constexpr Ending kEndProcessNow{"EndProcessNow", [] { ending::EndProcessNow(3, "ends\n"); }};
+constexpr Ending kSigterm{"SIGTERM", [] { raise(SIGTERM); }};
+constexpr Ending kSighup{"SIGHUP", [] { raise(SIGHUP); }};
+constexpr Ending kSigquit{"SIGQUIT", [] { raise(SIGQUIT); }};
+constexpr Ending kFault{"a fault", [] { raise(SIGSEGV); }};
+
+// Runs `body` in a child process that installs the ending signals and writes no core; `body`
+// starts a sleeper, reports its id on the descriptor it is given, then ends the process by
+// `end`. Holds that the process ended by the ending, not past it, and that no sleeper runs.
+void ExpectNoSleeperOutlivesTheEnding(void (*end)(), void (*body)(int report, void (*end)())) {
+  int report[2];
+  ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
+  const std::optional<ending_test::Ended> ended = ending_test::RunInChild(
+      [&report, end, body] {
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        ending::InstallEndingSignals();
+        body(report[1], end);
+        _exit(98);
+      },
+      false);
+  close(report[1]);
+  pid_t sleeper = -1;
+  const bool told = read(report[0], &sleeper, sizeof sleeper) == ssize_t(sizeof sleeper);
+  close(report[0]);
+  ASSERT_TRUE(ended) << "the ending hangs";
+  ASSERT_TRUE(told) << "no child was started: " << ended->status;
+  EXPECT_FALSE(WIFEXITED(ended->status) && WEXITSTATUS(ended->status) == 98);
+  EXPECT_FALSE(Runs(sleeper)) << "the child outlives the process that ended";
+  if (Runs(sleeper)) kill(sleeper, SIGKILL);
+}
+
 // Every ending of the player kills its own children and waits for their end: once the player's
 // process has ended, none of them runs, whatever ended it.
 TEST(OwnChildren, EveryEndingKillsThemBeforeTheProcessEnds) {
-  const struct {
-    const char* what;
-    void (*end)();
-  } endings[] = {
-      {"EndProcessNow", [] { ending::EndProcessNow(3, "ends\n"); }},
-      {"SIGTERM", [] { raise(SIGTERM); }},
-      {"SIGHUP", [] { raise(SIGHUP); }},
-      {"SIGQUIT", [] { raise(SIGQUIT); }},
-      {"a fault", [] { raise(SIGSEGV); }},
-  };
-  for (const auto& e : endings) {
+  for (const Ending& e : {kEndProcessNow, kSigterm, kSighup, kSigquit, kFault}) {
     SCOPED_TRACE(e.what);
-    int report[2];
-    ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
-    const auto end = e.end;
-    const std::optional<ending_test::Ended> ended = ending_test::RunInChild(
-        [&report, end] {
-          const rlimit noCore{0, 0};
-          setrlimit(RLIMIT_CORE, &noCore);
-          ending::InstallEndingSignals();
-          ending::OwnChild child;
-          const pid_t sleeper = StartSleeper();
-          if (sleeper < 0) _exit(97);
-          child.Started(sleeper);
-          (void)!write(report[1], &sleeper, sizeof sleeper);
-          end();
-          _exit(98);
-        },
-        false);
-    close(report[1]);
-    pid_t sleeper = -1;
-    const bool told = read(report[0], &sleeper, sizeof sleeper) == ssize_t(sizeof sleeper);
-    close(report[0]);
-    ASSERT_TRUE(ended) << "the ending hangs";
-    ASSERT_TRUE(told) << "no child was started: " << ended->status;
-    EXPECT_FALSE(WIFEXITED(ended->status) && WEXITSTATUS(ended->status) == 98);
-    EXPECT_FALSE(Runs(sleeper)) << "the child outlives the process that ended";
-    if (Runs(sleeper)) kill(sleeper, SIGKILL);
+    ExpectNoSleeperOutlivesTheEnding(e.end, [](int report, void (*end)()) {
+      ending::OwnChild child;
+      const pid_t sleeper = StartSleeper();
+      if (sleeper < 0) _exit(97);
+      child.Started(sleeper);
+      (void)!write(report, &sleeper, sizeof sleeper);
+      end();
+    });
   }
 }
 
 // An ending that comes while another thread is starting a child (after Starting, before Started)
 // waits for the child's id and kills it too: no child started as the process ends outlives it.
 TEST(OwnChildren, AnEndingWaitsForAChildBeingStarted) {
-  const struct {
-    const char* what;
-    void (*end)();
-  } endings[] = {
-      {"EndProcessNow", [] { ending::EndProcessNow(3, "ends\n"); }},
-      {"SIGTERM", [] { raise(SIGTERM); }},
-      {"SIGQUIT", [] { raise(SIGQUIT); }},
-  };
-  for (const auto& e : endings) {
+  for (const Ending& e : {kEndProcessNow, kSigterm, kSigquit}) {
     SCOPED_TRACE(e.what);
-    int report[2];
-    ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
-    const auto end = e.end;
-    const std::optional<ending_test::Ended> ended = ending_test::RunInChild(
-        [&report, end] {
-          const rlimit noCore{0, 0};
-          setrlimit(RLIMIT_CORE, &noCore);
-          ending::InstallEndingSignals();
-          int ready[2];
-          if (pipe(ready) != 0) _exit(96);
-          std::thread starter([&report, &ready] {
-            ending::HoldEndingSignalsOnThisThread();
-            static ending::OwnChild child;
-            child.Starting();
-            (void)!write(ready[1], "s", 1);
-            // The ending begins meanwhile, on the other thread.
-            std::this_thread::sleep_for(50ms);
-            const pid_t sleeper = StartSleeper();
-            if (sleeper < 0) _exit(97);
-            (void)!write(report[1], &sleeper, sizeof sleeper);
-            child.Started(sleeper);
-            for (;;)
-              pause();
-          });
-          char got = 0;
-          (void)!read(ready[0], &got, 1);
-          end();
-          _exit(98);
-        },
-        false);
-    close(report[1]);
-    pid_t sleeper = -1;
-    const bool told = read(report[0], &sleeper, sizeof sleeper) == ssize_t(sizeof sleeper);
-    close(report[0]);
-    ASSERT_TRUE(ended) << "the ending hangs";
-    ASSERT_TRUE(told) << "no child was started: " << ended->status;
-    EXPECT_FALSE(WIFEXITED(ended->status) && WEXITSTATUS(ended->status) == 98);
-    EXPECT_FALSE(Runs(sleeper)) << "the child outlives the process that ended";
-    if (Runs(sleeper)) kill(sleeper, SIGKILL);
+    ExpectNoSleeperOutlivesTheEnding(e.end, [](int report, void (*end)()) {
+      int ready[2];
+      if (pipe(ready) != 0) _exit(96);
+      std::thread starter([report, &ready] {
+        ending::HoldEndingSignalsOnThisThread();
+        static ending::OwnChild child;
+        child.Starting();
+        (void)!write(ready[1], "s", 1);
+        // The ending begins meanwhile, on the other thread.
+        std::this_thread::sleep_for(50ms);
+        const pid_t sleeper = StartSleeper();
+        if (sleeper < 0) _exit(97);
+        (void)!write(report, &sleeper, sizeof sleeper);
+        child.Started(sleeper);
+        for (;;)
+          pause();
+      });
+      char got = 0;
+      (void)!read(ready[0], &got, 1);
+      starter.detach();
+      end();
+    });
   }
 }
 
