@@ -12,8 +12,9 @@ namespace {
 // Points a clipped triangle can have: three, one more for each of the six planes.
 constexpr size_t kMostPoints = 9;
 
+// Only the first n points are set: a triangle's area is worked out for every draw.
 struct Polygon {
-  std::array<double, kMostPoints> x{}, y{}, z{}, w{};
+  std::array<double, kMostPoints> x, y, z, w;
   size_t n = 0;
   void Add(double px, double py, double pz, double pw) {
     x[n] = px, y[n] = py, z[n] = pz, w[n] = pw;
@@ -80,8 +81,12 @@ DrawArea::Point DrawArea::Vertex(uint32_t k) const {
   }
   if (index < 0 || uint64_t(index) >= vertexCount_) return {};
   float p[4] = {0, 0, 0, 1};
-  std::memcpy(p, source_.vertices.data() + uint64_t(index) * source_.stride,
-              sizeof(float) * size_t(std::clamp(source_.positionComponents, 3, 4)));
+  // Copies of a fixed size, which the compiler makes plain loads.
+  const uint8_t* position = source_.vertices.data() + uint64_t(index) * source_.stride;
+  if (source_.positionComponents >= 4)
+    std::memcpy(p, position, 4 * sizeof(float));
+  else
+    std::memcpy(p, position, 3 * sizeof(float));
   if (source_.pretransformed) return {p[0], p[1], p[2], 1.0};
   const D3DXMATRIX& m = *source_.toClip;
   const double x = p[0], y = p[1], z = p[2], w = p[3];
