@@ -201,6 +201,8 @@ TEST_F(ModelPixels, DriftingCopiesAtTheBudgetAreTheFirstWhole) {
 TEST_F(ModelPixels, LeavesTheBudgetDrawsNoCopyOfAreToldOnce) {
   // Two frames of the leaves at `budget`: what they wrote on stderr, and the draws of the copies.
   const auto twoFrames = [&](uint64_t budget) {
+    // The same copies each time, so that one's cost is the one measured first.
+    crt_srand(5);
     DS_3D_in_2D_array_Constructor leaves = DriftingSquares();
     leaves.name = u"Leaves";
     RuntimeObjectList objects;
