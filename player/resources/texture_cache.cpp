@@ -208,4 +208,3 @@ MeshRequest TextureCache::LoadModelForLink(const ResourceDataRecord& record, uin
   return meshReading_.Ask(FirstOfKey(RecordMeshKey(record), key), stride,
                           [&] { return FirstOf(stored(), resource()); });
 }
-

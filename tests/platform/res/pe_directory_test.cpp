@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/res/pe_with_sections.h"
 #include "platform/res/pe_resource_reader.h"
+#include "platform/res/pe_with_sections.h"
 #include "platform/res/resource_module.h"
 
 namespace {
