@@ -46,7 +46,7 @@
 #include "player/entry/program_class_lists.h"
 #include "player/scene/ds_slide_container.h"
 #include "player/scene/ds_slide_show_light.h"
-#include "player_process.h"
+#include "player_bench_start.h"
 #include "renderers/brush/ds_fx_constructor.h"
 #include "renderers/matrix_code/ds_matrix_code_light.h"
 #include "tools/project_writer/demo_project.h"
@@ -262,17 +262,10 @@ void OneCase(benchmark::State& state, const Case& c, const std::filesystem::path
 
 int main(int argc, char** argv) {
   if (!RunOnADisplay(argc, argv, "640x480x24")) return 2;
-  if (!TakePlayerFlags(argc, argv, playSeconds, runs, playerProgram)) {
-    std::fprintf(stderr,
-                 "usage: %s [--play_seconds=S] [--runs=N] [--player=PATH] [benchmark flags]\n",
-                 argv[0]);
-    return 2;
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  const auto made = StartPlayerBench(argc, argv, "frame_budget", playSeconds, runs, playerProgram);
+  if (!made) return 2;
+  folder = *made;
   RegisterProgramClasses();
-  folder = std::filesystem::temp_directory_path() / ("frame_budget_" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
   static const std::vector<Case> cases = Cases();
   benchmark::RegisterBenchmark("demo", Demo)
       ->Iterations(1)

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "player/entry/program_class_lists.h"
-#include "player_process.h"
+#include "player_bench_start.h"
 #include "tools/project_writer/butterfly_bomb.h"
 #include "tools/project_writer/project_builder.h"
 #include "tools/project_writer/tree_bomb.h"
@@ -138,17 +138,11 @@ void FourTrees(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   if (!RunOnADisplay(argc, argv, "640x480x24")) return 2;
-  if (!TakePlayerFlags(argc, argv, playSeconds, runs, playerProgram)) {
-    std::fprintf(stderr,
-                 "usage: %s [--play_seconds=S] [--runs=N] [--player=PATH] [benchmark flags]\n",
-                 argv[0]);
-    return 2;
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  const auto made =
+      StartPlayerBench(argc, argv, "hostile_budgets", playSeconds, runs, playerProgram);
+  if (!made) return 2;
+  folder = *made;
   RegisterProgramClasses();
-  folder = std::filesystem::temp_directory_path() / ("hostile_budgets_" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
   const struct {
     const char* name;
     void (*run)(benchmark::State&);

@@ -41,7 +41,7 @@
 #include "objects/text3d/ds_3d_in_2d_array_constructor.h"
 #include "platform/process_state.h"
 #include "player/entry/program_class_lists.h"
-#include "player/player_process.h"
+#include "player/player_bench_start.h"
 #include "player/scene/ds_slide_container.h"
 #include "renderers/light/ds_2d_light.h"
 #include "tools/project_writer/dds_picture.h"
@@ -278,13 +278,11 @@ int main(int argc, char** argv) {
   if (!RunOnADisplay(argc, argv, "640x480x24")) return 2;
   double unusedSeconds = 1;
   int unusedRuns = 1;
-  TakeBeforeFlag(argc, argv, beforeProgram);
-  if (!TakePlayerFlags(argc, argv, unusedSeconds, unusedRuns, playerProgram)) return 2;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  const auto made = StartPlayerBench(argc, argv, "mesh_order", unusedSeconds, unusedRuns,
+                                     playerProgram, &beforeProgram);
+  if (!made) return 2;
+  folder = *made;
   RegisterProgramClasses();
-  folder = fs::temp_directory_path() / ("mesh_order_" + std::to_string(getpid()));
-  fs::create_directories(folder);
 
   // One 64 MiB mesh under five names (links: five files to the player), a leaf, and a mesh of
   // 2,000,000 faces.

@@ -34,7 +34,7 @@
 #include "player/entry/program_class_lists.h"
 #include "player/scene/ds_slide_container.h"
 #include "player/support/pe_module_writer.h"
-#include "player_process.h"
+#include "player_bench_start.h"
 #include "renderers/light/ds_2d_light.h"
 #include "tools/project_writer/project_builder.h"
 
@@ -173,20 +173,11 @@ void Register(const std::string& label, const std::string& program, const Projec
 
 int main(int argc, char** argv) {
   if (!RunOnADisplay(argc, argv, "640x480x24")) return 2;
-  TakeBeforeFlag(argc, argv, beforeProgram);
-  if (!TakePlayerFlags(argc, argv, playSeconds, runs, playerProgram)) {
-    std::fprintf(stderr,
-                 "usage: %s [--before=PATH] [--play_seconds=S] [--runs=N] [--player=PATH] "
-                 "[benchmark flags]\n",
-                 argv[0]);
-    return 2;
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  const auto made = StartPlayerBench(argc, argv, "module_resources", playSeconds, runs,
+                                     playerProgram, &beforeProgram);
+  if (!made) return 2;
+  folder = *made;
   RegisterProgramClasses();
-  folder =
-      std::filesystem::temp_directory_path() / ("module_resources_" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
   const Projects projects{WriteLargePictures("large", kLargeResource),
                           WriteLargePictures("bounded", kBoundedResource), WriteManySections()};
   if (!beforeProgram.empty()) Register("before/", beforeProgram, projects, false);

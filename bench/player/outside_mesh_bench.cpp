@@ -27,7 +27,7 @@
 #include "objects/text3d/ds_3d_in_2d_array_constructor.h"
 #include "platform/gfx/mesh/x_reply.h"
 #include "player/entry/program_class_lists.h"
-#include "player/player_process.h"
+#include "player/player_bench_start.h"
 #include "player/scene/ds_slide_container.h"
 #include "tools/project_writer/project_builder.h"
 
@@ -115,17 +115,10 @@ void Play(benchmark::State& state, const std::filesystem::path& project, bool de
 
 int main(int argc, char** argv) {
   if (!RunOnADisplay(argc, argv)) return 2;
-  if (!TakePlayerFlags(argc, argv, playSeconds, runs, playerProgram)) {
-    std::fprintf(stderr,
-                 "usage: %s [--play_seconds=S] [--runs=N] [--player=PATH] [benchmark flags]\n",
-                 argv[0]);
-    return 2;
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  const auto made = StartPlayerBench(argc, argv, "outside_mesh", playSeconds, runs, playerProgram);
+  if (!made) return 2;
+  folder = *made;
   RegisterProgramClasses();
-  folder = std::filesystem::temp_directory_path() / ("outside_mesh_" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
   const std::filesystem::path meshes = WriteMeshProject();
   benchmark::RegisterBenchmark(
       "demo", [](benchmark::State& state) { Play(state, SCENE_DEMO_PROJECT, true); })

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "player/entry/program_class_lists.h"
-#include "player_process.h"
+#include "player_bench_start.h"
 #include "tools/project_writer/butterfly_bomb.h"
 #include "tools/project_writer/project_builder.h"
 #include "tools/project_writer/tree_bomb.h"
@@ -118,19 +118,11 @@ void Play(benchmark::State& state, const Case& c, const std::filesystem::path& p
 
 int main(int argc, char** argv) {
   if (!RunOnADisplay(argc, argv, "640x480x24")) return 2;
-  TakeBeforeFlag(argc, argv, beforeProgram);
-  if (!TakePlayerFlags(argc, argv, playSeconds, runs, playerProgram)) {
-    std::fprintf(stderr,
-                 "usage: %s [--play_seconds=S] [--runs=N] [--player=PATH] [--before=PATH] "
-                 "[benchmark flags]\n",
-                 argv[0]);
-    return 2;
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  const auto made =
+      StartPlayerBench(argc, argv, "slide_life", playSeconds, runs, playerProgram, &beforeProgram);
+  if (!made) return 2;
+  folder = *made;
   RegisterProgramClasses();
-  folder = std::filesystem::temp_directory_path() / ("slide_life_" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
   const std::vector<Case> cases = {
       {"64 slides", 5.0, [](ProjectBuilder& p) { AddButterflySlides(p, 64, kButterflyBombCount); }},
       {"stripe tree", 3.0, [](ProjectBuilder& p) {

@@ -28,7 +28,7 @@
 
 #include "core/zkw_string.h"
 #include "player/entry/program_class_lists.h"
-#include "player/player_process.h"
+#include "player/player_bench_start.h"
 #include "tools/project_writer/photo_slides.h"
 
 namespace {
@@ -124,18 +124,11 @@ void PlayShow(benchmark::State& state, int slides, const std::string& name) {
 
 int main(int argc, char** argv) {
   if (!RunOnADisplay(argc, argv)) return 2;
-  if (!TakePlayerFlags(argc, argv, playSeconds, runs, playerProgram)) {
-    std::fprintf(stderr,
-                 "usage: %s [--play_seconds=S] [--runs=N] [--player=PATH] [benchmark flags]\n",
-                 argv[0]);
-    return 2;
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  const auto made =
+      StartPlayerBench(argc, argv, "slideshow_length", playSeconds, runs, playerProgram);
+  if (!made) return 2;
+  folder = *made;
   RegisterProgramClasses();
-  folder =
-      std::filesystem::temp_directory_path() / ("slideshow_length_" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
   for (const int slides : {0, 1, 20, 200}) {
     const std::string name = slides == 0 ? "empty project" : std::to_string(slides) + " slides";
     benchmark::RegisterBenchmark(

@@ -1,0 +1,36 @@
+#pragma once
+
+// The start every benchmark of the player's process shares (player_process.h).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "player_process.h"
+
+// Takes --before=PATH into `before` when it is given, the player's flags (TakePlayerFlags) and
+// then the benchmark library's; makes a temporary folder of the benchmark's own, named after
+// `name`, for the projects it writes. Nothing, with the usage on stderr where it helps, when the
+// arguments are wrong.
+inline std::optional<std::filesystem::path> StartPlayerBench(int& argc, char** argv,
+                                                             const std::string& name,
+                                                             double& playSeconds, int& runs,
+                                                             std::string& program,
+                                                             std::string* before = nullptr) {
+  if (before != nullptr) TakeBeforeFlag(argc, argv, *before);
+  if (!TakePlayerFlags(argc, argv, playSeconds, runs, program)) {
+    std::fprintf(stderr,
+                 "usage: %s %s[--play_seconds=S] [--runs=N] [--player=PATH] [benchmark flags]\n",
+                 argv[0], before != nullptr ? "[--before=PATH] " : "");
+    return std::nullopt;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return std::nullopt;
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / (name + "_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  return folder;
+}
