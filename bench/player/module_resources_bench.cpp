@@ -182,10 +182,5 @@ int main(int argc, char** argv) {
                           WriteLargePictures("bounded", kBoundedResource), WriteManySections()};
   if (!beforeProgram.empty()) Register("before/", beforeProgram, projects, false);
   Register(beforeProgram.empty() ? "" : "after/", playerProgram, projects, true);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::filesystem::remove_all(folder);
-  for (const std::string& failure : failures)
-    std::fprintf(stderr, "%s\n", failure.c_str());
-  return failures.empty() ? 0 : 1;
+  return RunPlayerBench(folder, failures);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// The start every benchmark of the player's process shares (player_process.h).
+// The start and the end every benchmark of the player's process shares (player_process.h).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "player_process.h"
 
@@ -33,4 +34,16 @@ inline std::optional<std::filesystem::path> StartPlayerBench(int& argc, char** a
       std::filesystem::temp_directory_path() / (name + "_" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   return folder;
+}
+
+// Runs the benchmarks registered, removes `folder`, and names each goal missed on stderr: the
+// program's exit code, 1 when a goal was missed.
+inline int RunPlayerBench(const std::filesystem::path& folder,
+                          const std::vector<std::string>& failures) {
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::filesystem::remove_all(folder);
+  for (const std::string& failure : failures)
+    std::fprintf(stderr, "%s\n", failure.c_str());
+  return failures.empty() ? 0 : 1;
 }

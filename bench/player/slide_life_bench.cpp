@@ -144,10 +144,5 @@ int main(int argc, char** argv) {
           [&c, project, before](benchmark::State& state) { Play(state, c, project, before); }));
     }
   }
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::filesystem::remove_all(folder);
-  for (const std::string& failure : failures)
-    std::fprintf(stderr, "%s\n", failure.c_str());
-  return failures.empty() ? 0 : 1;
+  return RunPlayerBench(folder, failures);
 }
