@@ -46,7 +46,7 @@
 #include "player/entry/program_class_lists.h"
 #include "player/scene/ds_slide_container.h"
 #include "player/scene/ds_slide_show_light.h"
-#include "player_bench_start.h"
+#include "player_bench_main.h"
 #include "renderers/brush/ds_fx_constructor.h"
 #include "renderers/matrix_code/ds_matrix_code_light.h"
 #include "tools/project_writer/demo_project.h"

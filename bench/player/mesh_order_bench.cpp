@@ -41,7 +41,7 @@
 #include "objects/text3d/ds_3d_in_2d_array_constructor.h"
 #include "platform/process_state.h"
 #include "player/entry/program_class_lists.h"
-#include "player/player_bench_start.h"
+#include "player/player_bench_main.h"
 #include "player/scene/ds_slide_container.h"
 #include "renderers/light/ds_2d_light.h"
 #include "tools/project_writer/dds_picture.h"

@@ -34,7 +34,7 @@
 #include "player/entry/program_class_lists.h"
 #include "player/scene/ds_slide_container.h"
 #include "player/support/pe_module_writer.h"
-#include "player_bench_start.h"
+#include "player_bench_main.h"
 #include "renderers/light/ds_2d_light.h"
 #include "tools/project_writer/project_builder.h"
 

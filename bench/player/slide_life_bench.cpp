@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "player/entry/program_class_lists.h"
-#include "player_bench_start.h"
+#include "player_bench_main.h"
 #include "tools/project_writer/butterfly_bomb.h"
 #include "tools/project_writer/project_builder.h"
 #include "tools/project_writer/tree_bomb.h"

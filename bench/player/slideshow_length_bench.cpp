@@ -28,7 +28,7 @@
 
 #include "core/zkw_string.h"
 #include "player/entry/program_class_lists.h"
-#include "player/player_bench_start.h"
+#include "player/player_bench_main.h"
 #include "tools/project_writer/photo_slides.h"
 
 namespace {
