@@ -33,6 +33,7 @@
 #include "particles/classic/control/particle_system_ctrl.h"
 #include "platform/gfx/refusal_log.h"
 #include "player/device/device_values.h"
+#include "player/resources/texture_cache.h"
 #include "player/support/demo_files.h"
 #include "player/support/scene_fixture.h"
 #include "renderers/brush/ds_brush_obj.h"
@@ -360,11 +361,14 @@ class DemoKindsUnderBrushesTest : public SceneTest {
     return Brush(copy, false);
   }
 
-  // The run-time objects a slide's start makes of `description` (a group and its members).
+  // The run-time objects a slide's start makes of `description` (a group and its members), with
+  // the meshes they ask for read: a mesh taken between two of the frames compared would change
+  // the later one.
   static RuntimeObjectList Started(DS_ABObj_Constructor& description) {
     RuntimeObjectList objects;
     RuntimeObjectsByGuid made;
     description.GetOrCreateRuntimeObject(objects, made);
+    if (TextureCache* cache = TextureCache::Current()) cache->WaitForMeshes();
     for (const auto& object : objects)
       object->BindTiming();
     return objects;
