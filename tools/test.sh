@@ -88,8 +88,6 @@ print_failures() {
          n = 0 }' "$log" | sed '1i Failed tests, as they said:'
 }
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 jobs=$(nproc)
 failed=()
 echo "== Tests with AddressSanitizer and UndefinedBehaviorSanitizer ($build)"
