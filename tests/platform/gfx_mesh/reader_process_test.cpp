@@ -99,13 +99,19 @@ TEST(ReaderProcess, TheReaderInheritsNoDescriptor) {
 }
 
 // The kernel holds the reader to its processor time, whatever program it is: the bound is set on
-// the process (in whole seconds, rounded up) as it starts. The bound grows with the data: 10 s and
-// 0.5 s a MiB, up to the reader's memory.
+// the process (in whole seconds, rounded up) right after it starts, a spawn having no way to set
+// it before the program runs; so the shell looks for it a bounded number of times. The bound grows
+// with the data: 10 s and 0.5 s a MiB, up to the reader's memory.
 TEST(ReaderProcess, TheReaderIsBoundInProcessorTimeByItsData) {
   for (const auto limit : {1500ms, 37000ms}) {
     std::string error;
     const auto reply =
-        RunReader("/bin/sh", TextBytes("ulimit -t\n"), {.processorTime = limit}, &error);
+        RunReader("/bin/sh",
+                  TextBytes("i=0\n"
+                            "while [ \"$(ulimit -t)\" = unlimited ] && [ $i -lt 1000 ]; "
+                            "do i=$((i + 1)); done\n"
+                            "ulimit -t\n"),
+                  {.processorTime = limit}, &error);
     ASSERT_TRUE(reply) << error;
     EXPECT_EQ(std::string(reply->begin(), reply->end()),
               std::to_string(std::chrono::ceil<std::chrono::seconds>(limit).count()) + "\n");
