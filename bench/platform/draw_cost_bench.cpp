@@ -2,6 +2,8 @@
 // are set (platform/gfx/frame_draw_budget.h): on a headless device of 640 x 480, the time of
 // - a pixel of the plainest fill (full-screen textured quads, blended): the budget's unit;
 // - a small triangle (a batch of one-pixel quads), its pixel taken off;
+// - a triangle's edges (batches of quads of 16, 25 and 64 pixels a side), its pixels and what a
+//   small triangle costs taken off, a unit of the square root of its area;
 // - a draw call of a small quad, with a texture change between calls;
 // - a pixel of each technique of the player's built-in effects (full-screen quads with the
 //   effect's defaults, its loops at their longest), against the plain pixel, beside the cost its
@@ -13,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -62,6 +65,7 @@ struct Fixture {
   ComPtr<Device> device;
   ComPtr<Texture> textures[2];
   double plainPixel = 0;  // seconds
+  double triangle = 0;    // seconds
 
   Fixture() {
     if (Failed(Device::CreateHeadless(kWidth, kHeight, device.Put()))) return;
@@ -151,9 +155,27 @@ void BM_Triangle(benchmark::State& state) {
   const double seconds =
       f.Least(state, [&] { f.device->DrawPrimitive(PrimitiveType::TriangleList, 0, 2 * kQuads); });
   const double triangle = (seconds - kQuads * f.plainPixel) / (2.0 * kQuads);
+  f.triangle = triangle;
   state.counters["ns_triangle"] = triangle * 1e9;
   state.counters["units"] = triangle / f.plainPixel;
   state.counters["budget_units"] = double(FrameDrawBudget::kPerTriangle);
+}
+
+// A triangle's edges: quads of `side` pixels in one call, about 60 screens of them; what is left
+// after their pixels and triangles, a unit of the square root of a triangle's area.
+void BM_Edge(benchmark::State& state, float side) {
+  Fixture& f = F();
+  f.PlainState();
+  const int quads = int(60 * kScreen / (side * side));
+  const ComPtr<VertexBuffer> buffer = f.Buffer(Quads(quads, side));
+  f.device->SetStreamSource(0, buffer.Get(), 0, sizeof(Vertex));
+  const double seconds =
+      f.Least(state, [&] { f.device->DrawPrimitive(PrimitiveType::TriangleList, 0, 2 * quads); });
+  const double pixels = double(quads) * side * side;
+  const double edges = seconds - pixels * f.plainPixel - 2.0 * quads * f.triangle;
+  const double roots = 2.0 * quads * std::sqrt(side * side / 2.0);
+  state.counters["units"] = edges / roots / f.plainPixel;
+  state.counters["budget_units"] = FrameDrawBudget::kPerEdge;
 }
 
 // A call: draws of one small quad each, the texture changed between them.
@@ -226,6 +248,10 @@ int main(int argc, char** argv) {
   }
   benchmark::RegisterBenchmark("plain pixel", BM_PlainPixel)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("triangle", BM_Triangle)->Unit(benchmark::kMillisecond);
+  for (const float side : {16.0f, 25.0f, 64.0f})
+    benchmark::RegisterBenchmark(("edges of " + std::to_string(int(side)) + "-pixel quads").c_str(),
+                                 BM_Edge, side)
+        ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("call", BM_Call)->Unit(benchmark::kMillisecond);
   // Every technique of every built-in effect (RT_RCDATA resources in the effect format).
   const res::ResourceTable& table = res::OwnResourceTable();

@@ -305,11 +305,13 @@ HResult Device::Draw(PrimitiveType type, uint32_t primitiveCount, bool indexed, 
     // On a back buffer larger than the budget's screen a pixel counts its share of a screen,
     // times what its fragment code costs.
     const double screen = backBuffer_ ? double(backBuffer_->Width()) * backBuffer_->Height() : 0;
-    const double units = (program_ ? program_->FillCost() : 1.0) *
-                         std::min(1.0, double(FrameDrawBudget::kScreen) / std::max(screen, 1.0));
+    const double share = std::min(1.0, double(FrameDrawBudget::kScreen) / std::max(screen, 1.0));
+    const double units = (program_ ? program_->FillCost() : 1.0) * share;
     for (uint32_t i = 0; i < primitiveCount; ++i) {
       const double filled = area.Next();
-      if (!charge.Add(PixelUnits(filled * units), filled)) break;
+      if (!charge.Add(FrameDrawBudget::EdgeUnits(filled * share), PixelUnits(filled * units),
+                      filled))
+        break;
     }
   }
   const uint32_t made = charge.Finish();

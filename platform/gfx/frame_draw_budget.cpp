@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace gfx {
 
@@ -115,16 +116,24 @@ FrameDrawBudget::Charge::Charge(uint32_t primitives)
       left_(budget.left),
       cost_(kPerDraw) {}
 
-bool FrameDrawBudget::Charge::Add(uint64_t pixelUnits, double area) {
+uint64_t FrameDrawBudget::EdgeUnits(double screenArea) {
+  // A triangle larger than any screen has its edges clipped to the screen's.
+  return screenArea > 0 ? uint64_t(std::lround(kPerEdge * std::sqrt(std::min(screenArea, 1e12))))
+                        : 0;
+}
+
+bool FrameDrawBudget::Charge::Add(uint64_t edgeUnits, uint64_t pixelUnits, double area) {
   ++added_;
-  cost_ += kPerTriangle + pixelUnits;
+  cost_ += kPerTriangle + edgeUnits + pixelUnits;
+  edges_ += edgeUnits;
   pixels_ += pixelUnits;
   area_ += area;
   if (pricing_ || !counts_) return true;
   if (piece_ != 0) {
     if (cost_ > left_) return false;
     if (added_ % piece_ == 0 || added_ == primitives_)
-      fitted_ = added_, fittedCost_ = cost_, fittedPixels_ = pixels_, fittedArea_ = area_;
+      fitted_ = added_, fittedCost_ = cost_, fittedEdges_ = edges_, fittedPixels_ = pixels_,
+      fittedArea_ = area_;
     return true;
   }
   return whole_ || cost_ <= left_;
@@ -140,11 +149,12 @@ uint32_t FrameDrawBudget::Charge::Finish() {
     return 0;
   }
   uint32_t made = 0;
-  uint64_t pixels = 0;
+  uint64_t edges = 0, pixels = 0;
   if (piece_ != 0) {
-    made = fitted_, madeCost_ = fittedCost_, pixels = fittedPixels_, madeArea_ = fittedArea_;
+    made = fitted_, madeCost_ = fittedCost_, edges = fittedEdges_, pixels = fittedPixels_,
+    madeArea_ = fittedArea_;
   } else if (added_ == primitives_ && (whole_ || cost_ <= left_)) {
-    made = primitives_, madeCost_ = cost_, pixels = pixels_, madeArea_ = area_;
+    made = primitives_, madeCost_ = cost_, edges = edges_, pixels = pixels_, madeArea_ = area_;
   }
   if (made < primitives_) {
     budget.spent.cut = true;
@@ -156,6 +166,7 @@ uint32_t FrameDrawBudget::Charge::Finish() {
   }
   budget.left -= std::min(budget.left, madeCost_);
   budget.spent.cost += madeCost_;
+  budget.spent.edges += edges;
   budget.spent.pixels += pixels;
   budget.spent.draws += 1;
   budget.spent.triangles += made;

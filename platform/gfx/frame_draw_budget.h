@@ -8,7 +8,7 @@ namespace gfx {
 // it makes while a frame of this thread lives (Device::Draw), so no way of drawing passes it by;
 // draws made outside a frame are not bounded.
 //
-// The software renderer spends its time on three things, and a draw costs each of them, in one
+// The software renderer spends its time on four things, and a draw costs each of them, in one
 // unit: a pixel of the plainest fill (a textured, blended pixel).
 // - The pixels it fills: its area on its target, clipped to the viewport and the near plane,
 //   faces the cull mode drops left out, times what a pixel of its fragment code costs (1, or what
@@ -16,10 +16,16 @@ namespace gfx {
 //   share of kScreen, so that a project draws the same at every size: the budget bounds the time
 //   of a frame at 640 x 480, and larger screens take longer in proportion.
 // - Its triangles (lines, points), kPerTriangle each: vertex work, set-up and binning.
+// - Their edges: the rasteriser's blocks that a triangle covers in part, along its sides, cost
+//   far more a pixel than whole ones; kPerEdge times the square root of the pixels a triangle
+//   fills (as counted at kScreen), which grows as its sides do. A full-screen quad pays 2.5 %
+//   more for them, a quad of 25 x 25 pixels 60 % more.
 // - The call itself, kPerDraw: validation, state and program changes.
 // bench/platform/draw_cost_bench.cpp measures them: Mesa's llvmpipe on one core (LP_NUM_THREADS=1)
-// at 640 x 480 fills a plain pixel in about 6.5 ns, a small triangle costs about 50 pixels and a
-// call with a texture change about 600; the effects' fragment code costs 1 to 8 plain pixels.
+// at 640 x 480 fills a plain pixel in about 6.5 ns, a small triangle costs about 50 pixels, its
+// edges 11 to 14 pixels a square root of its area (kPerEdge takes the low side, which leaves
+// every frame of the demo as it was), and a call with a texture change about 600; the effects'
+// fragment code costs 1 to 8 plain pixels.
 // The budget is 1.25 times the heaviest frame of the player's demo at 640 x 480 (its layer
 // brushes, a blur among them, on offscreen targets three times the window's size: 64 million),
 // about 0.5 s of that work.
@@ -39,6 +45,7 @@ class FrameDrawBudget {
  public:
   static constexpr uint64_t kScreen = 640 * 480;
   static constexpr uint64_t kPerTriangle = 48;
+  static constexpr double kPerEdge = 10;
   static constexpr uint64_t kPerDraw = 600;
   // About 260 screens of plain fill, or 1.6 million triangles.
   static constexpr uint64_t kPerFrame = 80'000'000;
@@ -118,10 +125,12 @@ class FrameDrawBudget {
     return true;
   }
 
-  // What a call of `triangles` triangles costs before its pixels.
+  // What a call of `triangles` triangles costs before their edges and pixels.
   static constexpr uint64_t CallCost(uint64_t triangles) {
     return kPerDraw + kPerTriangle * triangles;
   }
+  // The edge units of a triangle that fills `screenArea` pixels as counted at kScreen.
+  static uint64_t EdgeUnits(double screenArea);
 
   // The device's side: one draw of `primitives` primitives, each added in order with the pixel
   // units it fills; Finish takes what is made from the budget and answers how many primitives
@@ -131,9 +140,9 @@ class FrameDrawBudget {
     explicit Charge(uint32_t primitives);
     // Whether the budget counts the draw: only then must the device price its primitives.
     bool Counts() const { return counts_; }
-    // Adds the next primitive, which fills `area` pixels of its target; false once nothing more
-    // of the draw can be made.
-    bool Add(uint64_t pixelUnits, double area);
+    // Adds the next primitive, which costs `edgeUnits` and `pixelUnits` and fills `area` pixels
+    // of its target; false once nothing more of the draw can be made.
+    bool Add(uint64_t edgeUnits, uint64_t pixelUnits, double area);
     uint32_t Finish();
     // The cost of what Finish made, and the pixels of its target that fills.
     uint64_t Cost() const { return madeCost_; }
@@ -146,13 +155,14 @@ class FrameDrawBudget {
     uint64_t left_;
     uint32_t added_ = 0, fitted_ = 0;
     uint64_t cost_, fittedCost_ = 0, pixels_ = 0, fittedPixels_ = 0, madeCost_ = 0;
+    uint64_t edges_ = 0, fittedEdges_ = 0;
     double area_ = 0, fittedArea_ = 0, madeArea_ = 0;
   };
 
-  // What the last frame of this thread that ended spent (in units, and its pixel units, draws
-  // and triangles), and whether it refused or cut a draw.
+  // What the last frame of this thread that ended spent (in units, and its edge and pixel units,
+  // draws and triangles), and whether it refused or cut a draw.
   struct Spending {
-    uint64_t cost = 0, pixels = 0, draws = 0, triangles = 0;
+    uint64_t cost = 0, edges = 0, pixels = 0, draws = 0, triangles = 0;
     bool cut = false;
   };
   static Spending LastFrame();

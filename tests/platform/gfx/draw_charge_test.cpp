@@ -1,5 +1,5 @@
-// What the device charges the frame's draw budget for each draw: the call, its primitives and the
-// pixels it fills, those the rasteriser fills.
+// What the device charges the frame's draw budget for each draw: the call, its primitives, their
+// edges and the pixels it fills, those the rasteriser fills.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -52,8 +52,10 @@ class DrawCharge : public GfxTest {
 
 // Draws in every way a draw can place its pixels, each alone on a black target: what the device
 // says it fills is what the rasteriser lit, within the pixels along the edges; what it charges is
-// the call, 48 a primitive and those pixels in the budget's units; the frame spent what its
-// draws were charged.
+// the call, 48 a primitive, their edges and those pixels in the budget's units; the frame spent
+// what its draws were charged. The edges of n primitives that fill A pixels together cost
+// kPerEdge times the sum of the square roots of their areas: between kPerEdge times the square
+// root of A (one primitive) and of n times A (n equal ones).
 TEST_F(DrawCharge, EachDrawIsChargedThePixelsItFills) {
   D3DXMATRIX perspective, identity;
   D3DXMatrixPerspectiveFovLH(&perspective, 1.5707964f, 1.0f, 1.0f, 100.0f);
@@ -170,7 +172,10 @@ TEST_F(DrawCharge, EachDrawIsChargedThePixelsItFills) {
     const Budget::Spending after = Budget::ThisFrame();
     const uint64_t units = after.pixels - before.pixels;
     EXPECT_NEAR(double(units), drawn.pixels * kUnitsPerPixel, c.primitives);
-    EXPECT_EQ(drawn.cost, Budget::CallCost(c.primitives) + units);
+    const double edges = double(after.edges - before.edges);
+    EXPECT_GE(edges + c.primitives, Budget::kPerEdge * std::sqrt(drawn.pixels));
+    EXPECT_LE(edges, Budget::kPerEdge * std::sqrt(c.primitives * drawn.pixels) + c.primitives);
+    EXPECT_EQ(drawn.cost, Budget::CallCost(c.primitives) + after.edges - before.edges + units);
     EXPECT_EQ(after.cost - before.cost, drawn.cost);
     charged += drawn.cost;
   }
@@ -234,7 +239,8 @@ void main() { color = vec4(1.0); }
 }
 
 // On a back buffer of twice the budget's screen each way, a pixel counts a quarter: the whole back
-// buffer counts one screen, as it does at 640 x 480.
+// buffer counts one screen, as it does at 640 x 480, its edges too (two triangles of half a
+// screen each).
 TEST(DrawChargeOnALargeScreen, APixelCountsItsShareOfTheBudgetsScreen) {
   UseHeadlessSdl();
   ComPtr<Device> device;
@@ -258,6 +264,8 @@ TEST(DrawChargeOnALargeScreen, APixelCountsItsShareOfTheBudgetsScreen) {
   const Budget::Frame frame;
   device->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2);
   EXPECT_NEAR(double(Budget::ThisFrame().pixels), double(Budget::kScreen), 2);
+  EXPECT_NEAR(double(Budget::ThisFrame().edges),
+              2 * Budget::kPerEdge * std::sqrt(Budget::kScreen / 2.0), 2);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ using Budget = gfx::FrameDrawBudget;
 uint32_t Draw(uint32_t primitives, uint64_t pixels) {
   Budget::Charge charge(primitives);
   for (uint32_t i = 0; i < primitives; ++i)
-    if (!charge.Add(pixels, 0.0)) break;
+    if (!charge.Add(0, pixels, 0.0)) break;
   return charge.Finish();
 }
 
