@@ -132,9 +132,9 @@ class FrameDrawBudget {
   // The edge units of a triangle that fills `screenArea` pixels as counted at kScreen.
   static uint64_t EdgeUnits(double screenArea);
 
-  // The device's side: one draw of `primitives` primitives, each added in order with the pixel
-  // units it fills; Finish takes what is made from the budget and answers how many primitives
-  // that is. Outside a frame everything is made and nothing is counted.
+  // The device's side: one draw of `primitives` primitives, each added in order with its edge
+  // units and the pixel units it fills; Finish takes what is made from the budget and answers how
+  // many primitives that is. Outside a frame everything is made and nothing is counted.
   class Charge {
    public:
     explicit Charge(uint32_t primitives);
