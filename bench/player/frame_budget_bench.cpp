@@ -213,15 +213,10 @@ std::optional<Figures> Measure(benchmark::State& state, const std::filesystem::p
                                const std::string& name) {
   std::vector<PlayerRun> played;
   for (auto _ : state) {
-    for (int r = 0; r < runs; ++r) {
-      const std::optional<PlayerRun> run =
-          PlayInProcess(playerProgram, project, r == 0 ? playSeconds : 0.5, 60);
-      if (!run) {
-        state.SkipWithError("the player showed no frame within a minute");
-        failures.push_back(name + ": no frame within a minute");
-        return std::nullopt;
-      }
-      played.push_back(*run);
+    if (!PlayRuns(state, playerProgram, project, playSeconds, runs, played,
+                  "the player showed no frame within a minute", 60)) {
+      failures.push_back(name + ": no frame within a minute");
+      return std::nullopt;
     }
   }
   Figures f;

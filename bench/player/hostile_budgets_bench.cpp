@@ -63,15 +63,9 @@ std::optional<Figures> Measure(benchmark::State& state, const std::filesystem::p
   std::vector<Run> played;
   Figures f;
   for (auto _ : state) {
-    for (int r = 0; r < runs; ++r) {
-      const std::optional<Run> run =
-          PlayInProcess(playerProgram, project, r == 0 ? playSeconds : 0.5);
-      if (!run) {
-        state.SkipWithError("the player showed no frame");
-        failures.push_back(name + ": the player showed no frame");
-        return std::nullopt;
-      }
-      played.push_back(*run);
+    if (!PlayRuns(state, playerProgram, project, playSeconds, runs, played)) {
+      failures.push_back(name + ": the player showed no frame");
+      return std::nullopt;
     }
     const Run playedOn = played.front();
     if (playedOn.frames > 1) f.frame = playedOn.played / (playedOn.frames - 1);

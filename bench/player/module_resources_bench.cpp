@@ -99,15 +99,9 @@ std::optional<Figures> Measure(benchmark::State& state, const std::string& progr
   std::vector<PlayerRun> played;
   Figures f;
   for (auto _ : state) {
-    for (int r = 0; r < runs; ++r) {
-      const std::optional<PlayerRun> run =
-          PlayInProcess(program, project, r == 0 ? playSeconds : 0.5);
-      if (!run) {
-        state.SkipWithError("the player showed no frame");
-        failures.push_back(name + ": the player showed no frame");
-        return std::nullopt;
-      }
-      played.push_back(*run);
+    if (!PlayRuns(state, program, project, playSeconds, runs, played)) {
+      failures.push_back(name + ": the player showed no frame");
+      return std::nullopt;
     }
     std::vector<double> firsts;
     for (const PlayerRun& run : played)

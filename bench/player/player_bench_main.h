@@ -1,6 +1,7 @@
 #pragma once
 
-// The start and the end every benchmark of the player's process shares (player_process.h).
+// The start, the runs and the end every benchmark of the player's process shares
+// (player_process.h).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -34,6 +35,26 @@ inline std::optional<std::filesystem::path> StartPlayerBench(int& argc, char** a
       std::filesystem::temp_directory_path() / (name + "_" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   return folder;
+}
+
+// Plays `project` with `program` `runs` times, the first for `playSeconds` and the others to their
+// first frame, each waiting at most `firstFrameWait` seconds for it; the runs are added to
+// `played`. False when a run shows no frame: the benchmark is skipped, saying `noFrame`.
+inline bool PlayRuns(benchmark::State& state, const std::string& program,
+                     const std::filesystem::path& project, double playSeconds, int runs,
+                     std::vector<PlayerRun>& played,
+                     const char* noFrame = "the player showed no frame",
+                     double firstFrameWait = 120) {
+  for (int r = 0; r < runs; ++r) {
+    const std::optional<PlayerRun> run =
+        PlayInProcess(program, project, r == 0 ? playSeconds : 0.5, firstFrameWait);
+    if (!run) {
+      state.SkipWithError(noFrame);
+      return false;
+    }
+    played.push_back(*run);
+  }
+  return true;
 }
 
 // Runs the benchmarks registered, removes `folder`, and names each goal missed on stderr: the

@@ -64,15 +64,7 @@ std::optional<Figures> Measure(benchmark::State& state, const std::string& progr
   std::vector<PlayerRun> played;
   Figures f;
   for (auto _ : state) {
-    for (int r = 0; r < runs; ++r) {
-      const std::optional<PlayerRun> run =
-          PlayInProcess(program, project, r == 0 ? playSeconds : 0.5);
-      if (!run) {
-        state.SkipWithError("the player showed no frame");
-        return std::nullopt;
-      }
-      played.push_back(*run);
-    }
+    if (!PlayRuns(state, program, project, playSeconds, runs, played)) return std::nullopt;
     std::sort(played.begin(), played.end(),
               [](const PlayerRun& a, const PlayerRun& b) { return a.first < b.first; });
     f.first = played[played.size() / 2].first;

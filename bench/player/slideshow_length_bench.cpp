@@ -71,16 +71,10 @@ void PlayShow(benchmark::State& state, int slides, const std::string& name) {
   const std::filesystem::path project = WriteShow(slides);
   std::vector<PlayerRun> played;
   for (auto _ : state) {
-    for (int r = 0; r < runs; ++r) {
-      // The first run plays; the others give more first frames.
-      const std::optional<PlayerRun> run =
-          PlayInProcess(playerProgram, project, r == 0 ? playSeconds : 0.5);
-      if (!run) {
-        state.SkipWithError("the player showed no frame");
-        failures.push_back(name + ": the player showed no frame");
-        return;
-      }
-      played.push_back(*run);
+    // The first run plays; the others give more first frames.
+    if (!PlayRuns(state, playerProgram, project, playSeconds, runs, played)) {
+      failures.push_back(name + ": the player showed no frame");
+      return;
     }
     std::vector<double> firsts;
     for (const PlayerRun& run : played)
