@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/audio/audio_fixture.h"
@@ -53,16 +54,18 @@ TEST_F(StreamedTrackTest, ItPlaysToTheEndOfItsDataWhateverItsHeaderStates) {
               LoadResult::Loaded);
     EXPECT_EQ(graph.Duration() > 2 * seconds, stated > 30) << "what it states, unplayed";
     graph.Run();
-    bool aheadOfItsPosition = true;
+    // The track ends (its duration becomes its position) a moment before its event is queued, so
+    // the duration may meet the position once: at the position where it ended.
+    std::optional<double> notAheadAt;
     long code = 0;
     ASSERT_TRUE(WaitFor([&] {
-      aheadOfItsPosition = aheadOfItsPosition && (graph.GetEvent(code) || [&] {
-                             const double at = graph.Position();
-                             return graph.Duration() > at;
-                           }());
-      return code == audio::kEventComplete;
+      if (graph.GetEvent(code)) return code == audio::kEventComplete;
+      const double at = graph.Position();
+      if (!notAheadAt && !(graph.Duration() > at)) notAheadAt = at;
+      return false;
     }));
-    EXPECT_TRUE(aheadOfItsPosition);
+    const double end = graph.Position();
+    EXPECT_EQ(notAheadAt.value_or(end), end) << "the duration fell behind early";
     EXPECT_NEAR(graph.Duration(), seconds, 0.05);
     EXPECT_DOUBLE_EQ(graph.Position(), graph.Duration());
   }
