@@ -117,7 +117,7 @@ FrameDrawBudget::Charge::Charge(uint32_t primitives)
       cost_(kPerDraw) {}
 
 uint64_t FrameDrawBudget::EdgeUnits(double screenArea) {
-  // A triangle larger than any screen has its edges clipped to the screen's.
+  // The device passes areas clipped to the viewport; the bound only keeps lround in its range.
   return screenArea > 0 ? uint64_t(std::lround(kPerEdge * std::sqrt(std::min(screenArea, 1e12))))
                         : 0;
 }
