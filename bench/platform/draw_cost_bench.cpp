@@ -145,15 +145,23 @@ void BM_PlainPixel(benchmark::State& state) {
   state.counters["ns_pixel"] = f.plainPixel * 1e9;
 }
 
-// A small triangle: one-pixel quads in one call, their pixels taken off.
-void BM_Triangle(benchmark::State& state) {
+// A small triangle: one-pixel quads in one call, their pixels taken off; or the same quads with
+// every face dropped by the cull mode (`cull`), which fill nothing.
+void BM_Triangle(benchmark::State& state, uint32_t cull) {
   Fixture& f = F();
   f.PlainState();
+  f.device->SetRenderState(RenderState::CullMode, cull);
   constexpr int kQuads = 131072;
   const ComPtr<VertexBuffer> quads = f.Buffer(Quads(kQuads, 1));
   f.device->SetStreamSource(0, quads.Get(), 0, sizeof(Vertex));
   const double seconds =
       f.Least(state, [&] { f.device->DrawPrimitive(PrimitiveType::TriangleList, 0, 2 * kQuads); });
+  f.device->SetRenderState(RenderState::CullMode, Cull::None);
+  if (cull != Cull::None) {
+    state.counters["ns_triangle"] = seconds / (2.0 * kQuads) * 1e9;
+    state.counters["units"] = seconds / (2.0 * kQuads) / f.plainPixel;
+    return;
+  }
   const double triangle = (seconds - kQuads * f.plainPixel) / (2.0 * kQuads);
   f.triangle = triangle;
   state.counters["ns_triangle"] = triangle * 1e9;
@@ -176,6 +184,80 @@ void BM_Edge(benchmark::State& state, float side) {
   const double roots = 2.0 * quads * std::sqrt(side * side / 2.0);
   state.counters["units"] = edges / roots / f.plainPixel;
   state.counters["budget_units"] = FrameDrawBudget::kPerEdge;
+}
+
+// A triangle of a mesh as a model draws it: indexed, on vertices of position, normal and texture
+// coordinates placed by the transforms, each about a pixel (a grid of 255 x 255 vertices over
+// 256 x 256 pixels), its pixel taken off; drawn, or every face dropped by the cull mode.
+void BM_MeshTriangle(benchmark::State& state, bool culled) {
+  Fixture& f = F();
+  f.PlainState();
+  struct MeshVertex {
+    float x, y, z, nx, ny, nz, u, v;
+  };
+  constexpr uint32_t kSide = 255;
+  std::vector<MeshVertex> vertices;
+  for (uint32_t row = 0; row < kSide; ++row)
+    for (uint32_t column = 0; column < kSide; ++column)
+      vertices.push_back(
+          {float(column), float(row), 0.5f, 0, 0, -1, column / 254.0f, row / 254.0f});
+  std::vector<uint16_t> indices;
+  for (uint32_t row = 0; row + 1 < kSide; ++row) {
+    for (uint32_t column = 0; column + 1 < kSide; ++column) {
+      const uint16_t a = uint16_t(row * kSide + column), b = uint16_t(a + 1),
+                     c = uint16_t(a + kSide), d = uint16_t(c + 1);
+      for (const uint16_t i : {a, b, c, c, b, d})
+        indices.push_back(i);
+    }
+  }
+  const uint32_t fvf = Fvf::Xyz | Fvf::Normal | Fvf::Tex1;
+  ComPtr<VertexBuffer> vb;
+  ComPtr<IndexBuffer> ib;
+  void* p = nullptr;
+  if (Failed(f.device->CreateVertexBuffer(uint32_t(vertices.size() * sizeof(MeshVertex)), 0, fvf,
+                                          Pool::Managed, vb.Put())) ||
+      Failed(vb->Lock(0, 0, &p, 0)))
+    return;
+  std::memcpy(p, vertices.data(), vertices.size() * sizeof(MeshVertex));
+  vb->Unlock();
+  if (Failed(f.device->CreateIndexBuffer(uint32_t(indices.size() * 2), 0, Format::Index16,
+                                         Pool::Managed, ib.Put())) ||
+      Failed(ib->Lock(0, 0, &p, 0)))
+    return;
+  std::memcpy(p, indices.data(), indices.size() * 2);
+  ib->Unlock();
+  D3DXMATRIX identity, projection;
+  D3DXMatrixIdentity(&identity);
+  D3DXMatrixOrthoOffCenterLH(&projection, 0, float(kWidth), float(kHeight), 0, 0, 1);
+  f.device->SetTransform(TransformState::World, &identity);
+  f.device->SetTransform(TransformState::View, &identity);
+  f.device->SetTransform(TransformState::Projection, &projection);
+  f.device->SetFVF(fvf);
+  f.device->SetStreamSource(0, vb.Get(), 0, sizeof(MeshVertex));
+  f.device->SetIndices(ib.Get());
+  const uint32_t triangles = uint32_t(indices.size() / 3);
+  constexpr int kDraws = 8;
+  // The grid's faces are clockwise on the target: counter-clockwise culling keeps them.
+  f.device->SetRenderState(RenderState::CullMode, culled ? Cull::CW : Cull::CCW);
+  const double seconds = f.Least(state, [&] {
+    for (int i = 0; i < kDraws; ++i)
+      f.device->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, uint32_t(vertices.size()),
+                                     0, triangles);
+  });
+  // Whether the faces were drawn: a culled draw leaves the cleared target as it was.
+  ComPtr<Surface> back;
+  std::vector<uint8_t> pixels;
+  uint32_t pitch = 0;
+  const bool drew = Succeeded(f.device->GetBackBuffer(0, 0, BackBufferType::Mono, back.Put())) &&
+                    Succeeded(back->ReadPixels(&pixels, &pitch)) &&
+                    std::any_of(pixels.begin(), pixels.end(), [](uint8_t b) { return b != 0; });
+  const double filled = drew ? double(kDraws) * 254 * 254 : 0;
+  const double triangle = (seconds - filled * f.plainPixel) / (double(kDraws) * triangles);
+  state.counters["drawn"] = drew;
+  state.counters["ns_triangle"] = triangle * 1e9;
+  state.counters["units"] = triangle / f.plainPixel;
+  f.device->SetRenderState(RenderState::CullMode, Cull::None);
+  f.device->SetIndices(nullptr);
 }
 
 // A call: draws of one small quad each, the texture changed between them.
@@ -247,11 +329,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   benchmark::RegisterBenchmark("plain pixel", BM_PlainPixel)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("triangle", BM_Triangle)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("triangle", BM_Triangle, Cull::None)->Unit(benchmark::kMillisecond);
+  for (const uint32_t cull : {Cull::CW, Cull::CCW})
+    benchmark::RegisterBenchmark(("triangle, cull " + std::to_string(cull)).c_str(), BM_Triangle,
+                                 cull)
+        ->Unit(benchmark::kMillisecond);
   for (const float side : {16.0f, 25.0f, 64.0f})
     benchmark::RegisterBenchmark(("edges of " + std::to_string(int(side)) + "-pixel quads").c_str(),
                                  BM_Edge, side)
         ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("mesh triangle", BM_MeshTriangle, false)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("culled mesh triangle", BM_MeshTriangle, true)
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("call", BM_Call)->Unit(benchmark::kMillisecond);
   // Every technique of every built-in effect (RT_RCDATA resources in the effect format).
   const res::ResourceTable& table = res::OwnResourceTable();

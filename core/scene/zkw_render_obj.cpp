@@ -1,7 +1,14 @@
 #include "core/scene/zkw_render_obj.h"
 
+#include <atomic>
+
 #include "core/scene/scene_services.h"
 #include "core/scene/zkw_render_obj_data.h"
+
+ZKW_RenderObj::ZKW_RenderObj(ZKW_RenderObjData* data) : data_(data) {
+  static std::atomic<uint64_t> made{0};
+  serial_ = made.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 void ZKW_RenderObj::Draw(DS_2D_Light& /*renderer*/) {}
 

@@ -34,9 +34,9 @@ class ZKW_RenderObj {
   // the whole picture it reads itself (brushes); false in the base, whose readers draw over the
   // picture they read.
   virtual bool RedrawsPictureBelow() const { return false; }
-  // Whether its draws make sense only all together (a brush's passes): past the frame's draw
-  // budget it is left out whole, the picture below passing it unchanged. False in the base, whose
-  // draws each take what the budget leaves.
+  // Whether its draws make sense only all together (a brush's passes): the frame's draw budget
+  // takes it in its slide or leaves it out whole, priced before it is drawn. False in the base,
+  // whose draws each take what the budget leaves.
   virtual bool DrawnWholeOrNotAtAll() const { return false; }
   // Stores the active flag; only active objects are drawn. Groups pass it on, sounds stop.
   virtual void SetActive(bool active) { active_ = active; }
@@ -67,16 +67,16 @@ class ZKW_RenderObj {
 
   bool IsActive() const { return active_; }
   ZKW_RenderObjData* Data() const { return data_; }
-  // What its draws took of the frame's draw budget the last time they were made; 0 before.
-  uint64_t LastDrawCost() const { return lastDrawCost_; }
-  void SetLastDrawCost(uint64_t cost) { lastDrawCost_ = cost; }
+  // Names the object, never another, for as long as the process runs (its address may be
+  // another's after it is gone): the frame's draw budget holds its decisions by it.
+  uint64_t Serial() const { return serial_; }
 
  protected:
   // `data` is the object's data; not owned through this field.
-  explicit ZKW_RenderObj(ZKW_RenderObjData* data) : data_(data) {}
+  explicit ZKW_RenderObj(ZKW_RenderObjData* data);
 
  private:
   bool active_ = true;
-  uint64_t lastDrawCost_ = 0;
   ZKW_RenderObjData* data_;
+  uint64_t serial_;
 };

@@ -3,13 +3,10 @@
 #include <algorithm>
 
 #include "core/list_limits.h"
-#include "core/text_helpers.h"
 #include "objects/text3d/ds_sream_anim.h"
 #include "objects/text3d/frame_tree.h"
-#include "platform/gfx/frame_draw_budget.h"
 #include "player/render/matrix_values.h"
 #include "player/resources/texture_cache.h"
-#include "player/shell/error_report.h"
 #include "renderers/light/ds_2d_light.h"
 
 DS_3D_in_2D_array::DS_3D_in_2D_array(std::unique_ptr<DS_3D_in_2D_array_Constructor> description)
@@ -57,19 +54,5 @@ void DS_3D_in_2D_array::Update(float localTime) {
 }
 
 void DS_3D_in_2D_array::Draw(DS_2D_Light& renderer) {
-  const uint64_t draws = gfx::FrameDrawBudget::ThisFrame().draws;
-  const uint64_t refusals = gfx::FrameDrawBudget::Refusals();
   renderer.DrawFrameTree(mesh_);
-  // A mesh that was read and has copies, none of which the budget left room for, shows nothing:
-  // the user learns why once.
-  const bool noneDrawn = gfx::FrameDrawBudget::ThisFrame().draws == draws &&
-                         gfx::FrameDrawBudget::Refusals() != refusals;
-  if (noneDrawn && !toldNotDrawn_ && mesh_.primitiveCount > 0) {
-    toldNotDrawn_ = true;
-    const DS_3D_in_2D_array_Constructor& d = *description_;
-    const std::string model = !d.name.empty()        ? "the model " + QuoteForLog(d.name)
-                              : !d.mesh.path.empty() ? "the model " + QuoteForLog(d.mesh.path)
-                                                     : "a model";
-    ReportError(model + " is not drawn: the frame's budget is spent before it");
-  }
 }

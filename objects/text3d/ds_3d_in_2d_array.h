@@ -37,5 +37,4 @@ class DS_3D_in_2D_array : public DS_ABObj {
   MeshGeometry mesh_;
   // What the copies hold of the slide's budget.
   BudgetShare copiesBytes_;
-  bool toldNotDrawn_ = false;
 };

@@ -68,8 +68,7 @@ uint64_t DS_3DObjArray::CallsCost() const {
   return cost;
 }
 
-size_t DS_3DObjArray::AffordableCopies(DS_2D_Light& renderer) {
-  if (!gfx::FrameDrawBudget::Active()) return instances_.size();
+std::vector<uint64_t> DS_3DObjArray::PriceCopies(DS_2D_Light& renderer) {
   // No more than the calls and triangles alone leave room for are listed, and priced.
   const uint64_t left = gfx::FrameDrawBudget::Left();
   const uint64_t calls = CallsCost();
@@ -95,12 +94,24 @@ size_t DS_3DObjArray::AffordableCopies(DS_2D_Light& renderer) {
   };
   for (const MeshPart& part : parts_)
     renderer.PriceFrameList(part, priced);
-  uint64_t total = 0;
-  size_t affordable = 0;
-  while (affordable < most && (total += prices[affordable]) <= left)
-    ++affordable;
-  if (affordable < instances_.size()) gfx::FrameDrawBudget::LeaveOut();
-  return affordable;
+  return prices;
+}
+
+size_t DS_3DObjArray::AffordableCopies(DS_2D_Light& renderer) {
+  // Decided once in the slide, the first frame the copies are drawn: only then are they priced.
+  std::vector<uint64_t> prices;
+  bool priced = false;
+  // While a part's mesh is still being read the copies cost less than they will: nothing is held.
+  const bool complete = std::none_of(parts_.begin(), parts_.end(),
+                                     [](const MeshPart& part) { return part.Pending(); });
+  return gfx::FrameDrawBudget::Copies(
+      instances_.size(),
+      [&](size_t i) -> uint64_t {
+        if (!priced) prices = PriceCopies(renderer), priced = true;
+        // Past the copies listed for pricing, the calls alone do not fit.
+        return i < prices.size() ? prices[i] : UINT64_MAX;
+      },
+      complete);
 }
 
 void DS_3DObjArray::Update(float localTime) {
@@ -117,6 +128,7 @@ void DS_3DObjArray::Draw(DS_2D_Light& renderer) {
   // changes: a copy is drawn whole or not at all, whatever order its parts list their nodes in.
   const size_t drawn = AffordableCopies(renderer);
   if (drawn != listed_) ListCopies(drawn);
+  const gfx::FrameDrawBudget::DrawsWhole whole;
   for (const MeshPart& part : parts_)
     renderer.DrawFrameList(part);
 }

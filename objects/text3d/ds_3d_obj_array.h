@@ -46,11 +46,14 @@ class DS_3DObjArray : public DS_ABObj {
  private:
   // Puts the nodes of the first `copies` copies into the parts' node lists.
   void ListCopies(size_t copies);
-  // What the calls and triangles of one copy cost the frame's budget, before their pixels: each
-  // part at its nodes of one copy.
+  // What the calls and triangles of one copy cost the frame's budget at least, before their
+  // edges and pixels: each part at its nodes of one copy.
   uint64_t CallsCost() const;
-  // How many of the first copies the frame's budget affords, each priced whole (all of them
-  // outside a frame); lists copies to price them.
+  // What each of the first copies costs, as many as the calls alone leave room for; lists them
+  // to price them.
+  std::vector<uint64_t> PriceCopies(DS_2D_Light& renderer);
+  // How many of the first copies the frame's budget takes, each whole (all of them outside a
+  // frame): decided once in the slide, the first time they are drawn.
   size_t AffordableCopies(DS_2D_Light& renderer);
 
   DS_3D_Obj_Ctrl* description_;

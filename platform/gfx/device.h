@@ -269,6 +269,9 @@ class Device final : public Unknown {
   void FlushBackBufferClear();
   HResult Draw(PrimitiveType type, uint32_t primitiveCount, bool indexed, int32_t baseVertex,
                uint32_t first, const CallSite& site);
+  // The budget units of a pixel of the render target (Texture::BudgetShare; the back buffer's
+  // its share of FrameDrawBudget::kScreen).
+  double BudgetShare() const;
   // Where a draw's vertices come from and land, for the frame's draw budget; `toClip` holds the
   // transform it names.
   DrawArea::Source AreaSource(PrimitiveType type, bool indexed, int32_t baseVertex, uint32_t first,

@@ -188,6 +188,16 @@ uint64_t PixelUnits(double units) {
 
 }  // namespace
 
+double Device::BudgetShare() const {
+  if (!renderTarget_) return 1.0;
+  if (renderTarget_.Get() == backBuffer_.Get()) {
+    const double screen = double(backBuffer_->Width()) * backBuffer_->Height();
+    return screen > 0 ? double(FrameDrawBudget::kScreen) / screen : 1.0;
+  }
+  const Texture* texture = renderTarget_->Container();
+  return texture != nullptr ? texture->BudgetShare() : 1.0;
+}
+
 DrawArea::Source Device::AreaSource(PrimitiveType type, bool indexed, int32_t baseVertex,
                                     uint32_t first, const FvfLayout& layout,
                                     D3DXMATRIX& toClip) const {
@@ -302,10 +312,9 @@ HResult Device::Draw(PrimitiveType type, uint32_t primitiveCount, bool indexed, 
   if (charge.Counts() || logEnabled_) {
     D3DXMATRIX toClip;
     DrawArea area(AreaSource(type, indexed, baseVertex, first, layout, toClip));
-    // On a back buffer larger than the budget's screen a pixel counts its share of a screen,
-    // times what its fragment code costs.
-    const double screen = backBuffer_ ? double(backBuffer_->Width()) * backBuffer_->Height() : 0;
-    const double share = std::min(1.0, double(FrameDrawBudget::kScreen) / std::max(screen, 1.0));
+    // A pixel counts what it would be at the budget's screen (a window's pixel its share of
+    // kScreen, a target's what the target says), times what its fragment code costs.
+    const double share = BudgetShare();
     const double units = (program_ ? program_->FillCost() : 1.0) * share;
     for (uint32_t i = 0; i < primitiveCount; ++i) {
       const double filled = area.Next();

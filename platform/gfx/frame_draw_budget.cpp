@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <unordered_set>
 
 namespace gfx {
 
@@ -14,14 +15,17 @@ struct ThreadBudget {
   bool active = false;
   bool whole = false;
   uint32_t piece = 0;
-  uint64_t left = 0;
   uint64_t refusals = 0;
   FrameDrawBudget::Spending spent, last;
   bool pricing = false;
   uint64_t priced = 0;
+  FrameDrawBudget::Slide* slide = nullptr;
+  FrameDrawBudget::ObjectId object = FrameDrawBudget::kGround;  // whose draws these are
 };
 
 thread_local ThreadBudget budget;
+// The decisions of a frame drawn without a slide: its own.
+thread_local FrameDrawBudget::Slide frameOnly;
 
 }  // namespace
 
@@ -33,18 +37,101 @@ void FrameDrawBudget::Lower(uint64_t cost) {
   perFrame.store(std::min(cost, kPerFrame), std::memory_order_relaxed);
 }
 
-FrameDrawBudget::Frame::Frame() : outer_(budget.active) {
+void FrameDrawBudget::SetPerFrame(uint64_t cost) {
+  perFrame.store(cost, std::memory_order_relaxed);
+}
+
+// ---- the slide's decisions ----
+
+void FrameDrawBudget::Slide::Restart(std::string name) {
+  shares_.clear();
+  held_ = 0;
+  name_ = std::move(name);
+}
+
+void FrameDrawBudget::Slide::KeepOnly(std::span<const ObjectId> objects) {
+  const std::unordered_set<ObjectId> kept(objects.begin(), objects.end());
+  for (auto share = shares_.begin(); share != shares_.end();) {
+    if (share->first == kGround || kept.contains(share->first)) {
+      ++share;
+      continue;
+    }
+    held_ -= share->second.held;
+    share = shares_.erase(share);
+  }
+}
+
+FrameDrawBudget::Slide::Share& FrameDrawBudget::Slide::Of(ObjectId object) {
+  Share& share = shares_[object];
+  if (share.frame != frame_) {
+    share.frame = frame_;
+    share.used = 0;
+    share.primitives = 0;
+  }
+  return share;
+}
+
+bool FrameDrawBudget::Slide::Fits(const Share& share, uint64_t units, uint64_t primitives) const {
+  if (share.primitives + primitives > share.primitiveCap) return false;
+  const uint64_t total = share.used + units;
+  if (total <= share.held) return true;
+  // Past what it holds, it takes from what no share holds.
+  const uint64_t more = total - share.held;
+  return held_ <= PerFrame() && more <= PerFrame() - held_;
+}
+
+uint64_t FrameDrawBudget::Slide::Room(const Share& share) const {
+  const uint64_t free = held_ <= PerFrame() ? PerFrame() - held_ : 0;
+  const uint64_t own = share.held > share.used ? share.held - share.used : 0;
+  return own + free;
+}
+
+void FrameDrawBudget::Slide::Record(Share& share, uint64_t units, uint64_t primitives) {
+  share.used += units;
+  share.primitives += primitives;
+  if (share.used > share.held) {
+    held_ += share.used - share.held;
+    share.held = share.used;
+  }
+}
+
+void FrameDrawBudget::Slide::Note(Share& share, const Cut& cut) {
+  if (share.cutOnce) return;
+  share.cutOnce = true;
+  share.cut = cut;
+}
+
+// ---- frames and scopes ----
+
+FrameDrawBudget::Frame::Frame(Slide* slide) : outer_(budget.active) {
   if (outer_) return;
   budget.active = true;
-  budget.left = PerFrame();
   budget.refusals = 0;
   budget.spent = {};
+  budget.object = kGround;
+  if (slide == nullptr) {
+    frameOnly.Restart(std::string());
+    slide = &frameOnly;
+  }
+  budget.slide = slide;
+  ++slide->frame_;
 }
 
 FrameDrawBudget::Frame::~Frame() {
   if (outer_) return;
   budget.last = budget.spent;
   budget.active = false;
+  budget.slide = nullptr;
+  budget.object = kGround;
+}
+
+FrameDrawBudget::ObjectDraws::ObjectDraws(ObjectId object)
+    : set_(budget.active && budget.object == kGround) {
+  if (set_) budget.object = object;
+}
+
+FrameDrawBudget::ObjectDraws::~ObjectDraws() {
+  if (set_) budget.object = kGround;
 }
 
 FrameDrawBudget::DrawsWhole::DrawsWhole(bool whole) : outer_(budget.whole) {
@@ -63,30 +150,36 @@ FrameDrawBudget::InPieces::~InPieces() {
   budget.piece = outer_;
 }
 
-FrameDrawBudget::Pricing::Pricing() : outer_(budget.pricing), outerTotal_(budget.priced) {
+FrameDrawBudget::PricingScope::PricingScope() : outer_(budget.pricing), outerTotal_(budget.priced) {
   budget.pricing = true;
   budget.priced = 0;
 }
 
-FrameDrawBudget::Pricing::~Pricing() {
+FrameDrawBudget::PricingScope::~PricingScope() {
   budget.pricing = outer_;
   budget.priced = outerTotal_;
 }
 
-uint64_t FrameDrawBudget::Pricing::Total() const {
+uint64_t FrameDrawBudget::PricingScope::Total() const {
   return budget.priced;
 }
+
+// ---- what the frame has ----
 
 bool FrameDrawBudget::Active() {
   return budget.active;
 }
 
 uint64_t FrameDrawBudget::Left() {
-  return budget.active ? budget.left : UINT64_MAX;
+  if (!budget.active) return UINT64_MAX;
+  Slide& slide = *budget.slide;
+  return slide.Room(slide.Of(budget.object));
 }
 
 bool FrameDrawBudget::Affords(uint64_t cost) {
-  return cost <= Left();
+  if (!budget.active) return true;
+  Slide& slide = *budget.slide;
+  return slide.Fits(slide.Of(budget.object), cost, 0);
 }
 
 uint64_t FrameDrawBudget::Refusals() {
@@ -99,6 +192,10 @@ void FrameDrawBudget::LeaveOut() {
   ++budget.refusals;
 }
 
+bool FrameDrawBudget::Pricing() {
+  return budget.pricing;
+}
+
 FrameDrawBudget::Spending FrameDrawBudget::LastFrame() {
   return budget.last;
 }
@@ -107,13 +204,78 @@ FrameDrawBudget::Spending FrameDrawBudget::ThisFrame() {
   return budget.active ? budget.spent : Spending{};
 }
 
+FrameDrawBudget::Slide* FrameDrawBudget::CurrentSlide() {
+  return budget.active ? budget.slide : nullptr;
+}
+
+std::optional<FrameDrawBudget::Cut> FrameDrawBudget::TakeCut(ObjectId object) {
+  if (!budget.active) return std::nullopt;
+  Slide::Share& share = budget.slide->Of(object);
+  return std::exchange(share.cut, std::nullopt);
+}
+
+// ---- whole objects and copies ----
+
+bool FrameDrawBudget::Undecided(ObjectId object) {
+  return budget.slide->Of(object).whole == Slide::Whole::kUndecided;
+}
+
+void FrameDrawBudget::Decide(ObjectId object, uint64_t price) {
+  Slide& slide = *budget.slide;
+  Slide::Share& share = slide.Of(object);
+  if (!slide.Fits(share, price, 0)) {
+    share.whole = Slide::Whole::kOut;
+    slide.Note(share, {Cut::Kind::kLeftOut, 0, 0, price, slide.Room(share)});
+    LeaveOut();
+    return;
+  }
+  share.whole = Slide::Whole::kIn;
+  // What it will draw is held for it from now on, before the objects drawn ahead of it draw.
+  if (price > share.held) {
+    slide.held_ += price - share.held;
+    share.held = price;
+  }
+}
+
+bool FrameDrawBudget::Admitted(ObjectId object) {
+  const Slide::Share& share = budget.slide->Of(object);
+  if (share.whole == Slide::Whole::kOut) {
+    LeaveOut();
+    return false;
+  }
+  return true;
+}
+
+std::optional<size_t> FrameDrawBudget::HeldCopies(size_t count) {
+  const Slide::Share& share = budget.slide->Of(budget.object);
+  if (share.copyCap == UINT64_MAX) return std::nullopt;
+  if (share.copyCap < count) LeaveOut();
+  return size_t(std::min<uint64_t>(count, share.copyCap));
+}
+
+bool FrameDrawBudget::FitsNow(uint64_t units) {
+  Slide& slide = *budget.slide;
+  return slide.Fits(slide.Of(budget.object), units, 0);
+}
+
+void FrameDrawBudget::DecideCopies(size_t fitted, size_t count) {
+  Slide& slide = *budget.slide;
+  Slide::Share& share = slide.Of(budget.object);
+  share.copyCap = fitted;
+  if (fitted < count) {
+    slide.Note(share, {Cut::Kind::kCopies, fitted, count, 0, slide.Room(share)});
+    LeaveOut();
+  }
+}
+
+// ---- the device's charge ----
+
 FrameDrawBudget::Charge::Charge(uint32_t primitives)
     : primitives_(primitives),
       counts_(budget.active || budget.pricing),
       pricing_(budget.pricing),
       whole_(budget.whole),
       piece_(budget.piece),
-      left_(budget.left),
       cost_(kPerDraw) {}
 
 uint64_t FrameDrawBudget::EdgeUnits(double screenArea) {
@@ -122,21 +284,26 @@ uint64_t FrameDrawBudget::EdgeUnits(double screenArea) {
                         : 0;
 }
 
+bool FrameDrawBudget::Charge::Fits(uint64_t cost, uint32_t primitives) const {
+  Slide& slide = *budget.slide;
+  return slide.Fits(slide.Of(budget.object), cost, primitives);
+}
+
 bool FrameDrawBudget::Charge::Add(uint64_t edgeUnits, uint64_t pixelUnits, double area) {
   ++added_;
-  cost_ += kPerTriangle + edgeUnits + pixelUnits;
+  cost_ += (area > 0 ? kPerTriangle : kPerDroppedTriangle) + edgeUnits + pixelUnits;
   edges_ += edgeUnits;
   pixels_ += pixelUnits;
   area_ += area;
   if (pricing_ || !counts_) return true;
   if (piece_ != 0) {
-    if (cost_ > left_) return false;
+    if (!Fits(cost_, added_)) return false;
     if (added_ % piece_ == 0 || added_ == primitives_)
       fitted_ = added_, fittedCost_ = cost_, fittedEdges_ = edges_, fittedPixels_ = pixels_,
       fittedArea_ = area_;
     return true;
   }
-  return whole_ || cost_ <= left_;
+  return whole_ || Fits(cost_, added_);
 }
 
 uint32_t FrameDrawBudget::Charge::Finish() {
@@ -146,6 +313,7 @@ uint32_t FrameDrawBudget::Charge::Finish() {
   }
   if (pricing_) {
     budget.priced += cost_;
+    if (budget.active) budget.spent.priced += added_;
     return 0;
   }
   uint32_t made = 0;
@@ -153,18 +321,23 @@ uint32_t FrameDrawBudget::Charge::Finish() {
   if (piece_ != 0) {
     made = fitted_, madeCost_ = fittedCost_, edges = fittedEdges_, pixels = fittedPixels_,
     madeArea_ = fittedArea_;
-  } else if (added_ == primitives_ && (whole_ || cost_ <= left_)) {
+  } else if (added_ == primitives_ && (whole_ || Fits(cost_, added_))) {
     made = primitives_, madeCost_ = cost_, edges = edges_, pixels = pixels_, madeArea_ = area_;
   }
+  Slide& slide = *budget.slide;
+  Slide::Share& share = slide.Of(budget.object);
   if (made < primitives_) {
     budget.spent.cut = true;
     ++budget.refusals;
+    // From now on the object draws no more primitives a frame than it made so far.
+    share.primitiveCap = std::min(share.primitiveCap, share.primitives + made);
+    slide.Note(share, {Cut::Kind::kPieces, share.primitives + made, 0, 0, 0});
   }
   if (made == 0) {
     madeCost_ = 0, madeArea_ = 0;
     return 0;
   }
-  budget.left -= std::min(budget.left, madeCost_);
+  slide.Record(share, madeCost_, made);
   budget.spent.cost += madeCost_;
   budget.spent.edges += edges;
   budget.spent.pixels += pixels;

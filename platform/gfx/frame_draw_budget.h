@@ -1,6 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 namespace gfx {
 
@@ -12,60 +18,145 @@ namespace gfx {
 // unit: a pixel of the plainest fill (a textured, blended pixel).
 // - The pixels it fills: its area on its target, clipped to the viewport and the near plane,
 //   faces the cull mode drops left out, times what a pixel of its fragment code costs (1, or what
-//   the effect's code declares). On a back buffer larger than kScreen pixels a pixel counts its
-//   share of kScreen, so that a project draws the same at every size: the budget bounds the time
-//   of a frame at 640 x 480, and larger screens take longer in proportion.
-// - Its triangles (lines, points), kPerTriangle each: vertex work, set-up and binning.
+//   the effect's code declares). A pixel counts what it would at the budget's screen, kScreen:
+//   a window's pixel its share of kScreen, an offscreen target's what the target says
+//   (Texture::SetReferenceArea), so that a project costs the same at every window size.
+// - Its triangles (lines, points), kPerTriangle each: vertex work, set-up and binning; a
+//   triangle that fills no pixel (a face the cull mode drops) kPerDroppedTriangle.
 // - Their edges: the rasteriser's blocks that a triangle covers in part, along its sides, cost
 //   far more a pixel than whole ones; kPerEdge times the square root of the pixels a triangle
-//   fills (as counted at kScreen), which grows as its sides do. A full-screen quad pays 2.5 %
-//   more for them, a quad of 25 x 25 pixels 60 % more.
+//   fills (as counted at kScreen), which grows as its sides do.
 // - The call itself, kPerDraw: validation, state and program changes.
 // bench/platform/draw_cost_bench.cpp measures them: Mesa's llvmpipe on one core (LP_NUM_THREADS=1)
-// at 640 x 480 fills a plain pixel in about 6.5 ns, a small triangle costs about 50 pixels, its
-// edges 11 to 14 pixels a square root of its area (kPerEdge takes the low side, which leaves
-// every frame of the demo as it was), and a call with a texture change about 600; the effects'
-// fragment code costs 1 to 8 plain pixels.
-// The budget is 1.25 times the heaviest frame of the player's demo at 640 x 480 (its layer
-// brushes, a blur among them, on offscreen targets three times the window's size: 64 million),
-// about 0.5 s of that work.
+// at 640 x 480 fills a plain pixel in about 6 ns, a small triangle of a batch costs about 55
+// pixels (one of a mesh about 25), one the cull mode drops 2 to 3, its edges 11 to 14 pixels a
+// square root of its area, and a call with a texture change about 600; the effects' fragment
+// code costs 1 to 8 plain pixels.
 //
-// The draws take from the budget in the frame's order; the ones after an object get what it
-// left. A draw that does not fit is not made, but:
-// - a draw in pieces (a batch's quads, a mesh's triangles: InPieces) makes its first pieces
-//   that fit, so that an object at the budget draws its first quads;
-// - within DrawsWhole a draw that is not in pieces is made whatever it costs, the budget ending
-//   at nothing: the frame's ground (the picture, the targets' switches and the renderer's own
-//   passes) and the redraws of an object that reads the picture below, which would leave a
+// The budget is set far above what a scene an author makes costs (kPerFrame), so that it never
+// changes such a scene; it bounds the hostile ones. What it decides for an object it decides for
+// the object's slide, so that no picture changes between two frames because of it alone (Slide):
+// - each object holds, for the rest of its slide, the most its draws cost in a frame so far; an
+//   object may take more only from what no object holds;
+// - a draw in pieces (a batch's quads, a mesh's triangles: InPieces) makes its first pieces that
+//   fit, and from then on the object draws no more primitives a frame than it made then;
+// - an object whose draws make sense only together (a brush) is priced before its first frame
+//   and drawn in the slide or left out of it (Admits); copies are counted once (Copies);
+// - within DrawsWhole a draw that is not in pieces is made whatever it costs: the frame's ground
+//   (the picture, the targets' switches and the renderer's own passes), what an object admitted
+//   whole draws, and the redraws of an object that reads the picture below, which would leave a
 //   cleared target where they are not made.
-// Objects whose draws make sense only together decide before they draw: copies price each copy
-// (Price) and draw the first ones the budget affords, a brush is left out when what it cost the
-// last time does not fit (Affords).
 class FrameDrawBudget {
  public:
-  static constexpr uint64_t kScreen = 640 * 480;
+  static constexpr uint32_t kScreenWidth = 640, kScreenHeight = 480;
+  static constexpr uint64_t kScreen = uint64_t{kScreenWidth} * kScreenHeight;
   static constexpr uint64_t kPerTriangle = 48;
+  // A triangle that fills no pixel: a face the cull mode drops, one outside the viewport.
+  static constexpr uint64_t kPerDroppedTriangle = 4;
   static constexpr double kPerEdge = 10;
   static constexpr uint64_t kPerDraw = 600;
-  // About 260 screens of plain fill, or 1.6 million triangles.
-  static constexpr uint64_t kPerFrame = 80'000'000;
+  // About 630 screens of plain fill, or 3.9 million triangles: about 1.1 s of a core's work.
+  static constexpr uint64_t kPerFrame = 200'000'000;
 
   // The budget each frame starts with: kPerFrame, unless a host lowered it (a test that draws a
   // frame at the budget). Never above kPerFrame.
   static uint64_t PerFrame();
   static void Lower(uint64_t cost);
+  // Any level, for the tests and benchmarks that draw with a budget of their own; UINT64_MAX
+  // bounds nothing and decides nothing: the frame is drawn as it would be without a budget,
+  // what it costs still counted.
+  static void SetPerFrame(uint64_t cost);
+  static bool Unbounded() { return PerFrame() == UINT64_MAX; }
 
-  // While the first of these on a thread lives, the thread's draws take from a whole budget;
-  // one made inside it changes nothing (a renderer's own frame within the slide show's).
+  // What the budget took from an object for the first time in its slide.
+  struct Cut {
+    enum class Kind : uint8_t {
+      kLeftOut,  // a whole object, out of the slide: `price` did not fit in `room`
+      kPieces,   // its first `made` primitives of a frame
+      kCopies,   // its first `made` copies of `of`
+    };
+    Kind kind = Kind::kPieces;
+    uint64_t made = 0, of = 0;
+    uint64_t price = 0, room = 0;
+  };
+
+  // Names an object for the budget, never another while the process runs; 0 is the frame's
+  // ground (what no object draws).
+  using ObjectId = uint64_t;
+  static constexpr ObjectId kGround = 0;
+
+  // What the budget decided for the objects of one slide, held from its first frame to its last;
+  // the renderer that draws the slide keeps it, and the slide show starts it again when the slide
+  // starts.
+  class Slide {
+   public:
+    Slide() = default;
+    Slide(const Slide&) = delete;
+    Slide& operator=(const Slide&) = delete;
+
+    // The slide starts: every decision is forgotten. `name` names it in the lines the renderer
+    // writes of what the budget takes; a line once written for the slide is not written again.
+    void Restart(std::string name);
+    const std::string& Name() const { return name_; }
+    // The objects of the slide are those of `objects` (and the ground): what the others held,
+    // objects gone from the slide, is free again.
+    void KeepOnly(std::span<const ObjectId> objects);
+    // Whether the line of `what` (the description of an object, which outlives its run-time
+    // objects) has not been written for this slide yet; it counts as written from now on.
+    bool FirstTelling(const void* what) { return told_.insert({name_, what}).second; }
+
+   private:
+    friend class FrameDrawBudget;
+    enum class Whole : uint8_t { kUndecided, kIn, kOut };
+    struct Share {
+      uint64_t frame = UINT64_MAX;  // the frame `used` and `primitives` count
+      uint64_t used = 0, primitives = 0;
+      uint64_t held = 0;  // the most its draws cost in a frame of the slide
+      uint64_t primitiveCap = UINT64_MAX, copyCap = UINT64_MAX;
+      Whole whole = Whole::kUndecided;
+      std::optional<Cut> cut;  // the first, until taken
+      bool cutOnce = false;    // a cut was noted in this slide
+    };
+    Share& Of(ObjectId object);
+    // Whether `share` may draw `units` and `primitives` more this frame.
+    bool Fits(const Share& share, uint64_t units, uint64_t primitives) const;
+    // What the budget has for `share` beyond what it drew this frame.
+    uint64_t Room(const Share& share) const;
+    void Record(Share& share, uint64_t units, uint64_t primitives);
+    void Note(Share& share, const Cut& cut);
+
+    std::unordered_map<ObjectId, Share> shares_;
+    uint64_t held_ = 0;  // what all the shares hold together
+    uint64_t frame_ = 0;
+    std::string name_;
+    std::set<std::pair<std::string, const void*>> told_;
+  };
+
+  // While the first of these on a thread lives, the thread's draws take from the budget, with
+  // the decisions of `slide` (one frame's own without); one made inside it changes nothing (a
+  // renderer's own frame within the slide show's).
   class Frame {
    public:
-    Frame();
+    explicit Frame(Slide* slide = nullptr);
     ~Frame();
     Frame(const Frame&) = delete;
     Frame& operator=(const Frame&) = delete;
 
    private:
     bool outer_;
+  };
+
+  // While it lives, the thread's draws are those of `object`, which holds its share of the
+  // slide's budget; inside another, or outside a frame, it changes nothing.
+  class ObjectDraws {
+   public:
+    explicit ObjectDraws(ObjectId object);
+    ~ObjectDraws();
+    ObjectDraws(const ObjectDraws&) = delete;
+    ObjectDraws& operator=(const ObjectDraws&) = delete;
+
+   private:
+    bool set_;
   };
 
   // Within it, a draw that is not in pieces is made past the budget (or, with false, refused
@@ -93,41 +184,71 @@ class FrameDrawBudget {
     uint32_t outer_;
   };
 
-  // Whether a frame is drawn, and what it has left (everything outside a frame).
+  // Whether a frame is drawn, and what it has left for the object that draws now: what the
+  // object holds and has not drawn this frame, and what no object holds (everything outside a
+  // frame).
   static bool Active();
   static uint64_t Left();
-  // Whether `cost` fits in what the frame has left.
+  // Whether the object that draws now may draw `cost` more this frame.
   static bool Affords(uint64_t cost);
   // The draws of this frame the budget refused or cut so far.
   static uint64_t Refusals();
-  // An object leaves out draws the budget does not afford (copies, a brush): counted as one
-  // refusal of the frame.
+  // An object leaves out draws the budget does not afford: counted as one refusal of the frame.
   static void LeaveOut();
+  // Whether a draw is only priced now (Price).
+  static bool Pricing();
 
   // What the draws `draw()` makes would cost, made here or not: inside it the device only
   // prices them, taking nothing and drawing nothing.
   template <class Draws>
   static uint64_t Price(Draws draw) {
-    const Pricing pricing;
+    const PricingScope pricing;
     draw();
     return pricing.Total();
   }
 
-  // Makes the draws of `draw()` when the frame affords all of them, priced first (always outside
-  // a frame); answers whether it made them.
-  template <class Draws>
-  static bool DrawIfAffordable(Draws draw) {
-    if (Active() && !Affords(Price(draw))) {
-      LeaveOut();
-      return false;
-    }
-    draw();
-    return true;
+  // Whether `object` (drawn whole or not at all, a brush) is drawn in the slide: decided the
+  // first time it is asked in the slide, from what `price()` says it costs, and held after. A
+  // whole object admitted holds its price from then on. Always outside a frame.
+  template <class PriceOf>
+  static bool Admits(ObjectId object, PriceOf price) {
+    if (!Active() || Unbounded()) return true;
+    if (Undecided(object)) Decide(object, price());
+    return Admitted(object);
   }
 
-  // What a call of `triangles` triangles costs before their edges and pixels.
+  // How many of its `count` copies the object that draws now draws, each whole: decided the
+  // first time it asks in the slide, the first copies whose prices (`price(i)` for copy i) fit
+  // taken, and held after; the copies' draws are then made whole (DrawsWhole). One whose copies
+  // are not all there yet (parts of them still being read) asks with `hold` false: its frame
+  // takes what fits, and nothing is held.
+  template <class PriceOf>
+  static size_t Copies(size_t count, PriceOf price, bool hold = true) {
+    if (!Active() || Unbounded()) return count;
+    if (const std::optional<size_t> held = HeldCopies(count)) return *held;
+    uint64_t total = 0;
+    size_t fitted = 0;
+    while (fitted < count) {
+      const uint64_t next = price(fitted);
+      total = next > UINT64_MAX - total ? UINT64_MAX : total + next;
+      if (!FitsNow(total)) break;
+      ++fitted;
+    }
+    if (hold)
+      DecideCopies(fitted, count);
+    else if (fitted < count)
+      LeaveOut();
+    return fitted;
+  }
+
+  // The first cut of `object` in its slide, once: nothing after.
+  static std::optional<Cut> TakeCut(ObjectId object);
+  // The slide of the frame drawn now; null outside a frame.
+  static Slide* CurrentSlide();
+
+  // What a call of `triangles` triangles costs at least, before their edges and pixels.
   static constexpr uint64_t CallCost(uint64_t triangles) {
-    return kPerDraw + kPerTriangle * triangles;
+    return kPerDraw + kPerDroppedTriangle * triangles;
   }
   // The edge units of a triangle that fills `screenArea` pixels as counted at kScreen.
   static uint64_t EdgeUnits(double screenArea);
@@ -149,10 +270,11 @@ class FrameDrawBudget {
     double Area() const { return madeArea_; }
 
    private:
+    bool Fits(uint64_t cost, uint32_t primitives) const;
+
     uint32_t primitives_;
     bool counts_, pricing_, whole_;
     uint32_t piece_;
-    uint64_t left_;
     uint32_t added_ = 0, fitted_ = 0;
     uint64_t cost_, fittedCost_ = 0, pixels_ = 0, fittedPixels_ = 0, madeCost_ = 0;
     uint64_t edges_ = 0, fittedEdges_ = 0;
@@ -160,9 +282,10 @@ class FrameDrawBudget {
   };
 
   // What the last frame of this thread that ended spent (in units, and its edge and pixel units,
-  // draws and triangles), and whether it refused or cut a draw.
+  // draws and triangles), the primitives it only priced, and whether it refused or cut a draw.
   struct Spending {
     uint64_t cost = 0, edges = 0, pixels = 0, draws = 0, triangles = 0;
+    uint64_t priced = 0;
     bool cut = false;
   };
   static Spending LastFrame();
@@ -170,18 +293,25 @@ class FrameDrawBudget {
   static Spending ThisFrame();
 
  private:
-  class Pricing {
+  class PricingScope {
    public:
-    Pricing();
-    ~Pricing();
-    Pricing(const Pricing&) = delete;
-    Pricing& operator=(const Pricing&) = delete;
+    PricingScope();
+    ~PricingScope();
+    PricingScope(const PricingScope&) = delete;
+    PricingScope& operator=(const PricingScope&) = delete;
     uint64_t Total() const;
 
    private:
     bool outer_;
     uint64_t outerTotal_;
   };
+
+  static bool Undecided(ObjectId object);
+  static void Decide(ObjectId object, uint64_t price);
+  static bool Admitted(ObjectId object);
+  static std::optional<size_t> HeldCopies(size_t count);
+  static bool FitsNow(uint64_t units);
+  static void DecideCopies(size_t fitted, size_t count);
 };
 
 }  // namespace gfx

@@ -60,6 +60,17 @@ class Texture final : public Resource {
   // written the texture since it was made. One without holds nothing, of anyone.
   bool HasStorage() const;
 
+  // What a pixel drawn into this render target counts in the frame's draw budget: the pixels the
+  // target would have were the window the budget's screen (FrameDrawBudget::kScreen), spread over
+  // the pixels it has. A target whose size follows the window says so, so that a project costs
+  // the same at every window size; one that does not (0, the default) counts its own pixels.
+  void SetReferenceArea(double pixels) { referenceArea_ = pixels; }
+  // The budget units of one of its pixels.
+  double BudgetShare() const {
+    const double own = double(Width()) * Height();
+    return referenceArea_ > 0 && own > 0 ? referenceArea_ / own : 1.0;
+  }
+
   // ---- contents made when they are needed ----
   // Writes the levels (WriteLevel) when something needs them while they hold nothing: a draw
   // samples the texture, or a lock, a read or a copy reads it, before anything wrote it, or after
@@ -82,6 +93,7 @@ class Texture final : public Resource {
  private:
   friend class Device;
   friend class Surface;
+  double referenceArea_ = 0;
   struct Level {
     uint32_t width = 0, height = 0;
     std::vector<uint8_t> cpu;  // empty when not lockable, or not locked without KeepsCopy()

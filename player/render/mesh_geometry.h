@@ -36,6 +36,8 @@ class MeshGeometry : public IndexedMesh {
   [[nodiscard]] bool LoadMesh(const DS_MeshFile& link);
   // Takes the buffers of the mesh asked for once it has been read: true when they came now.
   bool TakeReadMesh();
+  // A mesh was asked for and its buffers are not taken yet.
+  bool Pending() const { return request && !taken; }
   // Holds `mesh` and takes its buffers once it has been read (TakeReadMesh).
   void SetPendingMesh(MeshRequest mesh);
   // The picture = the texture of the current frame of the picture link's textures, then

@@ -1,8 +1,10 @@
 #include "player/render/render_target_set.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/gfx/device.h"
+#include "platform/gfx/frame_draw_budget.h"
 #include "platform/gfx/image/d3dx_texture.h"
 #include "player/device/device_values.h"
 #include "player/render/shared_targets.h"
@@ -53,12 +55,28 @@ bool CreateAtBackBufferMultiple(RenderTargetSet& set) {
   gfx::Caps caps;
   gfx::Device* device = CurrentDevice();
   const bool capsKnown = device != nullptr && gfx::Succeeded(device->GetDeviceCaps(&caps));
-  for (uint32_t n = values.targetScaleLimit; n >= 1; --n) {
-    const uint64_t w = uint64_t(n) * values.backBufferWidth;
-    const uint64_t h = uint64_t(n) * values.backBufferHeight;
-    if (n > 1 && capsKnown && (w > caps.maxTextureWidth || h > caps.maxTextureHeight)) continue;
+  if (values.targetScaleLimit == 0) return false;
+  // The largest multiple of a window of `width` x `height` that the limit and the device allow.
+  const auto multiple = [&](uint64_t width, uint64_t height) {
+    uint32_t n = std::max(values.targetScaleLimit, 1u);
+    while (n > 1 && capsKnown &&
+           (n * width > caps.maxTextureWidth || n * height > caps.maxTextureHeight))
+      --n;
+    return n;
+  };
+  // The targets count in the frame's budget as they would at the budget's screen, so that a
+  // project costs the same at every window size, whatever multiple the window leaves room for.
+  const uint32_t atScreen =
+      multiple(gfx::FrameDrawBudget::kScreenWidth, gfx::FrameDrawBudget::kScreenHeight);
+  const double referenceArea = double(atScreen) * gfx::FrameDrawBudget::kScreenWidth * atScreen *
+                               gfx::FrameDrawBudget::kScreenHeight;
+  for (uint32_t n = multiple(values.backBufferWidth, values.backBufferHeight); n >= 1; --n) {
     set.shared = true;
-    if (set.Create(uint32_t(w), uint32_t(h))) return true;
+    if (set.Create(n * values.backBufferWidth, n * values.backBufferHeight)) {
+      for (const ComRef<gfx::Texture>& target : set.textures)
+        if (target) target->SetReferenceArea(referenceArea);
+      return true;
+    }
   }
   return false;
 }

@@ -1,6 +1,7 @@
 #include "player/scene/ds_slide_show_light.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "core/chrono/chrono_clock.h"
@@ -8,6 +9,7 @@
 #include "core/registry/read_by_name.h"
 #include "core/scene/zkw_render_obj.h"
 #include "core/startup/thread_slots.h"
+#include "core/text_helpers.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/frame_draw_budget.h"
 #include "player/device/device_values.h"
@@ -151,7 +153,7 @@ void DS_SlideShow_Light::Render(int arg) {
   if (!r) return;
   // The whole frame's draws take from one budget: the renderer's own (its Compose, the fade) are
   // made whole, and its objects take what fits (DS_2D_Light::DrawFrame).
-  const gfx::FrameDrawBudget::Frame budget;
+  const gfx::FrameDrawBudget::Frame budget(&r->BudgetSlide());
   const gfx::FrameDrawBudget::DrawsWhole ground;
   slide->RenderPass(slide->objects, arg);
   r->Compose(nullptr);
@@ -195,6 +197,10 @@ void DS_SlideShow_Light::RestartSlide() {
       other->renderer->ReleaseTargets();
   DS_SafePtr<DS_2D_Light> r = slide->renderer;
   if (!r) return;
+  // What the frame's budget decides for the slide holds from this first frame to its last.
+  const auto at = std::find(slides.begin(), slides.end(), slide);
+  r->BudgetSlide().Restart("slide " + std::to_string(at - slides.begin()) + " " +
+                           QuoteForLog(slide->name.Value()));
   ShowSlide(*r, slide->objects);
   slide->SetObjectsActive(true);
 }

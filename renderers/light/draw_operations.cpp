@@ -189,18 +189,22 @@ void DS_2D_Light::DrawFrameTree(const MeshGeometry& mesh) {
   d->SetTextureStageState(0, TextureStageState::ColorOp, TextureOp::SelectArg1);
   d->SetTexture(0, mesh.picture.Get());
   if (BindIndexed(d, mesh, kNormalTexFvf, MeshGeometry::kStride)) {
-    for (const TransformNode* child : mesh.node.children) {
-      if (child == nullptr) continue;
-      SetWorld(*child);
-      const auto drawCopy = [&] {
-        d->SetRenderState(RenderState::CullMode, gfx::Cull::CCW);
-        DrawIndexed(d, mesh, 0, mesh.primitiveCount);
-        d->SetRenderState(RenderState::CullMode, gfx::Cull::CW);
-        DrawIndexed(d, mesh, 0, mesh.primitiveCount);
-      };
-      // The frame's budget takes whole copies, the first children.
-      if (!gfx::FrameDrawBudget::DrawIfAffordable(drawCopy)) break;
-    }
+    const std::vector<const TransformNode*> copies(mesh.node.children.begin(),
+                                                   mesh.node.children.end());
+    const auto drawCopy = [&](size_t i) {
+      if (copies[i] == nullptr) return;
+      SetWorld(*copies[i]);
+      d->SetRenderState(RenderState::CullMode, gfx::Cull::CCW);
+      DrawIndexed(d, mesh, 0, mesh.primitiveCount);
+      d->SetRenderState(RenderState::CullMode, gfx::Cull::CW);
+      DrawIndexed(d, mesh, 0, mesh.primitiveCount);
+    };
+    // The frame's budget takes whole copies, the first children, as many in every frame.
+    const size_t taken = gfx::FrameDrawBudget::Copies(
+        copies.size(), [&](size_t i) { return gfx::FrameDrawBudget::Price([&] { drawCopy(i); }); });
+    const gfx::FrameDrawBudget::DrawsWhole whole;
+    for (size_t i = 0; i < taken; ++i)
+      drawCopy(i);
   }
   d->SetRenderState(RenderState::CullMode, gfx::Cull::None);
   d->SetRenderState(RenderState::AlphaBlendEnable, 0);

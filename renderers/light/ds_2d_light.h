@@ -13,6 +13,7 @@
 #include "core/param/media_param.h"
 #include "core/scene/ds_abobj_constructor.h"
 #include "platform/gfx/effect/effect.h"
+#include "platform/gfx/frame_draw_budget.h"
 #include "player/device/drawing_state.h"
 #include "player/render/color_quad_mesh.h"
 #include "player/render/fit_mode.h"
@@ -124,6 +125,9 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
   // The frame: planned from what the renderer and `objects` declare (PlanFrame), then the
   // background and the objects from the last to the first, each as its step says.
   void DrawFrame(const RuntimeObjectList& objects);
+  // What the frame's budget decided for the objects of the slide that shows: the slide show
+  // starts it again when a slide starts.
+  gfx::FrameDrawBudget::Slide& BudgetSlide() { return budgetSlide_; }
   // The final screen pass: the border bars. A renderer that draws off screen lays the finished
   // picture first.
   virtual void Compose(void* context);
@@ -283,17 +287,18 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
   // Carries out one switch of the pass in progress; what the target drawn on from then holds,
   // none when nothing was redirected.
   std::optional<TargetSwitch::Holds> CarryOut(const TargetSwitch& change);
-  // Counts down `readerCount` for the switches planned for the object being drawn, as though it
-  // drew the picture it reads unchanged (an object left out of the frame as it is drawn): the
-  // switch the pass makes for a reader through a copy is made.
-  void PassPictureThrough(bool readsCopy, int* readerCount);
-  // What an object's draws are taken to cost: what they cost the last time they were made, and
-  // for an object drawn whole or not at all that never was, what the costliest such one did.
-  uint64_t EstimatedCost(const ZKW_RenderObj& object) const;
-  // Plans out of the frame each object drawn whole or not at all (a brush) that what the ground
-  // and the objects before it cost the last time leave no room for.
-  void LeaveOutWhatTheBudgetCannotAfford(const std::vector<ZKW_RenderObj*>& drawOrder,
-                                         std::vector<PassNeeds>& needs) const;
+  // Decides, for each object drawn whole or not at all (a brush) that the slide has not decided
+  // on yet, whether the frame's budget takes it in the slide, from what it will draw; plans out
+  // of the frame each one it leaves out, its switches and layers with it.
+  void AdmitWholeObjects(const std::vector<ZKW_RenderObj*>& drawOrder,
+                         std::vector<PassNeeds>& needs);
+  // What `object`'s draws cost as `step` of the frame draws it, the pass's redraws for it
+  // included, priced on the offscreen targets when they are begun (`onTargets`).
+  uint64_t PriceWhole(ZKW_RenderObj& object, const PassNeeds& needs, const PassStep& step,
+                      bool onTargets);
+  // Writes the line of what the frame's budget took from `object` (at `place` of the slide's
+  // objects) the first time it does in the slide.
+  void TellWhatTheBudgetTook(const ZKW_RenderObj& object, size_t place);
   // The picture drawn so far goes aside and drawing goes on in another target: cleared for a
   // layer, or holding that picture.
   void SetPictureAside(bool layer);
@@ -339,10 +344,8 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
   std::optional<size_t> coverageDepth_;
   // While PriceFrameList runs: where DrawFrameList gives its prices instead of drawing.
   const NodePrices* pricedNodes_ = nullptr;
-  // What the frame's budget spent before the objects the last frame, and the most an object
-  // drawn whole or not at all took.
-  uint64_t groundCost_ = 0;
-  uint64_t costliestWhole_ = 0;
+  // What the frame's budget decided for the objects of the slide that shows.
+  gfx::FrameDrawBudget::Slide budgetSlide_;
 };
 
 // Installs the renderer's entries of the scene services (SwitchTarget).

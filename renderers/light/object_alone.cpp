@@ -4,6 +4,7 @@
 
 #include "core/scene/zkw_render_obj.h"
 #include "platform/gfx/device.h"
+#include "platform/gfx/frame_draw_budget.h"
 #include "player/device/device_values.h"
 #include "player/render/fit_mode.h"
 #include "renderers/light/ds_2d_light.h"
@@ -65,6 +66,10 @@ DS_2D_Light::TargetLoan DS_2D_Light::LendTargets() {
 DS_2D_Light::AloneDrawing DS_2D_Light::RenderAlone(ZKW_RenderObj* object, LinkedCopyDraw how,
                                                    const std::function<void()>& drawGround) {
   AloneDrawing out;
+  // A copy priced before it is drawn does not draw its object: an object may make what it draws
+  // with the first time it draws (a surface it draws into), which only a draw made makes. What
+  // the object draws for the copy is the copy's, and bounded as any object's draws are.
+  if (gfx::FrameDrawBudget::Pricing()) return out;
   TargetLoan loan = LendTargets();
   if (!loan) return out;
   RenderTargetSet& set = *loan.set_;

@@ -1,8 +1,11 @@
 #include <optional>
+#include <string>
 
+#include "core/crt_rand.h"
 #include "core/float_to_int.h"
 #include "core/scene/ds_abobj.h"
 #include "core/startup/thread_slots.h"
+#include "core/text_helpers.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/frame_draw_budget.h"
 #include "player/device/device_values.h"
@@ -12,6 +15,7 @@
 #include "player/render/fit_mode.h"
 #include "player/render/matrix_values.h"
 #include "player/render/render_context.h"
+#include "player/shell/error_report.h"
 #include "renderers/light/ds_2d_light.h"
 #include "renderers/light/pass_plan.h"
 #include "renderers/light/picture_below_check.h"
@@ -157,24 +161,6 @@ void DS_2D_Light::SwitchTarget(int* readerCount) {
   (void)CarryOut(step->switches[pass_.nextSwitch++]);
 }
 
-void DS_2D_Light::PassPictureThrough(bool readsCopy, int* readerCount) {
-  const PassStep* step = pass_.step;
-  if (step == nullptr) return;
-  // The switch the pass makes for a reader through a copy is made, and the target it leads to is
-  // given what the reader would draw there if it changed nothing: what it reads, the layer below
-  // it laid over the picture aside. The object's own switches are not made: drawing goes on
-  // where the picture lies (the frame is drawn from the targets at the end of the pass).
-  for (; pass_.nextSwitch < step->switches.size(); ++pass_.nextSwitch) {
-    if (readerCount != nullptr) --*readerCount;
-    if (!readsCopy || pass_.nextSwitch > 0) continue;
-    const std::optional<TargetSwitch::Holds> holds = CarryOut(step->switches[pass_.nextSwitch]);
-    if (holds == TargetSwitch::Holds::kCleared) LayWhole(targetTexture_.Get());
-    if (holds == TargetSwitch::Holds::kPictureAside)
-      LayWhole(targetTexture_.Get(), step->readsAs == BelowAlpha::kPremultiplied);
-  }
-  replacing_ = false;
-}
-
 std::optional<TargetSwitch::Holds> DS_2D_Light::CarryOut(const TargetSwitch& change) {
   replacing_ = change.replaces;
   RenderTargetSet* set = pass_.set;
@@ -278,10 +264,10 @@ void DS_2D_Light::DrawBackground(void*) {
 }
 
 void DS_2D_Light::DrawFrame(const RuntimeObjectList& objects) {
-  // The frame's draws take from one budget, whole again each frame (the slide show's frame when
-  // it draws this one): the ground and the targets' switches are made whole, each object's draws
-  // take what the ones before them left.
-  const gfx::FrameDrawBudget::Frame budget;
+  // The frame's draws take from one budget with the decisions of the slide (the slide show's
+  // frame when it draws this one): the ground and the targets' switches are made whole, each
+  // object's draws take what is left to them.
+  const gfx::FrameDrawBudget::Frame budget(&budgetSlide_);
   const gfx::FrameDrawBudget::DrawsWhole ground;
   RuntimeObjectList walk;
   for (const DS_SafePtr<ZKW_RenderObj>& handle : objects) {
@@ -298,7 +284,12 @@ void DS_2D_Light::DrawFrame(const RuntimeObjectList& objects) {
       needs.push_back(PassNeeds::Of(*object));
     }
   }
-  LeaveOutWhatTheBudgetCannotAfford(drawOrder, needs);
+  // Objects gone from the slide hold nothing of its budget.
+  std::vector<gfx::FrameDrawBudget::ObjectId> ids;
+  for (const ZKW_RenderObj* object : drawOrder)
+    ids.push_back(object->Serial());
+  budgetSlide_.KeepOnly(ids);
+  AdmitWholeObjects(drawOrder, needs);
   // The targets are made only once a frame has readers. Without any size the renderer draws on
   // the frame; its readers read the picture itself.
   FramePlan plan =
@@ -313,31 +304,84 @@ void DS_2D_Light::DrawFrame(const RuntimeObjectList& objects) {
   RenderObjects(drawOrder, needs, frame_, frame_.readers);
 }
 
-uint64_t DS_2D_Light::EstimatedCost(const ZKW_RenderObj& object) const {
-  // One whose draws were never made is taken to cost what the costliest of its sort did.
-  if (object.LastDrawCost() != 0 || !object.DrawnWholeOrNotAtAll()) return object.LastDrawCost();
-  return costliestWhole_;
+void DS_2D_Light::AdmitWholeObjects(const std::vector<ZKW_RenderObj*>& drawOrder,
+                                    std::vector<PassNeeds>& needs) {
+  // Each is priced on the targets it will draw on, those of a frame in which all of them are
+  // drawn, planned once for the first one the slide has not decided yet.
+  std::optional<FramePlan> whole;
+  for (size_t k = 0; k < drawOrder.size() && k < needs.size(); ++k) {
+    ZKW_RenderObj& object = *drawOrder[k];
+    if (!needs[k].drawn || !object.DrawnWholeOrNotAtAll()) continue;
+    const bool admitted = gfx::FrameDrawBudget::Admits(object.Serial(), [&] {
+      if (!whole)
+        whole = PlanFrame(needs, {NeedsOffscreenPass(), ShowsPicture()},
+                          [this] { return MakeTargets(); });
+      return PriceWhole(object, needs[k], whole->steps.at(k), whole->beginsTargets);
+    });
+    TellWhatTheBudgetTook(object, drawOrder.size() - k);
+    if (admitted) continue;
+    needs[k].drawn = false;
+    needs[k].readers = 0;
+  }
 }
 
-void DS_2D_Light::LeaveOutWhatTheBudgetCannotAfford(const std::vector<ZKW_RenderObj*>& drawOrder,
-                                                    std::vector<PassNeeds>& needs) const {
-  if (!gfx::FrameDrawBudget::Active()) return;
-  // What the frame will have left at each object, from what the ground and each object cost the
-  // last time: an object drawn whole or not at all that will not fit is planned out of the frame,
-  // its switches and layers with it.
-  uint64_t left = gfx::FrameDrawBudget::Left();
-  left -= std::min(left, groundCost_);
-  for (size_t k = 0; k < drawOrder.size() && k < needs.size(); ++k) {
-    if (!needs[k].drawn) continue;
-    const uint64_t cost = EstimatedCost(*drawOrder[k]);
-    if (drawOrder[k]->DrawnWholeOrNotAtAll() && cost > left) {
-      needs[k].drawn = false;
-      needs[k].readers = 0;
-      gfx::FrameDrawBudget::LeaveOut();
-      continue;
-    }
-    left -= std::min(left, cost);
+uint64_t DS_2D_Light::PriceWhole(ZKW_RenderObj& object, const PassNeeds& needs,
+                                 const PassStep& step, bool onTargets) {
+  // Priced, the object draws as it will, and leaves the show as it was: what it draws of the
+  // random sequence (an object a linked copy draws alone) is drawn again when it is drawn.
+  const uint32_t random = crt_rand_state();
+  if (onTargets) BeginTargets();
+  const uint64_t price = gfx::FrameDrawBudget::Price([&] {
+    object.Draw(*this);
+    // The pass's own redraws for it: the picture it reads set aside, and what the switch made
+    // for a reader through a copy lays on the target it leads to.
+    const bool asideLaid = step.setsPictureBelowAside && !needs.readsCopy;
+    const bool switchLaid = needs.readsCopy && !step.switches.empty() &&
+                            step.switches.front().holds != TargetSwitch::Holds::kCleared;
+    for (int laid = int(asideLaid) + int(switchLaid); laid > 0; --laid)
+      LayWhole(GetTargetTexture().Get());
+  });
+  if (onTargets) EndTargets(false);
+  crt_srand(random);
+  return price;
+}
+
+void DS_2D_Light::TellWhatTheBudgetTook(const ZKW_RenderObj& object, size_t place) {
+  using Cut = gfx::FrameDrawBudget::Cut;
+  const std::optional<Cut> cut = gfx::FrameDrawBudget::TakeCut(object.Serial());
+  gfx::FrameDrawBudget::Slide* slide = gfx::FrameDrawBudget::CurrentSlide();
+  if (!cut || slide == nullptr) return;
+  // Said once for the slide, however often it comes: its description outlives the object.
+  const auto* abObject = dynamic_cast<const DS_ABObj*>(&object);
+  const DS_ABObj_Constructor* description = abObject ? abObject->Description() : nullptr;
+  if (!slide->FirstTelling(description != nullptr ? static_cast<const void*>(description)
+                                                  : static_cast<const void*>(&object)))
+    return;
+  const bool brush =
+      abObject != nullptr && abObject->GetObjectKind() == DS_ABObj_Constructor::kBrushKind;
+  std::string line = slide->Name().empty() ? std::string() : slide->Name() + ": ";
+  line += brush ? "the brush " : "the object ";
+  line += description != nullptr && !description->name.empty()
+              ? QuoteForLog(description->name)
+              : "at place " + std::to_string(place) + " of the slide";
+  const std::string budget =
+      "the frame's budget of " + std::to_string(gfx::FrameDrawBudget::PerFrame()) + " units";
+  switch (cut->kind) {
+    case Cut::Kind::kLeftOut:
+      line += " is left out: drawing it would cost " + std::to_string(cut->price) +
+              " units a frame, and " + budget + " has " + std::to_string(cut->room) +
+              " left for it";
+      break;
+    case Cut::Kind::kPieces:
+      line += " draws only its first " + std::to_string(cut->made) +
+              " triangles a frame: " + budget + " has no room for more";
+      break;
+    case Cut::Kind::kCopies:
+      line += " draws " + (cut->made == 0 ? std::string("none") : std::to_string(cut->made)) +
+              " of its " + std::to_string(cut->of) + " copies: " + budget + " has no room for more";
+      break;
   }
+  ReportError(line);
 }
 
 bool DS_2D_Light::MakeTargets() {
@@ -348,7 +392,6 @@ bool DS_2D_Light::MakeTargets() {
 void DS_2D_Light::RenderObjects(const std::vector<ZKW_RenderObj*>& drawOrder,
                                 const std::vector<PassNeeds>& planned, const FramePlan& plan,
                                 int count) {
-  groundCost_ = gfx::FrameDrawBudget::ThisFrame().cost;
   targetTexture_ = GetTargetTexture();
   replacing_ = false;
   pass_ = PassState{targets_.Begun() ? &targets_ : nullptr, nullptr, 0, std::nullopt};
@@ -373,30 +416,23 @@ void DS_2D_Light::RenderObjects(const std::vector<ZKW_RenderObj*>& drawOrder,
     if (needs.drawn) {
       pass_.step = &step;
       pass_.nextSwitch = 0;
-      // An object that redraws the picture it reads makes those draws whole: where one were not
-      // made, its target would stay cleared. One whose draws make sense only together (a brush)
-      // and that the frame, as it went, no longer affords is left out even so, the picture below
-      // passing it unchanged; it comes back in a frame that affords it.
-      const bool together = object.DrawnWholeOrNotAtAll();
-      const gfx::FrameDrawBudget::DrawsWhole whole(together || needs.readers > 0);
-      const uint64_t spent = gfx::FrameDrawBudget::ThisFrame().cost;
-      if (together &&
-          !gfx::FrameDrawBudget::Affords(std::max<uint64_t>(EstimatedCost(object), 1))) {
-        gfx::FrameDrawBudget::LeaveOut();
-        std::optional<CoverageWritten> coverage;
-        if (step.writesCoverage) coverage.emplace(*this);
-        PassPictureThrough(needs.readsCopy, &count);
-      } else {
-        // The pass makes the switch of a reader through a copy.
-        if (needs.readsCopy) SwitchTarget(&count);
-        if (context != nullptr)
-          context->cameraOffsetTranslation = context->ParallaxAt(DepthOf(object));
+      // The object's draws take its share of the slide's budget. One drawn whole or not at all
+      // (a brush) was admitted before the frame was planned, and its draws are made whole; so
+      // are the redraws of an object that reads the picture below: where one were not made, its
+      // target would stay cleared.
+      const gfx::FrameDrawBudget::ObjectDraws draws(object.Serial());
+      const gfx::FrameDrawBudget::DrawsWhole whole(object.DrawnWholeOrNotAtAll() ||
+                                                   needs.readers > 0);
+      // The pass makes the switch of a reader through a copy.
+      if (needs.readsCopy) SwitchTarget(&count);
+      if (context != nullptr)
+        context->cameraOffsetTranslation = context->ParallaxAt(DepthOf(object));
+      {
         std::optional<CoverageWritten> coverage;
         if (step.writesCoverage) coverage.emplace(*this);
         object.Render(*this, &count);
-        object.SetLastDrawCost(gfx::FrameDrawBudget::ThisFrame().cost - spent);
-        if (together) costliestWhole_ = std::max(costliestWhole_, object.LastDrawCost());
       }
+      TellWhatTheBudgetTook(object, drawOrder.size() - k);
       pass_.step = nullptr;
       replacing_ = false;
     }

@@ -134,17 +134,17 @@ TEST_F(BrushObjectTest, TheObjectOwnsAPreparedCopyAndPassesItsCallsOn) {
   EXPECT_EQ(brush.Phase(), 0.0f);
 }
 
-// A brush whose draws do not fit what the frame has left is left out of that frame, whatever it
-// reads: the picture below passes it unchanged, an object on the layer of a brush that reads
-// through a copy too. It is planned out when what it cost the last time will not fit; one never
-// drawn, in a frame whose budget the ground has spent, is left out as the frame reaches it. It
-// comes back in the next frame that affords it. What it announced is switched all the same.
-TEST_F(BrushObjectTest, ABrushPastTheBudgetIsLeftOutAndComesBackInTheNextFrameWithinIt) {
+// A brush is in its slide or out of it from its first frame to its last, whatever it reads:
+// priced before its first frame from what it draws, it is admitted when that fits and left out
+// when it does not, the picture below passing it unchanged (an object on the layer of a brush
+// that reads through a copy too), and no switch or layer made for it. Left out, it costs nothing
+// after: it is not priced again. A budget lowered or raised later in the slide changes nothing;
+// the slide started again decides again.
+TEST_F(BrushObjectTest, ABrushIsInItsSlideOrOutOfItFromItsFirstFrameToItsLast) {
   using Budget = gfx::FrameDrawBudget;
   const DS_SafePtr<ZKW_RenderObj> square(std::make_unique<RedSquare>());
   for (int mode : {0, 1, 2}) {
     SCOPED_TRACE("mode " + std::to_string(mode));
-    // A canvas of its own, which has drawn no brush yet.
     RecordingCanvas canvas;
     StartStripedSlide(canvas);
     Frame(canvas, {square});
@@ -155,29 +155,32 @@ TEST_F(BrushObjectTest, ABrushPastTheBudgetIsLeftOutAndComesBackInTheNextFrameWi
     };
     DS_SafePtr<ZKW_RenderObj> brush = MakeBrush(mode, true);
     brush->AdvanceTime(0.5f);
-    // Never drawn, in a frame whose budget the picture takes: nothing but the picture.
-    {
-      const LoweredBudget lowered(1);
+    // The square holds what it drew: a budget lowered below it leaves the square as it was.
+    canvas.BudgetSlide().Restart("slide 1");
+    Frame(canvas, {square});
+    bool first = true;
+    for (const uint64_t level : {uint64_t{1}, Budget::kPerFrame, Budget::kPerFrame}) {
+      const LoweredBudget lowered(level);
+      canvas.events.clear();
       Frame(canvas, {brush, square});
+      EXPECT_FALSE(drew());
+      EXPECT_LE(MaxDifference(BackBufferPixels(), without), 2) << "out of the slide";
+      EXPECT_EQ(Budget::LastFrame().draws, drawsWithout) << "no switch made for it, no layer";
+      EXPECT_EQ(Budget::LastFrame().priced > 0, first) << "priced before its first frame only";
+      first = false;
     }
-    EXPECT_FALSE(drew());
-    EXPECT_LE(MaxDifference(BackBufferPixels(), picture_), 2) << "left out as the frame reached it";
-
+    canvas.BudgetSlide().Restart("slide 1");
+    Frame(canvas, {square});
     Frame(canvas, {brush, square});
     const std::vector<uint32_t> with = BackBufferPixels();
     ASSERT_GT(MaxDifference(with, without), 16) << "the brush shows";
-    const uint64_t cost = brush->LastDrawCost();
-    ASSERT_GT(cost, 0u);
-    Budget::Lower(Budget::LastFrame().cost - 1);
-    canvas.events.clear();
-    Frame(canvas, {brush, square});
-    Budget::Lower(Budget::kPerFrame);
-    EXPECT_LE(MaxDifference(BackBufferPixels(), without), 2) << "planned out";
-    EXPECT_EQ(Budget::LastFrame().draws, drawsWithout) << "no switch made for it, no layer";
-    EXPECT_FALSE(drew());
-    EXPECT_EQ(brush->LastDrawCost(), cost) << "what it cost the last time it was drawn";
-    Frame(canvas, {brush, square});
-    EXPECT_LE(MaxDifference(BackBufferPixels(), with), 2) << "back in the next frame";
+    for (const uint64_t level : {uint64_t{1}, Budget::kPerFrame}) {
+      const LoweredBudget lowered(level);
+      canvas.events.clear();
+      Frame(canvas, {brush, square});
+      EXPECT_TRUE(drew());
+      EXPECT_LE(MaxDifference(BackBufferPixels(), with), 2) << "in the slide";
+    }
   }
   EXPECT_TRUE(breaches_.empty()) << (breaches_.empty() ? "" : breaches_.front());
 }

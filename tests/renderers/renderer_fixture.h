@@ -22,6 +22,7 @@
 #include "core/scene/zkw_render_obj.h"
 #include "core/startup/thread_slots.h"
 #include "platform/gfx/device.h"
+#include "platform/gfx/frame_draw_budget.h"
 #include "platform/gfx/surface_pixels.h"
 #include "platform/headless_sdl.h"
 #include "player/device/device_values.h"
@@ -257,7 +258,8 @@ class RecordingCanvas : public DS_2D_Light {
     events.push_back(DrawsReplacing() ? "switch replacing" : "switch");
   }
   void DrawTexWithEffect(const SimpleMesh& mesh, gfx::Effect* effect) override {
-    events.push_back("draw");
+    // What the frame's budget only prices is no draw.
+    if (!gfx::FrameDrawBudget::Pricing()) events.push_back("draw");
     DS_2D_Light::DrawTexWithEffect(mesh, effect);
   }
   std::vector<std::string> events;

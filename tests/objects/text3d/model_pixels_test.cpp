@@ -1,5 +1,7 @@
 // What the 3D models draw: the library's meshes standing in for the absent library, the clock's
 // hands at the time, the butterfly's wings from both sides and the drifting leaves.
+#include <string>
+
 #include "core/crt_rand.h"
 #include "model_fixture.h"
 #include "objects/text3d/ds_3d_in_2d_array.h"
@@ -196,11 +198,14 @@ TEST_F(ModelPixels, DriftingCopiesAtTheBudgetAreTheFirstWhole) {
     EXPECT_EQ(atTheBudget[i].state.world, all[i].state.world) << i;
 }
 
-// Drifting leaves none of whose copies the frame's budget affords say so once for the object, not
-// every frame; leaves whose first copy fits say nothing.
+// Drifting leaves whose copies the frame's budget cuts say so once for the slide, not every
+// frame, and how many of them are drawn: none, or the first.
 TEST_F(ModelPixels, LeavesTheBudgetDrawsNoCopyOfAreToldOnce) {
-  // Two frames of the leaves at `budget`: what they wrote on stderr, and the draws of the copies.
+  // Two frames of the leaves at `budget`, a slide of their own: what they wrote on stderr, and
+  // the draws of the copies.
+  int slide = 0;
   const auto twoFrames = [&](uint64_t budget) {
+    renderer_.BudgetSlide().Restart("slide " + std::to_string(++slide));
     // The same copies each time, so that one's cost is the one measured first.
     crt_srand(5);
     DS_3D_in_2D_array_Constructor leaves = DriftingSquares();
@@ -229,11 +234,12 @@ TEST_F(ModelPixels, LeavesTheBudgetDrawsNoCopyOfAreToldOnce) {
   const auto [none, noCopies] = twoFrames(ground);
   EXPECT_TRUE(noCopies.empty());
   EXPECT_EQ(none,
-            "Vornview: the model \"Leaves\" is not drawn: the frame's budget is spent "
-            "before it\n");
+            "Vornview: slide 2: the object \"Leaves\" draws none of its 20 copies: the "
+            "frame's budget of " +
+                std::to_string(ground) + " units has no room for more\n");
   const auto [one, oneCopy] = twoFrames(ground + all[0].cost + all[1].cost);
   EXPECT_EQ(oneCopy.size(), 4u) << "the first copy, each frame";
-  EXPECT_EQ(one, "");
+  EXPECT_NE(one.find("\"Leaves\" draws 1 of its 20 copies"), std::string::npos) << one;
 }
 
 }  // namespace

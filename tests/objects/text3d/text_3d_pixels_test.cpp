@@ -152,6 +152,8 @@ TEST_F(Text3dPixelsTest, AtTheBudgetTheFirstGlyphsAreDrawn) {
   ASSERT_GT(all[1].cost, all[2].cost) << "the second glyph costs more than the third";
   std::vector<uint32_t> atTheBudget;
   {
+    // The slide again: what the text held of the budget goes.
+    renderer_.BudgetSlide().Restart("again");
     const LoweredBudget lowered(gfx::FrameDrawBudget::LastFrame().cost - all[1].cost);
     atTheBudget = Draw(object);
   }

@@ -18,8 +18,8 @@ namespace {
 using Budget = FrameDrawBudget;
 
 constexpr uint32_t kTarget = 64;
-// A pixel of a back buffer smaller than the budget's screen counts one unit.
-constexpr double kUnitsPerPixel = 1;
+// A pixel of the back buffer counts its share of the budget's screen: 75 units here.
+constexpr double kUnitsPerPixel = double(Budget::kScreen) / (kTarget * kTarget);
 
 class DrawCharge : public GfxTest {
  protected:
@@ -52,10 +52,11 @@ class DrawCharge : public GfxTest {
 
 // Draws in every way a draw can place its pixels, each alone on a black target: what the device
 // says it fills is what the rasteriser lit, within the pixels along the edges; what it charges is
-// the call, 48 a primitive, their edges and those pixels in the budget's units; the frame spent
-// what its draws were charged. The edges of n primitives that fill A pixels together cost
-// kPerEdge times the sum of the square roots of their areas: between kPerEdge times the square
-// root of A (one primitive) and of n times A (n equal ones).
+// the call, 48 a primitive (4 one that fills nothing), their edges and those pixels in the budget's
+// units; the frame spent what its draws were charged. The edges of n primitives that fill A pixels
+// together cost kPerEdge times the sum of the square roots of their areas: between kPerEdge times
+// the square root of A (one primitive) and of n times A (n equal ones), A counted at the budget's
+// screen.
 TEST_F(DrawCharge, EachDrawIsChargedThePixelsItFills) {
   D3DXMATRIX perspective, identity;
   D3DXMatrixPerspectiveFovLH(&perspective, 1.5707964f, 1.0f, 1.0f, 100.0f);
@@ -105,6 +106,7 @@ TEST_F(DrawCharge, EachDrawIsChargedThePixelsItFills) {
     const char* name;
     std::function<void()> draw;
     uint32_t primitives;
+    uint32_t dropped = 0;  // of them, those that fill no pixel
   } cases[] = {
       {"a quad inside the target", [&] { strip(inside.Get()); }, 2},
       {"a quad half past the left edge", [&] { strip(across.Get()); }, 2},
@@ -122,7 +124,7 @@ TEST_F(DrawCharge, EachDrawIsChargedThePixelsItFills) {
          device_->SetRenderState(RenderState::CullMode, Cull::CW);
          strip(inside.Get());
        },
-       2},
+       2, 2},
       {"faces that run clockwise, kept",
        [&] {
          device_->SetRenderState(RenderState::CullMode, Cull::CCW);
@@ -173,9 +175,12 @@ TEST_F(DrawCharge, EachDrawIsChargedThePixelsItFills) {
     const uint64_t units = after.pixels - before.pixels;
     EXPECT_NEAR(double(units), drawn.pixels * kUnitsPerPixel, c.primitives);
     const double edges = double(after.edges - before.edges);
-    EXPECT_GE(edges + c.primitives, Budget::kPerEdge * std::sqrt(drawn.pixels));
-    EXPECT_LE(edges, Budget::kPerEdge * std::sqrt(c.primitives * drawn.pixels) + c.primitives);
-    EXPECT_EQ(drawn.cost, Budget::CallCost(c.primitives) + after.edges - before.edges + units);
+    const double counted = drawn.pixels * kUnitsPerPixel;
+    EXPECT_GE(edges + c.primitives, Budget::kPerEdge * std::sqrt(counted));
+    EXPECT_LE(edges, Budget::kPerEdge * std::sqrt(c.primitives * counted) + c.primitives);
+    const uint64_t triangles =
+        Budget::kPerTriangle * (c.primitives - c.dropped) + Budget::kPerDroppedTriangle * c.dropped;
+    EXPECT_EQ(drawn.cost, Budget::kPerDraw + triangles + after.edges - before.edges + units);
     EXPECT_EQ(after.cost - before.cost, drawn.cost);
     charged += drawn.cost;
   }
@@ -220,7 +225,7 @@ void main() { color = vec4(1.0); }
     return double(Budget::ThisFrame().pixels - before);
   };
   const auto strip = [&] { device_->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2); };
-  EXPECT_NEAR(units(strip), 512 * kUnitsPerPixel, 1);
+  EXPECT_NEAR(units(strip), 512 * kUnitsPerPixel, 2);
   EXPECT_NEAR(units([&] {
                 uint32_t passes = 0;
                 heavy->Begin(&passes, 0);
@@ -229,7 +234,7 @@ void main() { color = vec4(1.0); }
                 heavy->EndPass();
                 heavy->End();
               }),
-              3 * 512 * kUnitsPerPixel, 2);
+              3 * 512 * kUnitsPerPixel, 3);
   EXPECT_NEAR(units([&] {
                 device_->SetShaderProgram(placing.Get());
                 strip();
@@ -240,7 +245,9 @@ void main() { color = vec4(1.0); }
 
 // On a back buffer of twice the budget's screen each way, a pixel counts a quarter: the whole back
 // buffer counts one screen, as it does at 640 x 480, its edges too (two triangles of half a
-// screen each).
+// screen each). An offscreen target counts what it says it would hold at the budget's screen
+// (one made at a multiple of the window), and one that says nothing its own pixels, whatever the
+// window's size.
 TEST(DrawChargeOnALargeScreen, APixelCountsItsShareOfTheBudgetsScreen) {
   UseHeadlessSdl();
   ComPtr<Device> device;
@@ -266,6 +273,25 @@ TEST(DrawChargeOnALargeScreen, APixelCountsItsShareOfTheBudgetsScreen) {
   EXPECT_NEAR(double(Budget::ThisFrame().pixels), double(Budget::kScreen), 2);
   EXPECT_NEAR(double(Budget::ThisFrame().edges),
               2 * Budget::kPerEdge * std::sqrt(Budget::kScreen / 2.0), 2);
+
+  for (const double reference : {0.0, 9.0 * Budget::kScreen}) {
+    SCOPED_TRACE(reference);
+    ComPtr<Texture> target;
+    ASSERT_EQ(device->CreateTexture(1280, 960, 1, Usage::RenderTarget, Format::A8R8G8B8,
+                                    Pool::Default, target.Put()),
+              kOk);
+    target->SetReferenceArea(reference);
+    ComPtr<Surface> surface;
+    ASSERT_EQ(target->GetSurfaceLevel(0, surface.Put()), kOk);
+    ComPtr<Surface> backBuffer;
+    ASSERT_EQ(device->GetRenderTarget(0, backBuffer.Put()), kOk);
+    ASSERT_EQ(device->SetRenderTarget(0, surface.Get()), kOk);
+    const uint64_t before = Budget::ThisFrame().pixels;
+    device->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2);
+    EXPECT_NEAR(double(Budget::ThisFrame().pixels - before),
+                reference > 0 ? reference : 1280.0 * 960, 4);
+    ASSERT_EQ(device->SetRenderTarget(0, backBuffer.Get()), kOk);
+  }
 }
 
 }  // namespace

@@ -15,15 +15,22 @@ using Budget = gfx::FrameDrawBudget;
 uint32_t Draw(uint32_t primitives, uint64_t pixels) {
   Budget::Charge charge(primitives);
   for (uint32_t i = 0; i < primitives; ++i)
-    if (!charge.Add(0, pixels, 0.0)) break;
+    if (!charge.Add(0, pixels, 1.0)) break;
   return charge.Finish();
 }
 
-// The draws of a frame of 10,600 units, in order, each made whole, cut to its first pieces that
-// fit, or refused: a draw costs 600 for the call, 48 a primitive and the pixels it fills, and
-// takes what the ones before it left. Past the budget only a draw made whole is made, and the
-// budget ends at nothing; a draw priced is neither made nor charged; a frame made inside the
-// frame is the same frame.
+// A draw of `primitives` primitives of `pixels` units each, in pieces of two, by `object`.
+uint32_t DrawPieces(Budget::ObjectId object, uint32_t primitives, uint64_t pixels) {
+  const Budget::ObjectDraws draws(object);
+  const Budget::InPieces pieces(2);
+  return Draw(primitives, pixels);
+}
+
+// The draws of a slide's first frame of 10,600 units, in order, each of an object of its own,
+// made whole, cut to its first pieces that fit, or refused: a draw costs 600 for the call, 48 a
+// primitive and the pixels it fills, and takes what the ones before it left. Past the budget only
+// a draw made whole is made, and the budget ends at nothing; a draw priced is neither made nor
+// charged; a frame made inside the frame is the same frame.
 TEST(FrameDrawBudgetCharge, EachDrawGetsWhatFitsOfWhatTheOnesBeforeItLeft) {
   static_assert(Budget::kPerDraw == 600 && Budget::kPerTriangle == 48, "the table's figures");
   const LoweredBudget lowered(10600);
@@ -47,6 +54,7 @@ TEST(FrameDrawBudgetCharge, EachDrawGetsWhatFitsOfWhatTheOnesBeforeItLeft) {
     const Budget::Frame frame;
     for (const auto& draw : draws) {
       SCOPED_TRACE(&draw - draws);
+      const Budget::ObjectDraws by(Budget::ObjectId(1 + (&draw - draws)));
       switch (draw.kind) {
         case kWhole:
           EXPECT_EQ(Draw(draw.primitives, draw.pixels), draw.made);
@@ -71,7 +79,6 @@ TEST(FrameDrawBudgetCharge, EachDrawGetsWhatFitsOfWhatTheOnesBeforeItLeft) {
           break;
         }
       }
-      EXPECT_EQ(Budget::Left(), draw.left);
     }
     EXPECT_EQ(Budget::Refusals(), 4u);
   }
@@ -86,6 +93,116 @@ TEST(FrameDrawBudgetCharge, EachDrawGetsWhatFitsOfWhatTheOnesBeforeItLeft) {
   const Budget::Frame next;
   EXPECT_EQ(Draw(20, 100), 20u) << "a new frame, a whole budget";
   EXPECT_FALSE(Budget::ThisFrame().cut);
+}
+
+// What the budget decides for an object holds for its slide. Each object holds the most it drew
+// in a frame; one that grows takes only what no object holds, and the first cut of an object in
+// pieces bounds the primitives it draws a frame from then on, however much room comes back. So a
+// picture changes between two frames only where the objects themselves change. The slide started
+// again decides again.
+TEST(FrameDrawBudgetSlide, ACutHoldsForTheSlide) {
+  const LoweredBudget lowered(10000);
+  Budget::Slide slide;
+  slide.Restart("slide 1");
+  const Budget::ObjectId a = 1, b = 2;
+  const struct {
+    uint32_t aAsks, bAsks;  // primitives of 448 units each (48 + 400)
+    uint32_t aMade, bMade;
+    bool raised;  // the budget raised far above what they cost
+  } frames[] = {
+      {10, 20, 10, 8, false},  // a 5,080; b gets 4,920: 600 + 8 x 448
+      {10, 20, 10, 8, false},  // the same again
+      {20, 20, 10, 8, false},  // a grows: 736 free, not a piece of two more
+      {20, 20, 10, 8, true},   // room enough now, and still no more
+      {4, 4, 4, 4, false},     // fewer asked, fewer drawn
+  };
+  for (const auto& f : frames) {
+    SCOPED_TRACE(&f - frames);
+    if (f.raised) Budget::Lower(Budget::kPerFrame);
+    const Budget::Frame frame(&slide);
+    EXPECT_EQ(DrawPieces(a, f.aAsks, 400), f.aMade);
+    EXPECT_EQ(DrawPieces(b, f.bAsks, 400), f.bMade);
+  }
+  Budget::Lower(10000);
+  {
+    const Budget::Frame frame(&slide);
+    DrawPieces(b, 20, 400);
+    const std::optional<Budget::Cut> cut = Budget::TakeCut(b);
+    ASSERT_TRUE(cut) << "said once";
+    EXPECT_EQ(cut->kind, Budget::Cut::Kind::kPieces);
+    EXPECT_EQ(cut->made, 8u);
+    EXPECT_FALSE(Budget::TakeCut(b));
+    const std::optional<Budget::Cut> grown = Budget::TakeCut(a);
+    ASSERT_TRUE(grown) << "a was cut where it grew";
+    EXPECT_EQ(grown->made, 10u);
+  }
+  slide.Restart("slide 1");
+  const Budget::Frame frame(&slide);
+  EXPECT_EQ(DrawPieces(b, 20, 400), 20u) << "the slide again: b first now";
+  EXPECT_EQ(DrawPieces(a, 20, 400), 0u);
+}
+
+// An object drawn whole or not at all is priced once, before its first frame in the slide, and
+// admitted when its price fits what no object holds, which it then holds; one left out stays out
+// and says so once. Copies are counted once: the first that fit, as many in every frame. With
+// the budget off nothing is priced and everything is drawn.
+TEST(FrameDrawBudgetSlide, WholeObjectsAndCopiesAreDecidedOnce) {
+  const LoweredBudget lowered(1000);
+  Budget::Slide slide;
+  slide.Restart("slide 2");
+  const Budget::ObjectId brush = 1, other = 2, copies = 3;
+  int priced = 0;
+  const auto price = [&](uint64_t units) {
+    return [&priced, units] {
+      ++priced;
+      return units;
+    };
+  };
+  for (int f = 0; f < 3; ++f) {
+    SCOPED_TRACE(f);
+    const Budget::Frame frame(&slide);
+    EXPECT_TRUE(Budget::Admits(brush, price(600)));
+    EXPECT_FALSE(Budget::Admits(other, price(500)));
+    const Budget::ObjectDraws draws(copies);
+    EXPECT_EQ(Budget::Copies(5,
+                             [&](size_t) {
+                               ++priced;
+                               return uint64_t{150};
+                             }),
+              2u);
+    EXPECT_EQ(priced, 2 + 3) << "priced in the first frame only";
+    if (f == 0) {
+      const std::optional<Budget::Cut> out = Budget::TakeCut(other);
+      ASSERT_TRUE(out);
+      EXPECT_EQ(out->kind, Budget::Cut::Kind::kLeftOut);
+      EXPECT_EQ(out->price, 500u);
+      EXPECT_EQ(out->room, 400u);
+      const std::optional<Budget::Cut> cut = Budget::TakeCut(copies);
+      ASSERT_TRUE(cut);
+      EXPECT_EQ(cut->kind, Budget::Cut::Kind::kCopies);
+      EXPECT_EQ(cut->made, 2u);
+      EXPECT_EQ(cut->of, 5u);
+    }
+    EXPECT_FALSE(Budget::TakeCut(other));
+  }
+  const int description = 0;
+  EXPECT_TRUE(slide.FirstTelling(&description));
+  EXPECT_FALSE(slide.FirstTelling(&description)) << "a line once for the slide";
+  slide.Restart("slide 3");
+  EXPECT_TRUE(slide.FirstTelling(&description)) << "another slide";
+
+  Budget::SetPerFrame(UINT64_MAX);
+  slide.Restart("slide 2");
+  priced = 0;
+  const Budget::Frame frame(&slide);
+  EXPECT_TRUE(Budget::Admits(other, price(UINT64_MAX / 2)));
+  EXPECT_EQ(Budget::Copies(5,
+                           [&](size_t) {
+                             ++priced;
+                             return UINT64_MAX / 2;
+                           }),
+            5u);
+  EXPECT_EQ(priced, 0);
 }
 
 }  // namespace

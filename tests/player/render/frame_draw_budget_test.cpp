@@ -61,11 +61,16 @@ class FrameDrawBudgetQuads : public RenderTest {
 // block and 1,000 quads of the second: the second object draws its first quads, block after
 // block from the batch's start, the third none.
 TEST_F(FrameDrawBudgetQuads, AnObjectAtTheBudgetDrawsItsFirstQuads) {
-  const uint64_t whole = 3 * Budget::kPerDraw + 2 * kQuads * Budget::kPerTriangle;
+  // Quads that fill no pixel cost what dropped triangles do.
+  const uint64_t whole = 3 * Budget::kPerDraw + 2 * kQuads * Budget::kPerDroppedTriangle;
   const LoweredBudget lowered(whole + Budget::CallCost(2 * 16384) + Budget::CallCost(2 * 1000));
   const Budget::Frame frame;
-  EXPECT_EQ(DrawAllQuads().size(), 3u);
-  const std::vector<gfx::FrameLogEntry> second = DrawAllQuads();
+  const auto objectDraws = [&](Budget::ObjectId object) {
+    const Budget::ObjectDraws by(object);
+    return DrawAllQuads();
+  };
+  EXPECT_EQ(objectDraws(1).size(), 3u);
+  const std::vector<gfx::FrameLogEntry> second = objectDraws(2);
   ASSERT_EQ(second.size(), 2u);
   for (size_t block = 0; block < 2; ++block) {
     EXPECT_EQ(second[block].baseVertex, int32_t(block * 65536)) << block;
@@ -73,7 +78,7 @@ TEST_F(FrameDrawBudgetQuads, AnObjectAtTheBudgetDrawsItsFirstQuads) {
   }
   EXPECT_EQ(second[0].primitiveCount, 2u * 16384);
   EXPECT_EQ(second[1].primitiveCount, 2u * 1000);
-  EXPECT_TRUE(DrawAllQuads().empty()) << "the third object draws nothing";
+  EXPECT_TRUE(objectDraws(3).empty()) << "the third object draws nothing";
   EXPECT_EQ(Budget::Left(), 0u);
 }
 
@@ -115,7 +120,7 @@ TEST_F(SlideFrameBudget, TheRenderersLastPassTakesFromTheFramesBudget) {
   renderer->layer.SetValue(1);
   renderer->cellSize.SetValue(4);
   renderer->density.SetValue(100);
-  Play(project.Write());
+  DS_SlideShow_Light& scene = Play(project.Write());
   device_->EnableFrameLog(true);
   const auto glyphDraws = [&] {
     std::vector<gfx::FrameLogEntry> glyphs;
@@ -142,9 +147,11 @@ TEST_F(SlideFrameBudget, TheRenderersLastPassTakesFromTheFramesBudget) {
   ASSERT_EQ(whole.size(), 1u);
   ASSERT_GE(whole[0].primitiveCount, 8u);
   ASSERT_GT(whole[0].cost, Budget::CallCost(whole[0].primitiveCount)) << "glyphs that show";
-  // What the frame spent before the glyphs, and room for about half of them.
+  // What the frame spent before the glyphs, and room for about half of them, from the slide's
+  // start: what the glyphs held of the budget is theirs for the rest of the slide.
   const uint64_t before = Budget::LastFrame().cost - whole[0].cost;
   const LoweredBudget lowered(before + whole[0].cost / 2);
+  scene.currentSlide->renderer->BudgetSlide().Restart("again");
   const std::vector<gfx::FrameLogEntry> cut = frame(t += 1.0 / 30);
   ASSERT_EQ(cut.size(), 1u);
   EXPECT_LT(cut[0].primitiveCount, whole[0].primitiveCount) << "the glyphs past the budget";

@@ -61,28 +61,7 @@ class WholeDemoTest : public ::testing::Test {
   uint32_t Frame(double t) { return player_->Frame(t); }
   void Move(double t) { player_->Move(t); }
 
-  // The back buffer's pixels for comparing frames: 0xAABBGGRR, the top row first. One read
-  // straight into the answer: the surface's own read also swaps the channels, which under the
-  // sanitizers takes longer than drawing a frame. A frame drawn in the window holds its bottom
-  // row first and one drawn off screen its top row (a frame moves off screen when a draw needs
-  // the depth surface): the rows of the first are turned over, so that frames of either place
-  // compare.
-  std::vector<uint32_t> BackBufferPixels() {
-    gfx::ComPtr<gfx::Surface> backBuffer;
-    EXPECT_EQ(device_->GetBackBuffer(0, 0, gfx::BackBufferType::Mono, backBuffer.Put()), gfx::kOk);
-    std::vector<uint32_t> pixels;
-    if (!backBuffer || !device_->BindForRead(backBuffer.Get())) return pixels;
-    const size_t width = backBuffer->Width(), height = backBuffer->Height();
-    pixels.resize(width * height);
-    device_->Gl().ReadPixels(0, 0, GLsizei(width), GLsizei(height), GL_RGBA, GL_UNSIGNED_BYTE,
-                             pixels.data());
-    if (device_->BackBufferInWindow())
-      for (size_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
-        std::swap_ranges(pixels.begin() + std::ptrdiff_t(top * width),
-                         pixels.begin() + std::ptrdiff_t((top + 1) * width),
-                         pixels.begin() + std::ptrdiff_t(bottom * width));
-    return pixels;
-  }
+  std::vector<uint32_t> BackBufferPixels() { return player_->Pixels(); }
 
   // The last frame drawn again through the player's render callback with `objects` in place of
   // the showing slide's list, which is put back after. Objects and renderers move and draw their

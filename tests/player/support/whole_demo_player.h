@@ -2,11 +2,13 @@
 
 #include <GL/glcorearb.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/zkw_string.h"
 #include "platform/app/dxut.h"
@@ -75,6 +77,30 @@ class WholeDemoPlayer {
          error = device_->Gl().GetError())
       if (first == GL_NO_ERROR) first = error;
     return first;
+  }
+
+  // The back buffer's pixels for comparing frames: 0xAABBGGRR, the top row first. One read
+  // straight into the answer: the surface's own read also swaps the channels, which under the
+  // sanitizers takes longer than drawing a frame. A frame drawn in the window holds its bottom
+  // row first and one drawn off screen its top row (a frame moves off screen when a draw needs
+  // the depth surface): the rows of the first are turned over, so that frames of either place
+  // compare.
+  std::vector<uint32_t> Pixels() const {
+    gfx::ComPtr<gfx::Surface> backBuffer;
+    std::vector<uint32_t> pixels;
+    if (gfx::Failed(device_->GetBackBuffer(0, 0, gfx::BackBufferType::Mono, backBuffer.Put())) ||
+        !device_->BindForRead(backBuffer.Get()))
+      return pixels;
+    const size_t width = backBuffer->Width(), height = backBuffer->Height();
+    pixels.resize(width * height);
+    device_->Gl().ReadPixels(0, 0, GLsizei(width), GLsizei(height), GL_RGBA, GL_UNSIGNED_BYTE,
+                             pixels.data());
+    if (device_->BackBufferInWindow())
+      for (size_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(pixels.begin() + std::ptrdiff_t(top * width),
+                         pixels.begin() + std::ptrdiff_t((top + 1) * width),
+                         pixels.begin() + std::ptrdiff_t(bottom * width));
+    return pixels;
   }
 
   // The frame at the time of the last one drawn again through the player's render callback,
