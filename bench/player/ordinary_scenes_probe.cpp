@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path project = folder / "scene.zrt";
     std::ofstream(project, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    WholeDemoPlayer player(width, height, project);
+    WholeDemoPlayer player(width, height, project, WholeDemoPlayer::InWindow{});
     if (!player.Ready()) {
       std::fprintf(stderr, "the player did not start\n");
       return 1;

@@ -199,7 +199,8 @@ TEST_F(ModelPixels, DriftingCopiesAtTheBudgetAreTheFirstWhole) {
 }
 
 // Drifting leaves whose copies the frame's budget cuts say so once for the slide, not every
-// frame, and how many of them are drawn: none, or the first.
+// frame, and how many of them are drawn: none, or the first. The copies are priced in the first
+// frame only: what is left out costs nothing after.
 TEST_F(ModelPixels, LeavesTheBudgetDrawsNoCopyOfAreToldOnce) {
   // Two frames of the leaves at `budget`, a slide of their own: what they wrote on stderr, and
   // the draws of the copies.
@@ -220,6 +221,8 @@ TEST_F(ModelPixels, LeavesTheBudgetDrawsNoCopyOfAreToldOnce) {
     ClearLog();
     Frame(renderer_, objects);
     Frame(renderer_, objects);
+    // What it cut is decided in the first frame: the second prices nothing.
+    EXPECT_EQ(gfx::FrameDrawBudget::LastFrame().priced, 0u);
     std::vector<gfx::FrameLogEntry> copies;
     for (const gfx::FrameLogEntry& entry : Log())
       if (entry.indexed && entry.primitiveCount == 2) copies.push_back(entry);

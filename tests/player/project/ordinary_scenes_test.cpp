@@ -65,7 +65,7 @@ void Play(uint32_t seed, int width, int height, bool redraw, bool bounded, Playe
   sys::SetLocalTimeSource([] { return sys::LocalTimeOfDay{10, 8, 30}; });
   {
     StderrCapture said;
-    WholeDemoPlayer player(width, height, project);
+    WholeDemoPlayer player(width, height, project, WholeDemoPlayer::InWindow{});
     EXPECT_TRUE(player.Ready());
     if (player.Ready()) {
       GetScenePlayer().music.Release();

@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "core/startup/thread_slots.h"
 #include "core/zkw_string.h"
 #include "platform/app/dxut.h"
 #include "platform/app/message_pump.h"
 #include "platform/app/window.h"
 #include "platform/gfx/device.h"
+#include "player/project/load_project.h"
 #include "player/scene/ds_slide_container.h"
 #include "player/scene/ds_slide_show_light.h"
 #include "player/shell/device_callbacks.h"
@@ -41,6 +43,21 @@ class WholeDemoPlayer {
     app::Message m;
     while (app::MessageQueue::Main().Peek(m)) {
     }
+  }
+  // `project` played in a window of `width` x `height`, as the player plays its own demo: a
+  // project file the player is given fills the screen, which headless is always 1024 x 768.
+  struct InWindow {};
+  WholeDemoPlayer(int width, int height, const std::filesystem::path& project, InWindow)
+      : WholeDemoPlayer(width, height) {
+    if (!Ready()) return;
+    ScenePlayer& player = GetScenePlayer();
+    player.scene.reset();
+    RenderContextTlsSlot::Set(&MainRenderContext());
+    player.scene = LoadProject(project);
+    player.embeddedId = 0;
+    player.StartPlayback(project.string());
+    for (const auto& slide : player.scene->slides)
+      if (slide) slide->SetFitMode(player.fitMode);
   }
   WholeDemoPlayer(const WholeDemoPlayer&) = delete;
   WholeDemoPlayer& operator=(const WholeDemoPlayer&) = delete;

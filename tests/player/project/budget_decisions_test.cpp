@@ -1,0 +1,130 @@
+// What the frame's draw budget leaves out of a slide, on every renderer kind: the slide draws as
+// it does without it, in every frame.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/crt_rand.h"
+#include "core/link/builtin_effects.h"
+#include "core/link/builtin_links.h"
+#include "fx/colour/ds_color_shift_fx.h"
+#include "platform/gfx/frame_draw_budget.h"
+#include "platform/gfx/lowered_budget.h"
+#include "platform/headless_sdl.h"
+#include "platform/stderr_capture.h"
+#include "player/support/demo_files.h"
+#include "player/support/scene_fixture.h"
+#include "player/support/whole_demo_player.h"
+
+namespace scene_test {
+namespace {
+
+constexpr const char16_t* kRenderers[] = {
+    u"DS_2D_Light",       u"FakeUndervater",    u"DS_FlameLight",     u"FakeLake2D",
+    u"DS_WaterRingLight", u"DS_GlassBallLight", u"DS_MatrixCodeLight"};
+
+class BudgetDecisions : public SceneTest {
+ protected:
+  BudgetDecisions() : SceneTest(96, 64) {}
+
+  // Four frames of a slide on the dawn on `renderer`, with a hue-shifting brush of `mode` over it
+  // when `mode` is not negative.
+  std::vector<std::vector<uint32_t>> Frames(const char16_t* renderer, int mode) {
+    ProjectBuilder project;
+    DS_SlideContainer& slide = project.AddSlide(0.0f, 60.0f, 1.0f, renderer);
+    if (DS_2D_Light* drawn = ProjectBuilder::RendererOf(slide))
+      drawn->backgroundLink = project.StorePicture(u"dawn.png", DemoBackgrounds()[0].bytes);
+    if (mode >= 0) {
+      auto brush = std::make_unique<DS_ColorShiftFX>();
+      brush->effectLink = BuiltinEffect(kColorShiftEffect);
+      brush->mode.SetValue(mode);
+      brush->hueMode.SetValue(0);
+      brush->hueShift.SetValue(33);
+      // Over the whole picture (575 x 269), through a white mask.
+      brush->maskQuad.SetRect(575.0f, 269.0f, D3DXVECTOR3(287.5f, 134.5f, 0));
+      project.StoreGuidPicture(brush->maskId, SolidPng(0xFFFFFFFF));
+      slide.savedObjects.push_back(std::move(brush));
+    }
+    crt_srand(1);
+    Play(project.Write());
+    std::vector<std::vector<uint32_t>> frames;
+    for (int frame = 1; frame <= 4; ++frame) {
+      Frame(0.2 * frame);
+      frames.push_back(BackBufferPixels());
+    }
+    return frames;
+  }
+};
+
+// A brush of each mode that a budget of one unit leaves out of its slide leaves each frame as
+// the slide draws it without the brush under that budget, on every renderer kind: no frame shows
+// a target nothing was drawn into. With the budget, the brush shows.
+TEST_F(BudgetDecisions, ABrushLeftOutLeavesEveryRendererAsWithoutIt) {
+  for (const char16_t* renderer : kRenderers) {
+    SCOPED_TRACE(ToUtf8(renderer));
+    const std::vector<std::vector<uint32_t>> shown = Frames(renderer, 1);
+    const LoweredBudget lowered(1);
+    const std::vector<std::vector<uint32_t>> without = Frames(renderer, -1);
+    EXPECT_TRUE(shown != without) << "the brush shows within the budget";
+    for (const int mode : {0, 1, 2}) {
+      SCOPED_TRACE(mode);
+      const std::vector<std::vector<uint32_t>> leftOut = Frames(renderer, mode);
+      for (size_t f = 0; f < leftOut.size(); ++f)
+        EXPECT_TRUE(leftOut[f] == without[f]) << "frame " << f + 1;
+    }
+  }
+}
+
+// A slide of twelve brushes that redraw the whole picture, under a budget that takes only some of
+// them, played by the player as users start it at 640 x 480 and at 1920 x 1080 (where its
+// offscreen targets are twice the window, not three times): the same brushes are left out at both
+// sizes, at the same prices, since a pixel counts what it would at the budget's screen.
+TEST(BudgetAtTwoSizes, ASceneCutAt640x480IsCutTheSameAtFullHd) {
+  UseHeadlessSdl();
+  RegisterEveryClass();
+  if (!app::InitVideo()) GTEST_SKIP() << "no SDL video: " << SDL_GetError();
+  ProjectBuilder project;
+  DS_SlideContainer& slide = project.AddSlide(0.0f, 60.0f, 1.0f);
+  ProjectBuilder::RendererOf(slide)->backgroundLink =
+      project.StorePicture(u"dawn.png", DemoBackgrounds()[0].bytes);
+  for (int i = 0; i < 12; ++i) {
+    auto brush = std::make_unique<DS_ColorShiftFX>();
+    brush->effectLink = BuiltinEffect(kColorShiftEffect);
+    brush->name = FromUtf8("Hue " + std::to_string(i + 1));
+    brush->mode.SetValue(1);
+    brush->hueShift.SetValue(10);
+    brush->maskQuad.SetRect(575.0f, 269.0f, D3DXVECTOR3(287.5f, 134.5f, 0));
+    project.StoreGuidPicture(brush->maskId, SolidPng(0xFFFFFFFF));
+    slide.savedObjects.push_back(std::move(brush));
+  }
+  const std::filesystem::path file =
+      std::filesystem::path(::testing::TempDir()) / "twelve_brushes.zrt";
+  project.WriteFile(file);
+  const LoweredBudget lowered(40'000'000);
+  const auto said = [&](int width, int height) {
+    StderrCapture capture;
+    {
+      WholeDemoPlayer player(width, height, file, WholeDemoPlayer::InWindow{});
+      EXPECT_TRUE(player.Ready());
+      if (player.Ready()) {
+        GetScenePlayer().music.Release();
+        player.Frame(0.0);
+        player.Frame(0.1);
+      }
+    }
+    return capture.Take();
+  };
+  const std::string small = said(640, 480);
+  EXPECT_NE(small.find("is left out"), std::string::npos) << small;
+  EXPECT_NE(small.find("\"Hue 1\""), std::string::npos) << "the first drawn: the last listed";
+  const std::string big = said(1920, 1080);
+  EXPECT_EQ(big, small) << small;
+  std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace scene_test
