@@ -66,6 +66,17 @@ TEST(ReaderProcess, EveryMisbehaviourIsACleanFailure) {
             "the .x reader ran past its bound of 10.5 s of processor time");
 }
 
+// The player's bounds of a reader, as docs/limits.md gives them; the tests of their behaviour set
+// smaller ones, which the player's would pass unnoticed.
+TEST(ReaderProcess, ThePlayersBoundsHoldTheirNumbers) {
+  const ReaderLimits player;
+  EXPECT_EQ(player.stillWindow, 30s);
+  EXPECT_EQ(player.replyBytes, 1073741824u);
+  EXPECT_EQ(kReaderAddressSpace, 1073741824u);
+  EXPECT_STREQ(kReaderOutOfMemory,
+               "the mesh needs more than 1 GiB, the bound of the .x reader's memory");
+}
+
 TEST(ReaderProcess, ReplyLargerThanAPipeComesBackWhole) {
   // cat answers with its input: an encoded mesh of several megabytes.
   Mesh mesh;
@@ -76,7 +87,11 @@ TEST(ReaderProcess, ReplyLargerThanAPipeComesBackWhole) {
   }
   const std::vector<uint8_t> encoded = EncodeMesh(mesh);
   std::string error;
-  const auto reply = RunReader("/bin/cat", encoded, {}, &error);
+  // A reply of its bound is whole; one byte more passes it.
+  EXPECT_FALSE(RunReader("/bin/cat", encoded, {.replyBytes = encoded.size() - 1}, &error));
+  EXPECT_EQ(error, "the .x reader's reply passes its bound of " +
+                       std::to_string(encoded.size() - 1) + " bytes");
+  const auto reply = RunReader("/bin/cat", encoded, {.replyBytes = encoded.size()}, &error);
   ASSERT_TRUE(reply) << error;
   Mesh decoded;
   ASSERT_TRUE(DecodeMesh(*reply, &decoded));

@@ -54,9 +54,10 @@ TEST_F(ModulePictureFiles, APictureIsCheckedBeforeTheRestOfItIsRead) {
   } cases[] = {
       {"past the bound",
        PeModuleWriter().AddLarge({u"DDS", 0}, 1, document_test::Png(4, 4), kMaxPictureBytes + 1),
-       "it is a resource of " + std::to_string(kMaxPictureBytes + 1) +
-           " bytes, past the bound of " + std::to_string(kMaxPictureBytes) + " bytes",
-       0},
+       "it is a resource of 268435457 bytes, past the bound of 268435456 bytes", 0},
+      // At the bound its size passes: its first bytes refuse it.
+      {"at the bound", PeModuleWriter().AddLarge({u"DDS", 0}, 1, junk, kMaxPictureBytes), "",
+       gfx::image::kPictureHeadBytes},
       {"empty", PeModuleWriter().AddDds(1, {}), "the resource is empty", 0},
       {"no picture's first bytes", PeModuleWriter().AddLarge({u"DDS", 0}, 1, junk, 8 * kMiB), "",
        gfx::image::kPictureHeadBytes},
