@@ -49,33 +49,39 @@ std::optional<Started> StartWithoutProc(const fs::path& folder, const std::strin
 }
 
 TEST(PlayerStart, WithoutProcThePlayerIsFoundBesideItNeverInTheCurrentFolder) {
-  const fs::path folder = fs::temp_directory_path() / ("player-start-" + std::to_string(getpid()));
-  fs::create_directories(folder);
-  // A program of the player's name in the current folder, which must not run.
-  const fs::path foreign = folder / fs::path(SCENE_PLAYER_PATH).filename().string().append("_body");
-  std::ofstream(foreign) << "#!/bin/sh\ntouch ran\nexit 7\n";
-  fs::permissions(foreign, fs::perms::owner_all);
-  // The start program copied into the current folder, and started by a name without a folder.
-  fs::copy_file(SCENE_PLAYER_PATH, folder / "scene_player");
+  const fs::path root = fs::temp_directory_path() / ("player-start-" + std::to_string(getpid()));
+  const fs::path beside = root / "installed", current = root / "current";
+  fs::create_directories(beside);
+  fs::create_directories(current);
+  // The start program with a player beside it, and a program of the player's name in the current
+  // folder, which must never run. Each tells that it ran by its exit code.
+  const std::string body = fs::path(SCENE_PLAYER_PATH).filename().string() + "_body";
+  const auto script = [](const fs::path& path, int code) {
+    std::ofstream(path) << "#!/bin/sh\nexit " << code << "\n";
+    fs::permissions(path, fs::perms::owner_all);
+  };
+  fs::copy_file(SCENE_PLAYER_PATH, beside / "scene_player");
+  script(beside / body, 5);
+  script(current / body, 7);
 
-  const std::optional<Started> byPath = StartWithoutProc(folder, "scene_player", SCENE_PLAYER_PATH);
+  const std::string start = (beside / "scene_player").string();
+  const std::optional<Started> byPath = StartWithoutProc(current, "scene_player", start.c_str());
   if (!byPath) {
-    fs::remove_all(folder);
+    fs::remove_all(root);
     GTEST_SKIP() << "/proc cannot be hidden here (no mount namespace)";
   }
-  EXPECT_FALSE(fs::exists(folder / "ran")) << "the program in the current folder ran";
-  EXPECT_FALSE(WIFEXITED(byPath->status) && WEXITSTATUS(byPath->status) == 7);
-  EXPECT_EQ(byPath->said.find("cannot be started"), std::string::npos) << byPath->said;
+  EXPECT_TRUE(WIFEXITED(byPath->status) && WEXITSTATUS(byPath->status) == 5)
+      << byPath->status << ": " << byPath->said;
 
-  const std::optional<Started> byName = StartWithoutProc(folder, "scene_player", "scene_player");
+  // Started by a name without a folder, from the folder it lies in: that folder cannot be told
+  // without /proc, and the player beside it does not run either.
+  const std::optional<Started> byName = StartWithoutProc(beside, "scene_player", "scene_player");
   ASSERT_TRUE(byName);
-  EXPECT_FALSE(fs::exists(folder / "ran")) << "the program in the current folder ran";
   EXPECT_TRUE(WIFEXITED(byName->status) && WEXITSTATUS(byName->status) == 1) << byName->status;
-  EXPECT_EQ(byName->said,
-            "Vornview: the player " + foreign.filename().string() +
-                " cannot be started: the folder it lies in cannot be told (no /proc, and no "
-                "folder in the path it was started by)\n");
-  fs::remove_all(folder);
+  EXPECT_EQ(byName->said, "Vornview: the player " + body +
+                              " cannot be started: the folder it lies in cannot be told (no "
+                              "/proc, and no folder in the path it was started by)\n");
+  fs::remove_all(root);
 }
 
 }  // namespace
