@@ -12,13 +12,15 @@ enum class DS_ErrorCode : uint32_t {
   CannotOpenFile = 0x8200000B,
   // A file of a format the player does not read (a ".vqe" file).
   FormatNotSupported = 1,
-  // A project whose signature is not the current one.
+  // A project whose signature is not the current one: a project of another version.
   OutdatedFormat = 2,
   // A project whose records cannot be read to their end: truncated, or naming a class that no
   // registry holds.
   DamagedFile = 3,
   // Memory ran out while the project was read or made ready to play.
   OutOfMemory = 4,
+  // A file that is no project of any version: it does not start with a project's signature.
+  NotAProject = 5,
 };
 
 // The one exception raised while a project is opened. It carries a code, the message text the

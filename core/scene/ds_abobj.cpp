@@ -20,6 +20,10 @@ DS_ABObj::~DS_ABObj() {
   if (entered_) LeaveRuntimeObject(enteredAs_, this);
 }
 
+void DS_ABObj::TakeEntryBack() {
+  if (entered_) BringRuntimeObjectForward(enteredAs_, this);
+}
+
 int DS_ABObj::GetObjectKind() const {
   return description_ != nullptr ? description_->GetObjectKind() : DS_ABObj_Constructor::kPlainKind;
 }

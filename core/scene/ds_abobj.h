@@ -24,6 +24,10 @@ class DS_ABObj : public ZKW_RenderObj {
   // GUID that still lives takes the entry back). Then the description is deleted.
   ~DS_ABObj() override;
 
+  // Takes its entry in the run-time object map back from a later object of its GUID
+  // (BringRuntimeObjectForward), as its slide shows; nothing when it entered none.
+  void TakeEntryBack();
+
   // Virtual operations every run-time kind inherits.
 
   // A hint that nothing in the player gives; brush and particle objects pass the first value on

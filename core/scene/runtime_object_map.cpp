@@ -54,6 +54,17 @@ void EnterRuntimeObject(const GUID& guid, DS_ABObj* object) {
   entry = object;
 }
 
+void BringRuntimeObjectForward(const GUID& guid, DS_ABObj* object) {
+  MapHolder* holder = Holder();
+  if (holder == nullptr) return;
+  const auto entry = holder->map.find(guid);
+  if (entry == holder->map.end() || entry->second == object) return;
+  const auto waiting = holder->waiting.find(guid);
+  if (waiting == holder->waiting.end() || std::erase(waiting->second, object) == 0) return;
+  waiting->second.push_back(entry->second);
+  entry->second = object;
+}
+
 void LeaveRuntimeObject(const GUID& guid, DS_ABObj* object) {
   MapHolder* holder = Holder();
   if (holder == nullptr) return;

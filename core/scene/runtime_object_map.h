@@ -28,6 +28,10 @@ DS_ABObj* FindRuntimeObject(const GUID& guid);
 // `object` enters the map under `guid`: it takes the entry, and an object that held it waits
 // behind it. Without a map (at process exit) nothing happens.
 void EnterRuntimeObject(const GUID& guid, DS_ABObj* object);
+// `object`, which entered under `guid` and lives, takes the entry again: the object that holds it
+// waits behind it. The slide that shows brings its objects forward, so that its own are found
+// before those of the slide made to follow it, which entered later.
+void BringRuntimeObjectForward(const GUID& guid, DS_ABObj* object);
 // `object` leaves the entry it made under `guid`: the latest object that waits behind it, and
 // still lives, takes the entry again, so that slides made and let go in any order leave every
 // live object findable. An object that waits leaves its place in the line.

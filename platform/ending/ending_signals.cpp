@@ -148,6 +148,11 @@ void InstallEndingSignals() {
     for (const int signal : {SIGHUP, SIGINT, SIGTERM})
       if (!startedIgnoring[signal]) Install(signal, OnEndSignal, SA_RESTART);
     if (!startedIgnoring[SIGQUIT]) Install(SIGQUIT, RemoveTheFolderThenQuit, SA_RESETHAND);
+    // The player reaps its own children (OwnChild): started with SIGCHLD ignored, the kernel would
+    // reap them as they end, and an ending could signal an id that is another process's by then.
+    struct sigaction child {};
+    if (sigaction(SIGCHLD, nullptr, &child) == 0 && child.sa_handler == SIG_IGN)
+      Install(SIGCHLD, SIG_DFL, 0);
     RemoveTheFolderOnFaults();
     MakeAskedEndingTimer();
     pthread_atfork(RememberForkingProcess, nullptr, LeaveThePlayersEndings);

@@ -12,6 +12,8 @@ namespace ending {
 //    time.
 //  - SIGQUIT (Ctrl-\) kills the player's own children and removes its temporary folder, then ends
 //    the process by the signal as its default does.
+// SIGCHLD gets its default action when the process was started with it ignored: the player waits
+// for its own children.
 // A process forked from this one (SDL shows a message box from a forked process) gets back the
 // dispositions of the ending signals the player was started with, so that it is never ended as the
 // player is, never removes the player's folder, and is killed when the thread that forked it ends,

@@ -29,24 +29,33 @@ pid_t IdOf(uint64_t state) {
 }
 
 // The slots every ending reads: a reading thread per document holds one while it reads. Each
-// names the process whose child it holds: a process forked from that one has a copy of the slot
-// and leaves it alone.
-constexpr int kSlots = 64;
+// is taken by naming the process whose child it holds, before anything of the child is in it, so
+// that an ending that finds anything there knows whose it is: a process forked from that one has
+// a copy of the slot and leaves it alone.
+constexpr int kSlots = kOwnChildSlots;
 std::atomic<uint64_t> slots[kSlots];
 std::atomic<pid_t> slotProcess[kSlots];
 static_assert(std::atomic<uint64_t>::is_always_lock_free &&
               std::atomic<pid_t>::is_always_lock_free);
 
 std::atomic<uint64_t>* TakeSlot(std::atomic<uint64_t>& own) {
+  const pid_t self = getpid();
   for (int i = 0; i < kSlots; ++i) {
-    uint64_t free = 0;
-    if (slots[i].compare_exchange_strong(free, kTaken, std::memory_order_acq_rel)) {
-      slotProcess[i].store(getpid(), std::memory_order_release);
+    pid_t free = 0;
+    if (slotProcess[i].compare_exchange_strong(free, self, std::memory_order_acq_rel)) {
+      slots[i].store(kTaken, std::memory_order_release);
       return &slots[i];
     }
   }
   own.store(kTaken, std::memory_order_release);
   return &own;
+}
+
+// Gives the slot back: its state first, then its owner.
+void FreeSlot(std::atomic<uint64_t>* state) {
+  state->store(0, std::memory_order_release);
+  for (int i = 0; i < kSlots; ++i)
+    if (state == &slots[i]) slotProcess[i].store(0, std::memory_order_release);
 }
 
 // Counts this caller among those signalling the child and asks it to die; its id, or 0 when none
@@ -76,11 +85,13 @@ OwnChild::~OwnChild() {
     kill(child_, SIGKILL);
     Reap();
   }
-  state_->store(0, std::memory_order_release);
+  FreeSlot(state_);
 }
 
-void OwnChild::Starting() noexcept {
+bool OwnChild::Starting() noexcept {
+  if (state_ == &own_) return false;
   state_->fetch_or(kStarting, std::memory_order_acq_rel);
+  return true;
 }
 
 void OwnChild::Started(pid_t child) noexcept {

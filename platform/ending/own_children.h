@@ -8,6 +8,10 @@
 
 namespace ending {
 
+// The own children that may run at once, each held by an OwnChild in a slot that every ending
+// reads (a reading thread per document holds one while it reads).
+inline constexpr int kOwnChildSlots = 64;
+
 // A child process of this one (a .x reader) that every ending kills (EndOwnChildrenNow), and that
 // another thread may kill while it runs (Kill). Its id is signalled only while it is this process's
 // own child not yet reaped, so that it can never be another process's by then: the owner reaps it
@@ -24,8 +28,9 @@ class OwnChild {
   // The owner is about to start a child (by fork or posix_spawn): an ending that comes before
   // Started or StartFailed waits for the child's id (kOwnChildrenEndWait at most) and kills it,
   // so that a child started as the process ends does not outlive it. Owner only, on a thread that
-  // holds the ending signals (HoldEndingSignalsOnThisThread).
-  void Starting() noexcept;
+  // holds the ending signals (HoldEndingSignalsOnThisThread). False, and no child may be started,
+  // when kOwnChildSlots others hold every slot: an ending would not kill it.
+  [[nodiscard]] bool Starting() noexcept;
   // The child just started and not yet reaped; it is killed at once when Kill came before. Owner
   // only.
   void Started(pid_t child) noexcept;
@@ -50,7 +55,7 @@ class OwnChild {
 
  private:
   std::atomic<uint64_t>* state_;  // a slot of the table every ending reads, or own_
-  std::atomic<uint64_t> own_{0};  // when no slot was free: Kill still works, endings miss it
+  std::atomic<uint64_t> own_{0};  // when no slot was free: Kill still works, Starting refuses
   pid_t child_ = -1;
 };
 

@@ -162,11 +162,14 @@ class Tree {
               !file_.U32(root_ + uint64_t(dataEntry) + 4, dataSize))
             return;
           const auto offset = MapRva(sections_, file_, dataRva, dataSize, out_.steps);
-          if (!offset) return;
           // A resource past the bounds is one the file holds and the list does not.
-          if (out_.resources.size() >= kMaxPeResources ||
+          if (out_.resources.size() + out_.outside.size() >= kMaxPeResources ||
               !TakeNameUnits(type->Name().size() + name->Name().size())) {
             out_.cut = true;
+            return;
+          }
+          if (!offset) {
+            out_.outside.push_back({*type, *name, uint16_t(lang), 0, dataSize});
             return;
           }
           out_.resources.push_back({*type, *name, uint16_t(lang), *offset, dataSize});

@@ -52,6 +52,10 @@ inline constexpr size_t kMaxPeResources = size_t(1) << 16;
 // What ReadPeResources found in a PE file.
 struct PeDirectory {
   std::vector<PeResource> resources;
+  // The resources listed whose bytes lie outside the file (past its end, or past their section's
+  // data), with the size each states (its offset means nothing): none of them is read, and a
+  // resource asked for among them is told apart from one the file does not list.
+  std::vector<PeResource> outside;
   // A bound of the walk stopped it (kMaxPeResources, or the entries or name units it reads):
   // the file lists resources that `resources` does not hold.
   bool cut = false;

@@ -104,7 +104,15 @@ std::unique_ptr<Module> Module::FromPe(std::shared_ptr<const ReadOnlyFile> file,
     module->entries_.push_back({std::move(r.type), std::move(r.name), r.language, r.size});
     module->offsets_.push_back(r.offset);
   }
+  for (PeResource& r : found->outside)
+    module->outside_.push_back({std::move(r.type), std::move(r.name), r.language, r.size});
   return module;
+}
+
+std::optional<uint64_t> Module::SizeOutsideItsFile(const ResName& type, const ResName& name) const {
+  for (const Entry& e : outside_)
+    if (e.type == type && e.name == name) return e.size;
+  return std::nullopt;
 }
 
 std::optional<size_t> Module::IndexOf(const ResName& type, const ResName& name) const {

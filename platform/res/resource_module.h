@@ -57,6 +57,10 @@ class Module {
   // Whether its file lists resources past the bounds its directory is read to
   // (kMaxPeResources, ReadPeResources), which it does not hold.
   bool Cut() const { return cut_; }
+  // The size that a resource its file lists under (type, name) states, when that resource's bytes
+  // lie outside the file (past its end, or past its section's data): Find and Locate answer
+  // nothing for it. Nothing when no such resource is listed.
+  std::optional<uint64_t> SizeOutsideItsFile(const ResName& type, const ResName& name) const;
   // String-table entry `id` (stored in blocks of 16 under type 6); empty when absent.
   std::u16string LoadString(uint16_t id) const;
 
@@ -80,6 +84,8 @@ class Module {
   };
 
   std::vector<Entry> entries_;
+  // The entries whose bytes lie outside the file (SizeOutsideItsFile).
+  std::vector<Entry> outside_;
   // Where each entry's bytes are: in memory (a table's or an image's), or at offsets in file_.
   std::vector<std::span<const uint8_t>> held_;
   std::vector<uint64_t> offsets_;

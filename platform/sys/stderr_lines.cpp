@@ -5,6 +5,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace sys {
 
@@ -28,6 +30,37 @@ void WriteStderrLines(std::string_view text) {
   std::fflush(stderr);
 }
 
+namespace {
+
+// What ALSA says of its errors ("cannot find card '0'", 8 lines on a machine without a sound
+// card), as a line of the player's: "ALSA: " and the message, and the error's words when it
+// gives one.
+extern "C" __attribute__((format(printf, 5, 6))) void AlsaLine(const char*, int, const char*,
+                                                               int error, const char* format, ...) {
+  char message[1024] = "";
+  if (format != nullptr) {
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(message, sizeof message, format, arguments);
+    va_end(arguments);
+  }
+  std::string line = std::string("ALSA: ") + message;
+  if (error != 0) line.append(": ").append(std::strerror(error < 0 ? -error : error));
+  WriteStderrLines(line);
+}
+
+// SDL opens the same library when it opens the sound device; it stays loaded, with its handler,
+// from here on.
+void TakeAlsaLines() {
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+  if (alsa == nullptr) return;
+  using SetHandler = int (*)(void (*)(const char*, int, const char*, int, const char*, ...));
+  if (const auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+    set(AlsaLine);
+}
+
+}  // namespace
+
 void TakeLibraryLines() {
   SDL_LogSetOutputFunction(
       [](void*, int, SDL_LogPriority, const char* message) {
@@ -42,6 +75,7 @@ void TakeLibraryLines() {
   using SetHandler = void (*)(Handler);
   if (const auto set = reinterpret_cast<SetHandler>(dlsym(wayland, "wl_log_set_handler_client")))
     set([](const char*, va_list) {});
+  TakeAlsaLines();
 }
 
 }  // namespace sys

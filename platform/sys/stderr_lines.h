@@ -18,10 +18,11 @@ std::string StderrLines(std::string_view text);
 void WriteStderrLines(std::string_view text);
 
 // Takes the lines of the libraries below SDL, for the player's start: what SDL logs goes through
-// WriteStderrLines instead of in its own form ("INFO: …"); what libwayland-client says, which SDL
-// loads to look for a Wayland display and which writes why it finds none ("error: XDG_RUNTIME_DIR
-// …"), stays off stderr, as the decoders' own messages do: the player says in a line of its own
-// what it could not do.
+// WriteStderrLines instead of in its own form ("INFO: …"), and so do ALSA's errors, which SDL's
+// sound device meets ("ALSA: cannot find card '0'"); what libwayland-client says, which SDL loads
+// to look for a Wayland display and which writes why it finds none ("error: XDG_RUNTIME_DIR …"),
+// stays off stderr, as the decoders' own messages do: the player says in a line of its own what
+// it could not do.
 void TakeLibraryLines();
 
 }  // namespace sys

@@ -74,7 +74,7 @@ bool DS_DocResManager::LoadLinkFrames(const DS_FileLink3& link, std::vector<Pict
   const auto place =
       (module != nullptr ? *module : res::OwnModule()).Locate(u"DDS", ResourceIdOf(link.id));
   if (!place) {
-    ReportPictureLeftOut(name, WhyNotInModule(unread, "picture", module));
+    ReportPictureLeftOut(name, WhyNoModulePicture(unread, module, ResourceIdOf(link.id)));
     return true;
   }
   // A container of frames, or one picture: either is read within a picture's bound, and a

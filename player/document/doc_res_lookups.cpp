@@ -83,7 +83,7 @@ ImageTextureSet& DS_DocResManager::LoadModulePictures(const DS_FileLink3& link) 
       (module != nullptr ? *module : res::OwnModule()).Locate(u"DDS", ResourceIdOf(link.id));
   const std::string name = PictureName({}, uint32_t(link.id), link.name);
   if (!place && !link.name.empty())
-    ReportPictureLeftOut(name, WhyNotInModule(unread, "picture", module));
+    ReportPictureLeftOut(name, WhyNoModulePicture(unread, module, ResourceIdOf(link.id)));
   if (!place || place->Size() == 0) return set;
   // A pack is read within a picture's bound, and the module keeps nothing of it.
   if (place->Size() > kMaxPictureBytes) {

@@ -19,6 +19,7 @@ constexpr char16_t kNotSupported[] = u"Cannot open file: Format is not supported
 constexpr char16_t kOutdated[] =
     u"Cannot open file: Outdated file format.\nPlease resave the project file with Vornique 3.4.21";
 constexpr char16_t kDamaged[] = u"Cannot open file: Wrong file format.";
+constexpr char16_t kProjectSignaturePrefix[] = u"ZRT v ";
 
 // The scene root and the document, the signature and header word already read. The new
 // document is current while the root is read, since the objects read register with it.
@@ -65,11 +66,15 @@ std::unique_ptr<DS_SlideShow_Light> LoadProject(const std::filesystem::path& pat
   }
   zkw_string signature;
   buffer.ReadWideString(signature);
+  // A project of any version starts with its signature, "ZRT v " and its version; a file that
+  // does not (a picture, a text, an empty file) is no project, and its bytes are not quoted.
+  if (buffer.Failed() || signature.rfind(kProjectSignaturePrefix, 0) != 0)
+    throw DS_Error(DS_ErrorCode::NotAProject, kDamaged, "it is not a project file", source);
   if (signature != kProjectSignature) {
-    std::string reason = buffer.Failed() ? "the signature cannot be read: " + buffer.FailureReason()
-                                         : "the signature is " + QuoteForLog(signature) + ", not " +
-                                               QuoteForLog(kProjectSignature);
-    throw DS_Error(DS_ErrorCode::OutdatedFormat, kOutdated, std::move(reason), source);
+    throw DS_Error(
+        DS_ErrorCode::OutdatedFormat, kOutdated,
+        "the signature is " + QuoteForLog(signature) + ", not " + QuoteForLog(kProjectSignature),
+        source);
   }
   uint32_t headerWord = 0;
   buffer.ReadDword(headerWord);

@@ -37,11 +37,18 @@ std::optional<res::ResourcePlace> LocateRecordResource(const res::Module& module
   return module.Locate(res::kRtRcData, id);
 }
 
+namespace {
+
+std::string ResourcePastThePictureBound(uint64_t size) {
+  return "it is a resource of " + std::to_string(size) + " bytes, past the bound of " +
+         std::to_string(kMaxPictureBytes) + " bytes";
+}
+
+}  // namespace
+
 std::string WhyModulePictureRefused(const res::ResourcePlace& place) {
   const uint64_t size = place.Size();
-  if (size > kMaxPictureBytes)
-    return "it is a resource of " + std::to_string(size) + " bytes, past the bound of " +
-           std::to_string(kMaxPictureBytes) + " bytes";
+  if (size > kMaxPictureBytes) return ResourcePastThePictureBound(size);
   if (size == 0) return "the resource is empty";
   std::vector<uint8_t> buffer;
   const std::span<const uint8_t> head =
@@ -56,6 +63,15 @@ std::string WhyNotInModule(const std::string& unread, std::string_view kind,
                            const res::Module* module) {
   if (!unread.empty()) return "its module is not read: " + unread;
   return "its module holds no " + std::string(kind) + " of that id" + WhyModuleCut(module);
+}
+
+std::string WhyNoModulePicture(const std::string& unread, const res::Module* module, uint16_t id) {
+  if (const auto size = unread.empty() && module != nullptr ? module->SizeOutsideItsFile(u"DDS", id)
+                                                            : std::nullopt) {
+    if (*size > kMaxPictureBytes) return ResourcePastThePictureBound(*size);
+    return "its bytes run past the end of its module's file";
+  }
+  return WhyNotInModule(unread, "picture", module);
 }
 
 std::string WhyModuleCut(const res::Module* module) {

@@ -44,6 +44,11 @@ std::string WhyModulePictureRefused(const res::ResourcePlace& place);
 // (when given) that was read only up to the bounds of its directory says so.
 std::string WhyNotInModule(const std::string& unread, std::string_view kind,
                            const res::Module* module = nullptr);
+// Why the picture `id` of a named module is left out when the module locates none, as
+// WhyNotInModule says it; but a picture that the module's file lists with its bytes outside the
+// file is told by its size when that passes a picture's bound (as WhyModulePictureRefused), else
+// by its bytes running past the file's end.
+std::string WhyNoModulePicture(const std::string& unread, const res::Module* module, uint16_t id);
 // The part of WhyNotInModule's words for a module read only up to the bounds of its directory
 // (res::Module::Cut): "" for any other.
 std::string WhyModuleCut(const res::Module* module);

@@ -121,7 +121,7 @@ TextureRef TextureCache::ModuleTexture(const res::Module& module, const Resource
   if (!picture) {
     const auto place = module.Locate(u"DDS", id);
     const std::string why =
-        place ? WhyModulePictureRefused(*place) : WhyNotInModule({}, "picture", &module);
+        place ? WhyModulePictureRefused(*place) : WhyNoModulePicture({}, &module, id);
     if (!why.empty()) {
       refusedModulePictures_.emplace(key, why);
       if (!record.Carries()) error = why;

@@ -163,6 +163,12 @@ void DS_SlideContainer::SetObjectsActive(bool active) {
       if (object) object->SetActive(active);
 }
 
+void DS_SlideContainer::FindItsOwnObjectsFirst() {
+  for (const RuntimeObjectList* list : {&extraObjects, &objects})
+    for (const auto& object : *list)
+      if (auto* made = dynamic_cast<DS_ABObj*>(object.Get())) made->TakeEntryBack();
+}
+
 void DS_SlideContainer::OnLostDevice() {
   for (const auto& object : objects)
     if (object) object->ForwardLostDevice();

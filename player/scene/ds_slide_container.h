@@ -57,6 +57,10 @@ class DS_SlideContainer : public DS_IOF_Item {
   void SetFitMode(int mode);
   // The extra objects, then the objects.
   void SetObjectsActive(bool active);
+  // Its objects take their GUIDs' entries in the run-time object map back from those of a slide
+  // made after it (DS_ABObj::TakeEntryBack): what the slide that shows finds by a GUID (a linked
+  // copy's object, a group, a timeline's master) is its own, not the next slide's.
+  void FindItsOwnObjectsFirst();
 
   // Whether the scene can show the slide: it has a renderer.
   bool Playable() const { return renderer.Get() != nullptr; }

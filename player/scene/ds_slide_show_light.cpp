@@ -190,6 +190,7 @@ void DS_SlideShow_Light::RestartSlide() {
   firstFrameAt_.reset();
   const ComingSlides coming = Coming();
   madeAtRestart_ = MakeComingSlides(coming);
+  slide->FindItsOwnObjectsFirst();
   if (DS_DocResManager* document = CurrentDocument()) document->ShowSlides(coming);
   // Only the showing slide draws: the others' render targets go until they show again.
   for (const auto& other : slides)

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <sys/types.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +20,21 @@ inline bool Runs(pid_t pid) {
   if (!std::getline(stat, line)) return false;
   const size_t close = line.rfind(')');
   return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+}
+
+// The processor time of the children `pid` has reaped (cutime and cstime of /proc/<pid>/stat), to
+// the clock tick; 0 when it is gone.
+inline std::chrono::milliseconds ReapedChildrenTime(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) return {};
+  std::istringstream fields(line.substr(line.rfind(')') + 1));
+  std::string field;
+  long long ticks = 0;
+  // The fields after the name, from the state (3) on: cutime is the 16th, cstime the 17th.
+  for (int at = 3; at <= 17 && fields >> field; ++at)
+    if (at >= 16) ticks += std::stoll(field);
+  return std::chrono::milliseconds(ticks * 1000 / sysconf(_SC_CLK_TCK));
 }
 
 // The children of `pid`, of every thread of it, whose program is `name` (its /proc comm).

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "platform/ending/ending_waits.h"
+
 namespace gfx::xfile {
 
 namespace {
@@ -50,42 +52,57 @@ class StillWatch {
   Clock::time_point since_ = Clock::now();
 };
 
-rlim_t WholeSeconds(std::chrono::milliseconds limit) {
-  return rlim_t(
-      std::chrono::ceil<std::chrono::seconds>(std::max(limit, decltype(limit)(1))).count());
+// A time as a person reads it: "30 s", "0.3 s", "10.5 s".
+std::string Seconds(std::chrono::milliseconds time) {
+  std::string text = std::to_string(time.count() / 1000);
+  if (const auto rest = time.count() % 1000; rest != 0) {
+    std::string fraction = std::to_string(1000 + rest).substr(1);
+    fraction.erase(fraction.find_last_not_of('0') + 1);
+    text += "." + fraction;
+  }
+  return text + " s";
 }
 
 // Whether a child that the kernel ended ran into its bound of processor time: the kernel kills it
-// there (SIGKILL at the hard limit, which the bound sets equal to the soft one's SIGXCPU).
+// there (SIGKILL from its reading's timer, or at its process's hard limit, which the bound sets
+// equal to the soft one's SIGXCPU).
 bool RanPastProcessorTime(const ending::OwnChild::End& end, std::chrono::milliseconds limit) {
   if (!WIFSIGNALED(end.status)) return false;
   const int signal = WTERMSIG(end.status);
   // What the kernel counts and what the child's usage reports may differ by more than a tick on
   // a busy machine; nothing else kills a reader that has used nine tenths of its bound.
-  const auto bound = std::chrono::duration_cast<std::chrono::microseconds>(
-      std::chrono::seconds(WholeSeconds(limit)));
-  return (signal == SIGKILL || signal == SIGXCPU) && end.processorTime * 10 >= bound * 9;
+  return (signal == SIGKILL || signal == SIGXCPU) && end.processorTime * 10 >= limit * 9;
 }
 
 }  // namespace
 
 std::string StoodStill(std::chrono::milliseconds window) {
-  const bool seconds = window.count() % 1000 == 0;
-  return "the .x reader stood still for " +
-         std::to_string(seconds ? window.count() / 1000 : window.count()) +
-         (seconds ? " s" : " ms") + ", using no processor time";
+  return "the .x reader stood still for " + Seconds(window) + ", using no processor time";
 }
 
 std::string PastProcessorTime(std::chrono::milliseconds limit) {
-  return "the .x reader ran past its bound of " + std::to_string(WholeSeconds(limit)) +
-         " s of processor time";
+  return "the .x reader ran past its bound of " + Seconds(limit) + " of processor time";
 }
 
 bool BoundProcessorTime(pid_t process, std::chrono::milliseconds limit) {
   // Soft and hard alike: the kernel kills the process there, with no core to write.
-  const rlim_t seconds = WholeSeconds(limit);
+  const auto seconds = rlim_t(std::chrono::ceil<std::chrono::seconds>(
+                                  std::max(limit, decltype(limit)(0)) + kReaderStartTime)
+                                  .count());
   const rlimit cap{seconds, seconds};
   return prlimit(process, RLIMIT_CPU, &cap, nullptr) == 0;
+}
+
+bool BoundThisReading(std::chrono::milliseconds limit) {
+  sigevent kill{};
+  kill.sigev_notify = SIGEV_SIGNAL;
+  kill.sigev_signo = SIGKILL;
+  timer_t timer{};
+  if (timer_create(CLOCK_PROCESS_CPUTIME_ID, &kill, &timer) != 0) return false;
+  // A time of zero would disarm the timer.
+  const auto time = std::max<std::chrono::nanoseconds>(limit, std::chrono::nanoseconds(1));
+  const itimerspec once{{0, 0}, ending::TimespecOf(time)};
+  return timer_settime(timer, 0, &once, nullptr) == 0;
 }
 
 std::optional<std::vector<uint8_t>> CollectReply(ending::OwnChild& child, int reply,

@@ -121,9 +121,14 @@ std::optional<std::vector<uint8_t>> RunReaderWith(const std::filesystem::path& p
   UniqueFd replyWrite = AboveStandard(fds[1]);
   if (!replyRead || !replyWrite) return NoReply(error, "cannot make a pipe");
 
+  std::vector<std::string> told(variables.begin(), variables.end());
+  told.push_back(std::string(kReaderTimeVariable) + "=" +
+                 std::to_string(std::max<int64_t>(limits.processorTime.count(), 0)));
   pid_t started = -1;
-  child.Starting();
-  const int result = StartReader(program, {}, input, replyWrite.Get(), &started, variables);
+  if (!child.Starting())
+    return NoReply(error, "cannot start the .x reader: " + std::to_string(ending::kOwnChildSlots) +
+                              " readers run already, the most the player ends with it");
+  const int result = StartReader(program, {}, input, replyWrite.Get(), &started, told);
   replyWrite.Reset();
   if (result != 0) child.StartFailed();
   if (result != 0)

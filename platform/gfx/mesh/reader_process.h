@@ -28,11 +28,12 @@ int StartReader(const std::filesystem::path& program, std::span<const std::strin
                 int input, int output, pid_t* child, std::span<const std::string> variables = {});
 
 // Starts `program` with `input` as its standard input, its error output going nowhere and no
-// other open descriptor of this process, bounds its processor time (BoundProcessorTime), and
-// collects what it writes to its standard output until it closes it (CollectReply, child_reply.h,
-// says when that gives nothing and why). The program runs as `reader`'s child, so that another
-// thread or an ending can kill it (a reader killed before it starts is not started: kReaderCut);
-// without one, as a child of its own. It is always reaped before this returns.
+// other open descriptor of this process, bounds its processor time (BoundProcessorTime) and tells
+// it the bound of its reading (kReaderTimeVariable), and collects what it writes to its standard
+// output until it closes it (CollectReply, child_reply.h, says when that gives nothing and why).
+// The program runs as `reader`'s child, so that another thread or an ending can kill it (a reader
+// killed before it starts is not started: kReaderCut); without one, as a child of its own. It is
+// always reaped before this returns.
 std::optional<std::vector<uint8_t>> RunReader(const std::filesystem::path& program,
                                               std::span<const uint8_t> input,
                                               const ReaderLimits& limits, std::string* error,

@@ -77,13 +77,13 @@ std::chrono::milliseconds ReaderTimeFor(uint64_t dataBytes) {
   return kReaderBaseTime + kReaderTimePerMiB * int64_t(mebibytes);
 }
 
-std::optional<uint64_t> ReaderBytesFrom(const char* given) {
+std::optional<uint64_t> CountFrom(const char* given) {
   if (given == nullptr || *given < '0' || *given > '9') return std::nullopt;
   errno = 0;
   char* end = nullptr;
-  const unsigned long long bytes = std::strtoull(given, &end, 10);
+  const unsigned long long count = std::strtoull(given, &end, 10);
   if (errno != 0 || *end != '\0') return std::nullopt;
-  return uint64_t(bytes);
+  return uint64_t(count);
 }
 
 std::vector<uint8_t> EncodeFailure(const std::string& reason) {

@@ -38,11 +38,15 @@ inline constexpr char kReaderOutOfMemory[] =
     "the mesh needs more than 1 GiB, the bound of the .x reader's memory";
 
 // The environment variable through which the loader tells the reader how many bytes of its
-// standard input are the data (a file the reader reads from the data's first byte), and the
-// count its value gives: nothing when it is missing or holds no count (the data then runs to the
-// input's end).
+// standard input are the data (a file the reader reads from the data's first byte); without it
+// the data runs to the input's end.
 inline constexpr char kReaderBytesVariable[] = "SCENE_X_READER_BYTES";
-std::optional<uint64_t> ReaderBytesFrom(const char* given);
+// The environment variable through which the loader tells the reader the bound of processor time
+// of its reading (ReaderLimits::processorTime), in milliseconds: the reader holds itself to it
+// from the moment its data is read, as each child of the serve mode does.
+inline constexpr char kReaderTimeVariable[] = "SCENE_X_READER_TIME";
+// The count the value of such a variable gives: nothing when it is missing or holds no count.
+std::optional<uint64_t> CountFrom(const char* given);
 
 // The environment variable through which the loader gives the reader its own process id: the
 // reader ends with it (EndWithParent, x_serve.h).

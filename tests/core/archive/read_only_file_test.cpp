@@ -13,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/archive/file_region.h"
 
@@ -125,6 +126,35 @@ std::optional<uint64_t> BytesReadWhenHandled(const fs::path& file, uint64_t size
   const std::optional<uint64_t> handled = BytesRead(text);
   if (!began || !handled) return std::nullopt;
   return *handled - before;
+}
+
+// The read calls this thread has made so far (syscr of /proc/thread-self/io).
+uint64_t ReadCallsOfThisThread() {
+  std::ifstream io("/proc/thread-self/io");
+  std::string key;
+  for (uint64_t value = 0; io >> key >> value;)
+    if (key == "syscr:") return value;
+  return 0;
+}
+
+// A read goes in pieces of 4 MiB, the most a signal's handler waits for: 64 MiB in 16 reads.
+TEST(ReadOnlyFile, ALargeReadGoesInPiecesOf4MiB) {
+  constexpr uint64_t kSize = uint64_t(64) << 20;
+  const fs::path file =
+      fs::temp_directory_path() / ("pieces-" + std::to_string(::getpid()) + ".bin");
+  std::ofstream{file};
+  fs::resize_file(file, kSize);  // a hole: no disk
+  const auto opened = ReadOnlyFile::Open(file);
+  ASSERT_TRUE(opened);
+  std::vector<uint8_t> buffer(kSize);
+  // What reading the count itself takes, taken off.
+  const uint64_t start = ReadCallsOfThisThread();
+  const uint64_t own = ReadCallsOfThisThread() - start;
+  const uint64_t before = ReadCallsOfThisThread();
+  EXPECT_EQ(opened->ReadAt(0, buffer.data(), kSize), kSize);
+  const uint64_t calls = ReadCallsOfThisThread() - before - own;
+  fs::remove(file);
+  EXPECT_EQ(calls, 16u);
 }
 
 // One read of a regular file is not cut short by a signal that has a handler: a read of a large

@@ -170,8 +170,10 @@ TEST(ReadByName, NestingIsBounded) {
   for (auto* node = root.get(); node != nullptr; node = static_cast<Nest*>(node)->child.get()) {
     ++depth;
   }
-  EXPECT_EQ(depth, kMaxRecordNesting);
+  EXPECT_EQ(depth, 256);
   EXPECT_TRUE(src.archive().Failed());
+  EXPECT_EQ(src.buffer().FailureReason().rfind("records nest more than 256 deep at byte ", 0), 0u)
+      << src.buffer().FailureReason();
 }
 
 TEST(ClassRegistries, FilledOnceThenSealed) {

@@ -153,5 +153,28 @@ TEST_F(Drift, CopiesAreMadeOnceAndTheCountIsCapped) {
   EXPECT_EQ(many.Mesh().node.children.size(), kMaxParticlesPerList);
 }
 
+// Drifting copies take their bytes from the slide's budget in the order the objects are made:
+// past it an object makes its first copies, and one that goes gives back what it held.
+TEST_F(Drift, CopiesTakeTheirBytesFromTheSlidesBudget) {
+  struct Bound {
+    ~Bound() { SetSlideCopyBytes(kSlideCopyBytes); }
+  } restored;
+  const auto budget = std::make_shared<SlideBudget>();
+  const SlideBudgetScope slide(budget);
+  DS_3D_in_2D_array_Constructor leaves;
+  leaves.count.SetValue(2);
+  auto first =
+      std::make_unique<DS_3D_in_2D_array>(std::make_unique<DS_3D_in_2D_array_Constructor>(leaves));
+  const uint64_t each = budget->Held() / 2;
+  EXPECT_GT(each, sizeof(TransformNode)) << "a copy holds its node and more";
+  SetSlideCopyBytes(10 * each + each / 2);
+  leaves.count.SetValue(100);
+  const DS_3D_in_2D_array second(std::make_unique<DS_3D_in_2D_array_Constructor>(leaves));
+  EXPECT_EQ(second.Mesh().node.children.size(), 8u) << "what the first leaves";
+  EXPECT_EQ(budget->Held(), 10 * each);
+  first.reset();
+  EXPECT_EQ(budget->Held(), 8 * each);
+}
+
 }  // namespace
 }  // namespace model_test

@@ -81,6 +81,7 @@ TEST_F(ModelArray, CopiesTakeTheirBytesFromTheSlidesBudget) {
   struct Bound {
     ~Bound() { SetSlideCopyBytes(kSlideCopyBytes); }
   } restored;
+  EXPECT_EQ(SlideCopyBytes(), 67108864u) << "the player's bound, before this test lowers it";
   const auto budget = std::make_shared<SlideBudget>();
   const SlideBudgetScope slide(budget);
   DS_ButterflyConstructor butterflies;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/crt_rand.h"
 #include "objects/sprites/sprite_fixture.h"
 #include "objects/text3d/ds_3d_obj_array.h"
 #include "platform/sys/local_time.h"
@@ -33,9 +34,12 @@ class ModelTest : public SpriteTest {
     RegisterEveryClass();
   }
 
+  // Each test starts the random sequence afresh: the tests that ran before it in its process
+  // (CTest's shards group them anew as tests are added) leave it anywhere.
   void SetUp() override {
     SpriteTest::SetUp();
     SetTime(10, 10, 0);
+    crt_srand(1);
   }
   void TearDown() override {
     sys::SetLocalTimeSource(nullptr);

@@ -57,7 +57,7 @@ TEST_F(ControlTest, ContinuousControlsPrewarmOthersStartEmpty) {
   StepControl ages;
   ages.prewarm = 1e30f;
   ages.Restart();
-  EXPECT_EQ(ages.emitSteps.size(), size_t(ZKW_ParticleSystemCtrl::kMaxPrewarmSteps));
+  EXPECT_EQ(ages.emitSteps.size(), 1000000u);
 
   // Full lists warm the longest fixed time, 15 s, whole; a pre-warm of ages over full lists
   // stops once it has made its most particle updates. (The steps only report full lists.)
@@ -75,8 +75,7 @@ TEST_F(ControlTest, ContinuousControlsPrewarmOthersStartEmpty) {
   Full flood;
   flood.prewarm = 1e30f;
   flood.Restart();
-  EXPECT_EQ(flood.emitSteps.size(),
-            size_t(ZKW_ParticleSystemCtrl::kMaxPrewarmParticleSteps / kMaxParticlesPerList));
+  EXPECT_EQ(flood.emitSteps.size(), 256u) << "33,554,432 particle updates";
 
   // No time, and an endless one (a speed of 0), which would never settle.
   for (float none : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(),

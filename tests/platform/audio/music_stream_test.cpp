@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "bench/resident_size.h"
 #include "platform/audio/audio_fixture.h"
@@ -15,7 +13,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 using audio::LoadResult;
 using audio_test::WaitFor;
 using Output = audio::MusicGraph::Output;
@@ -63,7 +60,7 @@ TEST_F(MusicStreamTest, AThreeHourTrackStreamsInAFewMegabytes) {
 // place and reports no end.
 TEST_F(MusicStreamTest, AStreamThatStartsStopsTheOneBefore) {
   const fs::path shortFile = folder_ / "short.wav", longFile = folder_ / "long.wav";
-  const auto tone = wave_bytes::Tone(0.3);
+  const auto tone = wave_bytes::Tone(1.0);
   std::ofstream(shortFile, std::ios::binary)
       .write(reinterpret_cast<const char*>(tone.data()), std::streamsize(tone.size()));
   wave_bytes::WriteLongWave(longFile, 8000, 60);
@@ -72,16 +69,16 @@ TEST_F(MusicStreamTest, AStreamThatStartsStopsTheOneBefore) {
   ASSERT_EQ(first.RenderFile(shortFile), LoadResult::Loaded);
   ASSERT_EQ(second.RenderFile(longFile), LoadResult::Loaded);
   first.Run();
-  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(WaitFor([&] { return first.Position() > 0.05; }));
   second.Run();
   const double kept = first.Position();
-  EXPECT_GT(kept, 0.05);
   EXPECT_LT(kept, first.Duration());
-  std::this_thread::sleep_for(400ms);  // longer than what was left of the first track
+  // The second has played longer than what was left of the first, however slowly a busy machine
+  // lets the audio thread go.
+  ASSERT_TRUE(WaitFor([&] { return second.Position() > first.Duration() - kept + 0.1; }));
   long code = 0;
   EXPECT_FALSE(first.GetEvent(code)) << "stopped by the other, it did not end";
   EXPECT_EQ(first.Position(), kept);
-  EXPECT_GT(second.Position(), 0.4);
   EXPECT_FALSE(second.GetEvent(code));
 }
 

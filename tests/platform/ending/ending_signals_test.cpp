@@ -143,4 +143,24 @@ TEST(OnEndingSignal, AForkedProcessGetsBackTheDispositionsFromTheStart) {
   }
 }
 
+// A player started with SIGCHLD ignored still reaps its own children: the kernel does not reap
+// them as they end, which would leave their ids free for other processes while the player may
+// still signal them.
+TEST(OnEndingSignal, AStartWithChildrenIgnoredLeavesThemToThePlayer) {
+  const std::optional<ending_test::Ended> ended = ending_test::RunInChild(
+      [] {
+        signal(SIGCHLD, SIG_IGN);
+        ending::InstallEndingSignals();
+        const pid_t child = fork();
+        if (child == 0) _exit(5);
+        int status = 0;
+        const bool reaped = waitpid(child, &status, 0) == child;
+        _exit(reaped && WIFEXITED(status) && WEXITSTATUS(status) == 5 ? 0 : 90);
+      },
+      false);
+  ASSERT_TRUE(ended) << "the process hangs";
+  ASSERT_TRUE(WIFEXITED(ended->status)) << ended->status;
+  EXPECT_EQ(WEXITSTATUS(ended->status), 0);
+}
+
 }  // namespace

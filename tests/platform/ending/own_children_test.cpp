@@ -8,15 +8,18 @@
 
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/ending/end_process_now.h"
 #include "platform/ending/ending_signals.h"
 #include "platform/ending/run_in_child.h"
+#include "platform/gfx/mesh/reader_process.h"
 #include "platform/process_state.h"
 
 extern char** environ;
@@ -98,7 +101,7 @@ TEST(OwnChildren, AnEndingWaitsForAChildBeingStarted) {
       std::thread starter([report, &ready] {
         ending::HoldEndingSignalsOnThisThread();
         static ending::OwnChild child;
-        child.Starting();
+        if (!child.Starting()) _exit(95);
         (void)!write(ready[1], "s", 1);
         // The ending begins meanwhile, on the other thread.
         std::this_thread::sleep_for(50ms);
@@ -143,6 +146,27 @@ TEST(OwnChildren, AChildIsSignalledOnlyUntilItIsReaped) {
   const ending::OwnChild::End end = child.Reap();
   EXPECT_TRUE(WIFEXITED(end.status)) << "it ended before the kill";
   EXPECT_FALSE(child.Kill()) << "reaped: its id is nobody's to signal";
+}
+
+// Every child the process starts is one that its endings kill: past the 64 slots they read, no
+// child is started, and the reader says why.
+TEST(OwnChildren, NoChildIsStartedPastTheSlotsTheEndingsRead) {
+  std::vector<std::unique_ptr<ending::OwnChild>> held;
+  for (int i = 0; i < 64; ++i) {
+    held.push_back(std::make_unique<ending::OwnChild>());
+    ASSERT_TRUE(held.back()->Starting()) << i;
+    held.back()->StartFailed();
+  }
+  ending::OwnChild past;
+  EXPECT_FALSE(past.Starting());
+  std::string error;
+  EXPECT_FALSE(gfx::xfile::RunReader("/bin/true", {}, {}, &error, &past));
+  EXPECT_EQ(error,
+            "cannot start the .x reader: 64 readers run already, the most the player ends with it");
+  held.pop_back();
+  ending::OwnChild freed;
+  EXPECT_TRUE(freed.Starting()) << "a slot given back is taken again";
+  freed.StartFailed();
 }
 
 }  // namespace

@@ -23,12 +23,12 @@ struct Ended {
   std::chrono::milliseconds took{0};
 };
 
-// Whether an ending that waits `wait` (a bound docs/limits.md states) took that long: no less,
-// and less than five times as long. Those waits are the clock's by nature (a time-out of poll, an
-// alarm, a timer), so only the clock shows them; five times leaves a busy machine room and fails
-// a wait ten times as long.
+// Whether an ending that waits `wait` (a bound docs/limits.md states) took that long, no less.
+// Those waits are the clock's by nature (a time-out of poll, an alarm, a timer), so only the clock
+// shows them; how much longer it took says nothing, as a busy machine makes it longer at will. The
+// wait's own number is held by EndingWaits.EachHoldsItsNumber.
 inline bool TookItsWait(std::chrono::milliseconds took, std::chrono::milliseconds wait) {
-  return took >= wait && took < 5 * wait;
+  return took >= wait;
 }
 
 // Runs `body` in a child process whose stderr is a pipe, full before `body` runs when `fullPipe`

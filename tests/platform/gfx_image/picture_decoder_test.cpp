@@ -5,6 +5,7 @@
 
 #include "platform/call_cost.h"
 #include "platform/gfx/image/picture_decoder.h"
+#include "platform/gfx/image/picture_formats.h"
 #include "platform/gfx_image/library_pictures.h"
 #include "platform/gfx_image/picture_bytes.h"
 
@@ -272,6 +273,24 @@ TEST(PictureDecoder, ClaimedSizesPastTheBoundsAreRefusedNamingTheBound) {
     const auto header = gfx::image::ReadPictureHeader(file(png, 16384, 8), &error);
     ASSERT_TRUE(header) << error;
     EXPECT_EQ(header->width, 16384u);
+  }
+}
+
+// The pixels a file's bytes can hold: 4096 a byte and 1,048,576 more, each to the pixel.
+TEST(PictureDecoder, TheBytesHoldTheirPixelsAndAMebipixelMore) {
+  const struct {
+    uint64_t width, height;
+    size_t bytes;
+    bool refused;
+  } cases[] = {
+      {1024, 1024, 0, false},     {1024, 1025, 0, true},  // 1,048,576 pixels without a byte
+      {8224, 128, 1, false},      {8225, 128, 1, true},   // 4,096 more for one byte
+      {16384, 2048, 7936, false}, {16384, 2049, 7936, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const std::string refusal = gfx::image::PictureSizeRefusal(c.width, c.height, c.bytes);
+    EXPECT_EQ(!refusal.empty(), c.refused) << refusal;
   }
 }
 

@@ -62,6 +62,19 @@ TEST(ReaderProcess, EveryMisbehaviourIsACleanFailure) {
     EXPECT_EQ(error.substr(0, c.error.size()), c.error);
   }
   EXPECT_EQ(StoodStill(30s), "the .x reader stood still for 30 s, using no processor time");
+  EXPECT_EQ(PastProcessorTime(10500ms),
+            "the .x reader ran past its bound of 10.5 s of processor time");
+}
+
+// The player's bounds of a reader, as docs/limits.md gives them; the tests of their behaviour set
+// smaller ones, which the player's would pass unnoticed.
+TEST(ReaderProcess, ThePlayersBoundsHoldTheirNumbers) {
+  const ReaderLimits player;
+  EXPECT_EQ(player.stillWindow, 30s);
+  EXPECT_EQ(player.replyBytes, 1073741824u);
+  EXPECT_EQ(kReaderAddressSpace, 1073741824u);
+  EXPECT_STREQ(kReaderOutOfMemory,
+               "the mesh needs more than 1 GiB, the bound of the .x reader's memory");
 }
 
 TEST(ReaderProcess, ReplyLargerThanAPipeComesBackWhole) {
@@ -74,7 +87,11 @@ TEST(ReaderProcess, ReplyLargerThanAPipeComesBackWhole) {
   }
   const std::vector<uint8_t> encoded = EncodeMesh(mesh);
   std::string error;
-  const auto reply = RunReader("/bin/cat", encoded, {}, &error);
+  // A reply of its bound is whole; one byte more passes it.
+  EXPECT_FALSE(RunReader("/bin/cat", encoded, {.replyBytes = encoded.size() - 1}, &error));
+  EXPECT_EQ(error, "the .x reader's reply passes its bound of " +
+                       std::to_string(encoded.size() - 1) + " bytes");
+  const auto reply = RunReader("/bin/cat", encoded, {.replyBytes = encoded.size()}, &error);
   ASSERT_TRUE(reply) << error;
   Mesh decoded;
   ASSERT_TRUE(DecodeMesh(*reply, &decoded));
@@ -99,22 +116,26 @@ TEST(ReaderProcess, TheReaderInheritsNoDescriptor) {
 }
 
 // The kernel holds the reader to its processor time, whatever program it is: the bound is set on
-// the process (in whole seconds, rounded up) right after it starts, a spawn having no way to set
-// it before the program runs; so the shell looks for it a bounded number of times. The bound grows
-// with the data: 10 s and 0.5 s a MiB, up to the reader's memory.
+// the process (its reading's and 1 s for its start, in whole seconds, rounded up) right after it
+// starts, a spawn having no way to set it before the program runs; so the shell looks for it a
+// bounded number of times. The reader is told its reading's bound to the millisecond. The bound
+// grows with the data: 10 s and 0.5 s a MiB, up to the reader's memory.
 TEST(ReaderProcess, TheReaderIsBoundInProcessorTimeByItsData) {
-  for (const auto limit : {1500ms, 37000ms}) {
+  const struct {
+    std::chrono::milliseconds limit;
+    const char* told;
+  } bounds[] = {{1500ms, "3 1500\n"}, {37000ms, "38 37000\n"}};
+  for (const auto& b : bounds) {
     std::string error;
     const auto reply =
         RunReader("/bin/sh",
                   TextBytes("i=0\n"
                             "while [ \"$(ulimit -t)\" = unlimited ] && [ $i -lt 1000 ]; "
                             "do i=$((i + 1)); done\n"
-                            "ulimit -t\n"),
-                  {.processorTime = limit}, &error);
+                            "echo $(ulimit -t) $SCENE_X_READER_TIME\n"),
+                  {.processorTime = b.limit}, &error);
     ASSERT_TRUE(reply) << error;
-    EXPECT_EQ(std::string(reply->begin(), reply->end()),
-              std::to_string(std::chrono::ceil<std::chrono::seconds>(limit).count()) + "\n");
+    EXPECT_EQ(std::string(reply->begin(), reply->end()), b.told);
   }
   const struct {
     uint64_t bytes;
@@ -132,8 +153,8 @@ TEST(ReaderProcess, TheReaderIsBoundInProcessorTimeByItsData) {
     EXPECT_EQ(ReaderTimeFor(c.bytes), c.limit) << c.bytes << " bytes";
 }
 
-// A reader that waits for its data uses no processor time: the wall clock running meanwhile, far
-// past its bound of processor time, does not end a reading that then goes on (a busy machine
+// A reader that waits for its data uses no processor time: the wall clock running meanwhile, five
+// times its bound of processor time, does not end a reading that then goes on (a busy machine
 // makes a reader wait alike).
 TEST(ReaderProcess, TheClockDoesNotEndAReaderThatIsGivenLessTimeThanItWaits) {
   const std::string mesh =
@@ -153,7 +174,7 @@ TEST(ReaderProcess, TheClockDoesNotEndAReaderThatIsGivenLessTimeThanItWaits) {
   });
   std::string error;
   const auto reply =
-      RunReaderOn(ReaderProgram(), fds[0], mesh.size(), {.processorTime = 1ms}, &error);
+      RunReaderOn(ReaderProgram(), fds[0], mesh.size(), {.processorTime = 500ms}, &error);
   writer.join();
   sigaction(SIGPIPE, &before, nullptr);
   ASSERT_TRUE(reply) << error;

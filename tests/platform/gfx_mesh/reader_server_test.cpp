@@ -6,15 +6,19 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "platform/gfx/mesh/child_reply.h"
 #include "platform/gfx/mesh/mesh.h"
 #include "platform/gfx/mesh/reader_process.h"
 #include "platform/gfx/mesh/x_load.h"
+#include "platform/process_state.h"
 #include "platform/sys/file_paths.h"
 #include "platform/text_bytes.h"
 
@@ -46,14 +50,21 @@ std::string WideFace(int corners) {
   return text + "}\n";
 }
 
-// One triangle drawn `faces` times: about 10 bytes a face, and seconds of the reader's processor
-// time for millions of them.
-std::string RepeatedFaces(int faces) {
-  std::string text = "xof 0303txt 0032\nMesh faces {\n3;\n0;0;0;,\n1;0;0;,\n0;1;0;;\n" +
-                     std::to_string(faces) + ";\n";
-  for (int i = 1; i < faces; ++i)
-    text += "3;0,1,2;,\n";
-  return text + "3;0,1,2;;\n}\n";
+// One convex face of `corners` corners on a circle. Cutting it into triangles takes time that grows
+// with the square of its corners, its memory only with their count: 25,000 corners take 4 s of the
+// Release reader's processor time, 50,000 take 13 s and 100,000 take a minute, in 15, 22 and
+// 34 MB.
+std::string ManyCorneredFace(int corners) {
+  std::string text = "xof 0303txt 0032\nMesh round {\n" + std::to_string(corners) + ";\n";
+  for (int i = 0; i < corners; ++i) {
+    const double angle = 2 * M_PI * i / corners;
+    text += std::to_string(std::cos(angle)) + ";" + std::to_string(std::sin(angle)) + ";0;" +
+            (i + 1 < corners ? ",\n" : ";\n");
+  }
+  text += "1;\n" + std::to_string(corners) + ";";
+  for (int i = 0; i < corners; ++i)
+    text += std::to_string(i) + (i + 1 < corners ? "," : ";;\n");
+  return text + "}\n";
 }
 
 struct Loaded {
@@ -95,9 +106,11 @@ TEST(ReaderServer, AnswersEveryRequestAsTheOneShotReaderInOneServer) {
       // on a busy machine meets the memory bound first as well.
       {"needs more than the reader's address space", WideFace(4000000),
        ReaderLimits{.processorTime = 120s}, kReaderOutOfMemory},
-      // 2,000,000 faces take the reader about 4 s of processor time; the bound is 1 s.
-      {"runs past its processor time", RepeatedFaces(2000000), ReaderLimits{.processorTime = 1ms},
-       "the .x reader ran past its bound of 1 s of processor time"},
+      // Both readers count the bound from the start of the reading, to the tick. The work is far
+      // past it on any machine: four minutes of a Release reader here.
+      {"runs past its processor time", ManyCorneredFace(200000),
+       ReaderLimits{.processorTime = 500ms},
+       "the .x reader ran past its bound of 0.5 s of processor time"},
       {"sends too much", mesh, ReaderLimits{.replyBytes = 64},
        "the .x reader's reply passes its bound of 64 bytes"},
       {"a mesh after all that", mesh, std::nullopt, ""},
@@ -108,14 +121,25 @@ TEST(ReaderServer, AnswersEveryRequestAsTheOneShotReaderInOneServer) {
     SCOPED_TRACE(c.what);
     const ReaderLimits limits =
         c.limits.value_or(ReaderLimits{.processorTime = ReaderTimeFor(c.data.size())});
+    const auto oneShotBefore = ReapedChildrenTime(getpid());
     const Loaded oneShot =
         LoadWith([&](std::span<const uint8_t> data,
                      std::string* error) { return RunReader(program, data, limits, error); },
                  c.data);
+    const auto oneShotTime = ReapedChildrenTime(getpid()) - oneShotBefore;
+    const auto servedBefore = ReapedChildrenTime(server.ServerId());
     const Loaded served =
         LoadWith([&](std::span<const uint8_t> data,
                      std::string* error) { return server.Ask(data, limits, error); },
                  c.data);
+    const auto servedTime = ReapedChildrenTime(server.ServerId()) - servedBefore;
+    // A reading past its bound ends there in both, not at its process's bound, which is later.
+    if (c.error.starts_with("the .x reader ran past")) {
+      for (const auto used : {oneShotTime, servedTime}) {
+        EXPECT_GE(used, limits.processorTime);
+        EXPECT_LT(used, limits.processorTime + kReaderStartTime);
+      }
+    }
     EXPECT_EQ(served.result, c.error.empty() ? kOk : kFail);
     EXPECT_EQ(served.error.substr(0, c.error.size()), c.error);
     EXPECT_EQ(served.result, oneShot.result);

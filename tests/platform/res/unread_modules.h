@@ -30,9 +30,7 @@ inline std::vector<UnreadModule> MakeUnreadModules(const std::filesystem::path& 
   std::ofstream{name("large")};
   fs::resize_file(name("large"), res::kMaxDataModuleBytes + 1);  // a hole: no disk
   out.push_back({"past the bound", name("large"),
-                 "it is a file of " + std::to_string(res::kMaxDataModuleBytes + 1) +
-                     " bytes, past the bound of " + std::to_string(res::kMaxDataModuleBytes) +
-                     " bytes"});
+                 "it is a file of 536870913 bytes, past the bound of 536870912 bytes"});
   write(name("junk"), {'M', 'Z', 1, 2, 3});
   out.push_back({"no PE file", name("junk"), "it is no module of resources"});
   std::ofstream{name("empty")};

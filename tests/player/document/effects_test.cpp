@@ -78,6 +78,7 @@ TEST_F(Effects, StoredTextLeftInTheProjectFileIsReadWithinItsBound) {
   ResourceDataRecord stored = Record(7, u"glimres.dll");
   stored.region = FileRegion::WholeFile(file);
   EXPECT_EQ(SelectEffectBytes(stored, std::nullopt, builtin), ours);
+  EXPECT_EQ(kMaxEffectBytes, 1048576u);
   std::filesystem::resize_file(file, kMaxEffectBytes + 1);
   stored.region = FileRegion::WholeFile(file);
   EXPECT_EQ(SelectEffectBytes(stored, std::nullopt, builtin), builtin);

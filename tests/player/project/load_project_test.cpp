@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <random>
 
 #include "core/archive/archive_fixture.h"
 #include "core/archive/ds_iof_w.h"
@@ -116,6 +117,15 @@ TEST_F(LoadProjectTest, FirstVersionsOfRootAndTrackRead) {
   EXPECT_EQ(HeldInMemory(scene.playlist[0]->file).bytes, std::vector<uint8_t>{9});
 }
 
+// 4 KiB of random bytes, the same in every run.
+std::vector<uint8_t> RandomBytes() {
+  std::minstd_rand random(1);
+  std::vector<uint8_t> bytes(4096);
+  for (uint8_t& byte : bytes)
+    byte = uint8_t(random());
+  return bytes;
+}
+
 // Each refusal is a DS_Error with its code and the system's message; its description names the
 // file and what exactly was wrong.
 TEST_F(LoadProjectTest, RefusedFilesThrowAndLeaveNoDocument) {
@@ -152,8 +162,14 @@ TEST_F(LoadProjectTest, RefusedFilesThrowAndLeaveNoDocument) {
       {"missing .vqe", folder_ / "missing.vqe", CannotOpenFile, u"", "no such file", false},
       {"missing", folder_ / "missing.bin", CannotOpenFile, u"", "no such file", false},
       {"a folder", folder_ / "folder.bin", CannotOpenFile, u"", "a folder", false},
-      {"empty", Save({}, "empty.bin"), OutdatedFormat, outdated,
-       "the signature cannot be read: the data ends at byte 0", false},
+      // No project of any version: its bytes are not quoted as a signature.
+      {"empty", Save({}, "empty.bin"), NotAProject, damaged, "it is not a project file", false},
+      {"a PNG", Save(SolidPng(0xFFFF0000), "picture.bin"), NotAProject, damaged,
+       "it is not a project file", false},
+      {"a text", Save({'s', 'l', 'i', 'd', 'e', 's', '\n'}, "text.bin"), NotAProject, damaged,
+       "it is not a project file", false},
+      {"random bytes", Save(RandomBytes(), "random.bin"), NotAProject, damaged,
+       "it is not a project file", false},
       {"12-unit signature", Save(longSignature, "long.bin"), OutdatedFormat, outdated,
        "the signature is \"ZRT v 5.0.0\\u0001\", not \"ZRT v 5.0.0\"", false},
       {"other version", Save(otherVersion, "other.bin"), OutdatedFormat, outdated,
@@ -178,6 +194,7 @@ TEST_F(LoadProjectTest, RefusedFilesThrowAndLeaveNoDocument) {
       const std::string described = e.what();
       EXPECT_EQ(described.rfind("\"" + c.path.string() + "\": ", 0), 0u) << described;
       EXPECT_NE(described.find(c.reason), std::string::npos) << described;
+      EXPECT_LT(described.size(), c.path.string().size() + 200) << described;
     }
     EXPECT_EQ(DocumentTlsSlot::Get(), c.readsBody ? nullptr : before);
   }

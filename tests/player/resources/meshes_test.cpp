@@ -411,30 +411,40 @@ TEST_F(Meshes, AReadingInProgressEndsWithItsCache) {
 }
 
 // A reading cut short, by its slide moving away or by the end of its cache, says nothing: the
-// reader killed while it reads a valid mesh is no damaged data. A reading ended for its slide is
-// read again when the slide comes back, and gives its mesh.
+// reader killed while it reads a valid mesh is no damaged data, whether it reads a file or bytes
+// held in memory. A reading ended for its slide is read again when the slide comes back, and
+// gives its mesh.
 TEST_F(Meshes, AReadingCutShortSaysNothing) {
-  const zkw_string path = WriteFile("faces.x", RepeatedFacesX(300000));
-  const ResourceDataRecord record = Record(0, u"", {}, path);
+  const std::vector<uint8_t> faces = RepeatedFacesX(300000);
+  const struct {
+    const char* what;
+    ResourceDataRecord record;
+  } sources[] = {
+      {"a file", Record(0, u"", {}, WriteFile("faces.x", faces))},
+      {"bytes held in memory", Record(0, u"", faces)},
+  };
   const char slideA = 'A', slideB = 'B';
-  StderrCapture capture;
-  {
-    TextureCache cache;
-    cache.ShowSlides({&slideA});
-    const MeshRequest mesh = cache.LoadModelForLink(record, 32);
-    const pid_t first = AwaitReader();
-    cache.ShowSlides({&slideB});
-    cache.WaitForMeshes();
-    EXPECT_FALSE(Runs(first));
-    EXPECT_FALSE(mesh->Read());
-    cache.ShowSlides({&slideA});
-    cache.WaitForMeshes();
-    EXPECT_EQ(mesh->Buffers().faceCount, 300000u);
-    TextureCache next;
-    const MeshRequest cut = next.LoadModelForLink(record, 32);
-    AwaitReader();
+  for (const auto& source : sources) {
+    SCOPED_TRACE(source.what);
+    StderrCapture capture;
+    {
+      TextureCache cache;
+      cache.ShowSlides({&slideA});
+      const MeshRequest mesh = cache.LoadModelForLink(source.record, 32);
+      const pid_t first = AwaitReader();
+      cache.ShowSlides({&slideB});
+      cache.WaitForMeshes();
+      EXPECT_FALSE(Runs(first));
+      EXPECT_FALSE(mesh->Read());
+      cache.ShowSlides({&slideA});
+      cache.WaitForMeshes();
+      EXPECT_EQ(mesh->Buffers().faceCount, 300000u);
+      TextureCache next;
+      const MeshRequest cut = next.LoadModelForLink(source.record, 32);
+      AwaitReader();
+    }
+    EXPECT_EQ(capture.Take(), "");
   }
-  EXPECT_EQ(capture.Take(), "");
 }
 
 // Many objects that name one source (one file, one stretch of the project file, the same bytes,

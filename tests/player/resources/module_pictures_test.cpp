@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -54,9 +57,10 @@ TEST_F(ModulePictureFiles, APictureIsCheckedBeforeTheRestOfItIsRead) {
   } cases[] = {
       {"past the bound",
        PeModuleWriter().AddLarge({u"DDS", 0}, 1, document_test::Png(4, 4), kMaxPictureBytes + 1),
-       "it is a resource of " + std::to_string(kMaxPictureBytes + 1) +
-           " bytes, past the bound of " + std::to_string(kMaxPictureBytes) + " bytes",
-       0},
+       "it is a resource of 268435457 bytes, past the bound of 268435456 bytes", 0},
+      // At the bound its size passes: its first bytes refuse it.
+      {"at the bound", PeModuleWriter().AddLarge({u"DDS", 0}, 1, junk, kMaxPictureBytes), "",
+       gfx::image::kPictureHeadBytes},
       {"empty", PeModuleWriter().AddDds(1, {}), "the resource is empty", 0},
       {"no picture's first bytes", PeModuleWriter().AddLarge({u"DDS", 0}, 1, junk, 8 * kMiB), "",
        gfx::image::kPictureHeadBytes},
@@ -122,6 +126,57 @@ TEST_F(ModulePictureFiles, APictureIsCheckedBeforeTheRestOfItIsRead) {
     before = ProcessBytesRead();
     EXPECT_EQ(gfx_test::TexturePixels(made.texture.Get()).front(), t.firstTexel);
     EXPECT_GE(ProcessBytesRead() - before, t.size) << "all of it, once used";
+  }
+}
+
+// A picture whose module lists it with bytes outside its file is told as such, not as a picture
+// the module does not hold: by its size when that passes a picture's bound (4 GiB - 1 stated),
+// else by its bytes running past the file's end. A picture link and a frame link say alike.
+TEST_F(ModulePictureFiles, APictureWhoseBytesLieOutsideItsFileSaysSo) {
+  const std::vector<uint8_t> png = document_test::Png(4, 4);
+  const PeModuleWriter writer = PeModuleWriter().AddDds(1, png);
+  // The module's bytes with the size its one resource states changed to `size`.
+  const auto stating = [&](uint32_t size) {
+    std::vector<uint8_t> bytes = writer.Build();
+    const uint32_t stated = uint32_t(png.size());
+    for (size_t at = 0x204; at + 4 <= bytes.size(); at += 4) {
+      uint32_t word = 0, before = 0;
+      std::memcpy(&word, bytes.data() + at, 4);
+      std::memcpy(&before, bytes.data() + at - 4, 4);
+      if (word == stated && before >= 0x1000 && before < 0x2000) {
+        std::memcpy(bytes.data() + at, &size, 4);
+        break;
+      }
+    }
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    std::vector<uint8_t> module;
+    std::string why;
+  } cases[] = {
+      {"stating 4 GiB - 1", stating(0xFFFFFFFFu),
+       "it is a resource of 4294967295 bytes, past the bound of 268435456 bytes"},
+      {"running past the file's end", stating(uint32_t(writer.FileSize())),
+       "its bytes run past the end of its module's file"},
+  };
+  for (const auto& c : cases) {
+    for (const bool frames : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (frames ? ", a frame link" : ", a picture link"));
+      const std::filesystem::path path = folder_ / UniqueModuleName("outside");
+      std::ofstream(path, std::ios::binary)
+          .write(reinterpret_cast<const char*>(c.module.data()), std::streamsize(c.module.size()));
+      const zkw_string module = FromUtf8(path.string());
+      ASSERT_NE(res::GetDataModule(module), nullptr);
+      StderrCapture capture;
+      if (frames) {
+        EXPECT_TRUE(Doc().BuildLinkTextures(DS_FileLink3(module, 1), 0).textures.empty());
+      } else {
+        EXPECT_FALSE(Doc().Cache().GetLinkTexture(Record(1, module)).texture);
+      }
+      EXPECT_EQ(capture.Take(),
+                "Vornview: the picture 1 of " + ToUtf8(module) + " is left out: " + c.why + "\n");
+    }
   }
 }
 

@@ -127,7 +127,8 @@ TEST_F(SlideLifeTest, AJumpThatMakesItsSlideTakesNothingOfItsFadeIn) {
 }
 
 // Descriptions that share a GUID share one object each time their slide is made, and the
-// run-time object map names a live object under every GUID that one holds: when a slide whose
+// run-time object map names a live object under every GUID that one holds: the slide that shows
+// finds its own object under it, not that of the slide made to follow it; when a slide whose
 // object held a GUID goes, an object of another slide made with the same GUID takes it back.
 TEST_F(SlideLifeTest, ObjectsSharingAGuidShareOneObjectEachTimeTheirSlideIsMade) {
   DS_SlideShow_Light& scene = PlayProbes({{2, true}, {1, true}, {}, {}});
@@ -140,7 +141,11 @@ TEST_F(SlideLifeTest, ObjectsSharingAGuidShareOneObjectEachTimeTheirSlideIsMade)
   };
   Frame(0.1);
   ASSERT_NE(shared(0), nullptr);
-  EXPECT_EQ(FindRuntimeObject(kShared), &ProbeOn(scene, 1)) << "made after the first slide's";
+  EXPECT_EQ(FindRuntimeObject(kShared), shared(0)) << "the showing slide's, made before the next";
+  scene.JumpTo(1);  // slides 1 and 2
+  EXPECT_EQ(FindRuntimeObject(kShared), &ProbeOn(scene, 1));
+  scene.JumpTo(0);  // slides 0 and 1, the first made again after the second
+  EXPECT_EQ(FindRuntimeObject(kShared), shared(0)) << "the showing slide's, made after the next";
   scene.JumpTo(3);  // slides 3 and 0: the second goes
   EXPECT_EQ(Made(scene), (std::set<int>{3, 0}));
   EXPECT_EQ(FindRuntimeObject(kShared), shared(0));
@@ -151,7 +156,7 @@ TEST_F(SlideLifeTest, ObjectsSharingAGuidShareOneObjectEachTimeTheirSlideIsMade)
   DS_ABObj* again = shared(0);
   ASSERT_NE(again, nullptr);
   EXPECT_GT(ProbeOn(scene, 0).serial, before);
-  EXPECT_EQ(FindRuntimeObject(kShared), &ProbeOn(scene, 1));
+  EXPECT_EQ(FindRuntimeObject(kShared), again);
 }
 
 // The device's loss reaches every object made, of the slide that shows and of the one made to

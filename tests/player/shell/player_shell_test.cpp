@@ -88,9 +88,7 @@ TEST_F(PlayerShellTest, ProjectsThatCannotBeOpenedEndWithTheOneMessage) {
        "files named \".vqe\" in any case are not read)"},
       {Save(longSignature, "long.bin"), kOutdated,
        "the signature is \"ZRT v 5.0.0\\u0001\", not \"ZRT v 5.0.0\")"},
-      {Save({}, "empty.bin"), kOutdated,
-       "the signature cannot be read: the data ends at byte 0, inside a value of 3 bytes at byte "
-       "0)"},
+      {Save({}, "empty.bin"), kOpenErrorText, "it is not a project file)"},
       {Save(truncated, "truncated.bin"), kOpenErrorText,
        "the data ends at byte " + std::to_string(truncated.size())},
       {Save(unknownClass, "unknown.bin"), kOpenErrorText,

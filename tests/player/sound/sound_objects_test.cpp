@@ -411,6 +411,9 @@ TEST_F(SoundObjectTest, SoundFilesPlayWhateverTheirHeadersState) {
 // are not played, with one line each that names the object and says why.
 TEST_F(SoundObjectTest, SoundsNotPlayedSayWhyInOneLine) {
   using namespace wave_bytes;
+  // The player's bounds, before this test lowers them: 128 MiB a sound, 512 MiB together.
+  EXPECT_EQ(audio::SoundBudget::Process().PerSound(), 134217728u);
+  EXPECT_EQ(audio::SoundBudget::Process().Total(), 536870912u);
   const SoundBounds bounds(1 << 20, 64 << 20);  // 5.9 s at the device's rate
   const std::vector<uint8_t> tone = Tone(8.0);
   const std::span<const uint8_t> toneSamples = audio::ReadWave(tone)->samples;
@@ -670,8 +673,7 @@ TEST_F(SoundObjectTest, ASoundPastTheStreamsPlayingAtOnceIsLeftOutWithOneLine) {
   EXPECT_FALSE(streams(*Play(*oneMore)));
   EXPECT_EQ(capture.Take(),
             "Vornview: the sound \"One more\" (" + file.string() +
-                ") is left out: " + std::to_string(audio::StreamedTrack::kMaxStreams) +
-                " sound files play from their files already, the most the "
+                ") is left out: 64 sound files play from their files already, the most the "
                 "player plays at once\n");
   playing.pop_back();
   EXPECT_TRUE(streams(*Play(*oneMore)));

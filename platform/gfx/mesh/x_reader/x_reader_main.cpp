@@ -2,7 +2,8 @@
 // the flattened mesh, or a failure with its reason, to its standard output (see x_reply.h). The
 // loader starts it for each mesh, so that damaged data can crash or hang only this process, and
 // bounds its processor time; it caps its own address space before it reads anything
-// (kReaderAddressSpace). It ends with the process that started it.
+// (kReaderAddressSpace), and its reading's processor time once it has its data
+// (kReaderTimeVariable). It ends with the process that started it.
 // With --serve it reads many meshes, each in a process of its own (x_serve.h).
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gfx/mesh/child_reply.h"
 #include "platform/gfx/mesh/fd_io.h"
 #include "platform/gfx/mesh/x_reader/x_flatten.h"
 #include "platform/gfx/mesh/x_reader/x_serve.h"
@@ -51,7 +53,7 @@ int main(int argc, char** argv) {
 
   // The data: a stated count of bytes (of a file the loader handed over, which runs on past them),
   // or all the input. A count past the reader's memory is no data it could hold.
-  const std::optional<uint64_t> stated = ReaderBytesFrom(std::getenv(kReaderBytesVariable));
+  const std::optional<uint64_t> stated = CountFrom(std::getenv(kReaderBytesVariable));
   if (stated && *stated > kReaderAddressSpace)
     _exit(WriteAll(reply.Get(), EncodeFailure(kReaderOutOfMemory)) ? 0 : 1);
   std::vector<uint8_t> data;
@@ -63,6 +65,10 @@ int main(int argc, char** argv) {
   if (!ReadAll(STDIN_FILENO, &data, stated ? size_t(*stated) : SIZE_MAX)) return 1;
   if (stated && data.size() != *stated)
     _exit(WriteAll(reply.Get(), EncodeFailure("the file ended before its data did")) ? 0 : 1);
+  // The reading's bound counts from here, as in a child of the serve mode.
+  if (const auto time = CountFrom(std::getenv(kReaderTimeVariable));
+      time && !BoundThisReading(std::chrono::milliseconds(std::min<uint64_t>(*time, INT32_MAX))))
+    return 1;
   // Ends without the exit-time checks of a sanitizer build: assimp leaks on its error paths,
   // and this process's memory goes with it.
   _exit(WriteAll(reply.Get(), ReplyTo(data)) ? 0 : 1);

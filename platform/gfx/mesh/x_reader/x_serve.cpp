@@ -37,7 +37,8 @@ std::vector<uint8_t> ReplyFromChild(std::span<const uint8_t> data, const ReaderL
     close(requests);
     close(replies);
     close(replyRead.Get());
-    if (!BoundProcessorTime(0, limits.processorTime)) _exit(1);
+    if (!BoundProcessorTime(0, limits.processorTime) || !BoundThisReading(limits.processorTime))
+      _exit(1);
     _exit(WriteAll(replyWrite.Get(), ReplyTo(data)) ? 0 : 1);
   }
   reader.Started(child);
