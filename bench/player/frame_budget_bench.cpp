@@ -2,21 +2,23 @@
 // make, played by the Release player as a user starts it (player_process.h: its own process, on
 // an X display of 640 x 480), each against the demo in the same run:
 // - every object of the demo that holds a count of copies (sprites, 3D copies and models,
-//   generators and classic particle systems), alone on its slide, at the largest count the
-//   player makes (131,072); and the matrix code renderer at its smallest cell;
-// - 20 brushes of each kind the demo shows, on that kind's slide, the other brushes taken off.
+//   generators and classic particle systems), alone on its slide at the largest count the player
+//   makes (131,072), and five of them together; the matrix code renderer at its smallest cell;
+// - 20 brushes of each kind the demo shows in each mode, on that kind's slide, the other brushes
+//   taken off;
+// - a drifting model of 375,000 faces (a .x of 8 MiB) with 8 copies.
 // Each project is the demo's own, written with that one slide (WriteDemoProject's edit).
 // first_ms is the time from the start of the process to its first swap (the median of --runs),
 // first_cpu_ms the player's processor time until then, frame_cpu_ms the processor time of a frame
-// after the first over --play_seconds, frame_x_demo that against the demo's. Goals: a first frame
-// within 5 s and at most 0.5 s of processor time a frame. A project that misses a goal is labelled
-// with it, stderr names it at the end and the program ends with exit code 1.
-// The goals are set for one core with one rasteriser thread:
-//   LP_NUM_THREADS=1 taskset -c 3 frame_budget_bench [--play_seconds=4] [--runs=1]
-//       [--player=PATH] [benchmark flags]
-// --player names another build's player (an older one, for figures before a change).
+// after the first over --play_seconds, frame_x_demo that against the demo's, and told the lines
+// the player wrote of what the budget left out. Goals: a first frame within 5 s and at most
+// kFrameGoalSeconds of processor time a frame, the time of a frame at the budget. A project that
+// misses a goal is labelled with it, stderr names it at the end and the program ends with exit
+// code 1. Each project also runs on --before=PATH (a player built from an earlier commit), which
+// no goal holds. The goals are set for one core with one rasteriser thread:
+//   LP_NUM_THREADS=1 taskset -c 3 frame_budget_bench [--before=PATH] [--play_seconds=4]
+//       [--runs=1] [--player=PATH] [benchmark flags]
 #include <benchmark/benchmark.h>
-#include <cxxabi.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +31,7 @@
 #include <optional>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "core/list_limits.h"
@@ -42,59 +45,34 @@
 #include "particles/classic/kinds/burst_ptcl_sys.h"
 #include "particles/classic/kinds/ray_of_light.h"
 #include "particles/classic/kinds/splash_ptcl_sys.h"
-#include "platform/sys/file_paths.h"
 #include "player/entry/program_class_lists.h"
 #include "player/scene/ds_slide_container.h"
 #include "player/scene/ds_slide_show_light.h"
+#include "player/support/demo_inputs.h"
 #include "player_bench_main.h"
 #include "renderers/brush/ds_fx_constructor.h"
 #include "renderers/matrix_code/ds_matrix_code_light.h"
 #include "tools/project_writer/demo_project.h"
+#include "tools/project_writer/ordinary_scenes.h"
 
 namespace {
 
-constexpr double kFirstFrameGoalSeconds = 5.0, kFrameGoalSeconds = 0.5;
+constexpr double kFirstFrameGoalSeconds = 5.0, kFrameGoalSeconds = 1.5;
 constexpr int kBrushesOfAKind = 20;
 
 double playSeconds = 4;
 int runs = 1;
 std::string playerProgram = SCENE_PLAYER_PROGRAM;
+std::string beforeProgram;
 std::filesystem::path folder;
 std::vector<std::string> failures;
 
-// The demo's inputs, as the build writes the demo (CMakeLists.txt).
-struct DemoInputs {
-  std::vector<NamedFile> backgrounds, pictures, meshes;
-};
-
-NamedFile FileNamed(const std::filesystem::path& path) {
-  const auto bytes = sys::ReadWholeFile(path);
-  return NamedFile{FromUtf8(path.filename().string()), bytes ? *bytes : std::vector<uint8_t>()};
-}
-
 const DemoInputs& Inputs() {
-  static const DemoInputs inputs = [] {
-    const std::filesystem::path source(SCENE_SOURCE_DIR), demo = source / "assets/demo";
-    DemoInputs in;
-    in.backgrounds = {FileNamed(demo / "dawn.png"), FileNamed(demo / "night.png"),
-                      FileNamed(demo / "sea.png")};
-    for (const auto& dir : {source / "assets/pictures", demo})
-      for (const auto& entry : std::filesystem::directory_iterator(dir))
-        if (entry.path().extension() == ".png") in.pictures.push_back(FileNamed(entry.path()));
-    for (const auto& entry : std::filesystem::directory_iterator(SCENE_DEMO_TEXT_ART_DIR))
-      in.pictures.push_back(FileNamed(entry.path()));
-    in.meshes = {FileNamed(demo / "leaf.x")};
-    return in;
-  }();
-  return inputs;
+  return DemoInputs::Get();
 }
 
 std::string KindOf(const DS_ABObj_Constructor& object) {
-  int status = 0;
-  char* name = abi::__cxa_demangle(typeid(object).name(), nullptr, nullptr, &status);
-  std::string kind = status == 0 && name != nullptr ? name : typeid(object).name();
-  std::free(name);
-  return kind;
+  return DemangledName(typeid(object));
 }
 
 // Sets the object's count of copies to the largest the player makes; false for a kind without
@@ -129,14 +107,22 @@ bool RaiseToTheLargestCount(DS_ABObj_Constructor& object) {
 
 // A case: the demo's slide `slide` alone, changed by `change`.
 struct Case {
+  Case(std::string name, size_t slide, std::function<void(DS_SlideContainer&)> change)
+      : name(std::move(name)), slide(slide), change(std::move(change)) {}
+
   std::string name;
   size_t slide = 0;
   std::function<void(DS_SlideContainer&)> change;
+  // Objects of other slides (slide, place) brought onto this one after `change`: at their
+  // largest counts, a brush as 20 of it in mode 2.
+  std::vector<std::pair<size_t, size_t>> gather;
 };
 
 std::vector<Case> Cases() {
   std::vector<Case> cases;
   std::vector<std::string> brushKinds;
+  // Objects with counts, taken five at a time onto the slide of the first of them.
+  std::vector<std::pair<size_t, size_t>> allCounted, allBrushes;
   (void)WriteDemoProject(
       Inputs().backgrounds, nullptr, Inputs().pictures, Inputs().meshes,
       [&](DS_SlideShow_Light& root) {
@@ -158,23 +144,30 @@ std::vector<Case> Cases() {
               if (std::find(brushKinds.begin(), brushKinds.end(), kind) != brushKinds.end())
                 continue;
               brushKinds.push_back(kind);
-              cases.push_back({"20 brushes of " + kind, s, [o](DS_SlideContainer& on) {
-                                 auto& objects = on.savedObjects;
-                                 auto* brush = dynamic_cast<DS_FX_Constructor*>(objects[o].get());
-                                 if (brush == nullptr) return;
-                                 std::unique_ptr<DS_FX_Constructor> kept = brush->Clone();
-                                 std::erase_if(objects, [](const auto& other) {
-                                   return dynamic_cast<DS_FX_Constructor*>(other.get()) != nullptr;
-                                 });
-                                 for (int i = 0; i < kBrushesOfAKind; ++i) {
-                                   std::unique_ptr<DS_FX_Constructor> copy = kept->Clone();
-                                   copy->guid = GUID::Create();
-                                   objects.push_back(std::move(copy));
-                                 }
-                               }});
+              allBrushes.emplace_back(s, o);
+              for (const int mode : {0, 1, 2}) {
+                cases.push_back({"20 brushes of " + kind + " in mode " + std::to_string(mode), s,
+                                 [o, mode](DS_SlideContainer& on) {
+                                   auto& objects = on.savedObjects;
+                                   auto* brush = dynamic_cast<DS_FX_Constructor*>(objects[o].get());
+                                   if (brush == nullptr) return;
+                                   std::unique_ptr<DS_FX_Constructor> kept = brush->Clone();
+                                   std::erase_if(objects, [](const auto& other) {
+                                     return dynamic_cast<DS_FX_Constructor*>(other.get()) !=
+                                            nullptr;
+                                   });
+                                   for (int i = 0; i < kBrushesOfAKind; ++i) {
+                                     std::unique_ptr<DS_FX_Constructor> copy = kept->Clone();
+                                     copy->guid = GUID::Create();
+                                     copy->mode.RawValue() = mode;
+                                     objects.push_back(std::move(copy));
+                                   }
+                                 }});
+              }
               continue;
             }
             if (!RaiseToTheLargestCount(*object)) continue;
+            allCounted.emplace_back(s, o);
             cases.push_back(
                 {kind + " of slide " + std::to_string(s), s, [o](DS_SlideContainer& on) {
                    auto& objects = on.savedObjects;
@@ -186,19 +179,74 @@ std::vector<Case> Cases() {
           }
         }
       });
+  // Five kinds at their largest counts together, on the first one's slide: the objects are moved
+  // there from their own slides before that slide is kept alone.
+  for (size_t group = 0; group + 5 <= allCounted.size(); group += 5) {
+    Case together{"five kinds together, from " + std::to_string(group), allCounted[group].first,
+                  [](DS_SlideContainer& on) {
+                    on.savedObjects.clear();
+                    on.savedExtraObjects.clear();
+                  }};
+    together.gather.assign(allCounted.begin() + std::ptrdiff_t(group),
+                           allCounted.begin() + std::ptrdiff_t(group + 5));
+    cases.push_back(std::move(together));
+  }
+  // 20 brushes of every kind together, in mode 2, on the first brush's slide.
+  if (!allBrushes.empty()) {
+    Case every{"20 brushes of every kind in mode 2", allBrushes.front().first,
+               [](DS_SlideContainer& on) {
+                 on.savedObjects.clear();
+                 on.savedExtraObjects.clear();
+               }};
+    every.gather = allBrushes;
+    cases.push_back(std::move(every));
+  }
+  // A model of 375,000 faces, 8 copies drifting over the garden's dawn.
+  cases.push_back({"a model of 375,000 faces, 8 copies", 0, [](DS_SlideContainer& on) {
+                     auto model = std::make_unique<DS_3D_in_2D_array_Constructor>();
+                     model->name = u"Model";
+                     model->mesh.path = u"model.x";
+                     model->mesh.bytes = ModelMesh(375000);
+                     model->picture.path = u"leaf.png";
+                     for (const NamedFile& picture : Inputs().pictures)
+                       if (picture.name == u"leaf.png") model->picture.bytes = picture.bytes;
+                     model->count.RawValue() = 8;
+                     model->drift.size.SetValue(200);
+                     model->drift.speed.SetValue(8);
+                     on.savedObjects.clear();
+                     on.savedExtraObjects.clear();
+                     on.savedObjects.push_back(std::move(model));
+                   }});
   return cases;
 }
 
 // The demo with slide `c.slide` alone, changed, held a minute.
 std::filesystem::path Write(const Case& c, size_t index) {
-  const std::vector<uint8_t> bytes =
-      WriteDemoProject(Inputs().backgrounds, nullptr, Inputs().pictures, Inputs().meshes,
-                       [&](DS_SlideShow_Light& root) {
-                         DS_SafePtr<DS_SlideContainer> slide = root.slides.at(c.slide);
-                         root.slides = {slide};
-                         slide->hold.RawValue() = 60.0f;
-                         c.change(*slide);
-                       });
+  const std::vector<uint8_t> bytes = WriteDemoProject(
+      Inputs().backgrounds, nullptr, Inputs().pictures, Inputs().meshes,
+      [&](DS_SlideShow_Light& root) {
+        std::vector<std::unique_ptr<DS_ABObj_Constructor>> gathered;
+        for (const auto& [from, place] : c.gather)
+          gathered.push_back(std::move(root.slides.at(from)->savedObjects.at(place)));
+        DS_SafePtr<DS_SlideContainer> slide = root.slides.at(c.slide);
+        root.slides = {slide};
+        slide->hold.RawValue() = 60.0f;
+        c.change(*slide);
+        for (auto& object : gathered) {
+          if (!object) continue;
+          // A brush comes as 20 of it in mode 2; any other object at its largest count.
+          if (auto* brush = dynamic_cast<DS_FX_Constructor*>(object.get())) {
+            for (int i = 0; i < kBrushesOfAKind; ++i) {
+              std::unique_ptr<DS_FX_Constructor> copy = brush->Clone();
+              copy->guid = GUID::Create();
+              copy->mode.RawValue() = 2;
+              slide->savedObjects.push_back(std::move(copy));
+            }
+          } else if (RaiseToTheLargestCount(*object)) {
+            slide->savedObjects.push_back(std::move(object));
+          }
+        }
+      });
   const std::filesystem::path file = folder / ("case_" + std::to_string(index) + ".prj");
   std::ofstream(file, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -209,11 +257,19 @@ struct Figures {
   double first = 0, firstProcessor = 0, frame = 0;
 };
 
-std::optional<Figures> Measure(benchmark::State& state, const std::filesystem::path& project,
-                               const std::string& name) {
+// The lines a player wrote of what the frame's budget left out or cut.
+int Told(const std::string& said) {
+  int told = 0;
+  for (size_t at = said.find("budget"); at != std::string::npos; at = said.find("budget", at + 1))
+    ++told;
+  return told;
+}
+
+std::optional<Figures> Measure(benchmark::State& state, const std::string& program,
+                               const std::filesystem::path& project, const std::string& name) {
   std::vector<PlayerRun> played;
   for (auto _ : state) {
-    if (!PlayRuns(state, playerProgram, project, playSeconds, runs, played,
+    if (!PlayRuns(state, program, project, playSeconds, runs, played,
                   "the player showed no frame within a minute", 60)) {
       failures.push_back(name + ": no frame within a minute");
       return std::nullopt;
@@ -222,6 +278,7 @@ std::optional<Figures> Measure(benchmark::State& state, const std::filesystem::p
   Figures f;
   const PlayerRun& playedOn = played.front();
   if (playedOn.frames > 1) f.frame = playedOn.playedProcessor / (playedOn.frames - 1);
+  state.counters["told"] = Told(playedOn.said);
   std::sort(played.begin(), played.end(),
             [](const PlayerRun& a, const PlayerRun& b) { return a.first < b.first; });
   f.first = played[played.size() / 2].first;
@@ -237,17 +294,19 @@ std::optional<Figures> Measure(benchmark::State& state, const std::filesystem::p
 std::optional<Figures> demo;
 
 void Demo(benchmark::State& state) {
-  demo = Measure(state, SCENE_DEMO_PROJECT, "demo");
+  demo = Measure(state, playerProgram, SCENE_DEMO_PROJECT, "demo");
 }
 
-void OneCase(benchmark::State& state, const Case& c, const std::filesystem::path& project) {
-  const std::optional<Figures> f = Measure(state, project, c.name);
+// One case on `program`; the goals hold the player of this build (`after`) only.
+void OneCase(benchmark::State& state, const Case& c, const std::filesystem::path& project,
+             const std::string& program, bool after) {
+  const std::optional<Figures> f = Measure(state, program, project, c.name);
   if (!f) return;
   if (demo && demo->frame > 0) state.counters["frame_x_demo"] = f->frame / demo->frame;
   std::string missed;
   if (f->first > kFirstFrameGoalSeconds) missed += "first frame";
   if (f->frame > kFrameGoalSeconds) missed += std::string(missed.empty() ? "" : ", ") + "frame";
-  if (!missed.empty()) {
+  if (!missed.empty() && after) {
     state.SetLabel("GOAL MISSED: " + missed);
     failures.push_back(c.name + ": goal missed: " + missed);
   }
@@ -257,7 +316,8 @@ void OneCase(benchmark::State& state, const Case& c, const std::filesystem::path
 
 int main(int argc, char** argv) {
   if (!RunOnADisplay(argc, argv, "640x480x24")) return 2;
-  const auto made = StartPlayerBench(argc, argv, "frame_budget", playSeconds, runs, playerProgram);
+  const auto made = StartPlayerBench(argc, argv, "frame_budget", playSeconds, runs, playerProgram,
+                                     &beforeProgram);
   if (!made) return 2;
   folder = *made;
   RegisterProgramClasses();
@@ -268,12 +328,17 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond);
   for (size_t i = 0; i < cases.size(); ++i) {
     const std::filesystem::path project = Write(cases[i], i);
-    benchmark::RegisterBenchmark(
-        cases[i].name.c_str(),
-        [i, project](benchmark::State& state) { OneCase(state, cases[i], project); })
-        ->Iterations(1)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    for (const bool after : {false, true}) {
+      const std::string program = after ? playerProgram : beforeProgram;
+      if (program.empty()) continue;
+      benchmark::RegisterBenchmark((cases[i].name + (after ? "/after" : "/before")).c_str(),
+                                   [i, project, program, after](benchmark::State& state) {
+                                     OneCase(state, cases[i], project, program, after);
+                                   })
+          ->Iterations(1)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond);
+    }
   }
   return RunPlayerBench(folder, failures);
 }

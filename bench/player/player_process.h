@@ -16,6 +16,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,7 @@ struct PlayerRun {
   double playedProcessor = 0;  // the player's processor seconds from the first swap to the last
   long peakKiB = 0;
   int frames = 0;
+  std::string said;  // what it wrote on stderr
 };
 
 // Two processors of those the benchmark may run on, for the player.
@@ -72,10 +74,11 @@ inline long PeakKiB(pid_t process) {
 
 // Starts `program` on `project` in a process of its own, pinned to two processors, each of its
 // swaps written to the write end `swaps[1]` of a pipe (which this closes here) by the preloaded
-// clock, with the frame's pixels when `pixels` is set (SWAP_CLOCK_PIXELS). Its id; -1, with the
-// pipe closed, when it cannot be started.
+// clock, with the frame's pixels when `pixels` is set (SWAP_CLOCK_PIXELS), its stderr into the
+// file `said` when one is named. Its id; -1, with the pipe closed, when it cannot be started.
 inline pid_t StartPlayerProcess(const std::string& program, const std::filesystem::path& project,
-                                const int (&swaps)[2], bool pixels = false) {
+                                const int (&swaps)[2], bool pixels = false,
+                                const std::filesystem::path& said = {}) {
   const cpu_set_t processors = TwoProcessors();
   const pid_t child = fork();
   if (child == 0) {
@@ -90,6 +93,10 @@ inline pid_t StartPlayerProcess(const std::string& program, const std::filesyste
     if (CPU_COUNT(&processors) > 0) sched_setaffinity(0, sizeof processors, &processors);
     const int quiet = open("/dev/null", O_WRONLY);
     if (quiet >= 0) dup2(quiet, STDOUT_FILENO);
+    if (!said.empty()) {
+      const int lines = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (lines >= 0) dup2(lines, STDERR_FILENO);
+    }
     execl(program.c_str(), program.c_str(), project.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -106,7 +113,8 @@ inline std::optional<PlayerRun> PlayInProcess(const std::string& program,
   int swaps[2];
   if (pipe(swaps) != 0) return std::nullopt;
   const double start = MonotonicSeconds();
-  const pid_t child = StartPlayerProcess(program, project, swaps);
+  const std::filesystem::path said = project.string() + ".said";
+  const pid_t child = StartPlayerProcess(program, project, swaps, false, said);
   if (child < 0) return std::nullopt;
   PlayerRun run;
   double last = 0, firstSwap = 0;
@@ -137,8 +145,11 @@ inline std::optional<PlayerRun> PlayInProcess(const std::string& program,
   kill(child, SIGTERM);
   close(swaps[0]);
   int status = 0;
-  if (waitpid(child, &status, 0) != child || run.frames == 0 || run.peakKiB <= 0)
-    return std::nullopt;
+  const bool ended = waitpid(child, &status, 0) == child;
+  std::ifstream lines(said);
+  run.said.assign(std::istreambuf_iterator<char>(lines), std::istreambuf_iterator<char>());
+  std::filesystem::remove(said);
+  if (!ended || run.frames == 0 || run.peakKiB <= 0) return std::nullopt;
   return run;
 }
 

@@ -208,6 +208,15 @@ FrameDrawBudget::Slide* FrameDrawBudget::CurrentSlide() {
   return budget.active ? budget.slide : nullptr;
 }
 
+void FrameDrawBudget::Hold(ObjectId object, uint64_t units) {
+  if (!budget.active) return;
+  Slide& slide = *budget.slide;
+  Slide::Share& share = slide.Of(object);
+  if (units <= share.held) return;
+  slide.held_ += units - share.held;
+  share.held = units;
+}
+
 std::optional<FrameDrawBudget::Cut> FrameDrawBudget::TakeCut(ObjectId object) {
   if (!budget.active) return std::nullopt;
   Slide::Share& share = budget.slide->Of(object);
@@ -231,10 +240,7 @@ void FrameDrawBudget::Decide(ObjectId object, uint64_t price) {
   }
   share.whole = Slide::Whole::kIn;
   // What it will draw is held for it from now on, before the objects drawn ahead of it draw.
-  if (price > share.held) {
-    slide.held_ += price - share.held;
-    share.held = price;
-  }
+  Hold(object, price);
 }
 
 bool FrameDrawBudget::Admitted(ObjectId object) {

@@ -241,6 +241,10 @@ class FrameDrawBudget {
     return fitted;
   }
 
+  // `object` holds at least `units` of the slide's budget from now on, before it draws: what
+  // the frame's ground will take, held before the objects are priced.
+  static void Hold(ObjectId object, uint64_t units);
+
   // The first cut of `object` in its slide, once: nothing after.
   static std::optional<Cut> TakeCut(ObjectId object);
   // The slide of the frame drawn now; null outside a frame.

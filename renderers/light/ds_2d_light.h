@@ -292,6 +292,9 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
   // of the frame each one it leaves out, its switches and layers with it.
   void AdmitWholeObjects(const std::vector<ZKW_RenderObj*>& drawOrder,
                          std::vector<PassNeeds>& needs);
+  // What the ground of a frame planned as `plan` costs: the picture, and the targets laid on the
+  // frame when it draws off screen.
+  uint64_t PriceGround(const FramePlan& plan);
   // What `object`'s draws cost as `step` of the frame draws it, the pass's redraws for it
   // included, priced on the offscreen targets when they are begun (`onTargets`).
   uint64_t PriceWhole(ZKW_RenderObj& object, const PassNeeds& needs, const PassStep& step,

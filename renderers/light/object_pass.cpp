@@ -313,9 +313,13 @@ void DS_2D_Light::AdmitWholeObjects(const std::vector<ZKW_RenderObj*>& drawOrder
     ZKW_RenderObj& object = *drawOrder[k];
     if (!needs[k].drawn || !object.DrawnWholeOrNotAtAll()) continue;
     const bool admitted = gfx::FrameDrawBudget::Admits(object.Serial(), [&] {
-      if (!whole)
+      if (!whole) {
         whole = PlanFrame(needs, {NeedsOffscreenPass(), ShowsPicture()},
                           [this] { return MakeTargets(); });
+        // What the frame's ground will take (the picture, and the targets laid on the frame)
+        // is held first: the objects get what is left of the budget after it.
+        gfx::FrameDrawBudget::Hold(gfx::FrameDrawBudget::kGround, PriceGround(*whole));
+      }
       return PriceWhole(object, needs[k], whole->steps.at(k), whole->beginsTargets);
     });
     TellWhatTheBudgetTook(object, drawOrder.size() - k);
@@ -323,6 +327,18 @@ void DS_2D_Light::AdmitWholeObjects(const std::vector<ZKW_RenderObj*>& drawOrder
     needs[k].drawn = false;
     needs[k].readers = 0;
   }
+}
+
+uint64_t DS_2D_Light::PriceGround(const FramePlan& plan) {
+  if (plan.beginsTargets) BeginTargets();
+  // The picture as every renderer lays it: a renderer's own ground may step as it draws (the
+  // matrix code's glyphs), which a price must not do.
+  const uint64_t price = gfx::FrameDrawBudget::Price([&] {
+    DS_2D_Light::DrawBackground(nullptr);
+    if (plan.beginsTargets) LayWhole(GetTargetTexture().Get());
+  });
+  if (plan.beginsTargets) EndTargets(false);
+  return price;
 }
 
 uint64_t DS_2D_Light::PriceWhole(ZKW_RenderObj& object, const PassNeeds& needs,

@@ -23,14 +23,10 @@ namespace {
 
 constexpr size_t kMostObjects = 15, kMostBrushes = 4;
 
-// The class of `object`, as the compiler names it.
+// The class of `object`.
 template <class T>
 std::string KindOf(const T& object) {
-  int status = 0;
-  char* name = abi::__cxa_demangle(typeid(object).name(), nullptr, nullptr, &status);
-  std::string kind = status == 0 && name != nullptr ? name : typeid(object).name();
-  std::free(name);
-  return kind;
+  return DemangledName(typeid(object));
 }
 
 // Draws of the scene's generator: the same on every machine (std::mt19937 is specified to the
@@ -57,6 +53,14 @@ bool TakesPart(const DS_ABObj_Constructor& object) {
 }
 
 }  // namespace
+
+std::string DemangledName(const std::type_info& type) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string kind = status == 0 && name != nullptr ? name : type.name();
+  std::free(name);
+  return kind;
+}
 
 std::string OrdinaryScene::Describe() const {
   std::string line = "scene " + std::to_string(seed) + " on " + renderer + ":";

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 class DS_SlideShow_Light;
@@ -21,6 +22,9 @@ struct OrdinaryScene {
   // One line: the seed, the renderer and the objects (a brush with its mode).
   std::string Describe() const;
 };
+
+// The class `type` names, as the compiler writes it in full (DS_BlureFX, ...).
+std::string DemangledName(const std::type_info& type);
 
 // The largest model of the scenes and its largest count of copies.
 inline constexpr uint32_t kOrdinaryModelFaces = 200'000, kOrdinaryModelCopies = 8;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -105,6 +107,36 @@ endcode
   EXPECT_EQ(desc->code[0].name, "Heavy");
   EXPECT_EQ(desc->code[0].cost, 12u);
   EXPECT_EQ(desc->code[1].cost, 1u);
+  // 256 is the most a pixel may say it costs; 257 is refused (ErrorsNameTheEffectAndTheLine).
+  const std::string most =
+      std::string(text).replace(std::string(text).find("cost 12"), 7, "cost 256");
+  const auto costliest = ParseEffect("costs", most, &error);
+  ASSERT_TRUE(costliest) << error;
+  EXPECT_EQ(costliest->code[0].cost, 256u);
+}
+
+// What the player's own effects say their pixels cost, as bench/platform/draw_cost_bench.cpp
+// measures them against a plain pixel: the blur's passes 8, the costliest; none more.
+TEST(EffectParser, ThePlayersEffectsSayWhatTheirPixelsCost) {
+  uint32_t costliest = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(SCENE_SOURCE_DIR) + "/assets/effects")) {
+    if (entry.path().extension() != ".effect") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    const auto desc = ParseEffect(entry.path().stem().string(), text.str(), &error);
+    ASSERT_TRUE(desc) << error;
+    for (const EffectCodeDesc& code : desc->code) {
+      costliest = std::max(costliest, code.cost);
+      if (entry.path().filename() == "blur_layer.effect" &&
+          (code.name == "BlurMasked" || code.name == "BlurWhole"))
+        EXPECT_EQ(code.cost, 8u) << code.name;
+    }
+  }
+  EXPECT_EQ(costliest, 8u);
 }
 
 TEST(EffectParser, ErrorsNameTheEffectAndTheLine) {

@@ -1,6 +1,7 @@
 // What the frame's draw budget leaves out of a slide, on every renderer kind: the slide draws as
 // it does without it, in every frame.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -101,8 +102,8 @@ TEST(BudgetAtTwoSizes, ASceneCutAt640x480IsCutTheSameAtFullHd) {
     project.StoreGuidPicture(brush->maskId, SolidPng(0xFFFFFFFF));
     slide.savedObjects.push_back(std::move(brush));
   }
-  const std::filesystem::path file =
-      std::filesystem::path(::testing::TempDir()) / "twelve_brushes.zrt";
+  const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) /
+                                     ("twelve_brushes_" + std::to_string(getpid()) + ".zrt");
   project.WriteFile(file);
   const LoweredBudget lowered(40'000'000);
   const auto said = [&](int width, int height) {

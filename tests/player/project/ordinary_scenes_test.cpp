@@ -1,6 +1,7 @@
 // Scenes an author makes (tools/project_writer/ordinary_scenes.h) played by the player as users
 // start it, with the frame's draw budget and without it: the budget leaves nothing out of them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -40,7 +41,8 @@ std::filesystem::path WriteScene(uint32_t seed) {
       inputs.backgrounds, nullptr, inputs.pictures, inputs.meshes,
       [&](DS_SlideShow_Light& root) { MakeOrdinaryScene(root, seed, 600.0f, mesh); });
   const std::filesystem::path project =
-      std::filesystem::path(::testing::TempDir()) / ("ordinary_" + std::to_string(seed) + ".zrt");
+      std::filesystem::path(::testing::TempDir()) /
+      ("ordinary_" + std::to_string(seed) + "_" + std::to_string(getpid()) + ".zrt");
   std::ofstream(project, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   return project;
