@@ -55,7 +55,9 @@ class FrameDrawBudget {
   static constexpr uint64_t kPerDroppedTriangle = 4;
   static constexpr double kPerEdge = 10;
   static constexpr uint64_t kPerDraw = 600;
-  // About 630 screens of plain fill, or 3.9 million triangles: about 1.1 s of a core's work.
+  // 1.25 times the costliest frame of 400 generated scenes an author makes (about 160 million,
+  // bench/player/ordinary_scenes_bench.cpp): about 650 screens of plain fill, or 4 million
+  // triangles, and 1.3 s of a core's work at 640 x 480.
   static constexpr uint64_t kPerFrame = 200'000'000;
 
   // The budget each frame starts with: kPerFrame, unless a host lowered it (a test that draws a

@@ -107,7 +107,9 @@ TEST_F(FrameBudgetSlideTest, NoFrameChangesByTheBudgetAlone) {
     EXPECT_EQ(QuadsOf(steadyLayer), steadyQuads) << "the steady swarm draws all its quads";
     const uint32_t drawn = QuadsOf(grows.layer);
     if (cutTo == 0 && drawn < asks) cutTo = drawn;
-    if (cutTo != 0) EXPECT_EQ(drawn, std::min(asks, cutTo)) << "cut where it was first cut";
+    if (cutTo != 0) {
+      EXPECT_EQ(drawn, std::min(asks, cutTo)) << "cut where it was first cut";
+    }
   }
   EXPECT_GT(cutTo, 100u) << "it grew into what was free";
   EXPECT_LT(cutTo, 400u) << "and was cut there";

@@ -132,8 +132,9 @@ TEST(EffectParser, ThePlayersEffectsSayWhatTheirPixelsCost) {
     for (const EffectCodeDesc& code : desc->code) {
       costliest = std::max(costliest, code.cost);
       if (entry.path().filename() == "blur_layer.effect" &&
-          (code.name == "BlurMasked" || code.name == "BlurWhole"))
+          (code.name == "BlurMasked" || code.name == "BlurWhole")) {
         EXPECT_EQ(code.cost, 8u) << code.name;
+      }
     }
   }
   EXPECT_EQ(costliest, 8u);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -120,8 +122,16 @@ inline std::vector<uint8_t> MakeDds(gfx::Format format, uint32_t width, uint32_t
       break;
   }
   put(108, 0x1000);
+  // The levels are copied into space made at once: inserting them one by one after the header
+  // makes GCC 12 warn falsely about the header's move.
+  size_t at = out.size(), total = at;
   for (const auto& level : levels)
-    out.insert(out.end(), level.begin(), level.end());
+    total += level.size();
+  out.resize(total);
+  for (const auto& level : levels) {
+    std::copy(level.begin(), level.end(), out.begin() + std::ptrdiff_t(at));
+    at += level.size();
+  }
   return out;
 }
 
