@@ -16,40 +16,25 @@
 //       [--player=PATH] [benchmark flags]
 // --player names another build's player (an older one, for figures before a change).
 #include <benchmark/benchmark.h>
-#include <cxxabi.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
-#include "core/list_limits.h"
-#include "objects/sprites/ds_base_sprite_prop.h"
-#include "objects/sprites/generators/ds_brown_animation.h"
-#include "objects/sprites/generators/ds_firework.h"
-#include "objects/sprites/generators/ds_radial_rays.h"
-#include "objects/text3d/ds_3d_in_2d_array_constructor.h"
-#include "objects/text3d/ds_3d_obj_ctrl.h"
-#include "particles/classic/kinds/brown_animation.h"
-#include "particles/classic/kinds/burst_ptcl_sys.h"
-#include "particles/classic/kinds/ray_of_light.h"
-#include "particles/classic/kinds/splash_ptcl_sys.h"
-#include "platform/sys/file_paths.h"
+#include "demo_inputs.h"
 #include "player/entry/program_class_lists.h"
 #include "player/scene/ds_slide_container.h"
 #include "player/scene/ds_slide_show_light.h"
 #include "player_bench_main.h"
 #include "renderers/brush/ds_fx_constructor.h"
 #include "renderers/matrix_code/ds_matrix_code_light.h"
-#include "tools/project_writer/demo_project.h"
 
 namespace {
 
@@ -62,71 +47,6 @@ std::string playerProgram = SCENE_PLAYER_PROGRAM;
 std::filesystem::path folder;
 std::vector<std::string> failures;
 
-// The demo's inputs, as the build writes the demo (CMakeLists.txt).
-struct DemoInputs {
-  std::vector<NamedFile> backgrounds, pictures, meshes;
-};
-
-NamedFile FileNamed(const std::filesystem::path& path) {
-  const auto bytes = sys::ReadWholeFile(path);
-  return NamedFile{FromUtf8(path.filename().string()), bytes ? *bytes : std::vector<uint8_t>()};
-}
-
-const DemoInputs& Inputs() {
-  static const DemoInputs inputs = [] {
-    const std::filesystem::path source(SCENE_SOURCE_DIR), demo = source / "assets/demo";
-    DemoInputs in;
-    in.backgrounds = {FileNamed(demo / "dawn.png"), FileNamed(demo / "night.png"),
-                      FileNamed(demo / "sea.png")};
-    for (const auto& dir : {source / "assets/pictures", demo})
-      for (const auto& entry : std::filesystem::directory_iterator(dir))
-        if (entry.path().extension() == ".png") in.pictures.push_back(FileNamed(entry.path()));
-    for (const auto& entry : std::filesystem::directory_iterator(SCENE_DEMO_TEXT_ART_DIR))
-      in.pictures.push_back(FileNamed(entry.path()));
-    in.meshes = {FileNamed(demo / "leaf.x")};
-    return in;
-  }();
-  return inputs;
-}
-
-std::string KindOf(const DS_ABObj_Constructor& object) {
-  int status = 0;
-  char* name = abi::__cxa_demangle(typeid(object).name(), nullptr, nullptr, &status);
-  std::string kind = status == 0 && name != nullptr ? name : typeid(object).name();
-  std::free(name);
-  return kind;
-}
-
-// Sets the object's count of copies to the largest the player makes; false for a kind without
-// one.
-bool RaiseToTheLargestCount(DS_ABObj_Constructor& object) {
-  constexpr unsigned kLargest = kMaxParticlesPerList;
-  if (auto* sprites = dynamic_cast<DS_BaseSpriteProp*>(&object)) {
-    sprites->count.RawValue() = kLargest;
-  } else if (auto* models = dynamic_cast<DS_3D_Obj_Ctrl*>(&object)) {
-    models->count.RawValue() = kLargest;
-  } else if (auto* leaves = dynamic_cast<DS_3D_in_2D_array_Constructor*>(&object)) {
-    leaves->count.RawValue() = kLargest;
-  } else if (auto* rays = dynamic_cast<DS_RadialRays*>(&object)) {
-    rays->rayCount.RawValue() = kLargest;
-  } else if (auto* fireworks = dynamic_cast<DS_Firework*>(&object)) {
-    fireworks->sparkCount.RawValue() = kLargest;
-  } else if (auto* wanderers = dynamic_cast<DS_BrownAnimation*>(&object)) {
-    wanderers->wandererCount.RawValue() = kLargest;
-  } else if (auto* brown = dynamic_cast<ZKW_BrownAnimation*>(&object)) {
-    brown->count.RawValue() = kLargest;
-  } else if (auto* burst = dynamic_cast<ZKW_BurstPtclSys*>(&object)) {
-    burst->count.RawValue() = kLargest;
-  } else if (auto* splash = dynamic_cast<ZKW_SplashPtclSys*>(&object)) {
-    splash->count.RawValue() = kLargest;
-  } else if (auto* light = dynamic_cast<DS_RayOfLight*>(&object)) {
-    light->count.RawValue() = kLargest;
-  } else {
-    return false;
-  }
-  return true;
-}
-
 // A case: the demo's slide `slide` alone, changed by `change`.
 struct Case {
   std::string name;
@@ -137,68 +57,62 @@ struct Case {
 std::vector<Case> Cases() {
   std::vector<Case> cases;
   std::vector<std::string> brushKinds;
-  (void)WriteDemoProject(
-      Inputs().backgrounds, nullptr, Inputs().pictures, Inputs().meshes,
-      [&](DS_SlideShow_Light& root) {
-        for (size_t s = 0; s < root.slides.size(); ++s) {
-          DS_SlideContainer* slide = root.slides[s].Get();
-          if (slide == nullptr) continue;
-          if (dynamic_cast<DS_MatrixCodeLight*>(slide->renderer.Get()) != nullptr) {
-            cases.push_back({"the matrix code at its smallest cell", s, [](DS_SlideContainer& on) {
-                               if (auto* code =
-                                       dynamic_cast<DS_MatrixCodeLight*>(on.renderer.Get()))
-                                 code->cellSize.RawValue() = 1;
-                             }});
-          }
-          for (size_t o = 0; o < slide->savedObjects.size(); ++o) {
-            DS_ABObj_Constructor* object = slide->savedObjects[o].get();
-            if (object == nullptr) continue;
-            const std::string kind = KindOf(*object);
-            if (dynamic_cast<DS_FX_Constructor*>(object) != nullptr) {
-              if (std::find(brushKinds.begin(), brushKinds.end(), kind) != brushKinds.end())
-                continue;
-              brushKinds.push_back(kind);
-              cases.push_back({"20 brushes of " + kind, s, [o](DS_SlideContainer& on) {
-                                 auto& objects = on.savedObjects;
-                                 auto* brush = dynamic_cast<DS_FX_Constructor*>(objects[o].get());
-                                 if (brush == nullptr) return;
-                                 std::unique_ptr<DS_FX_Constructor> kept = brush->Clone();
-                                 std::erase_if(objects, [](const auto& other) {
-                                   return dynamic_cast<DS_FX_Constructor*>(other.get()) != nullptr;
-                                 });
-                                 for (int i = 0; i < kBrushesOfAKind; ++i) {
-                                   std::unique_ptr<DS_FX_Constructor> copy = kept->Clone();
-                                   copy->guid = GUID::Create();
-                                   objects.push_back(std::move(copy));
-                                 }
-                               }});
-              continue;
-            }
-            if (!RaiseToTheLargestCount(*object)) continue;
-            cases.push_back(
-                {kind + " of slide " + std::to_string(s), s, [o](DS_SlideContainer& on) {
-                   auto& objects = on.savedObjects;
-                   std::unique_ptr<DS_ABObj_Constructor> kept = std::move(objects[o]);
-                   objects.clear();
-                   on.savedExtraObjects.clear();
-                   if (kept && RaiseToTheLargestCount(*kept)) objects.push_back(std::move(kept));
-                 }});
-          }
+  (void)WriteDemoVariant([&](DS_SlideShow_Light& root) {
+    for (size_t s = 0; s < root.slides.size(); ++s) {
+      DS_SlideContainer* slide = root.slides[s].Get();
+      if (slide == nullptr) continue;
+      if (dynamic_cast<DS_MatrixCodeLight*>(slide->renderer.Get()) != nullptr) {
+        cases.push_back({"the matrix code at its smallest cell", s, [](DS_SlideContainer& on) {
+                           if (auto* code = dynamic_cast<DS_MatrixCodeLight*>(on.renderer.Get()))
+                             code->cellSize.RawValue() = 1;
+                         }});
+      }
+      for (size_t o = 0; o < slide->savedObjects.size(); ++o) {
+        DS_ABObj_Constructor* object = slide->savedObjects[o].get();
+        if (object == nullptr) continue;
+        const std::string kind = KindOf(*object);
+        if (dynamic_cast<DS_FX_Constructor*>(object) != nullptr) {
+          if (std::find(brushKinds.begin(), brushKinds.end(), kind) != brushKinds.end()) continue;
+          brushKinds.push_back(kind);
+          cases.push_back({"20 brushes of " + kind, s, [o](DS_SlideContainer& on) {
+                             auto& objects = on.savedObjects;
+                             auto* brush = dynamic_cast<DS_FX_Constructor*>(objects[o].get());
+                             if (brush == nullptr) return;
+                             std::unique_ptr<DS_FX_Constructor> kept = brush->Clone();
+                             std::erase_if(objects, [](const auto& other) {
+                               return dynamic_cast<DS_FX_Constructor*>(other.get()) != nullptr;
+                             });
+                             for (int i = 0; i < kBrushesOfAKind; ++i) {
+                               std::unique_ptr<DS_FX_Constructor> copy = kept->Clone();
+                               copy->guid = GUID::Create();
+                               objects.push_back(std::move(copy));
+                             }
+                           }});
+          continue;
         }
-      });
+        if (!RaiseToTheLargestCount(*object)) continue;
+        cases.push_back({kind + " of slide " + std::to_string(s), s, [o](DS_SlideContainer& on) {
+                           auto& objects = on.savedObjects;
+                           std::unique_ptr<DS_ABObj_Constructor> kept = std::move(objects[o]);
+                           objects.clear();
+                           on.savedExtraObjects.clear();
+                           if (kept && RaiseToTheLargestCount(*kept))
+                             objects.push_back(std::move(kept));
+                         }});
+      }
+    }
+  });
   return cases;
 }
 
 // The demo with slide `c.slide` alone, changed, held a minute.
 std::filesystem::path Write(const Case& c, size_t index) {
-  const std::vector<uint8_t> bytes =
-      WriteDemoProject(Inputs().backgrounds, nullptr, Inputs().pictures, Inputs().meshes,
-                       [&](DS_SlideShow_Light& root) {
-                         DS_SafePtr<DS_SlideContainer> slide = root.slides.at(c.slide);
-                         root.slides = {slide};
-                         slide->hold.RawValue() = 60.0f;
-                         c.change(*slide);
-                       });
+  const std::vector<uint8_t> bytes = WriteDemoVariant([&](DS_SlideShow_Light& root) {
+    DS_SafePtr<DS_SlideContainer> slide = root.slides.at(c.slide);
+    root.slides = {slide};
+    slide->hold.RawValue() = 60.0f;
+    c.change(*slide);
+  });
   const std::filesystem::path file = folder / ("case_" + std::to_string(index) + ".prj");
   std::ofstream(file, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
