@@ -69,11 +69,34 @@ bool Texture::KeepsCopy() const {
   return format_ != Format::A8R8G8B8 && format_ != Format::X8R8G8B8 && format_ != Format::A8;
 }
 
-void Texture::DefineUnwrittenLevels() const {
+void Texture::DefineUnwrittenLevels(Use use) const {
   if (!HasUnwrittenLevel()) return;
-  AskFiller();
+  if (!AskFiller(use)) {
+    SampleZerosWhileUnwritten();
+    return;
+  }
   for (uint32_t i = 0; i < levels_.size(); ++i)
     if (levels_[i].unwritten) DefineUnwrittenLevel(i);
+}
+
+void Texture::SampleZerosWhileUnwritten() const {
+  if (samplingZeros_ || !Lockable()) return;
+  samplingZeros_ = true;
+  // One texel of any format the layer uploads (DXT levels go up decoded).
+  static constexpr uint8_t kZeros[16] = {};
+  device_->BindForUpload(name_);
+  const GlFunctions& gl = device_->Gl();
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  const GLenum storage = usage_ & Usage::RenderTarget ? info_.internalFormat : info_.sampledFormat;
+  gl.TexImage2D(GL_TEXTURE_2D, 0, GLint(storage), 1, 1, 0, info_.uploadFormat, info_.uploadType,
+                kZeros);
+}
+
+void Texture::EndZeroSampling() const {
+  if (!samplingZeros_) return;
+  samplingZeros_ = false;
+  device_->BindForUpload(name_);
+  device_->Gl().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels_.size()) - 1);
 }
 
 bool Texture::HasUnwrittenLevel() const {
@@ -82,12 +105,13 @@ bool Texture::HasUnwrittenLevel() const {
   return false;
 }
 
-void Texture::AskFiller() const {
-  if (!filler_ || filling_ || lost_) return;
+bool Texture::AskFiller(Use use) const {
+  if (!filler_ || filling_ || lost_) return true;
   filling_ = true;
   const Filler filler = filler_;  // the filler may set another
-  filler(const_cast<Texture&>(*this));
+  const bool ready = filler(const_cast<Texture&>(*this), use);
   filling_ = false;
+  return ready || use == Use::Read;
 }
 
 bool Texture::CanReleaseLevels() const {
@@ -103,6 +127,7 @@ void Texture::ReleaseLevels() {
   device_->ForgetTexture(name_);
   device_->Gl().DeleteTextures(1, &name_);
   name_ = 0;
+  samplingZeros_ = false;
   // A new texture object without storage, as the texture was made.
   CreateStorage();
 }
@@ -118,6 +143,7 @@ bool Texture::TakeStorage(Texture& from) {
   }
   // The GL objects stay as they are; the textures swap them.
   std::swap(name_, from.name_);
+  std::swap(samplingZeros_, from.samplingZeros_);
   for (size_t i = 0; i < levels_.size(); ++i)
     std::swap(levels_[i].unwritten, from.levels_[i].unwritten);
   return true;
@@ -152,6 +178,7 @@ void Texture::ClearLevel(uint32_t level) const {
 }
 
 void Texture::DefineLevel(uint32_t level, const void* bytes) const {
+  EndZeroSampling();
   device_->ForgetClear();
   const Level& l = levels_[level];
   const GLenum storage = usage_ & Usage::RenderTarget ? info_.internalFormat : info_.sampledFormat;
@@ -247,7 +274,7 @@ HResult Texture::LockRect(uint32_t level, LockedRect* out, const Rect* rect, uin
     if (KeepsCopy() || !name_ || !device_)
       return Refuse(kInvalidCall, site, "LockRect", "the level has neither a copy nor a texture");
     device_->MakeCurrent();
-    if (l.unwritten) AskFiller();
+    if (l.unwritten) AskFiller(Use::Read);
     if (l.unwritten) DefineUnwrittenLevel(level);
     l.cpu.assign(size_t(pitch) * l.height, 0);
     device_->BindForUpload(name_);
@@ -322,7 +349,7 @@ HResult Texture::ReadLevel(uint32_t level, std::vector<uint8_t>* bytes, uint32_t
     return Refuse(kInvalidCall, site, "ReadLevel", "compressed levels are not read from the GPU");
   if (!name_ || !device_) return Refuse(kInvalidCall, site, "ReadLevel", kLost);
   device_->MakeCurrent();
-  if (l.unwritten) AskFiller();
+  if (l.unwritten) AskFiller(Use::Read);
   if (l.unwritten) DefineUnwrittenLevel(level);
   bytes->assign(size_t(*pitch) * l.height, 0);
   device_->BindForUpload(name_);

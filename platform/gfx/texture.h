@@ -54,17 +54,21 @@ class Texture final : public Resource {
   // in a lockable texture, the driver's new storage in a render target or Default-pool texture.
   // It waits until something draws into, samples, reads or locks the texture, since the picture
   // loaders write every level first (a clear would be a full upload for nothing) and many
-  // render targets are never drawn into.
-  void DefineUnwrittenLevels() const;
+  // render targets are never drawn into. `use` is what needs them (Filler).
+  enum class Use { Sample, Read };
+  void DefineUnwrittenLevels(Use use = Use::Sample) const;
   // Whether any level has its storage: something has drawn into, sampled, read, locked or
   // written the texture since it was made. One without holds nothing, of anyone.
   bool HasStorage() const;
 
   // ---- contents made when they are needed ----
   // Writes the levels (WriteLevel) when something needs them while they hold nothing: a draw
-  // samples the texture, or a lock, a read or a copy reads it, before anything wrote it, or after
-  // ReleaseLevels. What it leaves unwritten holds zero bytes, as without one. Empty: none.
-  using Filler = std::function<void(Texture&)>;
+  // samples the texture (Use::Sample), or a lock, a read or a copy reads it (Use::Read), before
+  // anything wrote it, or after ReleaseLevels. What it leaves unwritten holds zero bytes, as
+  // without one. To a draw it may answer false, the levels not ready yet (a picture still being
+  // decoded): the draw samples zero bytes then without the levels taking their storage, and the
+  // next use asks again. To a read it must write what it can. Empty: none.
+  using Filler = std::function<bool(Texture&, Use)>;
   void SetFiller(Filler filler) { filler_ = std::move(filler); }
   // Gives back the storage of a texture whose levels keep no CPU copy (a Managed picture in a
   // format GL stores byte for byte): it holds nothing, as when it was made, until it is written,
@@ -110,9 +114,14 @@ class Texture final : public Resource {
   void DefineLevel(uint32_t level, const void* bytes) const;
   // Has the filler write the levels, when there is one and it is not at work already. The
   // texture's contents are made on demand as they would have been made at once: a const use
-  // (a draw, a read) may have them written.
-  void AskFiller() const;
+  // (a draw, a read) may have them written. False when it answered that they are not ready.
+  bool AskFiller(Use use) const;
   bool HasUnwrittenLevel() const;
+  // While the filler makes the levels ready: level 0 is one texel of zero bytes and the only one
+  // sampled, so that a draw samples zero bytes without the levels' storage; the first level
+  // written takes its own size again.
+  void SampleZerosWhileUnwritten() const;
+  void EndZeroSampling() const;
 
   Format format_;
   uint32_t usage_;
@@ -121,6 +130,7 @@ class Texture final : public Resource {
   GLuint name_ = 0;
   Filler filler_;
   mutable bool filling_ = false;
+  mutable bool samplingZeros_ = false;  // SampleZerosWhileUnwritten
 };
 
 }  // namespace gfx

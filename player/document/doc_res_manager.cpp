@@ -24,6 +24,11 @@ void DS_DocResManager::ShowSlides(const ComingSlides& coming) {
   Cache().ShowSlides(coming);
 }
 
+void DS_DocResManager::FinishDecodingPictures() {
+  storedPictures.FinishDecoding();
+  Cache().Pictures().FinishDecoding();
+}
+
 void DS_DocResManager::ReleaseDeviceObjects() {
   for (const auto& [key, object] : losableRegistry.Entries())
     object->OnLostDevice();

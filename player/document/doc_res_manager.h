@@ -156,6 +156,9 @@ class DS_DocResManager : public DS_IOF_Item, public ZKW_DocResManagerTmp {
   // stored pictures and the module pictures of the first two are made ready, the others' go; the
   // meshes of the first two are read, in their order, TextureCache::ShowSlides).
   void ShowSlides(const ComingSlides& coming);
+  // Waits until no picture of the document's or its cache's is being decoded and none waits to
+  // be, so that the next frame draws every picture the show asked for.
+  void FinishDecodingPictures();
 
   // ---- tables ----
   LinkTable<std::vector<ResourceDataRecord>> resourceRecords;

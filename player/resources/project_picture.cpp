@@ -17,9 +17,9 @@ namespace {
 // read alone are those of the whole file.
 constexpr size_t kHeadBytes = size_t(64) << 10;
 
-PreparedPicture DecodeBytes(const PictureBytes& bytes) {
+PreparedPicture DecodeBytes(const PictureBytes& bytes, const std::atomic<bool>* stop = nullptr) {
   std::vector<uint8_t> buffer;
-  return PreparePictureBytes(bytes.All(buffer));
+  return PreparePictureBytes(bytes.All(buffer, stop), stop);
 }
 
 // The format of the texture that PreparePictureBytes makes of a decoded picture (a DDS picture
@@ -85,9 +85,11 @@ TextureRef ProjectPicture::Texture(std::string* error) {
     }
   }
   if (ref_.texture) {
-    ref_.texture->SetFiller([picture = weak_from_this()](gfx::Texture& texture) {
-      if (const auto self = picture.lock()) self->Fill(texture);
-    });
+    ref_.texture->SetFiller(
+        [picture = weak_from_this()](gfx::Texture& texture, gfx::Texture::Use use) {
+          const auto self = picture.lock();
+          return self == nullptr || self->Fill(texture, use);
+        });
     // A picture decoded to be known holds nothing either until it is needed.
     ref_.texture->ReleaseLevels();
   }
@@ -95,8 +97,11 @@ TextureRef ProjectPicture::Texture(std::string* error) {
 }
 
 void ProjectPicture::Load(PictureLoader& loader) {
+  loader_ = &loader;
   if (HoldsStorage() || pending_.job) return;
-  pending_ = {&loader, loader.Queue([bytes = bytes_] { return DecodeBytes(bytes); })};
+  pending_ = {&loader, loader.Queue([bytes = bytes_](const std::atomic<bool>& stop) {
+                return DecodeBytes(bytes, &stop);
+              })};
 }
 
 void ProjectPicture::DropLoad() {
@@ -118,20 +123,31 @@ size_t ProjectPicture::ResidentBytes() const {
   return size_t(info.Pitch(ref_.texture->Width())) * info.Rows(ref_.texture->Height());
 }
 
-void ProjectPicture::Fill(gfx::Texture& texture) {
+bool ProjectPicture::Fill(gfx::Texture& texture, gfx::Texture::Use use) {
+  const bool draw = use == gfx::Texture::Use::Sample;
+  // A draw leaves the decoding to the loader and draws the picture once it is decoded.
+  if (draw && !pending_.job && loader_ != nullptr) Load(*loader_);
   if (pending_.job) {
-    PictureLoader::Result result = pending_.loader->Take(*pending_.job);
-    pending_ = {};
-    if (result.done) {
-      Write(texture, std::move(result.prepared));
-      return;
+    std::optional<PictureLoader::Result> result;
+    if (draw) {
+      result = pending_.loader->TakeIfEnded(*pending_.job);
+      if (!result) return false;
+    } else {
+      result = pending_.loader->Take(*pending_.job);
     }
-    if (result.decode) {
-      Write(texture, result.decode());
-      return;
+    pending_ = {};
+    if (result->done) {
+      Write(texture, std::move(result->prepared));
+      return true;
+    }
+    if (result->decode) {
+      const std::atomic<bool> never{false};
+      Write(texture, result->decode(never));
+      return true;
     }
   }
   Write(texture, DecodeBytes(bytes_));
+  return true;
 }
 
 void ProjectPicture::Write(gfx::Texture& texture, PreparedPicture prepared) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "platform/gfx/surface_pixels.h"
 #include "platform/gfx_image/picture_bytes.h"
 #include "platform/stderr_capture.h"
@@ -80,6 +82,41 @@ TEST_F(ProjectPictureTest, MakesWhatDecodingMakesAndMakesItAgainAfterItsRelease)
       EXPECT_EQ(picture->ResidentBytes(), 0u);
       EXPECT_EQ(gfx_test::TexturePixels(made.texture.Get()), pixels);
     }
+  }
+}
+
+// A draw never waits for a picture's decoding: while the loader has not decoded it, the texture
+// draws as zero bytes and takes no storage, and the first draw after writes the pixels. A
+// picture given a loader once goes back to it when it is drawn again after its release.
+TEST_F(ProjectPictureTest, ADrawDoesNotWaitForTheDecoding) {
+  const std::vector<uint8_t> png = Png(4, 4, 0xFF3366AAu);
+  const std::vector<uint32_t> pixels =
+      gfx_test::TexturePixels(CreateTextureFromBytes(png).texture.Get());
+  ResourceDataRecord record = Record(0, u"", png, u"photo.png");
+  const auto picture = std::make_shared<ProjectPicture>(record, "the picture photo.png");
+  const TextureRef made = picture->Texture();
+  ASSERT_TRUE(made.texture);
+
+  PictureLoader loader;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "loaded" : "drawn again after its release");
+    // The loader is busy with another picture until the test lets it go.
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    auto busy = loader.Queue([released](const std::atomic<bool>&) {
+      released.wait();
+      return PreparedPicture();
+    });
+    if (round == 0) picture->Load(loader);
+    made.texture->DefineUnwrittenLevels();  // as a draw asks for it
+    EXPECT_FALSE(made.texture->HasStorage()) << "drawn as zero bytes";
+    EXPECT_GT(picture->ResidentBytes(), 0u) << "being decoded";
+    release.set_value();
+    loader.FinishAll();
+    made.texture->DefineUnwrittenLevels();
+    EXPECT_TRUE(made.texture->HasStorage());
+    EXPECT_EQ(gfx_test::TexturePixels(made.texture.Get()), pixels);
+    picture->Release();
   }
 }
 
