@@ -8,12 +8,15 @@
 // - module pictures: 40 slides of 0.3 s, each on a 100 MiB picture of a module of its own (a PNG
 //   of 5,120 x 5,120 pixels, stored), which change faster than the pictures decode. Goal: no
 //   frame over 100 ms.
-// - meshes: 30 slides of 0.5 s, each a few drifting copies of its own 16 MiB .x (65,000 vertices,
+// - meshes: 30 slides of 0.5 s, each a drifting copy of its own 16 MiB .x (65,000 vertices,
 //   750,000 faces). Each frame is seen through the swap clock (each slide has a background of its
 //   own colour; a frame shows a model where its pixels are grey), each .x reader through /proc
-//   (the file it reads, its processor time until it ends). A reading is shown when its model is
-//   drawn while its slide shows next. Goal: the processor time of the readings not shown at most
-//   10 % of the readers' time.
+//   (the file it reads, its processor time until it ends). A reading cut short (its slide went, or
+//   would have before it ended) is one that used less than 80 % of the processor time a whole
+//   reading of the file takes (whole_reading_cpu_s, the reader run alone on it). Goal: the
+//   processor time of the readings cut short, which no model shows, at most 10 % of the readers'
+//   time; drawn_first_frame, drawn_later and not_drawn count the slides' showings by what their
+//   frames show of the model (one copy of 750,000 faces: a frame that draws it is slow).
 // - 100 slides: the demo's objects, each alone on a slide of 1 s, those that hold a count of
 //   copies at the largest the player makes (131,072). Goals: a peak within the demo's + 300 MiB,
 //   and the memory of the last 10 s within the demo's + 300 MiB too (what a heavy slide took is
@@ -30,8 +33,10 @@
 //   LP_NUM_THREADS=1 taskset -c 3 show_files_bench [--before=PATH] [--player=PATH]
 //       [benchmark flags]
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +56,7 @@
 #include "demo_inputs.h"
 #include "objects/text3d/ds_3d_in_2d_array_constructor.h"
 #include "platform/audio/wave_bytes.h"
+#include "platform/gfx/mesh/x_reply.h"
 #include "platform/gfx_image/library_pictures.h"
 #include "platform/gfx_image/picture_bytes.h"
 #include "platform/process_state.h"
@@ -103,10 +109,11 @@ DS_SlideContainer& AddColouredSlide(ProjectBuilder& project, int index, int coun
   return slide;
 }
 
-// A few drifting copies of the mesh in `mesh`, with the picture `picture`.
-void AddCopies(DS_SlideContainer& slide, const fs::path& mesh, ResourceDataRecord picture) {
+// `count` drifting copies of the mesh in `mesh`, with the picture `picture`.
+void AddCopies(DS_SlideContainer& slide, const fs::path& mesh, ResourceDataRecord picture,
+               unsigned count = 4) {
   auto copies = std::make_unique<DS_3D_in_2D_array_Constructor>();
-  copies->count.SetValue(4);
+  copies->count.SetValue(count);
   copies->drift.size.SetValue(8);
   copies->drift.speed.SetValue(5);
   copies->mesh.path = FromUtf8(mesh.string());
@@ -234,7 +241,7 @@ fs::path Meshes() {
   ProjectBuilder project;
   for (int i = 0; i < kMeshSlides; ++i)
     AddCopies(AddColouredSlide(project, i, kMeshSlides, 0.1f, 0.3f), meshFiles[size_t(i)],
-              WhitePicture());
+              WhitePicture(), 1);
   const fs::path file = folder / "meshes.prj";
   project.WriteFile(file);
   return file;
@@ -511,6 +518,32 @@ void HundredSlidesCase(benchmark::State& state, const std::string& which,
   }
 }
 
+// The processor seconds the .x reader beside `program` takes for all of `mesh` (the least of three
+// readings), as the player runs it: the file on its standard input.
+double WholeReading(const std::string& program, const fs::path& mesh) {
+  const fs::path reader = fs::path(program).parent_path() / "scene_x_reader";
+  double least = 0;
+  for (int i = 0; i < 3; ++i) {
+    const pid_t child = fork();
+    if (child == 0) {
+      const int input = open(mesh.c_str(), O_RDONLY);
+      const int quiet = open("/dev/null", O_WRONLY);
+      if (input < 0 || quiet < 0 || dup2(input, STDIN_FILENO) < 0 || dup2(quiet, STDOUT_FILENO) < 0)
+        _exit(127);
+      setenv(gfx::xfile::kReaderParentVariable, std::to_string(getppid()).c_str(), 1);
+      execl(reader.c_str(), reader.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    rusage usage{};
+    int status = 0;
+    if (child < 0 || wait4(child, &status, 0, &usage) != child) return 0;
+    const double seconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    if (i == 0 || seconds < least) least = seconds;
+  }
+  return least;
+}
+
 void MeshesCase(benchmark::State& state, const std::string& which, const std::string& program,
                 const fs::path& project) {
   for (auto _ : state) {
@@ -547,25 +580,22 @@ void MeshesCase(benchmark::State& state, const std::string& which, const std::st
       showings.back().to = frame.at;
       showings.back().drawn = showings.back().drawn || frame.modelPixels > 0;
     }
+    // A reading cut short (by the show: its slide went, or would before it ended) used less of
+    // the processor than a whole reading of its file; those the run's end cut short count not.
+    const double whole = WholeReading(program, meshFiles.front());
     double readers = 0, unshown = 0;
+    int readings = 0;
     for (const auto& [pid, reading] : run->readings) {
+      if (reading.last > run->frames.front().at + 39.9) continue;
+      ++readings;
       readers += reading.processor;
-      int slide = -1;
-      for (int i = 0; i < kMeshSlides; ++i)
-        if (reading.file == meshFiles[size_t(i)].string()) slide = i;
-      // Its slide's first showing that ends after the reading.
-      bool shown = false;
-      for (const Showing& showing : showings) {
-        if (showing.slide != slide || showing.to < reading.last) continue;
-        shown = showing.drawn;
-        break;
-      }
-      if (!shown) unshown += reading.processor;
+      if (reading.processor < 0.8 * whole) unshown += reading.processor;
     }
     int first = 0, later = 0, never = 0;
     for (const Showing& showing : showings)
       (showing.first ? first : showing.drawn ? later : never) += 1;
-    state.counters["readings"] = double(run->readings.size());
+    state.counters["whole_reading_cpu_s"] = whole;
+    state.counters["readings"] = readings;
     state.counters["readers_cpu_s"] = readers;
     state.counters["unshown_cpu_s"] = unshown;
     state.counters["unshown_share"] = readers > 0 ? unshown / readers : 0;

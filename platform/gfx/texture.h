@@ -39,6 +39,14 @@ class Texture final : public Resource {
   // textures that cannot be locked (render targets, Default pool).
   [[nodiscard]] HResult WriteLevel(uint32_t level, const void* bytes, uint32_t pitch,
                                    CallSite site = CallSite::current());
+  // Writes `count` rows of a level from `first` on, from rows of `pitch` bytes, so that a large
+  // picture is written a piece at a time: the level holds its storage from the first piece on,
+  // and counts as not written (a draw or a read asks the filler, which must write the rest)
+  // until its last row is. For a Managed texture in a format GL stores byte for byte.
+  [[nodiscard]] HResult WriteRows(uint32_t level, uint32_t first, uint32_t count, const void* bytes,
+                                  uint32_t pitch, CallSite site = CallSite::current());
+  // Whether WriteRows takes the texture's levels.
+  bool WritesRows() const { return Lockable() && !KeepsCopy() && !info_.compressed; }
   // A level's contents as stored, rows from the top, each Pitch bytes (blocks for DXT). Render
   // targets are read from the GPU; other textures from their CPU copy when they have one.
   [[nodiscard]] HResult ReadLevel(uint32_t level, std::vector<uint8_t>* bytes, uint32_t* pitch,
@@ -92,6 +100,7 @@ class Texture final : public Resource {
     bool locked = false;
     bool readOnlyLock = false;
     mutable bool unwritten = false;  // no GL storage yet: DefineUnwrittenLevels makes it
+    mutable bool partial = false;    // storage, but WriteRows has not written every row yet
     Surface* surface = nullptr;      // not held: the surface holds the texture
   };
 

@@ -159,6 +159,10 @@ class DS_DocResManager : public DS_IOF_Item, public ZKW_DocResManagerTmp {
   // Waits until no picture of the document's or its cache's is being decoded and none waits to
   // be, so that the next frame draws every picture the show asked for.
   void FinishDecodingPictures();
+  // Once a frame: pictures decoded for the slide that shows or the next are written into their
+  // textures, PictureStore::kWrittenAFrame bytes at most (PictureStore::WriteDecoded), the
+  // document's stored pictures first.
+  void WriteDecodedPicture();
 
   // ---- tables ----
   LinkTable<std::vector<ResourceDataRecord>> resourceRecords;

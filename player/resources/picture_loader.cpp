@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gfx/image/level_buffers.h"
+#include "platform/sys/background_work.h"
 
 class PictureLoader::Job {
  public:
@@ -106,6 +107,7 @@ void PictureLoader::FinishAll() {
 }
 
 void PictureLoader::Run() {
+  sys::RunThisThreadInTheBackground();
   for (;;) {
     std::shared_ptr<Job> job;
     {

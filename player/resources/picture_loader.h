@@ -17,7 +17,8 @@ void GiveBackLevels(PreparedPicture& prepared);
 
 // Pictures decoded on a thread of their own while the device draws, one at a time in the order
 // they were queued: the pictures of the slides about to show, so that a slide waits for none of
-// them. Only the decoding runs on the loader's thread; the rest on the thread that made it.
+// them. Only the decoding runs on the loader's thread, in the background
+// (sys::RunThisThreadInTheBackground); the rest on the thread that made it.
 class PictureLoader {
  public:
   class Job;

@@ -98,6 +98,17 @@ void PictureStore::Show(const void* showing, const void* following) {
         if (picture) picture->Load(Loader());
 }
 
+bool PictureStore::WriteDecoded() {
+  for (const void* slide : {showing_, following_}) {
+    const auto keys = slides_.find(slide);
+    if (slide == nullptr || keys == slides_.end()) continue;
+    for (const LinkKey& key : keys->second)
+      for (const std::shared_ptr<ProjectPicture>& picture : Pictures(key))
+        if (picture && picture->WriteSome(kWrittenAFrame)) return true;
+  }
+  return false;
+}
+
 size_t PictureStore::ResidentBytes() const {
   size_t bytes = 0;
   for (const auto& [key, pictures] : pictures_)

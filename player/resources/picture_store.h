@@ -50,6 +50,12 @@ class PictureStore {
   void DecodeAhead(const LinkKey& key);
   // `showing` shows now and `following` (null: none) comes next: see the class.
   void Show(const void* showing, const void* following);
+  // Writes into its texture kWrittenAFrame bytes at most of a picture of the slide that shows or
+  // the one that follows that the loader has decoded, the showing slide's first, so that a slide
+  // change finds its pictures written and no frame writes more than that; answers whether it
+  // wrote any.
+  bool WriteDecoded();
+  static constexpr size_t kWrittenAFrame = size_t(16) << 20;
 
   // The bytes the pictures' textures hold, or their pixels decoded ahead will hold.
   size_t ResidentBytes() const;

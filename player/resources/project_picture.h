@@ -53,6 +53,10 @@ class ProjectPicture : public std::enable_shared_from_this<ProjectPicture> {
   // from then on the loader decodes them whenever they are needed again. Without a device yet,
   // that is the first slide's pictures decoded while the device is made.
   void Load(PictureLoader& loader);
+  // Writes up to `bytes` of the pixels the loader has decoded into the texture, when it has and
+  // nothing wrote them yet, so that a large picture is written over a few frames (a draw writes
+  // the rest); answers whether it wrote any.
+  bool WriteSome(size_t bytes);
   // Drops the decoded pixels or their decoding in work.
   void DropLoad();
   // DropLoad, and the texture gives its storage back.
@@ -68,6 +72,11 @@ class ProjectPicture : public std::enable_shared_from_this<ProjectPicture> {
   bool Fill(gfx::Texture& texture, gfx::Texture::Use use);
   // Writes decoded pixels into the texture, or leaves the picture out with its line.
   void Write(gfx::Texture& texture, PreparedPicture prepared);
+  // Takes decoded pixels to write; false, with the picture left out with its line, when they are
+  // not what its header says.
+  bool TakePixels(gfx::Texture& texture, PreparedPicture prepared);
+  // Writes up to `bytes` more of the pixels taken (a texture that is not written in pieces: all).
+  void WriteTaken(gfx::Texture& texture, size_t bytes);
 
   PictureBytes bytes_;
   std::string name_;
@@ -87,6 +96,9 @@ class ProjectPicture : public std::enable_shared_from_this<ProjectPicture> {
   Pending pending_;
   // The loader given by the last Load: it decodes the pixels again when they are drawn.
   PictureLoader* loader_ = nullptr;
+  // Pixels taken to be written, and the rows of them written.
+  std::optional<PreparedPicture> decoded_;
+  uint32_t rowsWritten_ = 0;
   // The last load dropped while in work: the loader runs one job at a time, so no earlier one is
   // in work.
   Pending dropped_;

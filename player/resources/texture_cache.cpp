@@ -154,7 +154,7 @@ void TextureCache::Asked(const ResourceDataRecord& record) {
 }
 
 void TextureCache::ShowSlides(const ComingSlides& coming) {
-  pictures_.Show(coming.empty() ? nullptr : coming[0], coming.size() >= 2 ? coming[1] : nullptr);
+  pictures_.Show(SlideAt(coming, 0), SlideAt(coming, 1));
   meshReading_.ShowSlides(coming);
 }
 

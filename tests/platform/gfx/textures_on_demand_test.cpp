@@ -1,4 +1,5 @@
 #include "gfx_fixture.h"
+#include "platform/stderr_capture.h"
 
 namespace gfx_test {
 namespace {
@@ -118,6 +119,34 @@ TEST_F(TexturesOnDemand, ADrawSamplesZeroBytesUntilTheFillerHasTheLevelsReady) {
   EXPECT_EQ(TexturePixels(read.Get()), kTexels);
   EXPECT_EQ(Drawn(read.Get()), kTexels);
   EXPECT_EQ(asked, (std::vector{Texture::Use::Sample, Texture::Use::Read}));
+}
+
+// A level written a few rows at a time holds its storage from the first rows on, and is drawn
+// only whole: a draw before its last row has the filler write the rest.
+TEST_F(TexturesOnDemand, ALevelWrittenInPiecesIsDrawnWhole) {
+  ComPtr<Texture> texture;
+  ASSERT_EQ(device_->CreateTexture(2, 2, 1, 0, Format::A8R8G8B8, Pool::Managed, texture.Put()),
+            kOk);
+  int calls = 0;
+  texture->SetFiller([&](Texture& t, Texture::Use) {
+    ++calls;
+    EXPECT_EQ(t.WriteRows(0, 1, 1, TexelBytes().data() + 8, 8), kOk);
+    return true;
+  });
+  ASSERT_TRUE(texture->WritesRows());
+  ASSERT_EQ(texture->WriteRows(0, 0, 1, TexelBytes().data(), 8), kOk);
+  EXPECT_TRUE(texture->HasStorage());
+  EXPECT_EQ(Drawn(texture.Get()), kTexels);
+  EXPECT_EQ(calls, 1);
+
+  // Written to its last row, it is whole.
+  texture->ReleaseLevels();
+  ASSERT_EQ(texture->WriteRows(0, 0, 1, TexelBytes().data(), 8), kOk);
+  ASSERT_EQ(texture->WriteRows(0, 1, 1, TexelBytes().data() + 8, 8), kOk);
+  EXPECT_EQ(Drawn(texture.Get()), kTexels);
+  EXPECT_EQ(calls, 1);
+  const StderrCapture refusal;
+  EXPECT_NE(texture->WriteRows(0, 1, 2, TexelBytes().data(), 8), kOk) << "past the last row";
 }
 
 // Textures whose levels are their CPU copy, and render targets, keep their storage.

@@ -120,6 +120,36 @@ TEST_F(ProjectPictureTest, ADrawDoesNotWaitForTheDecoding) {
   }
 }
 
+// Pixels decoded ahead are written a piece of at most the bytes given at a time, and drawn whole:
+// a draw before the last piece writes the rest.
+TEST_F(ProjectPictureTest, DecodedPixelsAreWrittenAPieceAtATime) {
+  constexpr size_t kPiece = 64 * 4 * 16;  // 16 rows of 64 pixels
+  const std::vector<uint8_t> png = Png(64, 64, 0xFF3366AAu);
+  const std::vector<uint32_t> pixels =
+      gfx_test::TexturePixels(CreateTextureFromBytes(png).texture.Get());
+  ResourceDataRecord record = Record(0, u"", png, u"photo.png");
+  const auto picture = std::make_shared<ProjectPicture>(record, "the picture photo.png");
+  const TextureRef made = picture->Texture();
+  ASSERT_TRUE(made.texture);
+  PictureLoader loader;
+  EXPECT_FALSE(picture->WriteSome(kPiece)) << "nothing decoded";
+  for (const bool drawnBeforeTheEnd : {true, false}) {
+    SCOPED_TRACE(drawnBeforeTheEnd ? "drawn after two pieces" : "written to its end");
+    picture->Release();
+    picture->Load(loader);
+    loader.FinishAll();
+    int pieces = 0;
+    while ((!drawnBeforeTheEnd || pieces < 2) && picture->WriteSome(kPiece)) {
+      ++pieces;
+      EXPECT_TRUE(made.texture->HasStorage());
+    }
+    EXPECT_EQ(pieces, drawnBeforeTheEnd ? 2 : 4);
+    made.texture->DefineUnwrittenLevels();  // as a draw asks for it
+    EXPECT_FALSE(picture->WriteSome(kPiece)) << "nothing left to write";
+    EXPECT_EQ(gfx_test::TexturePixels(made.texture.Get()), pixels);
+  }
+}
+
 // Pixels found damaged only when they are decoded leave the picture out then, with one line, and
 // its texture transparent black.
 TEST_F(ProjectPictureTest, PixelsFoundDamagedLeaveThePictureOutWhenTheyAreNeeded) {

@@ -7,6 +7,7 @@
 
 #include "core/registry/class_registries.h"
 #include "core/scene/ds_abobj.h"
+#include "player/document/asking_slide.h"
 #include "test_class_lists.h"
 
 namespace scene_test {
@@ -35,6 +36,12 @@ class ProbeDescription : public DS_ABObj_Constructor {
   }
   std::unique_ptr<ZKW_RenderObj> CreateRuntimeObject() override;
   void OnLostDevice() override { ++lostDevices; }
+  // Notes the asking slide and hands out a hold, which it watches (askedAhead).
+  void AskAhead(std::vector<std::shared_ptr<const void>>& holds) const override {
+    auto hold = std::make_shared<int>(0);
+    askedAhead.push_back({AskingSlide::Current(), hold});
+    holds.push_back(std::move(hold));
+  }
   int HoverTest(int x, int y) override {
     hovers.push_back({x, y});
     return value;
@@ -49,6 +56,12 @@ class ProbeDescription : public DS_ABObj_Constructor {
   int lostDevices = 0;
   std::vector<std::pair<int, int>> hovers, clicks;
   std::function<void()> onClick;
+  // What the probes asked ahead in the process: the asking slide, and the hold handed out.
+  struct AskedAhead {
+    const void* slide;
+    std::weak_ptr<const void> hold;
+  };
+  static inline std::vector<AskedAhead> askedAhead;
 };
 
 class ProbeObject : public DS_ABObj {
