@@ -83,7 +83,7 @@ BackgroundSoundBuffer::BackgroundSoundBuffer(const WaveFormat& format, RwPtr sam
   }
   worker_ = std::thread(
       [this, format, bytes, &budget, ticket = Turns().Take(), source = samples.release()] {
-        sys::RunThisThreadInTheBackground();
+        sys::RunThisThreadInTheBackground(kDecodingThreadName);
         std::unique_ptr<PcmDecoder> decoder = OpenWave(RwPtr(source), format, bytes);
         decoding_.result = LoadResult::Unreadable;
         if (decoder && Turns().Wait(ticket, stop_))

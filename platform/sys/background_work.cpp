@@ -1,11 +1,13 @@
 #include "platform/sys/background_work.h"
 
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 namespace sys {
 
-void RunThisThreadInTheBackground() {
+void RunThisThreadInTheBackground(const char* name) {
+  pthread_setname_np(pthread_self(), name);
   // Linux gives each thread a niceness of its own.
   RunInTheBackground(gettid());
 }

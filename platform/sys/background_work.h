@@ -9,8 +9,9 @@ namespace sys {
 // no frame waits for it.
 inline constexpr int kBackgroundNiceness = 10;
 
-// Gives the calling thread kBackgroundNiceness.
-void RunThisThreadInTheBackground();
+// Gives the calling thread kBackgroundNiceness, and `name` (15 characters at most) as its name,
+// by which /proc and a debugger tell the work apart.
+void RunThisThreadInTheBackground(const char* name);
 // Gives the process `process` (a child) kBackgroundNiceness.
 void RunInTheBackground(pid_t process);
 

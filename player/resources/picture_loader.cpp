@@ -107,7 +107,7 @@ void PictureLoader::FinishAll() {
 }
 
 void PictureLoader::Run() {
-  sys::RunThisThreadInTheBackground();
+  sys::RunThisThreadInTheBackground(kThreadName);
   for (;;) {
     std::shared_ptr<Job> job;
     {

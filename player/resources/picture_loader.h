@@ -21,6 +21,7 @@ void GiveBackLevels(PreparedPicture& prepared);
 // (sys::RunThisThreadInTheBackground); the rest on the thread that made it.
 class PictureLoader {
  public:
+  static constexpr char kThreadName[] = "picture loader";
   class Job;
   // A decoding: it may end early, with nothing of use, once `stop` turns true (its job was
   // dropped, or the loader stops).
