@@ -17,6 +17,7 @@
 #include "player/render/device_desc.h"
 #include "player/render/render_context.h"
 #include "player/scene/ds_slide_container.h"
+#include "player/shell/process_memory.h"
 #include "renderers/light/ds_2d_light.h"
 
 DS_SlideShow_Light::DS_SlideShow_Light() : renderContext(std::unique_ptr<RenderContext>()) {}
@@ -245,9 +246,15 @@ bool DS_SlideShow_Light::MakeComingSlides(const ComingSlides& coming) {
     return std::any_of(coming.begin(), made,
                        [slide](const ComingSlide& each) { return each.slide == slide; });
   };
-  // The others go first, so that what they held is free for the ones made.
-  for (const auto& slide : slides)
-    if (slide && !needed(slide.Get())) slide->Release();
+  // The others go first, so that what they held is free for the ones made, and goes back to the
+  // system.
+  bool released = false;
+  for (const auto& slide : slides) {
+    if (!slide || needed(slide.Get())) continue;
+    released = released || slide->Started();
+    slide->Release();
+  }
+  if (released) ReturnFreedMemoryToTheSystem();
   bool madeOne = false;
   for (auto at = coming.begin(); at != made; ++at)
     for (const auto& slide : slides)

@@ -32,7 +32,8 @@ class RenderContext;
 //
 // Only the slide that shows and the one that follows it are made (DS_SlideContainer::Start);
 // each slide change makes the new follower and lets every other slide go (Release), so that
-// what the objects hold follows the show, not its length. A jump makes its slide at once; when it
+// what the objects hold follows the show, not its length; what a slide let go goes back to the
+// system at once (ReturnFreedMemoryToTheSystem). A jump makes its slide at once; when it
 // had to make a slide, the time until the next update counts as one clock step at most, so that
 // making it takes nothing of the slide's fade-in or its length either.
 class DS_SlideShow_Light : public DS_IOF_Item {
