@@ -17,10 +17,10 @@
 //   processor time of the readings cut short, which no model shows, at most 10 % of the readers'
 //   time; drawn_first_frame, drawn_later and not_drawn count the slides' showings by what their
 //   frames show of the model (one copy of 750,000 faces: a frame that draws it is slow).
-// - 100 slides: the demo's objects, each alone on a slide of 1 s, those that hold a count of
-//   copies at the largest the player makes (131,072). Goals: a peak within the demo's + 300 MiB,
-//   and the memory of the last 10 s within the demo's + 300 MiB too (what a heavy slide took is
-//   given back).
+// - 100 slides: the demo's objects, each alone on a slide of 1 s, each of the demo's 96 kinds
+//   first, those that hold a count of copies at the largest the player makes (131,072). Goals: a
+//   peak within the demo's + 300 MiB, and the memory of the last 10 s within the demo's + 300 MiB
+//   too (what a heavy slide took is given back).
 // - endings: SIGTERM at five moments of two plain slides, while pictures decode (the outside
 // pictures' show), while
 //   meshes are read (the meshes' show) and while sounds load (eight WAVE sounds of 582 s on the
@@ -247,24 +247,38 @@ fs::path Meshes() {
   return file;
 }
 
-// The demo's objects, each alone on a slide of its own of 1 s (its renderer's), those that hold
-// a count of copies at their largest; 100 slides at most.
+// 100 slides of 1 s, each of one object of the demo on its renderer (the first of each of the
+// demo's kinds, then the next objects of the demo), those that hold a count of copies at the
+// largest the player makes.
 fs::path HundredSlides() {
   const std::vector<uint8_t> bytes = WriteDemoVariant([](DS_SlideShow_Light& root) {
-    std::vector<DS_SafePtr<DS_SlideContainer>> slides;
+    struct Object {
+      std::unique_ptr<DS_ABObj_Constructor> description;
+      DS_SafePtr<DS_2D_Light> renderer;
+    };
+    std::vector<Object> firsts, others;
+    std::set<std::string> kinds;
     for (const DS_SafePtr<DS_SlideContainer>& demo : root.slides) {
       if (!demo) continue;
       for (std::unique_ptr<DS_ABObj_Constructor>& object : demo->savedObjects) {
-        if (!object || slides.size() >= 100) continue;
-        (void)RaiseToTheLargestCount(*object);
-        DS_SafePtr<DS_SlideContainer> slide(std::make_unique<DS_SlideContainer>());
-        slide->renderer = demo->renderer;
-        slide->fadeIn.RawValue() = 0.1f;
-        slide->hold.RawValue() = 0.8f;
-        slide->fadeOut.RawValue() = 0.1f;
-        slide->savedObjects.push_back(std::move(object));
-        slides.push_back(std::move(slide));
+        if (!object) continue;
+        (kinds.insert(KindOf(*object)).second ? firsts : others)
+            .push_back({std::move(object), demo->renderer});
       }
+    }
+    for (Object& other : others)
+      firsts.push_back(std::move(other));
+    std::vector<DS_SafePtr<DS_SlideContainer>> slides;
+    for (Object& object : firsts) {
+      if (slides.size() == 100) break;
+      (void)RaiseToTheLargestCount(*object.description);
+      DS_SafePtr<DS_SlideContainer> slide(std::make_unique<DS_SlideContainer>());
+      slide->renderer = object.renderer;
+      slide->fadeIn.RawValue() = 0.1f;
+      slide->hold.RawValue() = 0.8f;
+      slide->fadeOut.RawValue() = 0.1f;
+      slide->savedObjects.push_back(std::move(object.description));
+      slides.push_back(std::move(slide));
     }
     root.slides = std::move(slides);
   });
