@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "bench/resident_size.h"
 #include "core/scene/runtime_object_map.h"
 #include "player/support/probe_object.h"
 #include "player/support/scene_fixture.h"
@@ -202,6 +203,29 @@ TEST_F(SlideLifeTest, DeviceLossReachesEveryMadeObject) {
   for (int slide : {0, 1})
     EXPECT_EQ(ProbeOn(scene, slide).Probe().lostDevices, 1) << slide;
   EXPECT_TRUE(scene.slides[2]->objects.empty());
+}
+
+using SlideMemory = SlideLifeTest;
+
+// What a slide's objects held goes back to the system when the slide is let go, also where it lies
+// below memory that stays in use. (Release build only: the sanitizers' allocator is not glibc's.)
+TEST_F(SlideMemory, WhatASlideHeldGoesBackWhenItIsLetGo) {
+  constexpr long kHeldMiB = long(ProbeDescription::kHeldBytes >> 20);
+  ProbeSlide heavy;
+  DS_SlideShow_Light& scene = PlayProbes({heavy, {}, {}});
+  auto probe = std::make_unique<ProbeDescription>();
+  probe->value = ProbeDescription::kHoldsMemory;
+  scene.slides[0]->Release();
+  scene.slides[0]->savedObjects.push_back(std::move(probe));
+  const long before = StatusMiB("VmRSS");
+  Frame(0.1);
+  ASSERT_EQ(CurrentIndex(), 0);
+  const long holding = StatusMiB("VmRSS");
+  EXPECT_GT(holding, before + kHeldMiB / 2) << "the slide holds its probe's memory";
+  for (double t = 0.15; CurrentIndex() == 0 && t < 5; t += 0.05)
+    Frame(t);
+  ASSERT_EQ(CurrentIndex(), 1);
+  EXPECT_LT(StatusMiB("VmRSS"), holding - kHeldMiB / 2) << "it went back with the slide";
 }
 
 }  // namespace
