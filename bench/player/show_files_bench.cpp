@@ -54,6 +54,7 @@
 #include <vector>
 
 #include "demo_inputs.h"
+#include "mesh_slides.h"
 #include "objects/text3d/ds_3d_in_2d_array_constructor.h"
 #include "platform/audio/wave_bytes.h"
 #include "platform/gfx/mesh/x_reply.h"
@@ -96,66 +97,10 @@ uint32_t BackgroundOf(int index, int count) {
   return uint32_t(rgb[sector][0]) << 16 | uint32_t(rgb[sector][1]) << 8 | uint32_t(rgb[sector][2]);
 }
 
-// A slide on a background of its own colour.
+// A slide on a background of its own colour, the `index`th of `count` around the circle of hues.
 DS_SlideContainer& AddColouredSlide(ProjectBuilder& project, int index, int count, float fade,
                                     float hold) {
-  DS_SlideContainer& slide = project.AddSlide(fade, hold, fade);
-  const uint32_t colour = 0xFF000000u | BackgroundOf(index, count);
-  if (DS_2D_Light* renderer = ProjectBuilder::RendererOf(slide)) {
-    renderer->backgroundLink =
-        project.StorePicture(u"background" + FromUtf8(std::to_string(index)) + u".dds",
-                             DdsPicture(8, 8, [colour](uint32_t, uint32_t) { return colour; }));
-  }
-  return slide;
-}
-
-// `count` drifting copies of the mesh in `mesh`, with the picture `picture`.
-void AddCopies(DS_SlideContainer& slide, const fs::path& mesh, ResourceDataRecord picture,
-               unsigned count = 4) {
-  auto copies = std::make_unique<DS_3D_in_2D_array_Constructor>();
-  copies->count.SetValue(count);
-  copies->drift.size.SetValue(8);
-  copies->drift.speed.SetValue(5);
-  copies->mesh.path = FromUtf8(mesh.string());
-  copies->picture = std::move(picture);
-  slide.savedObjects.push_back(std::move(copies));
-}
-
-ResourceDataRecord WhitePicture() {
-  ResourceDataRecord white;
-  white.path = u"white.dds";
-  white.bytes = DdsPicture(4, 4, [](uint32_t, uint32_t) { return 0xFFFFFFFFu; });
-  return white;
-}
-
-// A square leaf of two triangles.
-void WriteLeaf(const fs::path& file) {
-  std::ofstream(file, std::ios::binary)
-      << "xof 0303txt 0032\nMesh leaf {\n 4;\n 0.0;0.0;0.0;,\n 0.0;1.0;0.0;,\n 1.0;1.0;0.0;,\n"
-         " 1.0;0.0;0.0;;\n 2;\n 3;0,1,2;,\n 3;0,2,3;;\n MeshTextureCoords {\n  4;\n"
-         "  0.0;1.0;, 0.0;0.0;, 1.0;0.0;, 1.0;1.0;;\n }\n}\n";
-}
-
-// A valid text .x of 65,000 vertices on a grid and `faces` faces on them.
-void WriteGridMesh(const fs::path& file, int faces) {
-  constexpr int kVertices = 65000;
-  std::ofstream out(file, std::ios::binary);
-  std::string text = "xof 0303txt 0032\nMesh grid {\n" + std::to_string(kVertices) + ";\n";
-  for (int v = 0; v < kVertices; ++v) {
-    text += std::to_string(v % 256) + ".0;" + std::to_string(v / 256) + ".0;0.0;" +
-            (v + 1 < kVertices ? ",\n" : ";\n");
-  }
-  text += std::to_string(faces) + ";\n";
-  for (int f = 0; f < faces; ++f) {
-    const int a = f % (kVertices - 300);
-    text += "3;" + std::to_string(a) + "," + std::to_string(a + 1) + "," + std::to_string(a + 256) +
-            (f + 1 < faces ? ";,\n" : ";;\n");
-    if (text.size() > (size_t(1) << 20)) {
-      out << text;
-      text.clear();
-    }
-  }
-  out << text << "}\n";
+  return AddColouredSlide(project, index, BackgroundOf(index, count), fade, hold);
 }
 
 // `count` names of one file: the first written by `write`, the others hard links to it, so that

@@ -202,12 +202,8 @@ TEST_F(FieldSwarmTest, TracesFollowTheirExpansion) {
 // they held goes back when they go.
 TEST_F(FieldSwarmTest, SwarmsAndTracesTakeTheirBytesFromTheSlidesBudget) {
   const uint64_t kEach = kClassicParticleBytes;
-  struct Bound {
-    ~Bound() { SetSlideCopyBytes(kSlideCopyBytes); }
-  } restored;
-  SetSlideCopyBytes(10 * kEach + kEach / 2);
-  const auto budget = std::make_shared<SlideBudget>();
-  const SlideBudgetScope slide(budget);
+  const LoweredSlideBudget slide(10 * kEach + kEach / 2);
+  const std::shared_ptr<SlideBudget>& budget = slide.budget;
   {
     ZKW_BrownAnimation swarm;
     swarm.count.SetValue(100);

@@ -85,16 +85,29 @@ TEST_F(ProjectPictureTest, MakesWhatDecodingMakesAndMakesItAgainAfterItsRelease)
   }
 }
 
+// A picture of `side` x `side` pixels of one colour the project carries, its texture made, and the
+// pixels that decoding it at once gives.
+struct Photo {
+  explicit Photo(int side)
+      : record(Record(0, u"", Png(side, side, 0xFF3366AAu), u"photo.png")),
+        pixels(gfx_test::TexturePixels(CreateTextureFromBytes(record.bytes).texture.Get())),
+        picture(std::make_shared<ProjectPicture>(record, "the picture photo.png")),
+        made(picture->Texture()) {}
+
+  const ResourceDataRecord record;
+  const std::vector<uint32_t> pixels;
+  const std::shared_ptr<ProjectPicture> picture;
+  const TextureRef made;
+};
+
 // A draw never waits for a picture's decoding: while the loader has not decoded it, the texture
 // draws as zero bytes and takes no storage, and the first draw after writes the pixels. A
 // picture given a loader once goes back to it when it is drawn again after its release.
 TEST_F(ProjectPictureTest, ADrawDoesNotWaitForTheDecoding) {
-  const std::vector<uint8_t> png = Png(4, 4, 0xFF3366AAu);
-  const std::vector<uint32_t> pixels =
-      gfx_test::TexturePixels(CreateTextureFromBytes(png).texture.Get());
-  ResourceDataRecord record = Record(0, u"", png, u"photo.png");
-  const auto picture = std::make_shared<ProjectPicture>(record, "the picture photo.png");
-  const TextureRef made = picture->Texture();
+  const Photo photo(4);
+  const std::vector<uint32_t>& pixels = photo.pixels;
+  const auto& picture = photo.picture;
+  const TextureRef& made = photo.made;
   ASSERT_TRUE(made.texture);
 
   PictureLoader loader;
@@ -124,12 +137,10 @@ TEST_F(ProjectPictureTest, ADrawDoesNotWaitForTheDecoding) {
 // a draw before the last piece writes the rest.
 TEST_F(ProjectPictureTest, DecodedPixelsAreWrittenAPieceAtATime) {
   constexpr size_t kPiece = 64 * 4 * 16;  // 16 rows of 64 pixels
-  const std::vector<uint8_t> png = Png(64, 64, 0xFF3366AAu);
-  const std::vector<uint32_t> pixels =
-      gfx_test::TexturePixels(CreateTextureFromBytes(png).texture.Get());
-  ResourceDataRecord record = Record(0, u"", png, u"photo.png");
-  const auto picture = std::make_shared<ProjectPicture>(record, "the picture photo.png");
-  const TextureRef made = picture->Texture();
+  const Photo photo(64);
+  const std::vector<uint32_t>& pixels = photo.pixels;
+  const auto& picture = photo.picture;
+  const TextureRef& made = photo.made;
   ASSERT_TRUE(made.texture);
   PictureLoader loader;
   EXPECT_FALSE(picture->WriteSome(kPiece)) << "nothing decoded";
