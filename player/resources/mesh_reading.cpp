@@ -6,6 +6,7 @@
 #include <list>
 #include <mutex>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -64,7 +65,8 @@ struct MeshReading::Queue {
   std::list<Job> jobs;
   std::map<std::string, std::weak_ptr<PendingMesh>> byKey;
   ComingSlides coming;
-  double toldAt = 0;  // when the show told `coming`
+  std::unordered_map<const void*, size_t> placeIn;  // each slide's first place in `coming`
+  double toldAt = 0;                                // when the show told `coming`
   bool shown = false;
   bool stopping = false;
   Job* current = nullptr;
@@ -82,11 +84,10 @@ struct MeshReading::Queue {
       const void* slide = asking;
       Place place;
       if (shown && slide != nullptr) {
-        const auto found =
-            std::find_if(coming.begin(), coming.end(),
-                         [slide](const ComingSlide& each) { return each.slide == slide; });
-        if (found == coming.end()) continue;
-        place = {size_t(found - coming.begin()), toldAt + found->showsIn, toldAt + found->goesIn};
+        const auto found = placeIn.find(slide);
+        if (found == placeIn.end()) continue;
+        const ComingSlide& at = coming[found->second];
+        place = {found->second, toldAt + at.showsIn, toldAt + at.goesIn};
       }
       if (!nearest || place.at < nearest->at) nearest = place;
     }
@@ -244,6 +245,9 @@ void MeshReading::ShowSlides(const ComingSlides& coming) {
   {
     const std::lock_guard lock(queue_->mutex);
     queue_->coming = coming;
+    queue_->placeIn.clear();
+    for (size_t at = 0; at < coming.size(); ++at)
+      queue_->placeIn.emplace(coming[at].slide, at);
     queue_->toldAt = queue_->clock();
     queue_->shown = true;
     queue_->EndUnwanted();

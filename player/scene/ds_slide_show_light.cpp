@@ -274,8 +274,8 @@ void DS_SlideShow_Light::AskAhead(const ComingSlides& coming) {
       asked.insert(askedAhead_.extract(kept));
       continue;
     }
-    for (const auto& slide : slides)
-      if (slide.Get() == comingSlide) slide->AskAhead(asked[comingSlide]);
+    // The coming slides are this show's own.
+    static_cast<const DS_SlideContainer*>(comingSlide)->AskAhead(asked[comingSlide]);
   }
   // Those made hold what they asked for themselves.
   askedAhead_ = std::move(asked);
