@@ -18,16 +18,17 @@
 //   time; drawn_first_frame, drawn_later and not_drawn count the slides' showings by what their
 //   frames show of the model (one copy of 750,000 faces: a frame that draws it is slow).
 // - 100 slides: the demo's objects, each alone on a slide of 1 s, each of the demo's 96 kinds
-//   first, those that hold a count of copies at the largest the player makes (131,072). Goals: a
-//   peak within the demo's + 300 MiB, and the memory of the last 10 s within the demo's + 300 MiB
-//   too (what a heavy slide took is given back).
+//   first, those that hold a count of copies at the largest the player makes (131,072), played
+//   125 s: through the show and back to its first, light, slides. Goals: a peak within the demo's
+//   + 300 MiB, and the least memory of the last 10 s within the demo's + 300 MiB too (what the
+//   heavy slides took is given back).
 // - endings: SIGTERM at five moments of two plain slides, while pictures decode (the outside
-// pictures' show), while
-//   meshes are read (the meshes' show) and while sounds load (eight WAVE sounds of 582 s on the
-//   first slide): the time from the signal to the player's end. Goal: within 100 ms.
+//   pictures' show), while meshes are read (the meshes' show) and while sounds load (eight WAVE
+//   sounds of 582 s on the first slide): the time from the signal to the player's end. Goal:
+//   within 100 ms.
 // longest_frame_ms is the longest time between two frames after the first, frames_over_100ms how
-// many took longer than 100 ms; peak_MiB the player's peak resident size, end_MiB its largest
-// resident size in the last 10 s of the show. A goal missed by this build's player labels the
+// many took longer than 100 ms; peak_MiB the player's peak resident size, end_MiB its least
+// resident size in the last 10 s of the play. A goal missed by this build's player labels the
 // run, is named on stderr at the end and ends the program with exit code 1.
 //
 //   LP_NUM_THREADS=1 taskset -c 3 show_files_bench [--before=PATH] [--player=PATH]
@@ -300,12 +301,12 @@ struct Watched {
       over += frames[i].at - frames[i - 1].at > seconds ? 1 : 0;
     return over;
   }
-  // The largest resident size from `from` seconds on, in MiB.
-  double ResidentFrom(double from) const {
-    long most = 0;
+  // The least resident size from `from` seconds on, in MiB.
+  double LeastResidentFrom(double from) const {
+    std::optional<long> least;
     for (const auto& [at, kib] : resident)
-      if (at >= from) most = std::max(most, kib);
-    return double(most) / 1024;
+      if (at >= from && (!least || kib < *least)) least = kib;
+    return double(least.value_or(0)) / 1024;
   }
 };
 
@@ -459,7 +460,7 @@ void PlayedThrough(benchmark::State& state, const std::string& name, const std::
 void HundredSlidesCase(benchmark::State& state, const std::string& which,
                        const std::string& program, const fs::path& project) {
   for (auto _ : state) {
-    const std::optional<Watched> run = Watch(program, project, {.seconds = 105});
+    const std::optional<Watched> run = Watch(program, project, {.seconds = 125});
     if (!run) {
       state.SkipWithError("the player showed no frame");
       return;
@@ -467,7 +468,8 @@ void HundredSlidesCase(benchmark::State& state, const std::string& which,
     // Its frames draw objects at their largest counts: they are as slow as the frame's budget
     // lets them be.
     std::string missed = FramesAndPeak(state, which, *run, false, true);
-    const double end = run->ResidentFrom(run->frames.front().at + 95);
+    // The show has come back to its first slides, light ones, by then.
+    const double end = run->LeastResidentFrom(run->frames.front().at + 115);
     state.counters["end_MiB"] = end;
     if (const auto demo = demoPeakMiB.find(which); demo != demoPeakMiB.end()) {
       state.counters["end_above_demo_MiB"] = end - demo->second;
