@@ -23,36 +23,22 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
-#include "core/list_limits.h"
-#include "objects/sprites/ds_base_sprite_prop.h"
-#include "objects/sprites/generators/ds_brown_animation.h"
-#include "objects/sprites/generators/ds_firework.h"
-#include "objects/sprites/generators/ds_radial_rays.h"
-#include "objects/text3d/ds_3d_in_2d_array_constructor.h"
-#include "objects/text3d/ds_3d_obj_ctrl.h"
-#include "particles/classic/kinds/brown_animation.h"
-#include "particles/classic/kinds/burst_ptcl_sys.h"
-#include "particles/classic/kinds/ray_of_light.h"
-#include "particles/classic/kinds/splash_ptcl_sys.h"
+#include "demo_variants.h"
 #include "player/entry/program_class_lists.h"
 #include "player/scene/ds_slide_container.h"
 #include "player/scene/ds_slide_show_light.h"
-#include "player/support/demo_inputs.h"
 #include "player_bench_main.h"
 #include "renderers/brush/ds_fx_constructor.h"
 #include "renderers/matrix_code/ds_matrix_code_light.h"
-#include "tools/project_writer/demo_project.h"
 #include "tools/project_writer/ordinary_scenes.h"
 
 namespace {
@@ -66,44 +52,6 @@ std::string playerProgram = SCENE_PLAYER_PROGRAM;
 std::string beforeProgram;
 std::filesystem::path folder;
 std::vector<std::string> failures;
-
-const DemoInputs& Inputs() {
-  return DemoInputs::Get();
-}
-
-std::string KindOf(const DS_ABObj_Constructor& object) {
-  return DemangledName(typeid(object));
-}
-
-// Sets the object's count of copies to the largest the player makes; false for a kind without
-// one.
-bool RaiseToTheLargestCount(DS_ABObj_Constructor& object) {
-  constexpr unsigned kLargest = kMaxParticlesPerList;
-  if (auto* sprites = dynamic_cast<DS_BaseSpriteProp*>(&object)) {
-    sprites->count.RawValue() = kLargest;
-  } else if (auto* models = dynamic_cast<DS_3D_Obj_Ctrl*>(&object)) {
-    models->count.RawValue() = kLargest;
-  } else if (auto* leaves = dynamic_cast<DS_3D_in_2D_array_Constructor*>(&object)) {
-    leaves->count.RawValue() = kLargest;
-  } else if (auto* rays = dynamic_cast<DS_RadialRays*>(&object)) {
-    rays->rayCount.RawValue() = kLargest;
-  } else if (auto* fireworks = dynamic_cast<DS_Firework*>(&object)) {
-    fireworks->sparkCount.RawValue() = kLargest;
-  } else if (auto* wanderers = dynamic_cast<DS_BrownAnimation*>(&object)) {
-    wanderers->wandererCount.RawValue() = kLargest;
-  } else if (auto* brown = dynamic_cast<ZKW_BrownAnimation*>(&object)) {
-    brown->count.RawValue() = kLargest;
-  } else if (auto* burst = dynamic_cast<ZKW_BurstPtclSys*>(&object)) {
-    burst->count.RawValue() = kLargest;
-  } else if (auto* splash = dynamic_cast<ZKW_SplashPtclSys*>(&object)) {
-    splash->count.RawValue() = kLargest;
-  } else if (auto* light = dynamic_cast<DS_RayOfLight*>(&object)) {
-    light->count.RawValue() = kLargest;
-  } else {
-    return false;
-  }
-  return true;
-}
 
 // A case: the demo's slide `slide` alone, changed by `change`.
 struct Case {
@@ -123,8 +71,7 @@ std::vector<Case> Cases() {
   std::vector<std::string> brushKinds;
   // Objects with counts, taken five at a time onto the slide of the first of them.
   std::vector<std::pair<size_t, size_t>> allCounted, allBrushes;
-  (void)WriteDemoProject(
-      Inputs().backgrounds, nullptr, Inputs().pictures, Inputs().meshes,
+  (void)WriteDemoVariant(
       [&](DS_SlideShow_Light& root) {
         for (size_t s = 0; s < root.slides.size(); ++s) {
           DS_SlideContainer* slide = root.slides[s].Get();
@@ -222,8 +169,7 @@ std::vector<Case> Cases() {
 
 // The demo with slide `c.slide` alone, changed, held a minute.
 std::filesystem::path Write(const Case& c, size_t index) {
-  const std::vector<uint8_t> bytes = WriteDemoProject(
-      Inputs().backgrounds, nullptr, Inputs().pictures, Inputs().meshes,
+  const std::vector<uint8_t> bytes = WriteDemoVariant(
       [&](DS_SlideShow_Light& root) {
         std::vector<std::unique_ptr<DS_ABObj_Constructor>> gathered;
         for (const auto& [from, place] : c.gather)

@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "core/zkw_string.h"
+#include "mesh_slides.h"
 #include "objects/text3d/ds_3d_in_2d_array_constructor.h"
 #include "platform/process_state.h"
 #include "player/entry/program_class_lists.h"
@@ -60,58 +61,9 @@ std::string beforeProgram;
 fs::path folder;
 std::vector<std::string> failures;
 
-// A valid text .x of 65,000 vertices on a grid and `faces` faces on them.
-void WriteGridMesh(const fs::path& file, int faces) {
-  constexpr int kVertices = 65000;
-  std::ofstream out(file, std::ios::binary);
-  std::string text = "xof 0303txt 0032\nMesh heavy {\n" + std::to_string(kVertices) + ";\n";
-  for (int v = 0; v < kVertices; ++v) {
-    text += std::to_string(v % 256) + ".0;" + std::to_string(v / 256) + ".0;0.0;" +
-            (v + 1 < kVertices ? ",\n" : ";\n");
-  }
-  text += std::to_string(faces) + ";\n";
-  for (int f = 0; f < faces; ++f) {
-    const int a = f % (kVertices - 300);
-    text += "3;" + std::to_string(a) + "," + std::to_string(a + 1) + "," + std::to_string(a + 256) +
-            (f + 1 < faces ? ";,\n" : ";;\n");
-    if (text.size() > (size_t(1) << 20)) {
-      out << text;
-      text.clear();
-    }
-  }
-  out << text << "}\n";
-}
-
-// A square leaf of two triangles.
-void WriteLeaf(const fs::path& file) {
-  std::ofstream(file, std::ios::binary)
-      << "xof 0303txt 0032\nMesh leaf {\n 4;\n 0.0;0.0;0.0;,\n 0.0;1.0;0.0;,\n 1.0;1.0;0.0;,\n"
-         " 1.0;0.0;0.0;;\n 2;\n 3;0,1,2;,\n 3;0,2,3;;\n MeshTextureCoords {\n  4;\n"
-         "  0.0;1.0;, 0.0;0.0;, 1.0;0.0;, 1.0;1.0;;\n }\n}\n";
-}
-
 // A slide of 2 s (or `hold`) on its own background colour.
 DS_SlideContainer& AddSlide(ProjectBuilder& project, int index, float hold = 1.8f) {
-  DS_SlideContainer& slide = project.AddSlide(0.1f, hold, 0.1f);
-  const uint32_t colour = 0xFF000000u | kBackgrounds[index];
-  if (DS_2D_Light* renderer = ProjectBuilder::RendererOf(slide)) {
-    renderer->backgroundLink =
-        project.StorePicture(u"background" + FromUtf8(std::to_string(index)) + u".dds",
-                             DdsPicture(8, 8, [colour](uint32_t, uint32_t) { return colour; }));
-  }
-  return slide;
-}
-
-// A few drifting copies of the mesh in `file`, white.
-void AddCopies(DS_SlideContainer& slide, const fs::path& file) {
-  auto copies = std::make_unique<DS_3D_in_2D_array_Constructor>();
-  copies->count.SetValue(4);
-  copies->drift.size.SetValue(8);
-  copies->drift.speed.SetValue(5);
-  copies->mesh.path = FromUtf8(file.string());
-  copies->picture.path = u"white.dds";
-  copies->picture.bytes = DdsPicture(4, 4, [](uint32_t, uint32_t) { return 0xFFFFFFFFu; });
-  slide.savedObjects.push_back(std::move(copies));
+  return AddColouredSlide(project, index, kBackgrounds[index], 0.1f, hold);
 }
 
 struct Frame {

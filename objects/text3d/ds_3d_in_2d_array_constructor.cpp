@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "objects/text3d/ds_3d_in_2d_array.h"
+#include "player/render/mesh_geometry.h"
+#include "player/resources/texture_cache.h"
 
 DS_3D_in_2D_array_Constructor::DS_3D_in_2D_array_Constructor(
     const DS_3D_in_2D_array_Constructor& other)
@@ -40,6 +42,12 @@ bool DS_3D_in_2D_array_Constructor::ReadBody(DS_IOF_Archive& archive, uint32_t /
   io.ReadUInt32(direction);
   drift.SetDirection(direction);
   return DS_ABObj_Constructor::ReadBody(archive, ReadBaseHeader(archive));
+}
+
+void DS_3D_in_2D_array_Constructor::AskAhead(
+    std::vector<std::shared_ptr<const void>>& holds) const {
+  if (TextureCache* cache = TextureCache::Current())
+    holds.push_back(cache->LoadModelForLink(mesh, MeshGeometry::kStride));
 }
 
 std::unique_ptr<ZKW_RenderObj> DS_3D_in_2D_array_Constructor::CreateRuntimeObject() {

@@ -34,6 +34,8 @@ class DS_3D_in_2D_array_Constructor : public DS_ABObj_Constructor {
   // A DS_3D_in_2D_array on a clone of this description, made from the mesh and picture records,
   // which this description keeps (the clone's are empty once it is made).
   std::unique_ptr<ZKW_RenderObj> CreateRuntimeObject() override;
+  // The mesh, asked as the run-time object asks for it.
+  void AskAhead(std::vector<std::shared_ptr<const void>>& holds) const override;
 
   // Set on the clone that a run-time object was made from.
   DS_3D_in_2D_array* runtimeObject = nullptr;

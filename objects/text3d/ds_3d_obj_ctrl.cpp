@@ -1,6 +1,7 @@
 #include "objects/text3d/ds_3d_obj_ctrl.h"
 
 #include "objects/text3d/ds_3d_obj_array.h"
+#include "player/render/mesh_geometry.h"
 
 DS_3D_Obj_Ctrl::DS_3D_Obj_Ctrl() {
   motionRate.SetValue(50);
@@ -33,6 +34,10 @@ bool DS_3D_Obj_Ctrl::ReadBody(DS_IOF_Archive& archive, uint32_t /*version*/) {
   ReadFileLink(archive, picture);
   ReadFileLink(archive, mesh);
   return DS_ViewObjCtrl::ReadBody(archive, ReadBaseHeader(archive));
+}
+
+void DS_3D_Obj_Ctrl::AskAhead(std::vector<std::shared_ptr<const void>>& holds) const {
+  if (MeshRequest asked = AskMeshOfLink(mesh, MeshGeometry::kStride)) holds.push_back(asked);
 }
 
 std::unique_ptr<ZKW_RenderObj> DS_3D_Obj_Ctrl::CreateRuntimeObject() {

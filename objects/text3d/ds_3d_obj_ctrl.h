@@ -35,6 +35,8 @@ class DS_3D_Obj_Ctrl : public DS_ViewObjCtrl {
 
   // A DS_3DObjArray on a clone of this description.
   std::unique_ptr<ZKW_RenderObj> CreateRuntimeObject() override;
+  // The mesh of `mesh`, asked as a part asks for it (MeshGeometry::LoadMesh).
+  void AskAhead(std::vector<std::shared_ptr<const void>>& holds) const override;
 
   // Fills the parts of the model.
   virtual void LoadParts(std::vector<MeshPart>& parts) = 0;

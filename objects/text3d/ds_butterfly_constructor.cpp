@@ -3,6 +3,7 @@
 #include "core/param/param_reads.h"
 #include "objects/text3d/ac_butterfly.h"
 #include "player/render/matrix_values.h"
+#include "player/render/mesh_geometry.h"
 
 DS_ButterflyConstructor::DS_ButterflyConstructor() {
   mesh = DS_MeshFile(u"glimres.dll", 69);
@@ -34,6 +35,11 @@ void DS_ButterflyConstructor::LoadParts(std::vector<MeshPart>& parts) {
   parts.resize(2);
   LoadPart(parts[0], bodyMesh, bodyPicture, false);
   LoadPart(parts[1], mesh, picture, true);
+}
+
+void DS_ButterflyConstructor::AskAhead(std::vector<std::shared_ptr<const void>>& holds) const {
+  DS_3D_Obj_Ctrl::AskAhead(holds);
+  if (MeshRequest asked = AskMeshOfLink(bodyMesh, MeshGeometry::kStride)) holds.push_back(asked);
 }
 
 void DS_ButterflyConstructor::AttachControllers(std::list<TransformNode*>& roots,

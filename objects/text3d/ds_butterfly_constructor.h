@@ -29,6 +29,8 @@ class DS_ButterflyConstructor : public DS_3D_Obj_Ctrl {
 
   // Part 0 the body, part 1 the wing (two-sided).
   void LoadParts(std::vector<MeshPart>& parts) override;
+  // The body's mesh too.
+  void AskAhead(std::vector<std::shared_ptr<const void>>& holds) const override;
   // Part 0 at every root, part 1 at every wing.
   void AttachControllers(std::list<TransformNode*>& roots, std::vector<MeshPart>& parts) override;
   // A root at half size turned a quarter about y, steered by an AC_Butterfly, with two wing

@@ -7,6 +7,7 @@
 
 #include "platform/audio/decoded_sound.h"
 #include "platform/audio/pcm_decoder.h"
+#include "platform/sys/background_work.h"
 
 namespace audio {
 namespace {
@@ -82,6 +83,7 @@ BackgroundSoundBuffer::BackgroundSoundBuffer(const WaveFormat& format, RwPtr sam
   }
   worker_ = std::thread(
       [this, format, bytes, &budget, ticket = Turns().Take(), source = samples.release()] {
+        sys::RunThisThreadInTheBackground(kDecodingThreadName);
         std::unique_ptr<PcmDecoder> decoder = OpenWave(RwPtr(source), format, bytes);
         decoding_.result = LoadResult::Unreadable;
         if (decoder && Turns().Wait(ticket, stop_))

@@ -56,10 +56,13 @@ class SoundBuffer {
   Playback playback_;
 };
 
-// WAVE samples decoded into a SoundBuffer on a thread of their own, by SoundBuffer::Create's rules,
-// so that the thread that asks for them waits for none of it. Main thread only.
+// WAVE samples decoded into a SoundBuffer on a thread of their own, in the background
+// (sys::RunThisThreadInTheBackground), by SoundBuffer::Create's rules, so that the thread that
+// asks for them waits for none of it. Main thread only.
 class BackgroundSoundBuffer {
  public:
+  // The name of the thread that decodes.
+  static constexpr char kDecodingThreadName[] = "sound decoder";
   // Starts decoding `bytes` of samples of `format` from where `samples` stands, with `budget`;
   // the source must stay readable until the decoding has ended.
   BackgroundSoundBuffer(const WaveFormat& format, RwPtr samples, uint64_t bytes,

@@ -154,6 +154,7 @@ OwnChild::End OwnChild::Reap() {
     return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
   };
   end.processorTime = time(usage.ru_utime) + time(usage.ru_stime);
+  reapedTime_ += end.processorTime;
   child_ = -1;
   return end;
 }

@@ -52,11 +52,14 @@ class OwnChild {
   };
   // Waits for the child's end and reaps it; after this nothing signals its id. Owner only.
   End Reap();
+  // The processor time of the children reaped so far. Owner only.
+  std::chrono::microseconds ReapedProcessorTime() const { return reapedTime_; }
 
  private:
   std::atomic<uint64_t>* state_;  // a slot of the table every ending reads, or own_
   std::atomic<uint64_t> own_{0};  // when no slot was free: Kill still works, Starting refuses
   pid_t child_ = -1;
+  std::chrono::microseconds reapedTime_{0};
 };
 
 // For every ending of the process: kills every own child that runs, then waits until they have

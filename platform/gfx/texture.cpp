@@ -56,6 +56,7 @@ bool Texture::CreateStorage() {
     // into, read or sampled: one that nothing draws into (a spare, a pass of a slide that does
     // not show) holds no memory.
     levels_[i].unwritten = Lockable() || (usage_ & Usage::RenderTarget) != 0;
+    levels_[i].partial = false;
     if (!levels_[i].cpu.empty())
       Upload(i, levels_[i].cpu.data());
     else if (!levels_[i].unwritten)
@@ -69,25 +70,53 @@ bool Texture::KeepsCopy() const {
   return format_ != Format::A8R8G8B8 && format_ != Format::X8R8G8B8 && format_ != Format::A8;
 }
 
-void Texture::DefineUnwrittenLevels() const {
+void Texture::DefineUnwrittenLevels(Use use) const {
   if (!HasUnwrittenLevel()) return;
-  AskFiller();
+  const bool ready = AskFiller(use);
+  // A level written in part holds its storage, which cannot stand for nothing.
+  const bool partial =
+      std::any_of(levels_.begin(), levels_.end(), [](const Level& level) { return level.partial; });
+  if (!ready && !partial) {
+    SampleZerosWhileUnwritten();
+    return;
+  }
   for (uint32_t i = 0; i < levels_.size(); ++i)
-    if (levels_[i].unwritten) DefineUnwrittenLevel(i);
+    if (levels_[i].unwritten || levels_[i].partial) DefineUnwrittenLevel(i);
+}
+
+void Texture::SampleZerosWhileUnwritten() const {
+  if (samplingZeros_ || !Lockable()) return;
+  samplingZeros_ = true;
+  // One texel of any format the layer uploads (DXT levels go up decoded).
+  static constexpr uint8_t kZeros[16] = {};
+  device_->BindForUpload(name_);
+  const GlFunctions& gl = device_->Gl();
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  const GLenum storage = usage_ & Usage::RenderTarget ? info_.internalFormat : info_.sampledFormat;
+  gl.TexImage2D(GL_TEXTURE_2D, 0, GLint(storage), 1, 1, 0, info_.uploadFormat, info_.uploadType,
+                kZeros);
+}
+
+void Texture::EndZeroSampling() const {
+  if (!samplingZeros_) return;
+  samplingZeros_ = false;
+  device_->BindForUpload(name_);
+  device_->Gl().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels_.size()) - 1);
 }
 
 bool Texture::HasUnwrittenLevel() const {
   for (const Level& level : levels_)
-    if (level.unwritten) return true;
+    if (level.unwritten || level.partial) return true;
   return false;
 }
 
-void Texture::AskFiller() const {
-  if (!filler_ || filling_ || lost_) return;
+bool Texture::AskFiller(Use use) const {
+  if (!filler_ || filling_ || lost_) return true;
   filling_ = true;
   const Filler filler = filler_;  // the filler may set another
-  filler(const_cast<Texture&>(*this));
+  const bool ready = filler(const_cast<Texture&>(*this), use);
   filling_ = false;
+  return ready || use == Use::Read;
 }
 
 bool Texture::CanReleaseLevels() const {
@@ -103,6 +132,7 @@ void Texture::ReleaseLevels() {
   device_->ForgetTexture(name_);
   device_->Gl().DeleteTextures(1, &name_);
   name_ = 0;
+  samplingZeros_ = false;
   // A new texture object without storage, as the texture was made.
   CreateStorage();
 }
@@ -118,8 +148,11 @@ bool Texture::TakeStorage(Texture& from) {
   }
   // The GL objects stay as they are; the textures swap them.
   std::swap(name_, from.name_);
-  for (size_t i = 0; i < levels_.size(); ++i)
+  std::swap(samplingZeros_, from.samplingZeros_);
+  for (size_t i = 0; i < levels_.size(); ++i) {
     std::swap(levels_[i].unwritten, from.levels_[i].unwritten);
+    std::swap(levels_[i].partial, from.levels_[i].partial);
+  }
   return true;
 }
 
@@ -143,6 +176,7 @@ void Texture::DefineUnwrittenLevel(uint32_t level) const {
 void Texture::ClearLevel(uint32_t level) const {
   const Level& l = levels_[level];
   l.unwritten = false;
+  l.partial = false;
   // calloc: large blocks come as fresh zero pages that cost no memory until written.
   const std::unique_ptr<void, void (*)(void*)> zeros(
       std::calloc(size_t(info_.Pitch(l.width)) * info_.Rows(l.height), 1), std::free);
@@ -152,6 +186,7 @@ void Texture::ClearLevel(uint32_t level) const {
 }
 
 void Texture::DefineLevel(uint32_t level, const void* bytes) const {
+  EndZeroSampling();
   device_->ForgetClear();
   const Level& l = levels_[level];
   const GLenum storage = usage_ & Usage::RenderTarget ? info_.internalFormat : info_.sampledFormat;
@@ -164,6 +199,7 @@ void Texture::Upload(uint32_t level, const uint8_t* bytes) {
   const Level& l = levels_[level];
   const bool define = l.unwritten;
   l.unwritten = false;
+  l.partial = false;
   std::vector<uint8_t> decoded;
   if (info_.compressed) {
     decoded.resize(size_t(l.width) * l.height * 4);
@@ -247,8 +283,8 @@ HResult Texture::LockRect(uint32_t level, LockedRect* out, const Rect* rect, uin
     if (KeepsCopy() || !name_ || !device_)
       return Refuse(kInvalidCall, site, "LockRect", "the level has neither a copy nor a texture");
     device_->MakeCurrent();
-    if (l.unwritten) AskFiller();
-    if (l.unwritten) DefineUnwrittenLevel(level);
+    if (l.unwritten || l.partial) AskFiller(Use::Read);
+    if (l.unwritten || l.partial) DefineUnwrittenLevel(level);
     l.cpu.assign(size_t(pitch) * l.height, 0);
     device_->BindForUpload(name_);
     device_->Gl().GetTexImage(GL_TEXTURE_2D, GLint(level), info_.uploadFormat, info_.uploadType,
@@ -306,6 +342,38 @@ HResult Texture::WriteLevel(uint32_t level, const void* bytes, uint32_t pitch, C
   return kOk;
 }
 
+HResult Texture::WriteRows(uint32_t level, uint32_t first, uint32_t count, const void* bytes,
+                           uint32_t pitch, CallSite site) {
+  if (level >= levels_.size())
+    return Refuse(kInvalidCall, site, "WriteRows", [&] { return NoLevel(level); });
+  if (!bytes) return Refuse(kInvalidCall, site, "WriteRows", "no bytes");
+  if (lost_ || !name_ || !device_) return Refuse(kInvalidCall, site, "WriteRows", kLost);
+  if (!WritesRows())
+    return Refuse(kInvalidCall, site, "WriteRows", "the texture keeps a copy of its levels");
+  const Level& l = levels_[level];
+  if (l.locked) return Refuse(kInvalidCall, site, "WriteRows", "the level is locked");
+  if (pitch != info_.Pitch(l.width))
+    return Refuse(kInvalidCall, site, "WriteRows", "the rows are not packed");
+  if (first > l.height || count > l.height - first) {
+    return Refuse(kInvalidCall, site, "WriteRows", [&] {
+      return "rows " + std::to_string(first) + " to " + std::to_string(uint64_t(first) + count) +
+             " pass the level's " + std::to_string(l.height);
+    });
+  }
+  device_->MakeCurrent();
+  device_->BindForUpload(name_);
+  if (l.unwritten) {
+    DefineLevel(level, nullptr);
+    l.unwritten = false;
+    l.partial = true;
+  }
+  device_->ForgetClear();
+  device_->Gl().TexSubImage2D(GL_TEXTURE_2D, GLint(level), 0, GLint(first), GLsizei(l.width),
+                              GLsizei(count), info_.uploadFormat, info_.uploadType, bytes);
+  if (first + count == l.height) l.partial = false;
+  return kOk;
+}
+
 HResult Texture::ReadLevel(uint32_t level, std::vector<uint8_t>* bytes, uint32_t* pitch,
                            CallSite site) const {
   if (!bytes || !pitch) return Refuse(kInvalidCall, site, "ReadLevel", kNoPlace);
@@ -322,8 +390,8 @@ HResult Texture::ReadLevel(uint32_t level, std::vector<uint8_t>* bytes, uint32_t
     return Refuse(kInvalidCall, site, "ReadLevel", "compressed levels are not read from the GPU");
   if (!name_ || !device_) return Refuse(kInvalidCall, site, "ReadLevel", kLost);
   device_->MakeCurrent();
-  if (l.unwritten) AskFiller();
-  if (l.unwritten) DefineUnwrittenLevel(level);
+  if (l.unwritten || l.partial) AskFiller(Use::Read);
+  if (l.unwritten || l.partial) DefineUnwrittenLevel(level);
   bytes->assign(size_t(*pitch) * l.height, 0);
   device_->BindForUpload(name_);
   device_->Gl().GetTexImage(GL_TEXTURE_2D, GLint(level), info_.uploadFormat, info_.uploadType,

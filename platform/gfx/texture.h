@@ -39,6 +39,14 @@ class Texture final : public Resource {
   // textures that cannot be locked (render targets, Default pool).
   [[nodiscard]] HResult WriteLevel(uint32_t level, const void* bytes, uint32_t pitch,
                                    CallSite site = CallSite::current());
+  // Writes `count` rows of a level from `first` on, from rows of `pitch` bytes, so that a large
+  // picture is written a piece at a time: the level holds its storage from the first piece on,
+  // and counts as not written (a draw or a read asks the filler, which must write the rest)
+  // until its last row is. For a Managed texture in a format GL stores byte for byte.
+  [[nodiscard]] HResult WriteRows(uint32_t level, uint32_t first, uint32_t count, const void* bytes,
+                                  uint32_t pitch, CallSite site = CallSite::current());
+  // Whether WriteRows takes the texture's levels.
+  bool WritesRows() const { return Lockable() && !KeepsCopy() && !info_.compressed; }
   // A level's contents as stored, rows from the top, each Pitch bytes (blocks for DXT). Render
   // targets are read from the GPU; other textures from their CPU copy when they have one.
   [[nodiscard]] HResult ReadLevel(uint32_t level, std::vector<uint8_t>* bytes, uint32_t* pitch,
@@ -54,8 +62,9 @@ class Texture final : public Resource {
   // in a lockable texture, the driver's new storage in a render target or Default-pool texture.
   // It waits until something draws into, samples, reads or locks the texture, since the picture
   // loaders write every level first (a clear would be a full upload for nothing) and many
-  // render targets are never drawn into.
-  void DefineUnwrittenLevels() const;
+  // render targets are never drawn into. `use` is what needs them (Filler).
+  enum class Use { Sample, Read };
+  void DefineUnwrittenLevels(Use use = Use::Sample) const;
   // Whether any level has its storage: something has drawn into, sampled, read, locked or
   // written the texture since it was made. One without holds nothing, of anyone.
   bool HasStorage() const;
@@ -73,9 +82,12 @@ class Texture final : public Resource {
 
   // ---- contents made when they are needed ----
   // Writes the levels (WriteLevel) when something needs them while they hold nothing: a draw
-  // samples the texture, or a lock, a read or a copy reads it, before anything wrote it, or after
-  // ReleaseLevels. What it leaves unwritten holds zero bytes, as without one. Empty: none.
-  using Filler = std::function<void(Texture&)>;
+  // samples the texture (Use::Sample), or a lock, a read or a copy reads it (Use::Read), before
+  // anything wrote it, or after ReleaseLevels. What it leaves unwritten holds zero bytes, as
+  // without one. To a draw it may answer false, the levels not ready yet (a picture still being
+  // decoded): the draw samples zero bytes then without the levels taking their storage, and the
+  // next use asks again. To a read it must write what it can. Empty: none.
+  using Filler = std::function<bool(Texture&, Use)>;
   void SetFiller(Filler filler) { filler_ = std::move(filler); }
   // Gives back the storage of a texture whose levels keep no CPU copy (a Managed picture in a
   // format GL stores byte for byte): it holds nothing, as when it was made, until it is written,
@@ -100,6 +112,7 @@ class Texture final : public Resource {
     bool locked = false;
     bool readOnlyLock = false;
     mutable bool unwritten = false;  // no GL storage yet: DefineUnwrittenLevels makes it
+    mutable bool partial = false;    // storage, but WriteRows has not written every row yet
     Surface* surface = nullptr;      // not held: the surface holds the texture
   };
 
@@ -122,9 +135,14 @@ class Texture final : public Resource {
   void DefineLevel(uint32_t level, const void* bytes) const;
   // Has the filler write the levels, when there is one and it is not at work already. The
   // texture's contents are made on demand as they would have been made at once: a const use
-  // (a draw, a read) may have them written.
-  void AskFiller() const;
+  // (a draw, a read) may have them written. False when it answered that they are not ready.
+  bool AskFiller(Use use) const;
   bool HasUnwrittenLevel() const;
+  // While the filler makes the levels ready: level 0 is one texel of zero bytes and the only one
+  // sampled, so that a draw samples zero bytes without the levels' storage; the first level
+  // written takes its own size again.
+  void SampleZerosWhileUnwritten() const;
+  void EndZeroSampling() const;
 
   Format format_;
   uint32_t usage_;
@@ -133,6 +151,7 @@ class Texture final : public Resource {
   GLuint name_ = 0;
   Filler filler_;
   mutable bool filling_ = false;
+  mutable bool samplingZeros_ = false;  // SampleZerosWhileUnwritten
 };
 
 }  // namespace gfx

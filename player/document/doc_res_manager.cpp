@@ -19,9 +19,17 @@ TextureCache& DS_DocResManager::Cache() {
 }
 
 void DS_DocResManager::ShowSlides(const ComingSlides& coming) {
-  storedPictures.Show(coming.empty() ? nullptr : coming[0],
-                      coming.size() >= 2 ? coming[1] : nullptr);
+  storedPictures.Show(SlideAt(coming, 0), SlideAt(coming, 1));
   Cache().ShowSlides(coming);
+}
+
+void DS_DocResManager::FinishDecodingPictures() {
+  storedPictures.FinishDecoding();
+  Cache().Pictures().FinishDecoding();
+}
+
+void DS_DocResManager::WriteDecodedPicture() {
+  if (!storedPictures.WriteDecoded()) Cache().Pictures().WriteDecoded();
 }
 
 void DS_DocResManager::ReleaseDeviceObjects() {

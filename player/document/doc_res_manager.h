@@ -156,6 +156,13 @@ class DS_DocResManager : public DS_IOF_Item, public ZKW_DocResManagerTmp {
   // stored pictures and the module pictures of the first two are made ready, the others' go; the
   // meshes of the first two are read, in their order, TextureCache::ShowSlides).
   void ShowSlides(const ComingSlides& coming);
+  // Waits until no picture of the document's or its cache's is being decoded and none waits to
+  // be, so that the next frame draws every picture the show asked for.
+  void FinishDecodingPictures();
+  // Once a frame: pictures decoded for the slide that shows or the next are written into their
+  // textures, PictureStore::kWrittenAFrame bytes at most (PictureStore::WriteDecoded), the
+  // document's stored pictures first.
+  void WriteDecodedPicture();
 
   // ---- tables ----
   LinkTable<std::vector<ResourceDataRecord>> resourceRecords;

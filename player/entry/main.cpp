@@ -11,5 +11,5 @@ int main(int argc, char** argv) {
   sys::TakeLibraryLines();
   ReturnLargeBlocksToTheSystem();
   RegisterProgramClasses();
-  return RunPlayer(argc, argv);
+  return RunPlayer(argc, argv, WhenClosed::EndTheProcess);
 }

@@ -24,9 +24,9 @@ void MeshGeometry::DestroyTree() {
   node.children.clear();
 }
 
-bool MeshGeometry::LoadMesh(const DS_MeshFile& link) {
+MeshRequest AskMeshOfLink(const DS_MeshFile& link, uint32_t stride) {
   DS_DocResManager* document = CurrentDocument();
-  if (document == nullptr) return false;
+  if (document == nullptr) return nullptr;
   std::vector<ResourceDataRecord>& records = document->resourceRecords[link.Key()];
   if (records.empty()) {
     // A link the project stores nothing for: its module's resource. A module without one leaves
@@ -34,7 +34,13 @@ bool MeshGeometry::LoadMesh(const DS_MeshFile& link) {
     records.push_back(LinkRecordOf(link));
     (void)LoadFromModule(records.back());
   }
-  SetPendingMesh(document->Cache().LoadModelForLink(records.front(), kStride));
+  return document->Cache().LoadModelForLink(records.front(), stride);
+}
+
+bool MeshGeometry::LoadMesh(const DS_MeshFile& link) {
+  MeshRequest asked = AskMeshOfLink(link, kStride);
+  if (!asked) return false;
+  SetPendingMesh(std::move(asked));
   return true;
 }
 

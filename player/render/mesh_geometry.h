@@ -10,6 +10,11 @@
 #include "player/resources/mesh_buffers.h"
 #include "player/resources/mesh_reading.h"
 
+// The mesh of a link of the current document for a mesh of `stride` bytes a vertex, asked for the
+// asking slide (TextureCache::LoadModelForLink): the record the project stores for the link, else
+// its module's resource. Null without a document.
+[[nodiscard]] MeshRequest AskMeshOfLink(const DS_MeshFile& link, uint32_t stride);
+
 // The player's drawable mesh: the buffers of a loaded .x mesh (XYZ|NORMAL|TEX1, 32-byte
 // vertices, 16-bit indices), the picture of stage 0 and a root node whose children, where used,
 // are further placements. Copies share the buffers and the picture (see IndexedMesh for the

@@ -1,11 +1,14 @@
 #include "player/resources/mesh_reading.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <list>
 #include <mutex>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "player/document/asking_slide.h"
 #include "player/resources/mesh_loading.h"
@@ -27,6 +30,14 @@ const MeshBuffers& PendingMesh::Buffers() {
   return buffers_;
 }
 
+namespace {
+
+double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
 // What the reading thread and the askers share; the holds keep it while they live.
 struct MeshReading::Queue {
   struct Job {
@@ -35,6 +46,18 @@ struct MeshReading::Queue {
     std::optional<uint64_t> bytes;  // once sized
     uint64_t order = 0;             // in the order asked
   };
+  // The nearest slide that wants a mesh: its place among the coming slides, and when it shows and
+  // goes on the queue's clock.
+  struct Place {
+    size_t at = 0;
+    double shows = -ComingSlide::kNever, goes = ComingSlide::kNever;
+  };
+  // A job that may start now, with its place and the seconds its reading is expected to take.
+  struct Candidate {
+    Job* job;
+    Place place;
+    double seconds;
+  };
 
   std::mutex mutex;
   std::condition_variable changed;
@@ -42,51 +65,104 @@ struct MeshReading::Queue {
   std::list<Job> jobs;
   std::map<std::string, std::weak_ptr<PendingMesh>> byKey;
   ComingSlides coming;
+  std::unordered_map<const void*, size_t> placeIn;  // each slide's first place in `coming`
+  double toldAt = 0;                                // when the show told `coming`
   bool shown = false;
   bool stopping = false;
   Job* current = nullptr;
+  double currentStarted = 0;
   ending::OwnChild* reader = nullptr;  // current's
   uint64_t asked = 0;
+  std::function<double()> clock;
+  ReaderPace pace;
 
-  // The place near the show of the nearest slide it is asked for; nothing when none is near or
-  // nobody holds it. Before any slide shows, every slide is near.
-  std::optional<size_t> Nearness(const PendingMesh& mesh) const {
-    std::optional<size_t> nearest;
-    for (const auto& [slide, holders] : mesh.slides_) {
-      size_t at = 0;
+  // The nearest slide the mesh is asked for; nothing when none of them comes or nobody holds it.
+  // Before any slide shows, every slide is near.
+  std::optional<Place> PlaceOf(const PendingMesh& mesh) const {
+    std::optional<Place> nearest;
+    for (const auto& [asking, holders] : mesh.slides_) {
+      const void* slide = asking;
+      Place place;
       if (shown && slide != nullptr) {
-        const size_t near = std::min(coming.size(), kNearSlides);
-        at = size_t(std::find(coming.begin(), coming.begin() + ptrdiff_t(near), slide) -
-                    coming.begin());
-        if (at == near) continue;
+        const auto found = placeIn.find(slide);
+        if (found == placeIn.end()) continue;
+        const ComingSlide& at = coming[found->second];
+        place = {found->second, toldAt + at.showsIn, toldAt + at.goesIn};
       }
-      if (!nearest || at < *nearest) nearest = at;
+      if (!nearest || place.at < nearest->at) nearest = place;
     }
     return nearest;
   }
 
-  std::optional<size_t> Nearness(const Job& job) const {
+  std::optional<Place> PlaceOf(const Job& job) const {
     const std::shared_ptr<PendingMesh> mesh = job.mesh.lock();
-    return mesh ? Nearness(*mesh) : std::nullopt;
+    return mesh ? PlaceOf(*mesh) : std::nullopt;
   }
 
-  // The reading in progress ends when no slide near the show wants its mesh any more.
+  // Whether the job is to be read by `now`: its slide is near, or shows soon enough for its size.
+  bool Wanted(const Job& job, const Place& place, double now) const {
+    if (place.at < kNearSlides) return true;
+    return job.bytes &&
+           place.shows <= now + kAheadTimes * pace.SecondsFor(*job.bytes) + kAheadSeconds;
+  }
+
+  // The reading in progress ends when no slide wants its mesh any more, or when what is left of
+  // it could no longer end before its slide has gone.
   void EndUnwanted() {
-    if (current != nullptr && !Nearness(*current)) reader->Kill();
+    if (current == nullptr) return;
+    const double now = clock();
+    const std::optional<Place> place = PlaceOf(*current);
+    const double left = std::max(0.0, pace.SecondsFor(*current->bytes) - (now - currentStarted));
+    if (!place || !Wanted(*current, *place, now) || now + left > place->goes) reader->Kill();
   }
 
-  // The wanted job to size first, else the one to read first; null when none is wanted.
+  // The job to size first, else the one to read first; null when none may start now.
   Job* Next() {
-    Job* best = nullptr;
-    std::tuple<size_t, uint64_t, uint64_t> bestRank;
+    const double now = clock();
+    std::vector<Candidate> ready;
     for (Job& job : jobs) {
-      const std::optional<size_t> near = Nearness(job);
-      if (!near) continue;
+      const std::optional<Place> place = PlaceOf(job);
+      if (!place) continue;
       if (!job.bytes) return &job;
-      const auto rank = std::make_tuple(*near, *job.bytes, job.order);
-      if (best == nullptr || rank < bestRank) best = &job, bestRank = rank;
+      if (!Wanted(job, *place, now)) continue;
+      // A reading that could not end before its slide has gone is not started.
+      const double seconds = pace.SecondsFor(*job.bytes);
+      if (now + seconds > place->goes) continue;
+      ready.push_back({&job, *place, seconds});
     }
-    return best;
+    const auto rank = [](const Candidate& c) {
+      return std::make_tuple(c.place.at, *c.job->bytes, c.job->order);
+    };
+    const auto before = [&rank](const Candidate& a, const Candidate& b) {
+      return rank(a) < rank(b);
+    };
+    const auto nearest = std::min_element(ready.begin(), ready.end(), before);
+    if (nearest == ready.end()) return nullptr;
+    const auto endsBeforeItShows = [now](const Candidate& c) {
+      return now + c.seconds <= c.place.shows;
+    };
+    if (endsBeforeItShows(*nearest)) return nearest->job;
+    // The nearest reading that can end before its slide shows goes first when the nearest one
+    // would make it miss that slide's first frame.
+    const Candidate* first = nullptr;
+    for (const Candidate& c : ready)
+      if (endsBeforeItShows(c) && (first == nullptr || before(c, *first))) first = &c;
+    if (first != nullptr && now + nearest->seconds + first->seconds > first->place.shows)
+      return first->job;
+    return nearest->job;
+  }
+
+  // When a job that waits for its slide to come may be read, on the queue's clock; nothing when
+  // none waits so.
+  std::optional<double> NextStart() const {
+    std::optional<double> soonest;
+    for (const Job& job : jobs) {
+      const std::optional<Place> place = PlaceOf(job);
+      if (!place || !job.bytes || place->at < kNearSlides) continue;
+      const double start = place->shows - kAheadTimes * pace.SecondsFor(*job.bytes) - kAheadSeconds;
+      if (!soonest || start < *soonest) soonest = start;
+    }
+    return soonest;
   }
 };
 
@@ -112,7 +188,9 @@ struct MeshReading::Hold {
   }
 };
 
-MeshReading::MeshReading() : queue_(std::make_shared<Queue>()) {}
+MeshReading::MeshReading(std::function<double()> clock) : queue_(std::make_shared<Queue>()) {
+  queue_->clock = clock ? std::move(clock) : SteadySeconds;
+}
 
 MeshReading::~MeshReading() {
   {
@@ -135,7 +213,8 @@ MeshRequest MeshReading::Ask(const std::string& source, uint32_t stride,
   {
     const std::lock_guard lock(queue.mutex);
     const void* slide = AskingSlide::Current();
-    if (slide == nullptr && queue.shown && !queue.coming.empty()) slide = queue.coming.front();
+    if (slide == nullptr && queue.shown && !queue.coming.empty())
+      slide = queue.coming.front().slide;
     // Buffers of another stride are another mesh's.
     const std::string key = source.empty() ? "" : source + "\n" + std::to_string(stride);
     std::shared_ptr<PendingMesh> mesh;
@@ -166,6 +245,10 @@ void MeshReading::ShowSlides(const ComingSlides& coming) {
   {
     const std::lock_guard lock(queue_->mutex);
     queue_->coming = coming;
+    queue_->placeIn.clear();
+    for (size_t at = 0; at < coming.size(); ++at)
+      queue_->placeIn.emplace(coming[at].slide, at);
+    queue_->toldAt = queue_->clock();
     queue_->shown = true;
     queue_->EndUnwanted();
   }
@@ -175,11 +258,13 @@ void MeshReading::ShowSlides(const ComingSlides& coming) {
 void MeshReading::WaitForAll() {
   Queue& queue = *queue_;
   std::unique_lock lock(queue.mutex);
-  queue.changed.wait(lock, [&queue] {
-    if (queue.current != nullptr) return false;
-    return std::none_of(queue.jobs.begin(), queue.jobs.end(),
-                        [&queue](const Queue::Job& job) { return queue.Nearness(job); });
-  });
+  queue.changed.wait(lock,
+                     [&queue] { return queue.current == nullptr && queue.Next() == nullptr; });
+}
+
+ReaderPace MeshReading::Pace() const {
+  const std::lock_guard lock(queue_->mutex);
+  return queue_->pace;
 }
 
 void MeshReading::Run() {
@@ -194,7 +279,12 @@ void MeshReading::Run() {
     Queue::Job* job = queue.Next();
     if (job == nullptr) {
       queue.changed.notify_all();
-      queue.changed.wait(lock);
+      // Until something changes, or a slide comes near enough for a mesh that waits for it; the
+      // clock is looked at again at least every kRecheck.
+      constexpr double kRecheck = 0.5;
+      const std::optional<double> start = queue.NextStart();
+      const double wait = start ? std::clamp(*start - queue.clock(), 0.001, kRecheck) : kRecheck;
+      queue.changed.wait_for(lock, std::chrono::duration<double>(wait));
       continue;
     }
     lock.unlock();
@@ -210,9 +300,11 @@ void MeshReading::Run() {
     // The stop may have come while the lock was free.
     if (queue.stopping) return;
     queue.current = job;
+    queue.currentStarted = queue.clock();
     queue.reader = &reader;
     // Its slides may have moved away meanwhile.
     queue.EndUnwanted();
+    const double started = queue.currentStarted;
     lock.unlock();
     std::optional<gfx::Mesh> mesh = job->source.read(reader);
     lock.lock();
@@ -220,6 +312,11 @@ void MeshReading::Run() {
     queue.reader = nullptr;
     // A reading that was ended gave nothing: it waits again until its slide is near.
     if (!mesh && reader.Killed()) continue;
+    if (mesh) {
+      queue.pace.Learn(*job->bytes,
+                       std::chrono::duration<double>(reader.ReapedProcessorTime()).count(),
+                       queue.clock() - started);
+    }
     if (const std::shared_ptr<PendingMesh> pending = job->mesh.lock()) {
       pending->gave_ = mesh.has_value();
       pending->mesh_ = std::move(mesh);

@@ -14,20 +14,26 @@
 #include "platform/gfx/mesh/mesh.h"
 #include "player/document/coming_slides.h"
 #include "player/resources/mesh_buffers.h"
+#include "player/resources/reader_pace.h"
 
 // Meshes read off the device's thread, in the order the show needs them: a mesh asked for is read
 // (its .x reader run) on a thread of its own, one at a time, and the device's thread makes its
 // buffers once it is read. No frame waits for a mesh: an object draws its mesh from the first
 // frame after it has been read.
 //
-// Each mesh is asked for a slide: the one whose objects are being made (AskingSlide), else the
-// one that shows. The meshes of the slide that shows are read first, then those of the slide that
-// follows it (kNearSlides: the slides near the show); within one slide the smaller first, so that
-// a leaf does not wait seconds behind a large mesh that its slide needs as much, and in the order
-// asked among equals. The meshes of slides further away wait until their slide comes near: a
-// reading whose slides all move away, by the show going on or by a jump, is ended (its reader
-// killed) and read again when one of them comes near again; one that nobody holds any more is
-// forgotten. One source (its key) is read once for every asker that holds it.
+// Each mesh is asked for a slide: the one whose objects are being made, or that asks ahead for
+// them (AskingSlide), else the one that shows. The meshes of the slide that shows and of the one
+// that follows it (kNearSlides: the slides near the show) are read as they are asked; those of
+// slides further on as their slides come, far enough ahead for their size: the reader's pace is
+// learned from the readings done (ReaderPace), and a mesh is read once its slide shows within
+// twice the time its reading takes, and a second. A reading that could not end before its slide
+// has gone is not started. Of the readings that may start, the nearest slide's first, within a
+// slide the smaller first and in the order asked among equals; but a reading that can end before
+// its slide shows goes before a nearer one that cannot, when the nearer one would make it miss
+// its slide's first frame. A reading whose slides all move away, by the show going on or by a
+// jump, is ended (its reader killed) and read again when one of them comes near again; one that
+// nobody holds any more is forgotten. One source (its key) is read once for every asker that
+// holds it.
 
 // A mesh asked for: waiting, being read, or read.
 class PendingMesh {
@@ -60,8 +66,8 @@ using MeshRequest = std::shared_ptr<PendingMesh>;
 
 // What a mesh is read from.
 struct MeshSource {
-  // The bytes its reading reads, for the order within a slide; called on the reading thread,
-  // once, when its slide is near.
+  // The bytes its reading reads, for the order within a slide and the time its reading takes;
+  // called on the reading thread, once, when its slide comes.
   std::function<uint64_t()> size;
   // Reads the mesh, its reader run as `reader`'s child, which MeshReading kills to end the
   // reading; nothing when it gives none.
@@ -70,10 +76,15 @@ struct MeshSource {
 
 class MeshReading {
  public:
-  // The slides whose meshes are read: the one that shows and the one that follows it.
+  // The slides whose meshes are read as they are asked: the one that shows and the one that
+  // follows it.
   static constexpr size_t kNearSlides = 2;
+  // A mesh of a slide further on is read once the slide shows within kAheadTimes the time its
+  // reading takes, and kAheadSeconds.
+  static constexpr double kAheadTimes = 2, kAheadSeconds = 1;
 
-  MeshReading();
+  // Seconds of `clock` (a monotonic clock's by default) time the slides' times and the readings.
+  explicit MeshReading(std::function<double()> clock = {});
   // Ends the reading in progress (its reader is killed), drops those not begun and waits for the
   // thread.
   ~MeshReading();
@@ -89,8 +100,10 @@ class MeshReading {
   static MeshRequest Done(std::optional<gfx::Mesh> mesh, uint32_t stride);
   // The show has come to the first of `coming`: the readings follow it.
   void ShowSlides(const ComingSlides& coming);
-  // Waits until no mesh is being read and none waits that a slide near the show wants.
+  // Waits until no mesh is being read and none waits that may be read now.
   void WaitForAll();
+  // The reader's pace as the readings done so far tell it.
+  ReaderPace Pace() const;
 
  private:
   struct Queue;

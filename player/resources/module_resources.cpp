@@ -2,7 +2,6 @@
 
 #include "core/archive/data_records.h"
 #include "platform/gfx/image/d3dx_texture.h"
-#include "platform/gfx/image/picture_decoder.h"
 #include "platform/res/data_modules.h"
 #include "platform/res/pe_resource_reader.h"
 #include "player/device/device_values.h"
@@ -37,26 +36,8 @@ std::optional<res::ResourcePlace> LocateRecordResource(const res::Module& module
   return module.Locate(res::kRtRcData, id);
 }
 
-namespace {
-
-std::string ResourcePastThePictureBound(uint64_t size) {
-  return "it is a resource of " + std::to_string(size) + " bytes, past the bound of " +
-         std::to_string(kMaxPictureBytes) + " bytes";
-}
-
-}  // namespace
-
 std::string WhyModulePictureRefused(const res::ResourcePlace& place) {
-  const uint64_t size = place.Size();
-  if (size > kMaxPictureBytes) return ResourcePastThePictureBound(size);
-  if (size == 0) return "the resource is empty";
-  std::vector<uint8_t> buffer;
-  const std::span<const uint8_t> head =
-      PictureBytes(place.held, place.region).Head(gfx::image::kPictureHeadBytes, buffer);
-  if (head.empty()) return "the resource cannot be read";
-  std::string why;
-  if (StartsTexturePicture(head, &why)) return {};
-  return why.empty() ? "it starts no picture the player decodes" : why;
+  return WhyNoPicture(PictureBytes(place.held, place.region), "resource");
 }
 
 std::string WhyNotInModule(const std::string& unread, std::string_view kind,
@@ -68,7 +49,7 @@ std::string WhyNotInModule(const std::string& unread, std::string_view kind,
 std::string WhyNoModulePicture(const std::string& unread, const res::Module* module, uint16_t id) {
   if (const auto size = unread.empty() && module != nullptr ? module->SizeOutsideItsFile(u"DDS", id)
                                                             : std::nullopt) {
-    if (*size > kMaxPictureBytes) return ResourcePastThePictureBound(*size);
+    if (*size > kMaxPictureBytes) return PicturePastItsBound(*size, "resource");
     return "its bytes run past the end of its module's file";
   }
   return WhyNotInModule(unread, "picture", module);

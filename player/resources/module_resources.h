@@ -32,10 +32,8 @@ gfx::HResult LoadBuiltinTexture(uint16_t id, ComRef<gfx::Texture>& out, bool ful
 // RT_RCDATA one), nothing read; nothing when it holds neither.
 std::optional<res::ResourcePlace> LocateRecordResource(const res::Module& module, uint16_t id);
 
-// Why the module resource at `place` is no picture to read, in words for a line that names it:
-// it is larger than a picture may be (kMaxPictureBytes; told by its size, nothing of it read),
-// empty, or its first bytes start no picture the player decodes (only they read, as
-// StartsTexturePicture takes them). Empty when it may be read.
+// Why the module resource at `place` is no picture to read (WhyNoPicture), in words for a line
+// that names it. Empty when it may be read.
 std::string WhyModulePictureRefused(const res::ResourcePlace& place);
 
 // Why a resource of a named module is left out, in words for a line that names the resource and

@@ -3,14 +3,16 @@
 #include <algorithm>
 
 #include "platform/gfx/image/level_buffers.h"
+#include "platform/sys/background_work.h"
 
 class PictureLoader::Job {
  public:
   enum class State { Queued, Working, Finished };
 
-  std::function<PreparedPicture()> decode;
+  Decode decode;
   State state = State::Queued;
   bool wanted = true;  // false once taken or dropped
+  std::atomic<bool> stop{false};
   PreparedPicture prepared;
 };
 
@@ -31,12 +33,13 @@ PictureLoader::~PictureLoader() {
       job->wanted = false;
     }
     queue_.clear();
+    if (working_) working_->stop = true;
   }
   changed_.notify_all();
   thread_.join();
 }
 
-std::shared_ptr<PictureLoader::Job> PictureLoader::Queue(std::function<PreparedPicture()> decode) {
+std::shared_ptr<PictureLoader::Job> PictureLoader::Queue(Decode decode) {
   auto job = std::make_shared<Job>();
   job->decode = std::move(decode);
   {
@@ -66,6 +69,14 @@ PictureLoader::Result PictureLoader::Take(Job& job) {
   return result;
 }
 
+std::optional<PictureLoader::Result> PictureLoader::TakeIfEnded(Job& job) {
+  {
+    const std::lock_guard lock(mutex_);
+    if (job.state != Job::State::Finished) return std::nullopt;
+  }
+  return Take(job);
+}
+
 bool PictureLoader::Cancel(Job& job) {
   PreparedPicture unused;
   bool working = false;
@@ -77,6 +88,7 @@ bool PictureLoader::Cancel(Job& job) {
                     [&](const std::shared_ptr<Job>& queued) { return queued.get() == &job; });
       job.state = Job::State::Finished;
     }
+    if (working) job.stop = true;
     unused = std::move(job.prepared);
     job.wanted = false;
   }
@@ -89,7 +101,13 @@ void PictureLoader::Finish(Job& job) {
   changed_.wait(lock, [&] { return job.state != Job::State::Working; });
 }
 
+void PictureLoader::FinishAll() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return queue_.empty() && !working_; });
+}
+
 void PictureLoader::Run() {
+  sys::RunThisThreadInTheBackground(kThreadName);
   for (;;) {
     std::shared_ptr<Job> job;
     {
@@ -99,12 +117,14 @@ void PictureLoader::Run() {
       job = queue_.front();
       queue_.pop_front();
       job->state = Job::State::Working;
+      working_ = job;
     }
-    PreparedPicture prepared = job->decode();
+    PreparedPicture prepared = job->decode(job->stop);
     job->decode = nullptr;  // what it held (a picture's bytes) goes now
     {
       const std::lock_guard lock(mutex_);
       job->state = Job::State::Finished;
+      working_.reset();
       if (job->wanted) job->prepared = std::move(prepared);
     }
     GiveBackLevels(prepared);  // of a job dropped meanwhile

@@ -53,7 +53,9 @@ const std::vector<std::shared_ptr<ProjectPicture>>& PictureStore::Pictures(
 void PictureStore::Asked(const LinkKey& key) {
   const void* asking = AskingSlide::Current();
   const void* slide = asking != nullptr ? asking : showing_;
-  if (slide != nullptr && pictures_.contains(key)) slides_[slide].insert(key);
+  if (slide == nullptr || !pictures_.contains(key)) return;
+  slides_[slide].insert(key);
+  if (slide == showing_ || slide == following_) DecodeAhead(key);
 }
 
 void PictureStore::DecodeAhead(const LinkKey& key) {
@@ -63,6 +65,7 @@ void PictureStore::DecodeAhead(const LinkKey& key) {
 
 void PictureStore::Show(const void* showing, const void* following) {
   showing_ = showing;
+  following_ = following;
   static const std::set<LinkKey> none;
   const auto keysOf = [&](const void* slide) -> const std::set<LinkKey>& {
     const auto found = slides_.find(slide);
@@ -95,12 +98,27 @@ void PictureStore::Show(const void* showing, const void* following) {
         if (picture) picture->Load(Loader());
 }
 
+bool PictureStore::WriteDecoded() {
+  for (const void* slide : {showing_, following_}) {
+    const auto keys = slides_.find(slide);
+    if (slide == nullptr || keys == slides_.end()) continue;
+    for (const LinkKey& key : keys->second)
+      for (const std::shared_ptr<ProjectPicture>& picture : Pictures(key))
+        if (picture && picture->WriteSome(kWrittenAFrame)) return true;
+  }
+  return false;
+}
+
 size_t PictureStore::ResidentBytes() const {
   size_t bytes = 0;
   for (const auto& [key, pictures] : pictures_)
     for (const std::shared_ptr<ProjectPicture>& picture : pictures)
       if (picture) bytes += picture->ResidentBytes();
   return bytes;
+}
+
+void PictureStore::FinishDecoding() {
+  if (loader_) loader_->FinishAll();
 }
 
 PictureLoader& PictureStore::Loader() {

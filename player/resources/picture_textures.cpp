@@ -1,7 +1,6 @@
 #include "player/resources/picture_textures.h"
 
 #include "platform/gfx/image/d3dx_texture.h"
-#include "platform/sys/file_paths.h"
 #include "player/device/device_values.h"
 #include "player/shell/error_report.h"
 
@@ -24,10 +23,10 @@ TextureRef MakeRef(gfx::HResult result, gfx::Texture* texture, const D3DXIMAGE_I
 
 }  // namespace
 
-PreparedPicture PreparePictureBytes(std::span<const uint8_t> bytes) {
+PreparedPicture PreparePictureBytes(std::span<const uint8_t> bytes, const std::atomic<bool>* stop) {
   return D3DXPreparePictureInMemory(bytes, D3DX_DEFAULT, D3DX_DEFAULT, 1, gfx::Format::Unknown,
                                     D3DX_FILTER_TRIANGLE, D3DX_FILTER_NONE, 0, gfx::kMaxTextureSize,
-                                    gfx::kMaxTextureSize);
+                                    gfx::kMaxTextureSize, stop);
 }
 
 TextureRef CreateTextureFromBytes(std::span<const uint8_t> bytes, std::string* error) {
@@ -41,20 +40,6 @@ TextureRef CreateTextureFromBytes(std::span<const uint8_t> bytes, std::string* e
     why = prepared.error;
     result = D3DXCreateTextureFromPrepared(device, std::move(prepared), 0, gfx::Pool::Managed,
                                            &info, &texture);
-  }
-  return MakeRef(result, texture, info, why, error);
-}
-
-TextureRef CreateTextureFromFile(const zkw_string& path, std::string* error) {
-  gfx::Device* device = CurrentDevice();
-  D3DXIMAGE_INFO info;
-  gfx::Texture* texture = nullptr;
-  gfx::HResult result = gfx::kFail;
-  std::string why;
-  if (device != nullptr && !path.empty()) {
-    result = D3DXCreateTextureFromFileExW(
-        device, sys::ToPath(path), D3DX_DEFAULT, D3DX_DEFAULT, 1, 0, gfx::Format::Unknown,
-        gfx::Pool::Managed, D3DX_FILTER_TRIANGLE, D3DX_FILTER_NONE, 0, &info, &texture, &why);
   }
   return MakeRef(result, texture, info, why, error);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -24,12 +25,10 @@ inline constexpr uint32_t kUndecodedHeight = 600;
   return CreateTextureFromBytes(std::span<const uint8_t>(bytes, size));
 }
 // The first half of CreateTextureFromBytes, which any thread may run: the picture decoded into
-// the texture's level for the device's largest texture.
-[[nodiscard]] PreparedPicture PreparePictureBytes(std::span<const uint8_t> bytes);
-// The same for a picture file named by a stored path (a file that cannot be read has no bytes to
-// tell of).
-[[nodiscard]] TextureRef CreateTextureFromFile(const zkw_string& path,
-                                               std::string* error = nullptr);
+// the texture's level for the device's largest texture; it ends early, with nothing, once `stop`
+// (when given) turns true.
+[[nodiscard]] PreparedPicture PreparePictureBytes(std::span<const uint8_t> bytes,
+                                                  const std::atomic<bool>* stop = nullptr);
 // One line on stderr, once for the same line, for a picture that is left out: `name` names it
 // (PictureName), and `error` says why.
 void ReportPictureLeftOut(const std::string& name, const std::string& error);

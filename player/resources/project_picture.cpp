@@ -17,9 +17,9 @@ namespace {
 // read alone are those of the whole file.
 constexpr size_t kHeadBytes = size_t(64) << 10;
 
-PreparedPicture DecodeBytes(const PictureBytes& bytes) {
+PreparedPicture DecodeBytes(const PictureBytes& bytes, const std::atomic<bool>* stop = nullptr) {
   std::vector<uint8_t> buffer;
-  return PreparePictureBytes(bytes.All(buffer));
+  return PreparePictureBytes(bytes.All(buffer, stop), stop);
 }
 
 // The format of the texture that PreparePictureBytes makes of a decoded picture (a DDS picture
@@ -85,9 +85,11 @@ TextureRef ProjectPicture::Texture(std::string* error) {
     }
   }
   if (ref_.texture) {
-    ref_.texture->SetFiller([picture = weak_from_this()](gfx::Texture& texture) {
-      if (const auto self = picture.lock()) self->Fill(texture);
-    });
+    ref_.texture->SetFiller(
+        [picture = weak_from_this()](gfx::Texture& texture, gfx::Texture::Use use) {
+          const auto self = picture.lock();
+          return self == nullptr || self->Fill(texture, use);
+        });
     // A picture decoded to be known holds nothing either until it is needed.
     ref_.texture->ReleaseLevels();
   }
@@ -95,11 +97,34 @@ TextureRef ProjectPicture::Texture(std::string* error) {
 }
 
 void ProjectPicture::Load(PictureLoader& loader) {
+  loader_ = &loader;
   if (HoldsStorage() || pending_.job) return;
-  pending_ = {&loader, loader.Queue([bytes = bytes_] { return DecodeBytes(bytes); })};
+  pending_ = {&loader, loader.Queue([bytes = bytes_](const std::atomic<bool>& stop) {
+                return DecodeBytes(bytes, &stop);
+              })};
+}
+
+bool ProjectPicture::WriteSome(size_t bytes) {
+  if (!ref_.texture) return false;
+  if (!decoded_) {
+    if (ref_.texture->HasStorage() || !pending_.job) return false;
+    std::optional<PictureLoader::Result> result = pending_.loader->TakeIfEnded(*pending_.job);
+    if (!result) return false;
+    pending_ = {};
+    if (!result->done) return false;
+    if (!TakePixels(*ref_.texture.Get(), std::move(result->prepared))) return true;
+  }
+  WriteTaken(*ref_.texture.Get(), bytes);
+  return true;
 }
 
 void ProjectPicture::DropLoad() {
+  if (decoded_) {
+    // A picture written in part is of no use.
+    GiveBackLevels(*decoded_);
+    decoded_.reset();
+    if (ref_.texture) ref_.texture->ReleaseLevels();
+  }
   if (!pending_.job) return;
   // One still in work reads the bytes until it ends; the loader runs one job at a time, so any
   // load dropped before it has ended.
@@ -113,43 +138,88 @@ void ProjectPicture::Release() {
 }
 
 size_t ProjectPicture::ResidentBytes() const {
-  if (!ref_.texture || (!ref_.texture->HasStorage() && !pending_.job)) return 0;
+  if (!ref_.texture || (!ref_.texture->HasStorage() && !pending_.job && !decoded_)) return 0;
   const gfx::TextureFormatInfo& info = ref_.texture->FormatInfo();
   return size_t(info.Pitch(ref_.texture->Width())) * info.Rows(ref_.texture->Height());
 }
 
-void ProjectPicture::Fill(gfx::Texture& texture) {
+bool ProjectPicture::Fill(gfx::Texture& texture, gfx::Texture::Use use) {
+  if (decoded_) {
+    WriteTaken(texture, SIZE_MAX);
+    return true;
+  }
+  const bool draw = use == gfx::Texture::Use::Sample;
+  // A draw leaves the decoding to the loader and draws the picture once it is decoded.
+  if (draw && !pending_.job && loader_ != nullptr) Load(*loader_);
   if (pending_.job) {
-    PictureLoader::Result result = pending_.loader->Take(*pending_.job);
-    pending_ = {};
-    if (result.done) {
-      Write(texture, std::move(result.prepared));
-      return;
+    std::optional<PictureLoader::Result> result;
+    if (draw) {
+      result = pending_.loader->TakeIfEnded(*pending_.job);
+      if (!result) return false;
+    } else {
+      result = pending_.loader->Take(*pending_.job);
     }
-    if (result.decode) {
-      Write(texture, result.decode());
-      return;
+    pending_ = {};
+    if (result->done) {
+      Write(texture, std::move(result->prepared));
+      return true;
+    }
+    if (result->decode) {
+      const std::atomic<bool> never{false};
+      Write(texture, result->decode(never));
+      return true;
     }
   }
   Write(texture, DecodeBytes(bytes_));
+  return true;
 }
 
 void ProjectPicture::Write(gfx::Texture& texture, PreparedPicture prepared) {
-  std::string error = prepared.error;
+  if (TakePixels(texture, std::move(prepared))) WriteTaken(texture, SIZE_MAX);
+}
+
+bool ProjectPicture::TakePixels(gfx::Texture& texture, PreparedPicture prepared) {
+  const gfx::TextureFormatInfo& info = texture.FormatInfo();
   const bool fits = gfx::Succeeded(prepared.result) && prepared.levels.size() == 1 &&
                     prepared.format == texture.GetFormat() && prepared.width == texture.Width() &&
-                    prepared.height == texture.Height();
+                    prepared.height == texture.Height() &&
+                    prepared.levels.front().size() >=
+                        size_t(info.Pitch(texture.Width())) * info.Rows(texture.Height());
   if (fits) {
-    // Into the memory of a picture written before, rather than new memory the driver clears.
-    if (lender_) lender_(texture);
-    const bool written =
-        gfx::Succeeded(gfx::image::StoreLevel(&texture, 0, prepared.levels.front()));
-    GiveBackLevels(prepared);
-    if (written) return;
-    // What the lent storage held is not this picture's.
-    texture.ReleaseLevels();
+    rowsWritten_ = 0;
+    decoded_ = std::move(prepared);
+    return true;
   }
   GiveBackLevels(prepared);
-  if (error.empty()) error = "its pixels are not what its header says";
-  ReportPictureLeftOut(name_, error);
+  ReportPictureLeftOut(
+      name_, prepared.error.empty() ? "its pixels are not what its header says" : prepared.error);
+  return false;
+}
+
+void ProjectPicture::WriteTaken(gfx::Texture& texture, size_t bytes) {
+  // Into the memory of a picture written before, rather than new memory the driver clears.
+  if (rowsWritten_ == 0 && lender_) lender_(texture);
+  const std::vector<uint8_t>& level = decoded_->levels.front();
+  const uint32_t height = texture.Height();
+  bool written = false;
+  if (texture.WritesRows()) {
+    const uint32_t pitch = texture.FormatInfo().Pitch(texture.Width());
+    const uint32_t count =
+        uint32_t(std::clamp<size_t>(bytes / pitch, 1, size_t(height - rowsWritten_)));
+    written = gfx::Succeeded(texture.WriteRows(0, rowsWritten_, count,
+                                               level.data() + size_t(rowsWritten_) * pitch, pitch));
+    rowsWritten_ += count;
+  } else {
+    written = gfx::Succeeded(gfx::image::StoreLevel(&texture, 0, level));
+    rowsWritten_ = height;
+  }
+  if (!written) {
+    // What the lent storage held is not this picture's.
+    texture.ReleaseLevels();
+    rowsWritten_ = height;
+    ReportPictureLeftOut(name_, "its pixels are not what its header says");
+  }
+  if (rowsWritten_ < height) return;
+  GiveBackLevels(*decoded_);
+  decoded_.reset();
 }

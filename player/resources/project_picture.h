@@ -17,14 +17,18 @@
 #include "player/resources/picture_loader.h"
 #include "player/resources/texture_ref.h"
 
-// A picture the project stores with a path and its bytes (or a module's picture resource), made a
-// texture when an object asks for it and given memory only while it is needed. When the picture's
-// header tells its size (JPEG, PNG and DDS), the texture is made without storage; its pixels are
-// decoded (by the loader, ahead of the slide that shows them, or at once) and written when
-// something first uses the texture (a draw, a lock, a read). Release gives the memory back; the
-// texture stays the same object and is made again, the same, when it is used again. A picture whose
-// header does not tell is decoded in full when its texture is made, to be known, and then holds
-// nothing until it is needed like the rest. Device's thread only.
+// A picture the project stores with a path and its bytes (or a module's picture resource, or a
+// picture file the project names), made a texture when an object asks for it and given memory only
+// while it is needed. When the picture's header tells its size (JPEG, PNG and DDS), the texture is
+// made without storage; its pixels are decoded by the loader, ahead of the slide that shows them,
+// and written when something first uses the texture once they are decoded. A draw never waits for
+// them: until they are, the texture draws as zero bytes (transparent black, or black for a picture
+// without alpha), holding nothing, and the first draw after writes them (a lock or a read, which
+// needs them, waits). A picture that no loader was given is decoded at once when first used.
+// Release gives the memory back; the texture stays the same object and is made again, the same,
+// when it is used again. A picture whose header does not tell is decoded in full when its texture
+// is made, to be known, and then holds nothing until it is needed like the rest. Device's thread
+// only.
 class ProjectPicture : public std::enable_shared_from_this<ProjectPicture> {
  public:
   // Gives a texture about to be written the storage of another that no longer needs it
@@ -45,9 +49,14 @@ class ProjectPicture : public std::enable_shared_from_this<ProjectPicture> {
   // texture and the size 800 x 600 (CreateTextureFromBytes); why goes to `error` when given, else
   // to the line of a picture left out.
   TextureRef Texture(std::string* error = nullptr);
-  // Has the loader decode the pixels, unless the texture holds them or they are being decoded.
-  // Without a device yet, that is the first slide's pictures decoded while the device is made.
+  // Has the loader decode the pixels, unless the texture holds them or they are being decoded;
+  // from then on the loader decodes them whenever they are needed again. Without a device yet,
+  // that is the first slide's pictures decoded while the device is made.
   void Load(PictureLoader& loader);
+  // Writes up to `bytes` of the pixels the loader has decoded into the texture, when it has and
+  // nothing wrote them yet, so that a large picture is written over a few frames (a draw writes
+  // the rest); answers whether it wrote any.
+  bool WriteSome(size_t bytes);
   // Drops the decoded pixels or their decoding in work.
   void DropLoad();
   // DropLoad, and the texture gives its storage back.
@@ -58,10 +67,16 @@ class ProjectPicture : public std::enable_shared_from_this<ProjectPicture> {
   size_t ResidentBytes() const;
 
  private:
-  // The texture's filler: writes the pixels, decoded ahead when they are.
-  void Fill(gfx::Texture& texture);
+  // The texture's filler: writes the pixels decoded ahead, or at once; false, to a draw, while
+  // the loader decodes them.
+  bool Fill(gfx::Texture& texture, gfx::Texture::Use use);
   // Writes decoded pixels into the texture, or leaves the picture out with its line.
   void Write(gfx::Texture& texture, PreparedPicture prepared);
+  // Takes decoded pixels to write; false, with the picture left out with its line, when they are
+  // not what its header says.
+  bool TakePixels(gfx::Texture& texture, PreparedPicture prepared);
+  // Writes up to `bytes` more of the pixels taken (a texture that is not written in pieces: all).
+  void WriteTaken(gfx::Texture& texture, size_t bytes);
 
   PictureBytes bytes_;
   std::string name_;
@@ -79,6 +94,11 @@ class ProjectPicture : public std::enable_shared_from_this<ProjectPicture> {
     std::shared_ptr<PictureLoader::Job> job;
   };
   Pending pending_;
+  // The loader given by the last Load: it decodes the pixels again when they are drawn.
+  PictureLoader* loader_ = nullptr;
+  // Pixels taken to be written, and the rows of them written.
+  std::optional<PreparedPicture> decoded_;
+  uint32_t rowsWritten_ = 0;
   // The last load dropped while in work: the loader runs one job at a time, so no earlier one is
   // in work.
   Pending dropped_;

@@ -33,6 +33,11 @@ LinkKey ModulePictureKey(const ResourceDataRecord& record) {
   return {zkw_string(sys::FileNamePart(record.module)), ResourceIdOf(record.resourceId)};
 }
 
+// The key of the picture file a record names: its path, and an id no module's picture has.
+LinkKey FilePictureKey(const ResourceDataRecord& record) {
+  return {record.path, TextureCache::kFilePictureId};
+}
+
 // Live caches in the order they were made; the last one is current.
 std::vector<TextureCache*>& LiveCaches() {
   static std::vector<TextureCache*> caches;
@@ -107,41 +112,50 @@ TextureRef TextureCache::LinkTexture(const ResourceDataRecord& record, std::stri
   return entry;
 }
 
-TextureRef TextureCache::ModuleTexture(const res::Module& module, const ResourceDataRecord& record,
+TextureRef TextureCache::StoredPicture(const LinkKey& key, std::string name, bool standsIn,
+                                       const std::function<PictureFound()>& find,
                                        std::string& error) {
-  const uint16_t id = ResourceIdOf(record.resourceId);
-  const LinkKey key = ModulePictureKey(record);
-  if (const auto refused = refusedModulePictures_.find(key);
-      refused != refusedModulePictures_.end()) {
-    if (!record.Carries()) error = refused->second;
+  if (const auto refused = refusedPictures_.find(key); refused != refusedPictures_.end()) {
+    if (!standsIn) error = refused->second;
     return CreateTextureFromBytes({});
   }
-  const auto& pictures = modulePictures_.Pictures(key);
+  const auto& pictures = pictures_.Pictures(key);
   std::shared_ptr<ProjectPicture> picture = pictures.empty() ? nullptr : pictures.front();
   if (!picture) {
-    const auto place = module.Locate(u"DDS", id);
-    const std::string why =
-        place ? WhyModulePictureRefused(*place) : WhyNoModulePicture({}, &module, id);
-    if (!why.empty()) {
-      refusedModulePictures_.emplace(key, why);
-      if (!record.Carries()) error = why;
+    PictureFound found = find();
+    if (!found.bytes) {
+      if (!standsIn) error = found.why;
+      if (found.keepRefusal) refusedPictures_.emplace(key, std::move(found.why));
       return CreateTextureFromBytes({});
     }
-    picture = modulePictures_.AddPicture(key, PictureBytes(place->held, place->region),
-                                         PictureName({}, record.resourceId, record.module));
+    picture = pictures_.AddPicture(key, std::move(*found.bytes), std::move(name));
   }
-  modulePictures_.Asked(key);
+  pictures_.Asked(key);
   return picture->Texture(&error);
 }
 
+TextureRef TextureCache::ModuleTexture(const res::Module& module, const ResourceDataRecord& record,
+                                       std::string& error) {
+  return StoredPicture(
+      ModulePictureKey(record), RecordPictureName(record), record.Carries(),
+      [&]() -> PictureFound {
+        const auto place = module.Locate(u"DDS", ResourceIdOf(record.resourceId));
+        if (!place)
+          return {std::nullopt, WhyNoModulePicture({}, &module, ResourceIdOf(record.resourceId))};
+        if (std::string why = WhyModulePictureRefused(*place); !why.empty())
+          return {std::nullopt, std::move(why)};
+        return {PictureBytes(place->held, place->region), {}};
+      },
+      error);
+}
+
 void TextureCache::Asked(const ResourceDataRecord& record) {
-  if (record.path.empty() && !record.module.empty())
-    modulePictures_.Asked(ModulePictureKey(record));
+  if (record.path.empty() && !record.module.empty()) pictures_.Asked(ModulePictureKey(record));
+  if (!record.path.empty() && !record.Carries()) pictures_.Asked(FilePictureKey(record));
 }
 
 void TextureCache::ShowSlides(const ComingSlides& coming) {
-  modulePictures_.Show(coming.empty() ? nullptr : coming[0],
-                       coming.size() >= 2 ? coming[1] : nullptr);
+  pictures_.Show(SlideAt(coming, 0), SlideAt(coming, 1));
   meshReading_.ShowSlides(coming);
 }
 
@@ -153,9 +167,17 @@ TextureRef TextureCache::GetFileTexture(const ResourceDataRecord& record) {
 }
 
 TextureRef TextureCache::FileTexture(const ResourceDataRecord& record, std::string& error) {
-  TextureRef& entry = fileTextures_[record.path];
-  if (!entry.texture) entry = CreateTextureFromFile(record.path, &error);
-  return entry;
+  return StoredPicture(
+      FilePictureKey(record), RecordPictureName(record), false,
+      [&]() -> PictureFound {
+        const std::filesystem::path path = sys::ToPath(record.path);
+        std::string why;
+        const FileRegion file = FileRegion::WholeFile(path, &why);
+        if (why.empty()) why = WhyNoPicture(PictureBytes({}, file), "file");
+        if (!why.empty()) return {std::nullopt, std::move(why), false};
+        return {PictureBytes::File(path, file.Size()), {}};
+      },
+      error);
 }
 
 bool TextureCache::GetModule(const zkw_string& name, const res::Module*& out, std::string* why) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -15,14 +16,15 @@
 #include "player/resources/mesh_buffers.h"
 #include "player/resources/mesh_loading.h"
 #include "player/resources/mesh_reading.h"
+#include "player/resources/picture_bytes.h"
 #include "player/resources/picture_store.h"
 #include "player/resources/texture_ref.h"
 
 // Turns stored resource records into textures and keeps each result, so that a picture is
 // decoded once per cache. The player makes one cache at start-up and every document makes its
 // own; the most recently made cache that still lives is the current one, which every lookup of
-// the documents uses. Entries are never evicted; a picture that could not be decoded is tried
-// again at the next request. Main thread only.
+// the documents uses. The pictures of named modules and the picture files records name hold
+// memory only while a coming slide needs them (PictureStore). Main thread only.
 class TextureCache {
  public:
   TextureCache();
@@ -38,7 +40,8 @@ class TextureCache {
 
   // The texture of a stored record (each answer holds its own reference):
   // - a record with a path: its bytes (in memory or in the project file), decoded anew at every
-  //   call, or without bytes the file;
+  //   call, or without bytes the file, one of the store's pictures as a module's picture is,
+  //   refused by the same bounds;
   // - otherwise the "DDS" resource of the record's module with the record's id, or when that is
   //   missing or broken the record's own bytes; an empty module name means the player's own
   //   resources. A named module's picture is one of the module pictures (ModulePictures): read
@@ -56,14 +59,17 @@ class TextureCache {
   // The picture file at the record's path.
   TextureRef GetFileTexture(const ResourceDataRecord& record);
   // An object asked again for the picture of a record that GetLinkTexture made before: a module
-  // picture becomes the asking slide's (PictureStore::Asked).
+  // picture or a picture file becomes the asking slide's (PictureStore::Asked).
   void Asked(const ResourceDataRecord& record);
-  // The show has come to the first of `coming`: the module pictures of the first two are made
-  // ready, the others' go (PictureStore::Show), and the meshes are read for the slides near it.
+  // The show has come to the first of `coming`: the pictures of modules and files of the first
+  // two are made ready, the others' go (PictureStore::Show), and the meshes are read for the
+  // slides near it.
   void ShowSlides(const ComingSlides& coming);
-  // The pictures of named modules that GetLinkTexture made, under their module's file name and
-  // resource id.
-  const PictureStore& ModulePictures() const { return modulePictures_; }
+  // The pictures of named modules and picture files that GetLinkTexture made: a module's under
+  // its file name and resource id, a file's under its path and kFilePictureId.
+  const PictureStore& Pictures() const { return pictures_; }
+  PictureStore& Pictures() { return pictures_; }
+  static constexpr int64_t kFilePictureId = -1;
   // The module for a module name: false (nothing kept), with why in `why` when given, when a
   // named module cannot be read; an empty name gives null, the player's own resources.
   [[nodiscard]] bool GetModule(const zkw_string& name, const res::Module*& out,
@@ -97,15 +103,26 @@ class TextureCache {
   // when the module holds no picture it takes.
   TextureRef ModuleTexture(const res::Module& module, const ResourceDataRecord& record,
                            std::string& error);
+  // Where a picture's bytes are, or why there are none it takes, and whether that refusal is
+  // kept (a module is read once; a file is looked at again when it is asked for again).
+  struct PictureFound {
+    std::optional<PictureBytes> bytes;
+    std::string why;
+    bool keepRefusal = true;
+  };
+  // The texture of the store's picture under `key`, named `name` in its lines, added from what
+  // `find` answers the first time; a refusal goes to `error` unless `standsIn` (the record's own
+  // bytes stand in for it).
+  TextureRef StoredPicture(const LinkKey& key, std::string name, bool standsIn,
+                           const std::function<PictureFound()>& find, std::string& error);
 
   std::map<int, ComRef<gfx::Texture>> builtinTextures_;
-  std::map<zkw_string, TextureRef> fileTextures_;
   std::map<uint32_t, TextureRef> ownTextures_;  // the player's own pictures, by record id
   std::map<std::pair<zkw_string, uint32_t>, TextureRef> namedModuleTextures_;
   std::map<zkw_string, const res::Module*> modules_;
-  PictureStore modulePictures_;
+  PictureStore pictures_;
   // Module resources refused as pictures, and why.
-  std::map<LinkKey, std::string> refusedModulePictures_;
+  std::map<LinkKey, std::string> refusedPictures_;
   // Read by the reading thread only, one mesh after another.
   InflatedMeshBudget meshInflation_;
   // Last: its thread, which reads for this cache, ends first.

@@ -141,6 +141,13 @@ void DS_SlideContainer::Start() {
   }
 }
 
+void DS_SlideContainer::AskAhead(std::vector<std::shared_ptr<const void>>& holds) const {
+  const AskingSlide asking(this);
+  for (const auto* saved : {&savedObjects, &savedExtraObjects})
+    for (const auto& d : *saved)
+      if (d) d->AskAhead(holds);
+}
+
 void DS_SlideContainer::Release() {
   started_ = false;
   // Taken out first: an object that goes finds the slide's lists as they will be.

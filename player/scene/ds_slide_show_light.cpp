@@ -19,6 +19,7 @@
 #include "player/render/device_desc.h"
 #include "player/render/render_context.h"
 #include "player/scene/ds_slide_container.h"
+#include "player/shell/process_memory.h"
 #include "renderers/light/ds_2d_light.h"
 
 DS_SlideShow_Light::DS_SlideShow_Light() : renderContext(std::unique_ptr<RenderContext>()) {}
@@ -191,6 +192,7 @@ void DS_SlideShow_Light::RestartSlide() {
   const ComingSlides coming = Coming();
   madeAtRestart_ = MakeComingSlides(coming);
   slide->FindItsOwnObjectsFirst();
+  AskAhead(coming);
   if (DS_DocResManager* document = CurrentDocument()) document->ShowSlides(coming);
   // Only the showing slide draws: the others' render targets go until they show again.
   for (const auto& other : slides)
@@ -212,16 +214,28 @@ ComingSlides DS_SlideShow_Light::Coming() const {
 }
 
 ComingSlides DS_SlideShow_Light::ComingFrom(const DS_SlideContainer* showing, size_t next) const {
-  ComingSlides coming{showing};
+  ComingSlides coming{{showing, 0}};
   if (PlayableCount() < 2) return coming;
+  // The slide that shows goes when its time is over, as Update tells.
+  const auto length = [](const DS_SlideContainer& slide) {
+    return double(slide.fadeIn.Value()) + double(slide.hold.Value()) +
+           double(slide.fadeOut.Value());
+  };
+  const auto stays = [](const DS_SlideContainer& slide) {
+    return slide.mode.Value() == DS_SlideContainer::kStays;
+  };
+  if (!stays(*showing))
+    coming.back().goesIn =
+        std::max(0.0, length(*showing) - std::max(0.0, currentTime - slideStart));
   // Each slide but one that stays gives way to the next playable one; the show then comes back
   // to the slide that shows.
   const DS_SlideContainer* last = showing;
-  while (last->mode.Value() != DS_SlideContainer::kStays) {
+  while (!stays(*last)) {
     const size_t at = NextPlayable(next);
     if (slides[at].Get() == showing) break;
     last = slides[at].Get();
-    coming.push_back(last);
+    const double shows = coming.back().goesIn;
+    coming.emplace_back(last, shows, stays(*last) ? ComingSlide::kNever : shows + length(*last));
     next = at + 1 < slides.size() ? at + 1 : 0;
   }
   return coming;
@@ -236,19 +250,42 @@ void DS_SlideShow_Light::MakeFirstSlides() {
 bool DS_SlideShow_Light::MakeComingSlides(const ComingSlides& coming) {
   const auto made = coming.begin() + ptrdiff_t(std::min(coming.size(), kMadeSlides));
   const auto needed = [&](const DS_SlideContainer* slide) {
-    return std::find(coming.begin(), made, slide) != made;
+    return std::any_of(coming.begin(), made,
+                       [slide](const ComingSlide& each) { return each.slide == slide; });
   };
-  // The others go first, so that what they held is free for the ones made.
-  for (const auto& slide : slides)
-    if (slide && !needed(slide.Get())) slide->Release();
+  // The others go first, so that what they held is free for the ones made, and goes back to the
+  // system.
+  bool released = false;
+  for (const auto& slide : slides) {
+    if (!slide || needed(slide.Get())) continue;
+    released = released || slide->Started();
+    slide->Release();
+  }
+  if (released) ReturnFreedMemoryToTheSystem();
   bool madeOne = false;
   for (auto at = coming.begin(); at != made; ++at)
     for (const auto& slide : slides)
-      if (slide.Get() == *at && !slide->Started()) {
+      if (slide.Get() == at->slide && !slide->Started()) {
         slide->Start();
         madeOne = true;
       }
   return madeOne;
+}
+
+void DS_SlideShow_Light::AskAhead(const ComingSlides& coming) {
+  std::map<const void*, std::vector<std::shared_ptr<const void>>> asked;
+  for (size_t at = kMadeSlides; at < coming.size() && coming[at].showsIn <= kAskAheadSeconds;
+       ++at) {
+    const void* comingSlide = coming[at].slide;
+    if (auto kept = askedAhead_.find(comingSlide); kept != askedAhead_.end()) {
+      asked.insert(askedAhead_.extract(kept));
+      continue;
+    }
+    // The coming slides are this show's own.
+    static_cast<const DS_SlideContainer*>(comingSlide)->AskAhead(asked[comingSlide]);
+  }
+  // Those made hold what they asked for themselves.
+  askedAhead_ = std::move(asked);
 }
 
 QuadCorners& DS_SlideShow_Light::GetScreenQuad(QuadCorners& out) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -31,7 +32,8 @@ class RenderContext;
 //
 // Only the slide that shows and the one that follows it are made (DS_SlideContainer::Start);
 // each slide change makes the new follower and lets every other slide go (Release), so that
-// what the objects hold follows the show, not its length. A jump makes its slide at once; when it
+// what the objects hold follows the show, not its length; what a slide let go goes back to the
+// system at once (ReturnFreedMemoryToTheSystem). A jump makes its slide at once; when it
 // had to make a slide, the time until the next update counts as one clock step at most, so that
 // making it takes nothing of the slide's fade-in or its length either.
 class DS_SlideShow_Light : public DS_IOF_Item {
@@ -69,8 +71,8 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   void JumpTo(unsigned index);
   // Whether JumpTo(index) would show a slide.
   bool CanJumpTo(unsigned index) const;
-  // The slide that shows, then the ones that will follow it in the order they will show
-  // (ComingSlides); empty before a slide shows.
+  // The slide that shows, then the ones that will follow it in the order they will show, with
+  // when each shows and goes from the current time (ComingSlides); empty before a slide shows.
   ComingSlides Coming() const;
   // Before the first frame: makes the slides the show opens with, the first playable one and
   // the one that follows it, as its first frame would; what cannot be made throws here.
@@ -78,6 +80,9 @@ class DS_SlideShow_Light : public DS_IOF_Item {
 
   // The slides made at once: the one that shows and the one that follows it.
   static constexpr size_t kMadeSlides = 2;
+  // The slides after those that shows within this many seconds ask ahead for what takes long to
+  // read (DS_SlideContainer::AskAhead), so that it is read by the time they show.
+  static constexpr double kAskAheadSeconds = 120;
 
   // The overlay's alpha: 0 shows the slide, 1 hides it in black.
   float FadeAlpha() const { return fadeAlpha_; }
@@ -102,6 +107,9 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   // The first kMadeSlides of `coming` are made, every other slide lets its objects go; answers
   // whether a slide had to be made.
   bool MakeComingSlides(const ComingSlides& coming);
+  // The slides of `coming` after those made that show within kAskAheadSeconds ask ahead; the
+  // others let what they asked ahead go.
+  void AskAhead(const ComingSlides& coming);
   // At the update after the one that drew a slide's first frame (or after a jump that made a
   // slide): the time since that update counts as one clock step at most, and the slide starts
   // that much later.
@@ -116,6 +124,8 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   std::optional<double> firstFrameAt_;
   // The last RestartSlide made a slide (MakeComingSlides).
   bool madeAtRestart_ = false;
+  // What the slides not made asked ahead, by slide.
+  std::map<const void*, std::vector<std::shared_ptr<const void>>> askedAhead_;
 };
 
 // Reads a Dword count, then that many slide records by class name. An entry whose class is not

@@ -32,6 +32,7 @@ std::unique_ptr<app::Window>& OwnedWindow() {
 }
 
 app::Window* playerWindow = nullptr;
+WhenClosed whenClosed = WhenClosed::TakeApart;
 
 ErrorBox& ErrorBoxSlot() {
   static ErrorBox box;
@@ -204,6 +205,10 @@ intptr_t PlayerWndProc(app::Window* window, uint32_t message, uintptr_t wParam, 
     case app::msg::KeyDown:
       if (app::Window* player = PlayerWindow()) player->Send(app::msg::Close);
       return 0;
+    case app::msg::Close:
+      if (window == playerWindow && whenClosed == WhenClosed::EndTheProcess)
+        ending::EndProcessNow(0);
+      break;
     case app::msg::Command:
       if (wParam == app::kCloseCommand) {
         if (app::Window* player = PlayerWindow()) player->Send(app::msg::Close);
@@ -220,7 +225,8 @@ intptr_t PlayerWndProc(app::Window* window, uint32_t message, uintptr_t wParam, 
   return app::DefWindowProc(window, message, wParam, lParam);
 }
 
-int RunPlayer(int argc, const char* const* argv) {
+int RunPlayer(int argc, const char* const* argv, WhenClosed closed) {
+  whenClosed = closed;
   int code = 1;
   try {
     const sys::CommandLine commandLine(argc, argv);
@@ -231,8 +237,12 @@ int RunPlayer(int argc, const char* const* argv) {
       hooks.frame = RunFrame;
       hooks.deviceLost = DeviceLost;
       // Until the loop runs, an ending signal ends the player at once (as refused while the
-      // message box shows); in the loop it closes the window as a key does.
-      const ending::OnEndingSignal askToClose(ending::AskToClose{});
+      // message box shows); in the loop it closes the window as a key does, which for the
+      // player's own process is to end at once: then the signal ends it itself, since the main
+      // thread may be deep in a frame (compiling its shaders takes a tenth of a second).
+      const ending::OnEndingSignal onSignal = whenClosed == WhenClosed::EndTheProcess
+                                                  ? ending::OnEndingSignal(ending::EndAtOnce{0})
+                                                  : ending::OnEndingSignal(ending::AskToClose{});
       code = app::RunMessageLoop(hooks);
     }
   } catch (...) {

@@ -26,7 +26,13 @@ inline constexpr char kOutOfMemoryText[] = "Cannot open file: Not enough memory.
 // has not ended by then, a frame waiting for a display that does not answer) and end the player
 // at once before it (with exit code 0, temporary files removed) and while the message box shows
 // (exit code 1).
-int RunPlayer(int argc, const char* const* argv);
+// What closing the window (a key, a close request, an ending signal) does: take the player apart
+// and return, or, for the player's own process, end the process at once (exit code 0: its
+// children killed, its temporary files removed; ending::EndProcessNow), since its end gives back
+// all that the player holds, and waits for no work in progress (a picture or a sound being
+// decoded, a mesh being read).
+enum class WhenClosed { TakeApart, EndTheProcess };
+int RunPlayer(int argc, const char* const* argv, WhenClosed whenClosed = WhenClosed::TakeApart);
 
 // The window's size from the texts of string-table entries 7 and 8, 460 x 215 when either is
 // missing or not positive, fitted to `area` keeping its aspect.

@@ -2,6 +2,10 @@
 
 #include <malloc.h>
 
+void ReturnFreedMemoryToTheSystem() {
+  malloc_trim(0);
+}
+
 void ReturnLargeBlocksToTheSystem() {
   mallopt(M_MMAP_THRESHOLD, 4 << 20);
   mallopt(M_TRIM_THRESHOLD, 8 << 20);

@@ -9,3 +9,9 @@
 // The top is given back past 8 MiB instead, twice the threshold, as glibc's own rule would keep
 // it. The player sets both first thing; programs that measure the player do the same.
 void ReturnLargeBlocksToTheSystem();
+
+// Gives back to the system the free pages inside the heap (malloc_trim): what a slide's objects
+// held lies among blocks still in use, below the heap's top, which glibc keeps otherwise, and a
+// show that went through a heavy slide would hold its memory to the end. It takes a few
+// milliseconds, a walk through the free blocks.
+void ReturnFreedMemoryToTheSystem();

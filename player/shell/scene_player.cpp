@@ -155,6 +155,8 @@ bool OpenProjectAndStart(app::Window* window, const std::optional<std::filesyste
 void PlayerFrameMove(double time) {
   ScenePlayer& player = GetScenePlayer();
   if (player.scene) player.scene->Update(time);
+  // What a slide change draws is written before it comes, one picture a frame.
+  if (DS_DocResManager* document = CurrentDocument()) document->WriteDecodedPicture();
 }
 
 gfx::HResult PlayerResetDevice() {

@@ -12,6 +12,7 @@
 #include "core/link/builtin_pictures.h"
 #include "fx/fx_fixture.h"
 #include "fx/relief/ds_bump_fx.h"
+#include "player/document/doc_res_manager.h"
 #include "player/project/load_project.h"
 #include "player/scene/ds_slide_container.h"
 #include "player/scene/ds_slide_show_light.h"
@@ -56,6 +57,7 @@ class BumpSceneTest : public FxTest {
     scene_ = LoadProjectFromMemory(bytes);
     scene_->MakeFirstSlides();
     scene_->Update(t);
+    if (DS_DocResManager* document = CurrentDocument()) document->FinishDecodingPictures();
     EXPECT_EQ(device_->BeginScene(), gfx::kOk);
     device_->Clear(0, nullptr, gfx::ClearFlags::Target, 0xFF000000, 1.0f, 0);
     scene_->Render(0);

@@ -178,6 +178,10 @@ void ZKW_ParticleSystemCtrl::Advance(float step) {
     if (particle) particle->Update(i * step / n);
     i += 1.0f;
   }
+  HoldParticleBytes();
+}
+
+void ZKW_ParticleSystemCtrl::HoldParticleBytes() {
   particleBytes_.Hold(particles.size() * kClassicParticleBytes);
 }
 

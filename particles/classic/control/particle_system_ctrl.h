@@ -85,6 +85,8 @@ class ZKW_ParticleSystemCtrl : public DS_ABObj_Constructor {
   // The newcomers that still fit into the list (at most kMaxParticlesPerList live particles) and
   // into the slide's budget (kClassicParticleBytes each, slide_budget.h).
   int RoomFor(int wanted) const;
+  // The live particles hold their bytes of the slide's budget from now on.
+  void HoldParticleBytes();
   // The picture changed: textures again, and every particle a new atlas cell.
   void OnPictureChanged();
   // The base's attach, then `batches` batches with a quad count of 0 each (what most kinds'

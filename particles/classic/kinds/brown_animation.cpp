@@ -56,9 +56,11 @@ void ZKW_BrownAnimation::FillCount() {
   const size_t wanted = std::min<size_t>(count.Value(), kMaxParticlesPerList);
   if (particles.size() > wanted) {
     particles.resize(wanted);
+    HoldParticleBytes();
     return;
   }
-  RoutineParticleList born = region.Generate(static_cast<int>(wanted - particles.size()));
+  // Within the slide's budget as well: past it fewer particles wander.
+  RoutineParticleList born = region.Generate(RoomFor(static_cast<int>(wanted - particles.size())));
   // Nothing colours these particles as they live; they take the look's first colour.
   const std::vector<uint32_t>& colours = appearance.colorSet.colors.Value();
   for (const auto& particle : born) {
@@ -67,6 +69,7 @@ void ZKW_BrownAnimation::FillCount() {
     if (!colours.empty()) particle->colour = colours.front();
   }
   particles.insert(particles.end(), born.begin(), born.end());
+  HoldParticleBytes();
 }
 
 void ZKW_BrownAnimation::Update(float t) {

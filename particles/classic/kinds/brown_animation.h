@@ -41,7 +41,8 @@ class ZKW_BrownAnimation : public ZKW_ParticleSystemCtrl {
   RoutineParticleList Emit(float) override { return {}; }
 
   // Makes particles in the region (each with a walk) until the count lives, or drops them from
-  // the end down to the count; at most kMaxParticlesPerList.
+  // the end down to the count; at most kMaxParticlesPerList, and what the slide's budget has room
+  // for.
   void FillCount();
   // One upright quad per particle into batch 0: the picture's size in pixels x the size
   // percent x the particle's own size, at its own opacity.

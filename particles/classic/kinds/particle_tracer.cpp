@@ -6,6 +6,7 @@
 #include "core/list_limits.h"
 #include "core/math/random_direction.h"
 #include "core/param/param_reads.h"
+#include "particles/classic/control/particle_system_ctrl.h"
 #include "particles/classic/routines/age_routines.h"
 #include "particles/classic/routines/motion_routines.h"
 
@@ -80,12 +81,17 @@ void ZKW_ParticleTracer::Update(float reach, float step, const RoutineParticleLi
       const int wanted = counter.Count(step);
       const size_t room =
           kMaxParticlesPerList - std::min<size_t>(traces.size(), kMaxParticlesPerList);
-      const int n = static_cast<int>(std::min<size_t>(std::max(wanted, 0), room));
-      RoutineParticleList born = emitter.Generate(n);
+      // What the list may hold in all within the slide's budget, less what it holds.
+      const size_t live = traces.size();
+      const uint64_t fits = traceBytes_.Fit(
+          live + std::min<size_t>(size_t(std::max(wanted, 0)), room), kClassicParticleBytes);
+      RoutineParticleList born = emitter.Generate(fits > live ? int(fits - live) : 0);
       for (const auto& trace : born)
         InitParticle(trace, centre, reach);
       traces.insert(traces.end(), born.begin(), born.end());
+      traceBytes_.Hold(traces.size() * kClassicParticleBytes);
     }
   }
   UpdateRoutineParticles(traces, step);
+  traceBytes_.Hold(traces.size() * kClassicParticleBytes);
 }

@@ -4,6 +4,7 @@
 
 #include "core/archive/ds_iof_archive.h"
 #include "core/param/scaled_param.h"
+#include "core/scene/slide_budget.h"
 #include "particles/classic/appearance/particle_appearance.h"
 #include "particles/classic/emission/emission_counters.h"
 #include "particles/classic/emission/emission_shapes.h"
@@ -36,7 +37,7 @@ class ZKW_ParticleTracer {
                             float reach);
   // While the lifetime is above 0: around every firefly in turn, the traces the counter gives for
   // the step (one counter for all); then every trace steps. The traces stay within
-  // kMaxParticlesPerList.
+  // kMaxParticlesPerList, and take their bytes from the slide's budget as the fireflies do.
   void Update(float reach, float step, const RoutineParticleList& fireflies);
 
   ZKW_CircleImitter emitter;
@@ -46,4 +47,8 @@ class ZKW_ParticleTracer {
   UINTSclaleTo<float> circleSize{0, 0.01f, 0.0f};  // of the firefly's size
   UINTSclaleTo<float> expansion{0, 0.02f, -1.0f};  // trace speed factor
   RoutineParticleList traces;
+
+ private:
+  // What the live traces hold of the slide's budget.
+  BudgetShare traceBytes_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -54,7 +55,9 @@ inline constexpr gfx::HResult D3DXERR_INVALIDDATA = static_cast<gfx::HResult>(0x
 // D3DXCreateTextureFromFileInMemoryEx in two halves, so that the first can run on any thread:
 // the picture decoded, scaled and converted into the texture's levels for a device whose largest
 // texture is maxWidth x maxHeight, then the texture made from them on the device (the levels
-// are released as they are uploaded). The results are those of the call in one piece.
+// are released as they are uploaded). The results are those of the call in one piece. A
+// decoding whose `stop` (when given) turns true ends at the next row, as a picture whose pixels
+// cannot be read.
 struct PreparedPicture {
   gfx::HResult result = gfx::kFail;
   bool described = false;  // `info` holds the file's description
@@ -64,12 +67,10 @@ struct PreparedPicture {
   std::vector<std::vector<uint8_t>> levels;
   std::string error;  // why the data cannot be read as a picture; empty when it can
 };
-[[nodiscard]] PreparedPicture D3DXPreparePictureInMemory(std::span<const uint8_t> bytes,
-                                                         uint32_t width, uint32_t height,
-                                                         uint32_t mipLevels, gfx::Format format,
-                                                         uint32_t filter, uint32_t mipFilter,
-                                                         uint32_t colorKey, uint32_t maxWidth,
-                                                         uint32_t maxHeight);
+[[nodiscard]] PreparedPicture D3DXPreparePictureInMemory(
+    std::span<const uint8_t> bytes, uint32_t width, uint32_t height, uint32_t mipLevels,
+    gfx::Format format, uint32_t filter, uint32_t mipFilter, uint32_t colorKey, uint32_t maxWidth,
+    uint32_t maxHeight, const std::atomic<bool>* stop = nullptr);
 // kInvalidCall when the device's largest texture is not the one prepared for.
 [[nodiscard]] gfx::HResult D3DXCreateTextureFromPrepared(gfx::Device* device,
                                                          PreparedPicture&& prepared, uint32_t usage,

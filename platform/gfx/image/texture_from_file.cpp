@@ -1,5 +1,6 @@
 // Textures from picture files with D3DX's rules for size, levels, format and filtering.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -51,9 +52,10 @@ std::optional<Source> ReadSource(std::span<const uint8_t> bytes, std::string* er
   return s;
 }
 
-// The rows of a stored level.
-RowReader LevelRows(LevelReader& reader) {
-  return [&reader](Color4* row) {
+// The rows of a stored level; none once `stopped` says so.
+RowReader LevelRows(LevelReader& reader, const std::function<bool()>& stopped) {
+  return [&reader, &stopped](Color4* row) {
+    if (stopped()) return false;
     reader.Next(row);
     return true;
   };
@@ -115,7 +117,11 @@ uint32_t D3DXTextureSide(uint32_t requested, uint32_t picture, uint32_t maximum)
 PreparedPicture D3DXPreparePictureInMemory(std::span<const uint8_t> bytes, uint32_t width,
                                            uint32_t height, uint32_t mipLevels, Format format,
                                            uint32_t filter, uint32_t mipFilter, uint32_t colorKey,
-                                           uint32_t maxWidth, uint32_t maxHeight) {
+                                           uint32_t maxWidth, uint32_t maxHeight,
+                                           const std::atomic<bool>* stop) {
+  const std::function<bool()> stopped = [stop] {
+    return stop != nullptr && stop->load(std::memory_order_relaxed);
+  };
   PreparedPicture prepared;
   prepared.result = D3DXERR_INVALIDDATA;
   if (bytes.empty()) {
@@ -167,14 +173,15 @@ PreparedPicture D3DXPreparePictureInMemory(std::span<const uint8_t> bytes, uint3
       } else {
         LevelReader reader(dds->format, dds->levels[level].data(),
                            TextureFormatInfo::Of(dds->format).Pitch(sw), sw, sh);
-        bytes = ResampleToLevel(LevelRows(reader), sw, sh, colorKey, format, lw, lh, filter);
+        bytes =
+            ResampleToLevel(LevelRows(reader, stopped), sw, sh, colorKey, format, lw, lh, filter);
       }
     } else if (level == 0) {
       PictureRows& picture = *source->picture;
       const uint32_t pw = picture.Info().width, ph = picture.Info().height;
       std::vector<uint32_t> argb(pw);
       const RowReader read = [&](Color4* row) {
-        if (!picture.Read(argb.data())) return false;
+        if (stopped() || !picture.Read(argb.data())) return false;
         LevelReader(Format::A8R8G8B8, reinterpret_cast<const uint8_t*>(argb.data()), pw * 4, pw, 1)
             .Next(row);
         return true;
@@ -185,8 +192,8 @@ PreparedPicture D3DXPreparePictureInMemory(std::span<const uint8_t> bytes, uint3
     } else {
       const uint32_t pw = std::max(1u, w >> (level - 1)), ph = std::max(1u, h >> (level - 1));
       LevelReader reader(format, prepared.levels.back().data(), formatInfo.Pitch(pw), pw, ph);
-      bytes =
-          ResampleToLevel(LevelRows(reader), pw, ph, 0, format, lw, lh, MipLevelFilter(mipFilter));
+      bytes = ResampleToLevel(LevelRows(reader, stopped), pw, ph, 0, format, lw, lh,
+                              MipLevelFilter(mipFilter));
     }
     if (!bytes) {
       // A picture found damaged while decoding goes out without its description.

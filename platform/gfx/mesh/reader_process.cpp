@@ -11,6 +11,7 @@
 
 #include "platform/gfx/mesh/child_reply.h"
 #include "platform/gfx/mesh/fd_io.h"
+#include "platform/sys/background_work.h"
 #include "platform/sys/file_paths.h"
 
 extern char** environ;
@@ -101,7 +102,9 @@ std::filesystem::path ReaderProgram() {
 
 int StartReader(const std::filesystem::path& program, std::span<const std::string> arguments,
                 int input, int output, pid_t* child, std::span<const std::string> variables) {
-  return SpawnSetup(input, output).Spawn(program, arguments, variables, child);
+  const int error = SpawnSetup(input, output).Spawn(program, arguments, variables, child);
+  if (error == 0) sys::RunInTheBackground(*child);
+  return error;
 }
 
 namespace {

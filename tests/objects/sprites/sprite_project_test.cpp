@@ -8,6 +8,7 @@
 #include "objects/sprites/ds_god_ray_constructor.h"
 #include "objects/sprites/ds_sparkle_constructor.h"
 #include "platform/gfx_image/picture_bytes.h"
+#include "player/document/doc_res_manager.h"
 #include "player/project/load_project.h"
 #include "player/scene/ds_slide_container.h"
 #include "player/scene/ds_slide_show_light.h"
@@ -88,6 +89,7 @@ TEST_F(SpriteProject, PresetsReadStartAndPlay) {
   int lit = 0;
   for (double t : {0.1, 0.2, 0.3, 0.4}) {
     scene_->Update(t);
+    if (DS_DocResManager* document = CurrentDocument()) document->FinishDecodingPictures();
     ASSERT_EQ(device_->BeginScene(), gfx::kOk);
     device_->Clear(0, nullptr, gfx::ClearFlags::Target, 0xFF000000, 1.0f, 0);
     scene_->Render(0);

@@ -12,6 +12,7 @@
 #include "core/archive/resource_buffer.h"
 #include "core/link/builtin_effects.h"
 #include "core/registry/read_by_name.h"
+#include "core/scene/slide_budget.h"
 #include "core/timing/zkw_timing.h"
 #include "particles/classic/control/particle_system_ctrl.h"
 #include "particles/classic/control/particle_system_mech.h"
@@ -21,6 +22,18 @@
 #include "renderers/renderer_fixture.h"
 
 namespace classic_test {
+
+// While it lives, the objects made on this thread take from a slide's budget of `bytes` (which it
+// sets for every slide, and puts back as it ends, also after a failed assertion).
+struct LoweredSlideBudget {
+  explicit LoweredSlideBudget(uint64_t bytes) { SetSlideCopyBytes(bytes); }
+  ~LoweredSlideBudget() { SetSlideCopyBytes(kSlideCopyBytes); }
+  LoweredSlideBudget(const LoweredSlideBudget&) = delete;
+  LoweredSlideBudget& operator=(const LoweredSlideBudget&) = delete;
+
+  const std::shared_ptr<SlideBudget> budget = std::make_shared<SlideBudget>();
+  const SlideBudgetScope scope{budget};
+};
 
 // Every fixture of this program registers the same classes (the whole program's), so that the
 // registries can be sealed once whatever order the tests run in.

@@ -126,12 +126,8 @@ TEST_F(ControlTest, EmissionStopsAtTheListLimit) {
 // goes.
 TEST_F(ControlTest, ParticlesTakeTheirBytesFromTheSlidesBudget) {
   const uint64_t kEach = kClassicParticleBytes;
-  struct Bound {
-    ~Bound() { SetSlideCopyBytes(kSlideCopyBytes); }
-  } restored;
-  SetSlideCopyBytes(10 * kEach + kEach / 2);
-  const auto budget = std::make_shared<SlideBudget>();
-  const SlideBudgetScope slide(budget);
+  const LoweredSlideBudget slide(10 * kEach + kEach / 2);
+  const std::shared_ptr<SlideBudget>& budget = slide.budget;
   auto first = std::make_unique<StepControl>();
   first->perStep = 4;
   first->life = 0.25f;

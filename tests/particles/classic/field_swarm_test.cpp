@@ -4,6 +4,8 @@
 
 #include "core/crt_rand.h"
 #include "core/list_limits.h"
+#include "core/scene/slide_budget.h"
+#include "particles/classic/control/particle_system_ctrl.h"
 #include "particles/classic/kinds/brown_animation.h"
 #include "particles/classic/kinds/field_ptcl_sys.h"
 #include "particles/classic/kinds/firefly.h"
@@ -193,6 +195,35 @@ TEST_F(FieldSwarmTest, TracesFollowTheirExpansion) {
   none.counter.rate.SetValue(500);
   none.Update(10.0f, 0.1f, {NewParticle({})});
   EXPECT_TRUE(none.traces.empty()) << "a lifetime of 0 makes no traces";
+}
+
+// A wandering swarm, which makes its particles by count, and the fireflies' traces take their
+// bytes from the slide's budget as the emitting systems do: past it, no more are made, and what
+// they held goes back when they go.
+TEST_F(FieldSwarmTest, SwarmsAndTracesTakeTheirBytesFromTheSlidesBudget) {
+  const uint64_t kEach = kClassicParticleBytes;
+  const LoweredSlideBudget slide(10 * kEach + kEach / 2);
+  const std::shared_ptr<SlideBudget>& budget = slide.budget;
+  {
+    ZKW_BrownAnimation swarm;
+    swarm.count.SetValue(100);
+    swarm.FillCount();
+    EXPECT_EQ(swarm.particles.size(), 10u);
+    EXPECT_EQ(budget->Held(), 10 * kEach);
+    ZKW_ParticleTracer tracer;
+    tracer.lifetime.SetValue(50);
+    tracer.circleSize.SetValue(100);
+    tracer.counter.rate.SetValue(500);
+    tracer.Update(10.0f, 0.1f, {NewParticle({10, 10, 0})});
+    EXPECT_TRUE(tracer.traces.empty()) << "the swarm took the budget";
+    swarm.count.SetValue(4);
+    swarm.FillCount();
+    EXPECT_EQ(budget->Held(), 4 * kEach);
+    tracer.Update(10.0f, 0.1f, {NewParticle({10, 10, 0}), NewParticle({90, 10, 0})});
+    EXPECT_EQ(tracer.traces.size(), 6u) << "what the swarm left, for both fireflies";
+    EXPECT_EQ(budget->Held(), 10 * kEach);
+  }
+  EXPECT_EQ(budget->Held(), 0u);
 }
 
 TEST_F(FieldSwarmTest, FirefliesReadThePictureBelowOncePerScreenGlow) {

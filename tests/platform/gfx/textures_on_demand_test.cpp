@@ -1,4 +1,5 @@
 #include "gfx_fixture.h"
+#include "platform/stderr_capture.h"
 
 namespace gfx_test {
 namespace {
@@ -20,11 +21,12 @@ class TexturesOnDemand : public GfxTest {
     ComPtr<Texture> texture;
     EXPECT_EQ(device_->CreateTexture(2, 2, 1, 0, Format::A8R8G8B8, Pool::Managed, texture.Put()),
               kOk);
-    texture->SetFiller([&calls, writes](Texture& t) {
+    texture->SetFiller([&calls, writes](Texture& t, Texture::Use) {
       ++calls;
       if (writes) {
         EXPECT_EQ(t.WriteLevel(0, TexelBytes().data(), 8), kOk);
       }
+      return true;
     });
     return texture;
   }
@@ -76,6 +78,75 @@ TEST_F(TexturesOnDemand, WhatTheFillerLeavesIsTransparentBlack) {
   EXPECT_EQ(TexturePixels(texture.Get()), std::vector<uint32_t>(4, 0u));
   EXPECT_EQ(TexturePixels(texture.Get()), std::vector<uint32_t>(4, 0u));
   EXPECT_EQ(calls, 1) << "the zero bytes are its contents now";
+}
+
+// A filler whose levels are not ready yet leaves a draw sampling zero bytes, as a texture nothing
+// wrote, without taking their storage, and is asked again at each draw until it writes them; a
+// read, which needs them, has it write them at once.
+TEST_F(TexturesOnDemand, ADrawSamplesZeroBytesUntilTheFillerHasTheLevelsReady) {
+  int calls = 0, unused = 0;
+  const std::vector<uint32_t> zeros = Drawn(OnDemand(unused, false).Get());
+  bool ready = false;
+  std::vector<Texture::Use> asked;
+  const auto make = [&] {
+    ComPtr<Texture> texture;
+    EXPECT_EQ(device_->CreateTexture(2, 2, 1, 0, Format::A8R8G8B8, Pool::Managed, texture.Put()),
+              kOk);
+    texture->SetFiller([&](Texture& t, Texture::Use use) {
+      ++calls;
+      asked.push_back(use);
+      if (!ready && use == Texture::Use::Sample) return false;
+      EXPECT_EQ(t.WriteLevel(0, TexelBytes().data(), 8), kOk);
+      return true;
+    });
+    return texture;
+  };
+  ComPtr<Texture> texture = make();
+  EXPECT_EQ(Drawn(texture.Get()), zeros);
+  EXPECT_EQ(Drawn(texture.Get()), zeros);
+  EXPECT_FALSE(texture->HasStorage());
+  EXPECT_EQ(calls, 2);
+  ready = true;
+  EXPECT_EQ(Drawn(texture.Get()), kTexels);
+  EXPECT_TRUE(texture->HasStorage());
+  EXPECT_EQ(Drawn(texture.Get()), kTexels);
+  EXPECT_EQ(calls, 3);
+
+  ready = false;
+  asked.clear();
+  ComPtr<Texture> read = make();
+  EXPECT_EQ(Drawn(read.Get()), zeros);
+  EXPECT_EQ(TexturePixels(read.Get()), kTexels);
+  EXPECT_EQ(Drawn(read.Get()), kTexels);
+  EXPECT_EQ(asked, (std::vector{Texture::Use::Sample, Texture::Use::Read}));
+}
+
+// A level written a few rows at a time holds its storage from the first rows on, and is drawn
+// only whole: a draw before its last row has the filler write the rest.
+TEST_F(TexturesOnDemand, ALevelWrittenInPiecesIsDrawnWhole) {
+  ComPtr<Texture> texture;
+  ASSERT_EQ(device_->CreateTexture(2, 2, 1, 0, Format::A8R8G8B8, Pool::Managed, texture.Put()),
+            kOk);
+  int calls = 0;
+  texture->SetFiller([&](Texture& t, Texture::Use) {
+    ++calls;
+    EXPECT_EQ(t.WriteRows(0, 1, 1, TexelBytes().data() + 8, 8), kOk);
+    return true;
+  });
+  ASSERT_TRUE(texture->WritesRows());
+  ASSERT_EQ(texture->WriteRows(0, 0, 1, TexelBytes().data(), 8), kOk);
+  EXPECT_TRUE(texture->HasStorage());
+  EXPECT_EQ(Drawn(texture.Get()), kTexels);
+  EXPECT_EQ(calls, 1);
+
+  // Written to its last row, it is whole.
+  texture->ReleaseLevels();
+  ASSERT_EQ(texture->WriteRows(0, 0, 1, TexelBytes().data(), 8), kOk);
+  ASSERT_EQ(texture->WriteRows(0, 1, 1, TexelBytes().data() + 8, 8), kOk);
+  EXPECT_EQ(Drawn(texture.Get()), kTexels);
+  EXPECT_EQ(calls, 1);
+  const StderrCapture refusal;
+  EXPECT_NE(texture->WriteRows(0, 1, 2, TexelBytes().data(), 8), kOk) << "past the last row";
 }
 
 // Textures whose levels are their CPU copy, and render targets, keep their storage.

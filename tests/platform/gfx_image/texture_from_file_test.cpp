@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -319,6 +320,34 @@ TEST_F(PictureTest, BadDataFailsAndLeavesTheInformationAlone) {
   // A colour picture cannot become a bump map.
   const auto png = EncodePicture(FileKind::Png, 2, 2, 3, Words(4, 0xFF000000));
   EXPECT_EQ(Load(png, D3DX_FILTER_NONE, 1, nullptr, &t, Format::V8U8), kNotAvailable);
+}
+
+// A decoding whose stop has turned true ends at its next row with nothing, whatever it decodes:
+// rows of a picture, a DDS level resampled, a mip level made of the one above.
+TEST_F(PictureTest, ADecodingToldToStopEndsWithNothing) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    uint32_t levels;
+  };
+  const Case cases[] = {
+      {"a PNG", EncodePicture(FileKind::Png, 64, 48, 3, Ramp(64, 48)), 1},
+      {"a JPEG", EncodePicture(FileKind::Jpg, 64, 48, 3, Ramp(64, 48)), 1},
+      {"a DDS resampled",
+       MakeDds(Format::A8R8G8B8, 48, 40, {PackedLevel(Format::A8R8G8B8, 48, 40, 0)}), 1},
+      {"a mip chain", EncodePicture(FileKind::Png, 64, 64, 3, Ramp(64, 64)), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const bool stopped : {false, true}) {
+      const std::atomic<bool> stop{stopped};
+      const PreparedPicture prepared =
+          D3DXPreparePictureInMemory(c.file, D3DX_DEFAULT, D3DX_DEFAULT, c.levels, Format::Unknown,
+                                     D3DX_FILTER_TRIANGLE, D3DX_FILTER_BOX, 0, 4096, 4096, &stop);
+      EXPECT_EQ(Succeeded(prepared.result), !stopped);
+      EXPECT_EQ(prepared.levels.empty(), stopped);
+    }
+  }
 }
 
 const char* const kAssimpModels = "/usr/share/assimp/models";

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "player/document/asking_slide.h"
+#include "player/resources/reader_pace.h"
 
 namespace {
 
@@ -161,6 +164,98 @@ TEST(MeshReadingOrder, AReadingForASlideNoLongerNearIsEndedAndAskedAgain) {
   reading.ShowSlides({&kE});
   reading.WaitForAll();
   EXPECT_EQ(gone.Started(), (std::vector<std::string>{"b"})) << "a mesh nobody holds is read";
+}
+
+// Slides of 0.5 s from A on: A shows now, each next one when the one before goes.
+ComingSlides HalfSecondSlides() {
+  ComingSlides coming;
+  for (const char* slide : {&kA, &kB, &kC, &kD, &kE})
+    coming.emplace_back(slide, 0.5 * double(coming.size()), 0.5 * double(coming.size() + 1));
+  return coming;
+}
+
+// A reading of 3.5 MiB: 1.75 s at the reader's guessed pace.
+constexpr uint64_t kSlowMesh = uint64_t(7) << 19;
+
+// Slides of 0.5 s whose meshes take 1.75 s each to read. A reading that could not end before its
+// slide has gone is not started (those of A, B and C); of those that can, one that ends before
+// its slide shows goes first (E's, which ends as it shows) when the nearer one would make it miss
+// that (D's, which could only show in part), which goes then. A mesh is read once its slide shows
+// within twice its reading's time and a second: not before.
+TEST(MeshReadingInTime, AReadingThatCannotEndBeforeItsSlideHasGoneIsNotStarted) {
+  ASSERT_EQ(ReaderPace().SecondsFor(kSlowMesh), 1.75);
+  Record record;
+  std::atomic<double> now{0};
+  MeshReading reading([&now] { return now.load(); });
+  ComingSlides coming = HalfSecondSlides();
+  // F shows in 6 s: 4.5 s ahead of it its reading may start.
+  const char kF = 'F';
+  coming.emplace_back(&kF, 6.0, 6.5);
+  reading.ShowSlides(coming);
+  std::vector<MeshRequest> held;
+  for (const char* slide : {&kF, &kE, &kD, &kC, &kB, &kA})
+    held.push_back(AskFor(reading, slide, std::string(1, *slide),
+                          record.Reading(std::string(1, *slide), kSlowMesh)));
+  reading.WaitForAll();
+  EXPECT_EQ(record.Started(), (std::vector<std::string>{"E", "D"}));
+  // The time goes on: the reading thread looks at the clock again by itself.
+  now = 1.45;  // F shows in 4.55 s
+  reading.WaitForAll();
+  EXPECT_EQ(record.Started(), (std::vector<std::string>{"E", "D"}));
+  now = 1.55;
+  reading.WaitForAll();
+  EXPECT_EQ(record.Started(), (std::vector<std::string>{"E", "D", "F"}));
+}
+
+// A reading in progress that the show tells could no longer end before its slide has gone is
+// ended then; one that still can goes on.
+TEST(MeshReadingInTime, AReadingThatCanNoLongerEndInTimeIsEnded) {
+  Record record;
+  std::atomic<double> now{0};
+  MeshReading reading([&now] { return now.load(); });
+  reading.ShowSlides({{&kA, 0, 60}, {&kB, 60, 70}});
+  const MeshRequest a = AskFor(reading, &kA, "A", record.Reading("A", kSlowMesh, true));
+  record.AwaitStarts(1);
+  now = 1;  // 0.75 s of it left
+  reading.ShowSlides({{&kA, 0, 0.8}, {&kB, 0.8, 10}});
+  EXPECT_TRUE(record.Ended().empty());
+  reading.ShowSlides({{&kA, 0, 0.7}, {&kB, 0.7, 10}});
+  reading.WaitForAll();
+  EXPECT_EQ(record.Ended(), (std::vector<std::string>{"A"}));
+  EXPECT_FALSE(a->Read());
+}
+
+// A slide that shows now and goes in a minute reads its mesh before a slide further on whose
+// mesh has time enough after it; that one's waits.
+TEST(MeshReadingInTime, TheSlideThatShowsReadsFirstWhenLaterOnesHaveTimeEnough) {
+  Record record;
+  std::atomic<double> now{0};
+  MeshReading reading([&now] { return now.load(); });
+  const char kF = 'F';
+  reading.ShowSlides({{&kA, 0, 60}, {&kB, 60, 70}, {&kF, 70, 80}});
+  std::vector<MeshRequest> held;
+  held.push_back(AskFor(reading, &kF, "F", record.Reading("F", kSlowMesh)));
+  held.push_back(AskFor(reading, &kA, "A", record.Reading("A", kSlowMesh)));
+  held.push_back(AskFor(reading, &kB, "B", record.Reading("B", kSlowMesh)));
+  reading.WaitForAll();
+  EXPECT_EQ(record.Started(), (std::vector<std::string>{"A", "B"})) << "F is not near yet";
+}
+
+// The reader's pace starts from a conservative guess that one reading outweighs only in part.
+TEST(ReaderPace, IsLearnedFromTheReadingsDone) {
+  ReaderPace pace;
+  const uint64_t mesh = uint64_t(16) << 20;
+  const double guessed = pace.SecondsFor(mesh);
+  EXPECT_EQ(guessed, 8.0);
+  pace.Learn(mesh, 0.6, 1.2);  // 16 MiB in 0.6 s of processor time, on half a processor
+  EXPECT_LT(pace.SecondsFor(mesh), guessed);
+  EXPECT_GT(pace.SecondsFor(mesh), 1.2) << "one reading does not set it alone";
+  for (int i = 0; i < 20; ++i)
+    pace.Learn(mesh, 0.6, 1.2);
+  EXPECT_NEAR(pace.SecondsFor(mesh), 1.2, 0.2);
+  EXPECT_NEAR(pace.ShareOfAProcessor(), 0.5, 0.01);
+  pace.Learn(mesh, 0, 1);  // nothing to learn from
+  EXPECT_NEAR(pace.SecondsFor(mesh), 1.2, 0.2);
 }
 
 // One source is read once for all its askers, whichever slides they are asked for, while any of

@@ -214,51 +214,74 @@ uint32_t Colour(size_t slide) {
   return 0xFF000000u | uint32_t(slide * 0x1F3D5B + 0x204060) % 0xFFFFFF;
 }
 
-class ModulePictureSlides : public SceneTest {
+// Where the pictures of a show lie: in modules, or in picture files the project names.
+enum class HeldIn { Modules, Files };
+
+class PictureSlides : public SceneTest, public testing::WithParamInterface<HeldIn> {
  protected:
-  // Slides of 0.25 s fade in, 0.5 s held and 0.25 s fade out, slide i on the picture 1 of the
-  // module i % `modules`: an 8 x 4 PNG of its colour, then zeros to 1 MiB.
-  DS_SlideShow_Light& PlaySlides(size_t count, size_t modules) {
+  // Slides of 0.25 s fade in, 0.5 s held and 0.25 s fade out, slide i on picture i % `pictures`:
+  // an 8 x 4 PNG of its colour, then zeros to 1 MiB, the picture 1 of a module of its own or a
+  // file of its own.
+  DS_SlideShow_Light& PlaySlides(size_t count, size_t pictures) {
     std::vector<uint8_t> written;
     {
       // The builder's document goes with it: it goes before the project is played.
       ProjectBuilder project;
-      std::vector<std::filesystem::path> files;
-      for (size_t i = 0; i < modules; ++i) {
-        files.push_back(folder_ / ("slide" + std::to_string(i) + "_" + std::to_string(getpid()) +
-                                   "_" + std::to_string(modules_++) + ".dll"));
-        PeModuleWriter().AddLarge({u"DDS", 0}, 1, SolidPng(Colour(i)), kMiB).WriteTo(files.back());
+      std::vector<DS_ImageFileLink> links;
+      for (size_t i = 0; i < pictures; ++i) {
+        const std::string stem = "slide" + std::to_string(i) + "_" + std::to_string(getpid()) +
+                                 "_" + std::to_string(sets_);
+        std::vector<uint8_t> png = SolidPng(Colour(i));
+        if (GetParam() == HeldIn::Modules) {
+          const std::filesystem::path file = folder_ / (stem + ".dll");
+          PeModuleWriter().AddLarge({u"DDS", 0}, 1, png, kMiB).WriteTo(file);
+          links.emplace_back(FromUtf8(file.string()), 1);
+          continue;
+        }
+        const std::filesystem::path file = folder_ / (stem + ".png");
+        png.resize(kMiB);
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        // A link whose record names the file and carries no bytes.
+        links.emplace_back(FromUtf8(stem + ".png"), int64_t(i + 1));
+        project.Document().resourceRecords[links.back().Key()] = {
+            document_test::Record(0, u"", {}, FromUtf8(file.string()))};
+        files_.push_back(FromUtf8(file.string()));
       }
+      ++sets_;
       for (size_t i = 0; i < count; ++i) {
         DS_SlideContainer& slide = project.AddSlide(0.25f, 0.5f, 0.25f);
-        ProjectBuilder::RendererOf(slide)->backgroundLink =
-            DS_ImageFileLink(FromUtf8(files[i % modules].string()), 1);
+        ProjectBuilder::RendererOf(slide)->backgroundLink = links[i % pictures];
       }
       written = project.Write();
     }
     return Play(written);
   }
 
-  const PictureStore& Pictures() { return DocumentTlsSlot::Get()->Cache().ModulePictures(); }
+  const PictureStore& Pictures() { return DocumentTlsSlot::Get()->Cache().Pictures(); }
 
   // The bytes the picture of the slide holds, or is being decoded to hold.
-  size_t HeldBy(const DS_SlideShow_Light& scene, size_t slide) {
+  size_t HeldBy(const DS_SlideShow_Light& scene, size_t slide, size_t pictures) {
     const DS_FileLink3& link = ProjectBuilder::RendererOf(*scene.slides[slide])->backgroundLink;
-    const auto& pictures = Pictures().Pictures({zkw_string(sys::FileNamePart(link.name)), 1});
-    return pictures.empty() ? 0 : pictures.front()->ResidentBytes();
+    const LinkKey key = GetParam() == HeldIn::Modules
+                            ? LinkKey{zkw_string(sys::FileNamePart(link.name)), 1}
+                            : LinkKey{files_[files_.size() - pictures + slide % pictures],
+                                      TextureCache::kFilePictureId};
+    const auto& held = Pictures().Pictures(key);
+    return held.empty() ? 0 : held.front()->ResidentBytes();
   }
 
-  int modules_ = 0;
+  int sets_ = 0;
+  std::vector<zkw_string> files_;
 };
 
-// However many slides pass, a module's picture is read only when its slide comes, and only the
-// pictures of the slide that shows and of the one that follows hold memory, the latter's decoded
-// ahead, also where a later slide shows a picture an earlier one showed: each slide shows its own
-// picture.
-TEST_F(ModulePictureSlides, ALongShowReadsAndHoldsThePicturesOfTwoSlides) {
-  constexpr size_t kSlides = 8, kModules = 5, kPictureBytes = 8 * 4 * 4;
+// However many slides pass, a picture is read only when its slide comes, and only the pictures of
+// the slide that shows and of the one that follows hold memory, the latter's decoded ahead, also
+// where a later slide shows a picture an earlier one showed: each slide shows its own picture.
+TEST_P(PictureSlides, ALongShowReadsAndHoldsThePicturesOfTwoSlides) {
+  constexpr size_t kSlides = 8, kPictures = 5, kPictureBytes = 8 * 4 * 4;
   const uint64_t before = ProcessBytesRead();
-  DS_SlideShow_Light& scene = PlaySlides(kSlides, kModules);
+  DS_SlideShow_Light& scene = PlaySlides(kSlides, kPictures);
   EXPECT_LT(ProcessBytesRead() - before, kMiB) << "no picture's bytes before the first frame";
   EXPECT_EQ(Pictures().ResidentBytes(), 0u);
   size_t changes = 0;
@@ -268,13 +291,19 @@ TEST_F(ModulePictureSlides, ALongShowReadsAndHoldsThePicturesOfTwoSlides) {
     if (CurrentIndex() != shown) ++changes;
     shown = CurrentIndex();
     EXPECT_LE(Pictures().ResidentBytes(), 2 * kPictureBytes) << t;
-    EXPECT_EQ(HeldBy(scene, (size_t(shown) + 1) % kSlides), kPictureBytes) << t;
+    EXPECT_EQ(HeldBy(scene, (size_t(shown) + 1) % kSlides, kPictures), kPictureBytes) << t;
     if (scene.FadeAlpha() == 0.0f) {
-      EXPECT_EQ(pixel, Colour(size_t(shown) % kModules)) << t;
+      EXPECT_EQ(pixel, Colour(size_t(shown) % kPictures)) << t;
     }
   }
   EXPECT_GE(changes, kSlides);
 }
+
+INSTANTIATE_TEST_SUITE_P(InModulesAndFiles, PictureSlides,
+                         testing::Values(HeldIn::Modules, HeldIn::Files),
+                         [](const testing::TestParamInfo<HeldIn>& info) {
+                           return info.param == HeldIn::Modules ? "Modules" : "Files";
+                         });
 
 }  // namespace
 }  // namespace module_pictures_test

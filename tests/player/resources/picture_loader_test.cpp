@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <thread>
 
 namespace {
 
@@ -13,30 +14,34 @@ PreparedPicture Sized(uint32_t width) {
 }
 
 // Jobs run one at a time in order. One not started yet is taken back with its decoding, for the
-// caller to run; one taken after it ran gives what it made; one dropped while in work gives
-// nothing, and Finish waits for it to end; one dropped before it started never runs.
+// caller to run; one taken after it ran gives what it made, and asked whether it has ended gives
+// nothing until then; one dropped while in work is told to stop, gives nothing, and Finish waits
+// for it to end; one dropped before it started never runs.
 TEST(PictureLoaderTest, JobsAreTakenBackTakenWhenDoneOrDropped) {
   PictureLoader loader;
   std::promise<void> firstStarted, release;
   const std::shared_future<void> released = release.get_future().share();
-  bool firstEnded = false;
-  auto first = loader.Queue([&] {
+  bool firstStopped = false;
+  auto first = loader.Queue([&](const std::atomic<bool>& stop) {
     firstStarted.set_value();
     released.wait();
-    firstEnded = true;
+    firstStopped = stop;
     return Sized(1);
   });
-  auto second = loader.Queue([] { return Sized(2); });
+  auto second = loader.Queue([](const std::atomic<bool>&) { return Sized(2); });
   firstStarted.get_future().wait();
+  EXPECT_FALSE(loader.TakeIfEnded(*first)) << "in work";
+  EXPECT_FALSE(loader.TakeIfEnded(*second)) << "waiting";
 
   PictureLoader::Result notStarted = loader.Take(*second);
   EXPECT_FALSE(notStarted.done);
   ASSERT_TRUE(notStarted.decode);
-  EXPECT_EQ(notStarted.decode().width, 2u);
+  const std::atomic<bool> going{false};
+  EXPECT_EQ(notStarted.decode(going).width, 2u);
 
-  // Dropping says whether the job may still be running.
+  // Dropping says whether the job may still be running, and tells it to stop.
   bool queuedRan = false;
-  auto queued = loader.Queue([&] {
+  auto queued = loader.Queue([&](const std::atomic<bool>&) {
     queuedRan = true;
     return Sized(5);
   });
@@ -44,23 +49,46 @@ TEST(PictureLoaderTest, JobsAreTakenBackTakenWhenDoneOrDropped) {
   EXPECT_TRUE(loader.Cancel(*first));
   release.set_value();
   loader.Finish(*first);
-  EXPECT_TRUE(firstEnded);
+  EXPECT_TRUE(firstStopped);
   EXPECT_FALSE(loader.Take(*first).done);
 
   // A job after a third has started has ended.
   std::promise<void> fourthStarted;
-  auto third = loader.Queue([] { return Sized(3); });
-  auto fourth = loader.Queue([&] {
+  auto third = loader.Queue([](const std::atomic<bool>&) { return Sized(3); });
+  auto fourth = loader.Queue([&](const std::atomic<bool>&) {
     fourthStarted.set_value();
     return Sized(4);
   });
   fourthStarted.get_future().wait();
-  PictureLoader::Result done = loader.Take(*third);
+  std::optional<PictureLoader::Result> ended = loader.TakeIfEnded(*third);
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(ended->done);
+  EXPECT_EQ(ended->prepared.width, 3u);
+  EXPECT_FALSE(loader.TakeIfEnded(*third)->done) << "taken once";
+  loader.FinishAll();
+  PictureLoader::Result done = loader.Take(*fourth);
   EXPECT_TRUE(done.done);
   EXPECT_FALSE(done.decode);
-  EXPECT_EQ(done.prepared.width, 3u);
-  EXPECT_EQ(loader.Take(*fourth).prepared.width, 4u);
+  EXPECT_EQ(done.prepared.width, 4u);
   EXPECT_FALSE(queuedRan);
+}
+
+// The loader's end stops the job in work and waits only for that.
+TEST(PictureLoaderTest, ItsEndStopsTheJobInWork) {
+  std::promise<void> started;
+  bool sawTheStop = false;
+  {
+    PictureLoader loader;
+    auto job = loader.Queue([&](const std::atomic<bool>& stop) {
+      started.set_value();
+      while (!stop)
+        std::this_thread::yield();
+      sawTheStop = true;
+      return Sized(1);
+    });
+    started.get_future().wait();
+  }
+  EXPECT_TRUE(sawTheStop);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "platform/gfx/surface_pixels.h"
 #include "platform/gfx_image/picture_bytes.h"
 #include "platform/stderr_capture.h"
@@ -80,6 +82,82 @@ TEST_F(ProjectPictureTest, MakesWhatDecodingMakesAndMakesItAgainAfterItsRelease)
       EXPECT_EQ(picture->ResidentBytes(), 0u);
       EXPECT_EQ(gfx_test::TexturePixels(made.texture.Get()), pixels);
     }
+  }
+}
+
+// A picture of `side` x `side` pixels of one colour the project carries, its texture made, and the
+// pixels that decoding it at once gives.
+struct Photo {
+  explicit Photo(int side)
+      : record(Record(0, u"", Png(side, side, 0xFF3366AAu), u"photo.png")),
+        pixels(gfx_test::TexturePixels(CreateTextureFromBytes(record.bytes).texture.Get())),
+        picture(std::make_shared<ProjectPicture>(record, "the picture photo.png")),
+        made(picture->Texture()) {}
+
+  const ResourceDataRecord record;
+  const std::vector<uint32_t> pixels;
+  const std::shared_ptr<ProjectPicture> picture;
+  const TextureRef made;
+};
+
+// A draw never waits for a picture's decoding: while the loader has not decoded it, the texture
+// draws as zero bytes and takes no storage, and the first draw after writes the pixels. A
+// picture given a loader once goes back to it when it is drawn again after its release.
+TEST_F(ProjectPictureTest, ADrawDoesNotWaitForTheDecoding) {
+  const Photo photo(4);
+  const std::vector<uint32_t>& pixels = photo.pixels;
+  const auto& picture = photo.picture;
+  const TextureRef& made = photo.made;
+  ASSERT_TRUE(made.texture);
+
+  PictureLoader loader;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "loaded" : "drawn again after its release");
+    // The loader is busy with another picture until the test lets it go.
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    auto busy = loader.Queue([released](const std::atomic<bool>&) {
+      released.wait();
+      return PreparedPicture();
+    });
+    if (round == 0) picture->Load(loader);
+    made.texture->DefineUnwrittenLevels();  // as a draw asks for it
+    EXPECT_FALSE(made.texture->HasStorage()) << "drawn as zero bytes";
+    EXPECT_GT(picture->ResidentBytes(), 0u) << "being decoded";
+    release.set_value();
+    loader.FinishAll();
+    made.texture->DefineUnwrittenLevels();
+    EXPECT_TRUE(made.texture->HasStorage());
+    EXPECT_EQ(gfx_test::TexturePixels(made.texture.Get()), pixels);
+    picture->Release();
+  }
+}
+
+// Pixels decoded ahead are written a piece of at most the bytes given at a time, and drawn whole:
+// a draw before the last piece writes the rest.
+TEST_F(ProjectPictureTest, DecodedPixelsAreWrittenAPieceAtATime) {
+  constexpr size_t kPiece = 64 * 4 * 16;  // 16 rows of 64 pixels
+  const Photo photo(64);
+  const std::vector<uint32_t>& pixels = photo.pixels;
+  const auto& picture = photo.picture;
+  const TextureRef& made = photo.made;
+  ASSERT_TRUE(made.texture);
+  PictureLoader loader;
+  EXPECT_FALSE(picture->WriteSome(kPiece)) << "nothing decoded";
+  for (const bool drawnBeforeTheEnd : {true, false}) {
+    SCOPED_TRACE(drawnBeforeTheEnd ? "drawn after two pieces" : "written to its end");
+    picture->Release();
+    picture->Load(loader);
+    loader.FinishAll();
+    int pieces = 0;
+    while ((!drawnBeforeTheEnd || pieces < 2) && picture->WriteSome(kPiece)) {
+      ++pieces;
+      EXPECT_TRUE(made.texture->HasStorage());
+    }
+    EXPECT_EQ(pieces, drawnBeforeTheEnd ? 2 : 4);
+    made.texture->DefineUnwrittenLevels();  // as a draw asks for it
+    EXPECT_FALSE(picture->WriteSome(kPiece)) << "nothing left to write";
+    EXPECT_EQ(gfx_test::TexturePixels(made.texture.Get()), pixels);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "bench/resident_size.h"
 #include "core/scene/runtime_object_map.h"
 #include "player/support/probe_object.h"
 #include "player/support/scene_fixture.h"
@@ -17,16 +18,17 @@ struct ProbeSlide {
   int probes = 1;
   bool shared = false;
   int mode = 0;
+  float hold = 0.5f;
 };
 
 class SlideLifeTest : public SceneTest {
  protected:
-  // Slides of 0.25 s fade-in, 0.5 s held and 0.25 s fade-out, each with its probes and an extra
-  // probe.
+  // Slides of 0.25 s fade-in, 0.5 s held (or their hold) and 0.25 s fade-out, each with its probes
+  // and an extra probe.
   DS_SlideShow_Light& PlayProbes(const std::vector<ProbeSlide>& slides) {
     ProjectBuilder project;
     for (const ProbeSlide& spec : slides) {
-      DS_SlideContainer& slide = project.AddSlide(0.25f, 0.5f, 0.25f);
+      DS_SlideContainer& slide = project.AddSlide(0.25f, spec.hold, 0.25f);
       slide.mode.SetValueSilently(spec.mode);
       ProjectBuilder::RendererOf(slide)->backgroundLink =
           project.StorePicture(u"white.png", SolidPng(0xFFFFFFFF));
@@ -88,6 +90,44 @@ TEST_F(SlideLifeTest, TheSlideThatShowsAndTheOneAfterItAreMadeTheOthersGiveTheir
   EXPECT_GT(changes, 2 * kSlides - 3);
   scene_.reset();
   EXPECT_EQ(ProbeObject::live, live);
+}
+
+// The slides after the two made that show within kAskAheadSeconds ask ahead, each for itself, and
+// hold what they asked until they are made, or no longer show within it; a jump asks for the
+// slides after its two.
+TEST_F(SlideLifeTest, TheSlidesThatShowSoonAskAheadUntilTheyAreMade) {
+  const auto holding = [](const DS_SlideShow_Light& scene) {
+    std::multiset<int> slides;
+    for (const ProbeDescription::AskedAhead& asked : ProbeDescription::askedAhead) {
+      if (asked.hold.expired()) continue;
+      for (size_t i = 0; i < scene.slides.size(); ++i)
+        if (scene.slides[i].Get() == asked.slide) slides.insert(int(i));
+    }
+    return slides;
+  };
+  // Five slides of 1 s, each of a probe and an extra probe.
+  ProbeDescription::askedAhead.clear();
+  DS_SlideShow_Light& scene = PlayProbes(5);
+  EXPECT_TRUE(holding(scene).empty()) << "nothing before the show";
+  Frame(0.1);
+  EXPECT_EQ(holding(scene), (std::multiset<int>{2, 2, 3, 3, 4, 4}));
+  for (double t = 0.15; CurrentIndex() == 0 && t < 5; t += 0.05)
+    Frame(t);
+  ASSERT_EQ(CurrentIndex(), 1);
+  EXPECT_EQ(holding(scene), (std::multiset<int>{3, 3, 4, 4, 0, 0}));
+  scene.JumpTo(3);
+  EXPECT_EQ(holding(scene), (std::multiset<int>{0, 0, 1, 1, 2, 2}));
+  EXPECT_EQ(ProbeDescription::askedAhead.size(), 6u + 2u + 4u) << "each asks once while it holds";
+  scene_.reset();
+  EXPECT_TRUE(holding(scene).empty());
+
+  // Slides of a minute: the third shows in two, the fourth later.
+  ProbeDescription::askedAhead.clear();
+  ProbeSlide minute;
+  minute.hold = 59.5f;
+  DS_SlideShow_Light& minutes = PlayProbes({minute, minute, minute, minute});
+  Frame(minutes, 0.1);
+  EXPECT_EQ(holding(minutes), (std::multiset<int>{2, 2}));
 }
 
 // A jump makes its slide and the one after it at once, before a frame, and the slides left give
@@ -168,6 +208,29 @@ TEST_F(SlideLifeTest, DeviceLossReachesEveryMadeObject) {
   for (int slide : {0, 1})
     EXPECT_EQ(ProbeOn(scene, slide).Probe().lostDevices, 1) << slide;
   EXPECT_TRUE(scene.slides[2]->objects.empty());
+}
+
+using SlideMemory = SlideLifeTest;
+
+// What a slide's objects held goes back to the system when the slide is let go, also where it lies
+// below memory that stays in use. (Release build only: the sanitizers' allocator is not glibc's.)
+TEST_F(SlideMemory, WhatASlideHeldGoesBackWhenItIsLetGo) {
+  constexpr long kHeldMiB = long(ProbeDescription::kHeldBytes >> 20);
+  ProbeSlide heavy;
+  DS_SlideShow_Light& scene = PlayProbes({heavy, {}, {}});
+  auto probe = std::make_unique<ProbeDescription>();
+  probe->value = ProbeDescription::kHoldsMemory;
+  scene.slides[0]->Release();
+  scene.slides[0]->savedObjects.push_back(std::move(probe));
+  const long before = StatusMiB("VmRSS");
+  Frame(0.1);
+  ASSERT_EQ(CurrentIndex(), 0);
+  const long holding = StatusMiB("VmRSS");
+  EXPECT_GT(holding, before + kHeldMiB / 2) << "the slide holds its probe's memory";
+  for (double t = 0.15; CurrentIndex() == 0 && t < 5; t += 0.05)
+    Frame(t);
+  ASSERT_EQ(CurrentIndex(), 1);
+  EXPECT_LT(StatusMiB("VmRSS"), holding - kHeldMiB / 2) << "it went back with the slide";
 }
 
 }  // namespace

@@ -106,6 +106,18 @@ TEST_F(SlidePictures, AJumpKeepsThePicturesOfTheSlideAfterIt) {
   }
 }
 
+// Once a frame, as the player does, a picture decoded for the slide that follows is written before
+// that slide shows, so that its change does not write it.
+TEST_F(SlidePictures, ThePictureOfTheSlideThatFollowsIsWrittenBeforeItShows) {
+  DS_SlideShow_Light& scene = PlaySlides(3);
+  Frame(0.1);  // decoded: the fixture waits for the decoding
+  EXPECT_TRUE(PictureOf(scene, 0)->HasStorage()) << "drawn";
+  EXPECT_FALSE(PictureOf(scene, 1)->HasStorage());
+  DocumentTlsSlot::Get()->WriteDecodedPicture();
+  EXPECT_TRUE(PictureOf(scene, 1)->HasStorage());
+  EXPECT_FALSE(PictureOf(scene, 2)->HasStorage()) << "it does not follow";
+}
+
 // A link jump to a slide far ahead shows its picture, which held nothing before.
 TEST_F(SlidePictures, AJumpToAFarSlideShowsItsPicture) {
   constexpr size_t kSlides = 10, kFar = 7;

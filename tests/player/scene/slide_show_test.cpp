@@ -154,27 +154,41 @@ TEST_F(SlideShowTest, JumpsRestartTheSlideAndIgnoreIndexesPastTheEnd) {
 
 // The slides coming, in the order they will show: from the one that shows, each slide gives way
 // to the next playable one (wrapping), up to one that stays until a jump; a jump puts its slide
-// first. The document's stores follow this order.
+// first. Each comes with when it shows and goes, from now: the slide that shows goes when its
+// time is over, each next one shows then and stays its length, and one that stays never goes.
+// The document's stores follow this order.
 TEST_F(SlideShowTest, TheComingSlidesFollowTheShowFromTheSlideThatShows) {
   SlideSpec stays;
   stays.mode = DS_SlideContainer::kStays;
+  // Each slide 1 s of fade in, 10 s held and 1 s of fade out.
   DS_SlideShow_Light& scene = Play(WriteSlides({{}, {}, stays, {}, {}}));
   scene.slides[3]->renderer = DS_SafePtr<DS_2D_Light>();  // cannot play: passed over
-  const auto order = [&](std::initializer_list<int> indexes) {
-    ComingSlides slides;
-    for (int i : indexes)
-      slides.push_back(scene.slides[i].Get());
-    return slides;
+  struct Coming {
+    int slide;
+    double showsIn, goesIn;
+    bool operator==(const Coming&) const = default;
   };
+  const auto coming = [&] {
+    std::vector<Coming> named;
+    for (const ComingSlide& each : scene.Coming()) {
+      int index = -1;
+      for (size_t i = 0; i < scene.slides.size(); ++i)
+        if (scene.slides[i].Get() == each.slide) index = int(i);
+      named.push_back({index, each.showsIn, each.goesIn});
+    }
+    return named;
+  };
+  constexpr double kNever = ComingSlide::kNever;
   EXPECT_TRUE(scene.Coming().empty());
+  // The first slide opens at the end of its fade in: at 5 s, 10 s of hold and fade out are left.
   Frame(5.0);
-  EXPECT_EQ(scene.Coming(), order({0, 1, 2}));
+  EXPECT_EQ(coming(), (std::vector<Coming>{{0, 0, 11}, {1, 11, 23}, {2, 23, kNever}}));
   scene.JumpTo(4);
-  EXPECT_EQ(scene.Coming(), order({4, 0, 1, 2}));
+  EXPECT_EQ(coming(), (std::vector<Coming>{{4, 0, 12}, {0, 12, 24}, {1, 24, 36}, {2, 36, kNever}}));
   scene.JumpTo(2);
-  EXPECT_EQ(scene.Coming(), order({2}));
+  EXPECT_EQ(coming(), (std::vector<Coming>{{2, 0, kNever}}));
   scene.JumpTo(1);
-  EXPECT_EQ(scene.Coming(), order({1, 2}));
+  EXPECT_EQ(coming(), (std::vector<Coming>{{1, 0, 12}, {2, 12, kNever}}));
 }
 
 // Slide time stays exact long after start: the absolute time is kept in double until the slide

@@ -35,11 +35,15 @@
 #include <gtest/gtest.h>
 
 #include "objects/text3d/ds_3d_in_2d_array_constructor.h"
+#include "platform/audio/sound_buffer.h"
 #include "platform/audio/wave_bytes.h"
 #include "platform/ending/run_in_child.h"
+#include "platform/gfx_image/library_pictures.h"
 #include "platform/process_state.h"
+#include "player/resources/picture_loader.h"
 #include "player/shell/player_window.h"
 #include "player/sound/ds_mp3_constructor.h"
+#include "player/sound/ds_wav_constructor.h"
 #include "player/support/display_relay.h"
 #include "player/support/scene_fixture.h"
 
@@ -205,10 +209,6 @@ constexpr std::chrono::seconds kPromptEndLimit{10};
 // (ProjectWithMusic(folder, kSlowLoadingPictures)). A player that ends at once spends next to
 // none however busy the machine is.
 constexpr std::chrono::milliseconds kWorkAfterTheEnding{250};
-// From a signal to the end of a player whose display does not answer, at the most: the player
-// ends by a timer of its own 0.5 s after the signal; a player that waits for its display would
-// wait for as long as it stays stopped.
-constexpr std::chrono::seconds kFrozenDisplayEndLimit{30};
 // The runs of the player in which a test may fail to see a point of its start before it has
 // passed.
 constexpr int kRunsToSeeAPoint = 10;
@@ -230,15 +230,6 @@ bool Ending(pid_t pid) {
   fields >> state >> parent >> group >> session >> terminal >> foreground >> flags;
   constexpr unsigned long kExiting = 0x4;
   return state == "Z" || state == "X" || (flags & kExiting) != 0;
-}
-
-// Sends the player `signal` and answers how long it took to begin to end, `limit` at the most.
-std::chrono::milliseconds TimeTheEnding(pid_t pid, int signal, std::chrono::seconds limit) {
-  const auto sent = Clock::now();
-  kill(pid, signal);
-  while (!Ending(pid) && Clock::now() - sent < limit)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
 }
 
 // Waits until the process has read `bytes` in all (rchar, the first line of /proc/PID/io); false
@@ -895,37 +886,6 @@ TEST_F(PlayerEnding, ASignalAtAnyPointOfTheStartEndsThePlayerWithExitCode0) {
   }
 }
 
-// A display that stops answering (its server stopped, as a stalled remote display is) keeps the
-// playing player's main thread waiting inside a frame; SIGTERM, SIGINT and SIGHUP still end the
-// player with exit code 0 while the display stays stopped, 0.5 s after the signal, and its
-// temporary folder goes. The main thread's quiet is only a sign that it waits for the display: one
-// that had not reached it yet carries the request out sooner, and that run is played again.
-TEST_F(PlayerEnding, ASignalEndsThePlayerOnAFrozenDisplay) {
-  constexpr int kRuns = 3;
-  OwnDisplay display(xvfb_);
-  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-    SCOPED_TRACE(strsignal(signal));
-    std::chrono::milliseconds took{0};
-    for (int run = 0; run < kRuns && took < std::chrono::milliseconds(500); ++run) {
-      Child player = StartPlayer(display, {});
-      ASSERT_TRUE(player.Started());
-      ASSERT_TRUE(WaitForTemporaryFile(kStartLimit)) << player.Output();
-      ASSERT_TRUE(display.WaitForWindow(kStartLimit, player)) << "no window\n" << player.Output();
-      display.Freeze();
-      const bool waits =
-          WaitUntilMainThreadWaits(player.Pid(), std::chrono::milliseconds(300), kPromptEndLimit);
-      took = TimeTheEnding(player.Pid(), signal, kFrozenDisplayEndLimit);
-      display.Thaw();
-      ASSERT_TRUE(waits) << "the player does not wait for its stopped display";
-      ASSERT_LT(took, kFrozenDisplayEndLimit) << "the player waits for its stopped display";
-      ExpectEndedWith(player, 0);
-    }
-    EXPECT_TRUE(ending_test::TookItsWait(took, std::chrono::milliseconds(500)))
-        << took.count() << " ms";
-  }
-}
-
 // A project of one slide whose drifting copies name `mesh`, an outside .x file.
 std::vector<uint8_t> ProjectWithMesh(const std::filesystem::path& mesh) {
   RegisterEveryClass();
@@ -986,6 +946,145 @@ TEST_F(PlayerEnding, AnEndingCutsAMeshReadingShortSayingNothing) {
     }
   }
   setrlimit(RLIMIT_CORE, &core);
+}
+
+// A project whose first slide shows a picture that takes seconds to decode: 16,384 x 4,096 pixels
+// of a gradient, scaled down to 4,096 x 1,024.
+std::vector<uint8_t> ProjectWithALargePicture() {
+  RegisterEveryClass();
+  ProjectBuilder project;
+  DS_SlideContainer& slide = project.AddSlide(1.0f, 60.0f, 1.0f);
+  constexpr int kWidth = 16384, kHeight = 4096;
+  ProjectBuilder::RendererOf(slide)->backgroundLink = project.StorePicture(
+      u"large.png", gfx_image_test::WritePng({kWidth, kHeight, PNG_COLOR_TYPE_RGB, 8, false, 1},
+                                             [](int y, uint8_t* row) {
+                                               for (int x = 0; x < kWidth; ++x) {
+                                                 row[3 * x] = uint8_t(x);
+                                                 row[3 * x + 1] = uint8_t(y);
+                                                 row[3 * x + 2] = uint8_t(x ^ y);
+                                               }
+                                             }));
+  return project.Write();
+}
+
+// A project whose first slide plays eight WAVE sounds of 582 s of 8 kHz samples, each 98 MiB
+// decoded for the device, which takes seconds.
+std::vector<uint8_t> ProjectWithLongSounds() {
+  RegisterEveryClass();
+  ProjectBuilder project;
+  DS_SlideContainer& slide = project.AddSlide(1.0f, 60.0f, 1.0f);
+  std::vector<uint8_t> samples(size_t(8000 * 582));
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = uint8_t(128 + 40 * ((i / 20) % 2));
+  const std::vector<uint8_t> wave =
+      wave_bytes::Riff({wave_bytes::Chunk("fmt ", wave_bytes::Format(1, 1, 8000, 8)),
+                        wave_bytes::Chunk("data", samples)});
+  for (int i = 0; i < 8; ++i) {
+    auto sound = std::make_unique<DS_WAV_Constructor>();
+    sound->link = project.StorePicture(u"sound" + FromUtf8(std::to_string(i)) + u".wav", wave);
+    slide.savedObjects.push_back(std::move(sound));
+  }
+  return project.Write();
+}
+
+// Waits until a thread of the process named `name` works: its processor time grows. False when the
+// limit passes or the process is gone first.
+bool WaitForThreadWork(pid_t pid, const std::string& name, std::chrono::seconds limit) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::optional<Ticks> first;
+  for (const auto end = Clock::now() + limit; Clock::now() < end;
+       std::this_thread::sleep_for(std::chrono::milliseconds(5))) {
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+      std::ifstream comm(task.path() / "comm");
+      std::string named;
+      if (!std::getline(comm, named) || named != name) continue;
+      std::ifstream file(task.path() / "stat");
+      const std::string stat((std::istreambuf_iterator<char>(file)),
+                             std::istreambuf_iterator<char>());
+      const size_t close = stat.rfind(')');
+      if (close == std::string::npos) continue;
+      std::istringstream fields(stat.substr(close + 1));
+      std::string field;
+      for (int skip = 3; skip <= 13; ++skip)
+        fields >> field;
+      Ticks ticks;
+      if (!(fields >> ticks.user >> ticks.system)) continue;
+      if (first && !(ticks == *first)) return true;
+      if (!first) first = ticks;
+    }
+    if (error) return false;
+  }
+  return false;
+}
+
+// An ending while the player plays and a picture or a sound is being decoded beside its frames
+// ends it without that work: what the player works after the signal is what an ending takes,
+// however much of the decoding is left (seconds of it here).
+TEST_F(PlayerEnding, AnEndingWaitsForNoPictureOrSoundBeingDecoded) {
+  struct Case {
+    const char* work;
+    std::string project;
+    const char* thread;
+  };
+  const Case cases[] = {
+      {"a picture", Save(ProjectWithALargePicture(), "picture.vqe.bin"),
+       PictureLoader::kThreadName},
+      {"sounds", Save(ProjectWithLongSounds(), "sounds.vqe.bin"),
+       audio::BackgroundSoundBuffer::kDecodingThreadName},
+  };
+  OwnDisplay display(xvfb_);
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.work);
+    Child player = StartPlayer(display, {c.project});
+    ASSERT_TRUE(player.Started());
+    ASSERT_TRUE(display.WaitForWindow(kStartLimit, player)) << player.Output();
+    ASSERT_TRUE(WaitForThreadWork(player.Pid(), c.thread, kStartLimit)) << "nothing decodes\n"
+                                                                        << player.Output();
+    const std::optional<Ticks> before = TicksOf(player.Pid(), false);
+    ASSERT_TRUE(before) << player.Output();
+    player.Signal(SIGTERM);
+    const auto work = WorkUntilItsEnd(player.Pid(), *before, kEndLimit);
+    ASSERT_TRUE(work) << "the player goes on";
+    EXPECT_LE(*work, kWorkAfterTheEnding)
+        << "the player worked on for " << work->count() << " ms of processor time";
+    ExpectEndedWith(player, 0);
+  }
+}
+
+// A display that stops answering (its server stopped, as a stalled remote display is) keeps the
+// playing player's main thread waiting inside a frame; SIGTERM, SIGINT and SIGHUP still end the
+// player at once with exit code 0: the signal ends the process itself, as closing the window
+// would. The player plays long sounds, so that a player that waited
+// for its frame (or for a timer) would go on decoding them: the processor time it spends after
+// the signal tells.
+TEST_F(PlayerEnding, ASignalEndsThePlayerOnAFrozenDisplay) {
+  const std::string project = Save(ProjectWithLongSounds(), "sounds.vqe.bin");
+  OwnDisplay display(xvfb_);
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    Child player = StartPlayer(display, {project});
+    ASSERT_TRUE(player.Started());
+    ASSERT_TRUE(display.WaitForWindow(kStartLimit, player)) << "no window\n" << player.Output();
+    ASSERT_TRUE(WaitForThreadWork(player.Pid(), audio::BackgroundSoundBuffer::kDecodingThreadName,
+                                  kStartLimit))
+        << "nothing decodes\n"
+        << player.Output();
+    display.Freeze();
+    const bool waits =
+        WaitUntilMainThreadWaits(player.Pid(), std::chrono::milliseconds(300), kPromptEndLimit);
+    const std::optional<Ticks> before = TicksOf(player.Pid(), false);
+    player.Signal(signal);
+    const auto work = WorkUntilItsEnd(player.Pid(), before.value_or(Ticks{}), kEndLimit);
+    display.Thaw();
+    ASSERT_TRUE(waits) << "the player does not wait for its stopped display";
+    ASSERT_TRUE(before && work) << "the player waits for its stopped display";
+    EXPECT_LE(*work, kWorkAfterTheEnding)
+        << "the player worked on for " << work->count() << " ms of processor time";
+    ExpectEndedWith(player, 0);
+  }
 }
 
 // A real fault of the playing player, its display well (its main thread jumps to address 0), stays

@@ -185,11 +185,14 @@ TEST_F(PlayerShellTest, TheOwnProjectPlaysAndComesBackAfterADeviceReset) {
   EXPECT_EQ(player.scene->currentSlide, player.scene->slides[0]);
   EXPECT_NE(CentrePixel() & 0xFFFFFF, 0u) << "the first background shows";
 
-  const DS_SlideShow_Light* before = player.scene.get();
+  // The scene in play is marked: one read again from the resource has its stored name (its
+  // address tells nothing, since the new one may take the old one's memory).
+  const zkw_string storedName = player.scene->slides[0]->name.RawValue();
+  player.scene->slides[0]->name.RawValue() = storedName + u" (in play)";
   player.scene->JumpTo(1);
   LoseAndReset();
   ASSERT_TRUE(player.scene);
-  EXPECT_NE(player.scene.get(), before) << "read again from the resource";
+  EXPECT_EQ(player.scene->slides[0]->name.RawValue(), storedName) << "read again from the resource";
   EXPECT_EQ(player.scene->currentSlide, player.scene->slides[0]);
   EXPECT_EQ(player.music.masterVolume, 100);
   EXPECT_FALSE(player.music.muted);

@@ -18,6 +18,7 @@
 #include "objects/text3d/ds_text_link_constructor.h"
 #include "platform/app/dxut.h"
 #include "platform/gfx/surface_pixels.h"
+#include "player/document/doc_res_manager.h"
 #include "player/render/fit_mode.h"
 #include "player/scene/ds_slide_container.h"
 #include "player/scene/ds_slide_show_light.h"
@@ -29,9 +30,11 @@ namespace {
 
 class WindowLinksTest : public PlayerTest {
  protected:
-  // One frame at scene time t through the player's frame callbacks; answers the back buffer.
+  // One frame at scene time t through the player's frame callbacks, once the pictures the show
+  // asked for are decoded; answers the back buffer.
   std::vector<uint32_t> Frame(double t) {
     OnFrameMove(t, 0.0f, nullptr);
+    if (DS_DocResManager* document = CurrentDocument()) document->FinishDecodingPictures();
     gfx::Device* device = app::DXUTGetD3D9Device();
     OnD3D9FrameRender(device, t, 0.0f, nullptr);
     return gfx_test::BackBufferPixels(device);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <new>
@@ -7,6 +8,7 @@
 
 #include "core/registry/class_registries.h"
 #include "core/scene/ds_abobj.h"
+#include "player/document/asking_slide.h"
 #include "test_class_lists.h"
 
 namespace scene_test {
@@ -19,6 +21,10 @@ class ProbeDescription : public DS_ABObj_Constructor {
   // record is read, or when its run-time object is made.
   static constexpr int32_t kOutOfMemoryOnRead = -1000001;
   static constexpr int32_t kOutOfMemoryOnStart = -1000002;
+  // A stored value with which the probe's run-time object holds kHeldBytes in blocks of 64 bytes,
+  // below one block that outlives it (as the objects made after a slide's keep the heap's top).
+  static constexpr int32_t kHoldsMemory = -1000003;
+  static constexpr size_t kHeldBytes = size_t(128) << 20;
 
   ProbeDescription() = default;
   ProbeDescription(const ProbeDescription&) = default;
@@ -35,6 +41,12 @@ class ProbeDescription : public DS_ABObj_Constructor {
   }
   std::unique_ptr<ZKW_RenderObj> CreateRuntimeObject() override;
   void OnLostDevice() override { ++lostDevices; }
+  // Notes the asking slide and hands out a hold, which it watches (askedAhead).
+  void AskAhead(std::vector<std::shared_ptr<const void>>& holds) const override {
+    auto hold = std::make_shared<int>(0);
+    askedAhead.push_back({AskingSlide::Current(), hold});
+    holds.push_back(std::move(hold));
+  }
   int HoverTest(int x, int y) override {
     hovers.push_back({x, y});
     return value;
@@ -49,6 +61,12 @@ class ProbeDescription : public DS_ABObj_Constructor {
   int lostDevices = 0;
   std::vector<std::pair<int, int>> hovers, clicks;
   std::function<void()> onClick;
+  // What the probes asked ahead in the process: the asking slide, and the hold handed out.
+  struct AskedAhead {
+    const void* slide;
+    std::weak_ptr<const void> hold;
+  };
+  static inline std::vector<AskedAhead> askedAhead;
 };
 
 class ProbeObject : public DS_ABObj {
@@ -69,6 +87,9 @@ class ProbeObject : public DS_ABObj {
 
   std::vector<float> updates;
   std::vector<bool> activations;
+  std::vector<std::unique_ptr<std::array<char, 48>>> held;
+  // The blocks left above what probes held, for the process's life.
+  static inline std::vector<std::unique_ptr<char[]>> above;
   // The probes made so far in the process, and those that live.
   static inline int made = 0, live = 0;
   // Made as the made-th: tells a probe made again from the one before it.
@@ -77,7 +98,15 @@ class ProbeObject : public DS_ABObj {
 
 inline std::unique_ptr<ZKW_RenderObj> ProbeDescription::CreateRuntimeObject() {
   if (value == kOutOfMemoryOnStart) throw std::bad_alloc();
-  return std::make_unique<ProbeObject>(std::make_unique<ProbeDescription>(*this));
+  auto object = std::make_unique<ProbeObject>(std::make_unique<ProbeDescription>(*this));
+  if (value == kHoldsMemory) {
+    // 48 bytes and the allocator's 16 a block.
+    object->held.resize(kHeldBytes / 64);
+    for (auto& block : object->held)
+      block = std::make_unique<std::array<char, 48>>();
+    ProbeObject::above.push_back(std::make_unique<char[]>(64));
+  }
+  return object;
 }
 
 inline void RegisterProbeClasses(ClassRegistries& r) {

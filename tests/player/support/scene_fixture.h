@@ -104,9 +104,11 @@ class SceneTest : public render_test::RenderTest {
       if (slide) slide->Start();
   }
 
-  // One frame at absolute time t, as the player draws it; answers the centre pixel.
+  // One frame at absolute time t, as the player draws it once the pictures the show asked for
+  // are decoded; answers the centre pixel.
   uint32_t Frame(DS_SlideShow_Light& scene, double t) {
     scene.Update(t);
+    if (DS_DocResManager* document = CurrentDocument()) document->FinishDecodingPictures();
     EXPECT_EQ(device_->BeginScene(), gfx::kOk);
     device_->Clear(0, nullptr, gfx::ClearFlags::Target, 0xFF000000, 1.0f, 0);
     scene.Render(0);

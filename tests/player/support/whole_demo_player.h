@@ -16,6 +16,7 @@
 #include "platform/app/message_pump.h"
 #include "platform/app/window.h"
 #include "platform/gfx/device.h"
+#include "player/document/doc_res_manager.h"
 #include "player/project/load_project.h"
 #include "player/scene/ds_slide_container.h"
 #include "player/scene/ds_slide_show_light.h"
@@ -75,11 +76,12 @@ class WholeDemoPlayer {
   }
 
   // The frame move alone at time t through the player's callback: objects, timelines and the
-  // camera step on, nothing is drawn.
+  // camera step on, nothing is drawn; the pictures the show asked for are decoded then.
   void Move(double t) {
     const float elapsed = lastTime_ < 0.0 ? 0.0f : float(t - lastTime_);
     lastTime_ = t;
     OnFrameMove(t, elapsed, nullptr);
+    if (DS_DocResManager* document = CurrentDocument()) document->FinishDecodingPictures();
   }
 
   // One frame at time t through the player's callbacks, presented; answers the first GL error
