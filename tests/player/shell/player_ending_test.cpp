@@ -360,6 +360,17 @@ std::optional<std::chrono::milliseconds> WorkUntilItsEnd(pid_t pid, const Ticks&
   return std::chrono::milliseconds((after->user - before.user) * 1000 / sysconf(_SC_CLK_TCK));
 }
 
+// Sends the process `signal` and answers the user-mode processor time it spends from then to its
+// end, as WorkUntilItsEnd counts it; nullopt when its time cannot be read or it does not end
+// within `limit`.
+std::optional<std::chrono::milliseconds> WorkAfterSignal(pid_t pid, int signal,
+                                                         std::chrono::seconds limit) {
+  const std::optional<Ticks> before = TicksOf(pid, false);
+  kill(pid, signal);
+  if (!before) return std::nullopt;
+  return WorkUntilItsEnd(pid, *before, limit);
+}
+
 // Waits until the process's main thread has used no processor time for `quiet`: it waits for
 // something. False when the limit passes or the process is gone first.
 bool WaitUntilMainThreadWaits(pid_t pid, std::chrono::milliseconds quiet,
@@ -810,11 +821,8 @@ TEST_F(PlayerEnding, ASignalWhileLoadingEndsThePlayerAtOnce) {
     ASSERT_TRUE(player.Started());
     ASSERT_TRUE(WaitForLoading(player, kSlowLoadingPictures)) << player.Output();
     ASSERT_TRUE(display.TopLevelWindows().empty()) << "loaded before the signal could come";
-    const std::optional<Ticks> before = TicksOf(player.Pid(), false);
-    ASSERT_TRUE(before) << player.Output();
-    player.Signal(signal);
-    const auto work = WorkUntilItsEnd(player.Pid(), *before, kEndLimit);
-    ASSERT_TRUE(work) << "the player goes on";
+    const auto work = WorkAfterSignal(player.Pid(), signal, kEndLimit);
+    ASSERT_TRUE(work) << "the player goes on\n" << player.Output();
     EXPECT_LE(*work, kWorkAfterTheEnding)
         << "the player loaded on for " << work->count() << " ms of processor time";
     ExpectEndedWith(player, 0);
@@ -1042,11 +1050,8 @@ TEST_F(PlayerEnding, AnEndingWaitsForNoPictureOrSoundBeingDecoded) {
     ASSERT_TRUE(display.WaitForWindow(kStartLimit, player)) << player.Output();
     ASSERT_TRUE(WaitForThreadWork(player.Pid(), c.thread, kStartLimit)) << "nothing decodes\n"
                                                                         << player.Output();
-    const std::optional<Ticks> before = TicksOf(player.Pid(), false);
-    ASSERT_TRUE(before) << player.Output();
-    player.Signal(SIGTERM);
-    const auto work = WorkUntilItsEnd(player.Pid(), *before, kEndLimit);
-    ASSERT_TRUE(work) << "the player goes on";
+    const auto work = WorkAfterSignal(player.Pid(), SIGTERM, kEndLimit);
+    ASSERT_TRUE(work) << "the player goes on\n" << player.Output();
     EXPECT_LE(*work, kWorkAfterTheEnding)
         << "the player worked on for " << work->count() << " ms of processor time";
     ExpectEndedWith(player, 0);
@@ -1056,9 +1061,8 @@ TEST_F(PlayerEnding, AnEndingWaitsForNoPictureOrSoundBeingDecoded) {
 // A display that stops answering (its server stopped, as a stalled remote display is) keeps the
 // playing player's main thread waiting inside a frame; SIGTERM, SIGINT and SIGHUP still end the
 // player at once with exit code 0: the signal ends the process itself, as closing the window
-// would. The player plays long sounds, so that a player that waited
-// for its frame (or for a timer) would go on decoding them: the processor time it spends after
-// the signal tells.
+// would. The player plays long sounds, so that a player that waited for its frame (or for a
+// timer) would go on decoding them: the processor time it spends after the signal tells.
 TEST_F(PlayerEnding, ASignalEndsThePlayerOnAFrozenDisplay) {
   const std::string project = Save(ProjectWithLongSounds(), "sounds.vqe.bin");
   OwnDisplay display(xvfb_);
@@ -1075,12 +1079,10 @@ TEST_F(PlayerEnding, ASignalEndsThePlayerOnAFrozenDisplay) {
     display.Freeze();
     const bool waits =
         WaitUntilMainThreadWaits(player.Pid(), std::chrono::milliseconds(300), kPromptEndLimit);
-    const std::optional<Ticks> before = TicksOf(player.Pid(), false);
-    player.Signal(signal);
-    const auto work = WorkUntilItsEnd(player.Pid(), before.value_or(Ticks{}), kEndLimit);
+    const auto work = WorkAfterSignal(player.Pid(), signal, kEndLimit);
     display.Thaw();
     ASSERT_TRUE(waits) << "the player does not wait for its stopped display";
-    ASSERT_TRUE(before && work) << "the player waits for its stopped display";
+    ASSERT_TRUE(work) << "the player waits for its stopped display";
     EXPECT_LE(*work, kWorkAfterTheEnding)
         << "the player worked on for " << work->count() << " ms of processor time";
     ExpectEndedWith(player, 0);
