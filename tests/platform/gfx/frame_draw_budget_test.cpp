@@ -26,6 +26,17 @@ uint32_t DrawPieces(Budget::ObjectId object, uint32_t primitives, uint64_t pixel
   return Draw(primitives, pixels);
 }
 
+// A frame holds 200,000,000 units: a draw of 446,427 primitives of 400 units (199,999,896 with its
+// call) is made whole, one of a primitive more (200,000,344) is refused.
+TEST(FrameDrawBudgetCharge, AFrameHoldsTwoHundredMillionUnits) {
+  const struct { uint32_t primitives, made; } draws[] = {{446427, 446427}, {446428, 0}};
+  for (const auto& draw : draws) {
+    const Budget::Frame frame;
+    const Budget::ObjectDraws by(1);
+    EXPECT_EQ(Draw(draw.primitives, 400), draw.made) << draw.primitives;
+  }
+}
+
 // The draws of a slide's first frame of 10,600 units, in order, each of an object of its own,
 // made whole, cut to its first pieces that fit, or refused: a draw costs 600 for the call, 48 a
 // primitive and the pixels it fills, and takes what the ones before it left. Past the budget only
