@@ -71,61 +71,57 @@ std::vector<Case> Cases() {
   std::vector<std::string> brushKinds;
   // Objects with counts, taken five at a time onto the slide of the first of them.
   std::vector<std::pair<size_t, size_t>> allCounted, allBrushes;
-  (void)WriteDemoVariant(
-      [&](DS_SlideShow_Light& root) {
-        for (size_t s = 0; s < root.slides.size(); ++s) {
-          DS_SlideContainer* slide = root.slides[s].Get();
-          if (slide == nullptr) continue;
-          if (dynamic_cast<DS_MatrixCodeLight*>(slide->renderer.Get()) != nullptr) {
-            cases.push_back({"the matrix code at its smallest cell", s, [](DS_SlideContainer& on) {
-                               if (auto* code =
-                                       dynamic_cast<DS_MatrixCodeLight*>(on.renderer.Get()))
-                                 code->cellSize.RawValue() = 1;
+  (void)WriteDemoVariant([&](DS_SlideShow_Light& root) {
+    for (size_t s = 0; s < root.slides.size(); ++s) {
+      DS_SlideContainer* slide = root.slides[s].Get();
+      if (slide == nullptr) continue;
+      if (dynamic_cast<DS_MatrixCodeLight*>(slide->renderer.Get()) != nullptr) {
+        cases.push_back({"the matrix code at its smallest cell", s, [](DS_SlideContainer& on) {
+                           if (auto* code = dynamic_cast<DS_MatrixCodeLight*>(on.renderer.Get()))
+                             code->cellSize.RawValue() = 1;
+                         }});
+      }
+      for (size_t o = 0; o < slide->savedObjects.size(); ++o) {
+        DS_ABObj_Constructor* object = slide->savedObjects[o].get();
+        if (object == nullptr) continue;
+        const std::string kind = KindOf(*object);
+        if (dynamic_cast<DS_FX_Constructor*>(object) != nullptr) {
+          if (std::find(brushKinds.begin(), brushKinds.end(), kind) != brushKinds.end()) continue;
+          brushKinds.push_back(kind);
+          allBrushes.emplace_back(s, o);
+          for (const int mode : {0, 1, 2}) {
+            cases.push_back({"20 brushes of " + kind + " in mode " + std::to_string(mode), s,
+                             [o, mode](DS_SlideContainer& on) {
+                               auto& objects = on.savedObjects;
+                               auto* brush = dynamic_cast<DS_FX_Constructor*>(objects[o].get());
+                               if (brush == nullptr) return;
+                               std::unique_ptr<DS_FX_Constructor> kept = brush->Clone();
+                               std::erase_if(objects, [](const auto& other) {
+                                 return dynamic_cast<DS_FX_Constructor*>(other.get()) != nullptr;
+                               });
+                               for (int i = 0; i < kBrushesOfAKind; ++i) {
+                                 std::unique_ptr<DS_FX_Constructor> copy = kept->Clone();
+                                 copy->guid = GUID::Create();
+                                 copy->mode.RawValue() = mode;
+                                 objects.push_back(std::move(copy));
+                               }
                              }});
           }
-          for (size_t o = 0; o < slide->savedObjects.size(); ++o) {
-            DS_ABObj_Constructor* object = slide->savedObjects[o].get();
-            if (object == nullptr) continue;
-            const std::string kind = KindOf(*object);
-            if (dynamic_cast<DS_FX_Constructor*>(object) != nullptr) {
-              if (std::find(brushKinds.begin(), brushKinds.end(), kind) != brushKinds.end())
-                continue;
-              brushKinds.push_back(kind);
-              allBrushes.emplace_back(s, o);
-              for (const int mode : {0, 1, 2}) {
-                cases.push_back({"20 brushes of " + kind + " in mode " + std::to_string(mode), s,
-                                 [o, mode](DS_SlideContainer& on) {
-                                   auto& objects = on.savedObjects;
-                                   auto* brush = dynamic_cast<DS_FX_Constructor*>(objects[o].get());
-                                   if (brush == nullptr) return;
-                                   std::unique_ptr<DS_FX_Constructor> kept = brush->Clone();
-                                   std::erase_if(objects, [](const auto& other) {
-                                     return dynamic_cast<DS_FX_Constructor*>(other.get()) !=
-                                            nullptr;
-                                   });
-                                   for (int i = 0; i < kBrushesOfAKind; ++i) {
-                                     std::unique_ptr<DS_FX_Constructor> copy = kept->Clone();
-                                     copy->guid = GUID::Create();
-                                     copy->mode.RawValue() = mode;
-                                     objects.push_back(std::move(copy));
-                                   }
-                                 }});
-              }
-              continue;
-            }
-            if (!RaiseToTheLargestCount(*object)) continue;
-            allCounted.emplace_back(s, o);
-            cases.push_back(
-                {kind + " of slide " + std::to_string(s), s, [o](DS_SlideContainer& on) {
-                   auto& objects = on.savedObjects;
-                   std::unique_ptr<DS_ABObj_Constructor> kept = std::move(objects[o]);
-                   objects.clear();
-                   on.savedExtraObjects.clear();
-                   if (kept && RaiseToTheLargestCount(*kept)) objects.push_back(std::move(kept));
-                 }});
-          }
+          continue;
         }
-      });
+        if (!RaiseToTheLargestCount(*object)) continue;
+        allCounted.emplace_back(s, o);
+        cases.push_back({kind + " of slide " + std::to_string(s), s, [o](DS_SlideContainer& on) {
+                           auto& objects = on.savedObjects;
+                           std::unique_ptr<DS_ABObj_Constructor> kept = std::move(objects[o]);
+                           objects.clear();
+                           on.savedExtraObjects.clear();
+                           if (kept && RaiseToTheLargestCount(*kept))
+                             objects.push_back(std::move(kept));
+                         }});
+      }
+    }
+  });
   // Five kinds at their largest counts together, on the first one's slide: the objects are moved
   // there from their own slides before that slide is kept alone.
   for (size_t group = 0; group + 5 <= allCounted.size(); group += 5) {
@@ -169,30 +165,29 @@ std::vector<Case> Cases() {
 
 // The demo with slide `c.slide` alone, changed, held a minute.
 std::filesystem::path Write(const Case& c, size_t index) {
-  const std::vector<uint8_t> bytes = WriteDemoVariant(
-      [&](DS_SlideShow_Light& root) {
-        std::vector<std::unique_ptr<DS_ABObj_Constructor>> gathered;
-        for (const auto& [from, place] : c.gather)
-          gathered.push_back(std::move(root.slides.at(from)->savedObjects.at(place)));
-        DS_SafePtr<DS_SlideContainer> slide = root.slides.at(c.slide);
-        root.slides = {slide};
-        slide->hold.RawValue() = 60.0f;
-        c.change(*slide);
-        for (auto& object : gathered) {
-          if (!object) continue;
-          // A brush comes as 20 of it in mode 2; any other object at its largest count.
-          if (auto* brush = dynamic_cast<DS_FX_Constructor*>(object.get())) {
-            for (int i = 0; i < kBrushesOfAKind; ++i) {
-              std::unique_ptr<DS_FX_Constructor> copy = brush->Clone();
-              copy->guid = GUID::Create();
-              copy->mode.RawValue() = 2;
-              slide->savedObjects.push_back(std::move(copy));
-            }
-          } else if (RaiseToTheLargestCount(*object)) {
-            slide->savedObjects.push_back(std::move(object));
-          }
+  const std::vector<uint8_t> bytes = WriteDemoVariant([&](DS_SlideShow_Light& root) {
+    std::vector<std::unique_ptr<DS_ABObj_Constructor>> gathered;
+    for (const auto& [from, place] : c.gather)
+      gathered.push_back(std::move(root.slides.at(from)->savedObjects.at(place)));
+    DS_SafePtr<DS_SlideContainer> slide = root.slides.at(c.slide);
+    root.slides = {slide};
+    slide->hold.RawValue() = 60.0f;
+    c.change(*slide);
+    for (auto& object : gathered) {
+      if (!object) continue;
+      // A brush comes as 20 of it in mode 2; any other object at its largest count.
+      if (auto* brush = dynamic_cast<DS_FX_Constructor*>(object.get())) {
+        for (int i = 0; i < kBrushesOfAKind; ++i) {
+          std::unique_ptr<DS_FX_Constructor> copy = brush->Clone();
+          copy->guid = GUID::Create();
+          copy->mode.RawValue() = 2;
+          slide->savedObjects.push_back(std::move(copy));
         }
-      });
+      } else if (RaiseToTheLargestCount(*object)) {
+        slide->savedObjects.push_back(std::move(object));
+      }
+    }
+  });
   const std::filesystem::path file = folder / ("case_" + std::to_string(index) + ".prj");
   std::ofstream(file, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
