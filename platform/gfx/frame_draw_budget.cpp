@@ -259,11 +259,6 @@ std::optional<size_t> FrameDrawBudget::HeldCopies(size_t count) {
   return size_t(std::min<uint64_t>(count, share.copyCap));
 }
 
-bool FrameDrawBudget::FitsNow(uint64_t units) {
-  Slide& slide = *budget.slide;
-  return slide.Fits(slide.Of(budget.object), units, 0);
-}
-
 void FrameDrawBudget::DecideCopies(size_t fitted, size_t count) {
   Slide& slide = *budget.slide;
   Slide::Share& share = slide.Of(budget.object);
@@ -333,8 +328,7 @@ uint32_t FrameDrawBudget::Charge::Finish() {
   Slide& slide = *budget.slide;
   Slide::Share& share = slide.Of(budget.object);
   if (made < primitives_) {
-    budget.spent.cut = true;
-    ++budget.refusals;
+    LeaveOut();
     // From now on the object draws no more primitives a frame than it made so far.
     share.primitiveCap = std::min(share.primitiveCap, share.primitives + made);
     slide.Note(share, {Cut::Kind::kPieces, share.primitives + made, 0, 0, 0});

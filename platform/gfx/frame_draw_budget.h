@@ -233,7 +233,7 @@ class FrameDrawBudget {
     while (fitted < count) {
       const uint64_t next = price(fitted);
       total = next > UINT64_MAX - total ? UINT64_MAX : total + next;
-      if (!FitsNow(total)) break;
+      if (!Affords(total)) break;
       ++fitted;
     }
     if (hold)
@@ -316,7 +316,6 @@ class FrameDrawBudget {
   static void Decide(ObjectId object, uint64_t price);
   static bool Admitted(ObjectId object);
   static std::optional<size_t> HeldCopies(size_t count);
-  static bool FitsNow(uint64_t units);
   static void DecideCopies(size_t fitted, size_t count);
 };
 
