@@ -12,6 +12,7 @@
 #include "core/crt_rand.h"
 #include "core/link/builtin_effects.h"
 #include "core/link/builtin_links.h"
+#include "core/registry/class_registries.h"
 #include "fx/colour/ds_color_shift_fx.h"
 #include "platform/gfx/frame_draw_budget.h"
 #include "platform/gfx/lowered_budget.h"
@@ -23,10 +24,6 @@
 
 namespace scene_test {
 namespace {
-
-constexpr const char16_t* kRenderers[] = {
-    u"DS_2D_Light",       u"FakeUndervater",    u"DS_FlameLight",     u"FakeLake2D",
-    u"DS_WaterRingLight", u"DS_GlassBallLight", u"DS_MatrixCodeLight"};
 
 class BudgetDecisions : public SceneTest {
  protected:
@@ -62,10 +59,13 @@ class BudgetDecisions : public SceneTest {
 };
 
 // A brush of each mode that a budget of one unit leaves out of its slide leaves each frame as
-// the slide draws it without the brush under that budget, on every renderer kind: no frame shows
-// a target nothing was drawn into. With the budget, the brush shows.
+// the slide draws it without the brush under that budget, on every renderer kind the player
+// registers: no frame shows a target nothing was drawn into. With the budget, the brush shows.
 TEST_F(BudgetDecisions, ABrushLeftOutLeavesEveryRendererAsWithoutIt) {
-  for (const char16_t* renderer : kRenderers) {
+  const std::vector<zkw_string> renderers = GetRendererRegistry().Names();
+  EXPECT_GE(renderers.size(), 7u);
+  for (const zkw_string& name : renderers) {
+    const char16_t* renderer = name.c_str();
     SCOPED_TRACE(ToUtf8(renderer));
     const std::vector<std::vector<uint32_t>> shown = Frames(renderer, 1);
     const LoweredBudget lowered(1);
