@@ -600,14 +600,13 @@ std::vector<uint8_t> ProjectWithMusic(const std::filesystem::path& folder, int p
   return project.Write();
 }
 
-// Enough pictures that the Release player here makes their textures for 1.9 s after it has read
-// them (30 took 0.55 s), eight times kWorkAfterTheEnding. Loaded, they would take 1.7 GB; the
-// tests end the player long before.
+// Enough pictures that the player is still loading when it has read three quarters of them.
+// Since pictures are decoded for the slides that come, what is left of the loading then is
+// short, and a run may pass that point before the test sees it (it is played again).
 constexpr int kSlowLoadingPictures = 90;
 
 // Waits until the player loads the pictures of ProjectWithMusic(folder, pictures): it has read
-// three quarters of their bytes (what else it reads before is far less). It reads them before it
-// makes their textures, which takes it most of the loading.
+// three quarters of their bytes (what else it reads before is far less).
 bool WaitForLoading(const Child& player, int pictures) {
   return WaitForBytesRead(player.Pid(), uintmax_t(pictures) * FullHdPicture().size() * 3 / 4,
                           kStartLimit);
@@ -817,15 +816,24 @@ TEST_F(PlayerEnding, ASignalWhileLoadingEndsThePlayerAtOnce) {
   ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
-    Child player = StartPlayer(display, {project});
-    ASSERT_TRUE(player.Started());
-    ASSERT_TRUE(WaitForLoading(player, kSlowLoadingPictures)) << player.Output();
-    ASSERT_TRUE(display.TopLevelWindows().empty()) << "loaded before the signal could come";
-    const auto work = WorkAfterSignal(player.Pid(), signal, kEndLimit);
-    ASSERT_TRUE(work) << "the player goes on\n" << player.Output();
-    EXPECT_LE(*work, kWorkAfterTheEnding)
-        << "the player loaded on for " << work->count() << " ms of processor time";
-    ExpectEndedWith(player, 0);
+    // A run whose window is up when the test has seen the loading passed its point before the
+    // signal could come: it is ended and played again.
+    bool sent = false;
+    for (int run = 0; run < kRunsToSeeAPoint && !sent; ++run) {
+      Child player = StartPlayer(display, {project});
+      ASSERT_TRUE(player.Started());
+      ASSERT_TRUE(WaitForLoading(player, kSlowLoadingPictures)) << player.Output();
+      sent = display.TopLevelWindows().empty();
+      const auto work = WorkAfterSignal(player.Pid(), signal, kEndLimit);
+      ASSERT_TRUE(work) << "the player goes on\n" << player.Output();
+      if (sent) {
+        EXPECT_LE(*work, kWorkAfterTheEnding)
+            << "the player loaded on for " << work->count() << " ms of processor time";
+      }
+      ExpectEndedWith(player, 0);
+    }
+    EXPECT_TRUE(sent) << "the player loaded before the signal could come, " << kRunsToSeeAPoint
+                      << " times";
   }
 }
 
