@@ -1,9 +1,11 @@
 // What the software renderer spends on a draw, against which the frame's draw budget's constants
 // are set (platform/gfx/frame_draw_budget.h): on a headless device of 640 x 480, the time of
 // - a pixel of the plainest fill (full-screen textured quads, blended): the budget's unit;
+// - a fixed-function pixel in other states: untextured, written over, the nearest texel,
+//   coordinates clamped, mirrored or at a border, two textures;
 // - a small triangle (a batch of one-pixel quads), its pixel taken off;
 // - a triangle's edges (batches of quads of 16, 25 and 64 pixels a side), its pixels and what a
-//   small triangle costs taken off, a unit of the square root of its area;
+//   small triangle costs taken off, a pixel of the length of its sides;
 // - a draw call of a small quad, with a texture change between calls;
 // - a pixel of each technique of the player's built-in effects (full-screen quads with the
 //   effect's defaults, its loops at their longest), against the plain pixel, beside the cost its
@@ -93,6 +95,8 @@ struct Fixture {
     device->SetTextureStageState(0, TextureStageState::AlphaOp, TextureOp::Modulate);
     device->SetSamplerState(0, SamplerState::MinFilter, TextureFilter::Linear);
     device->SetSamplerState(0, SamplerState::MagFilter, TextureFilter::Linear);
+    device->SetSamplerState(0, SamplerState::AddressU, TextureAddress::Wrap);
+    device->SetSamplerState(0, SamplerState::AddressV, TextureAddress::Wrap);
     device->SetTexture(0, textures[0].Get());
     device->SetFVF(kFvf);
   }
@@ -145,6 +149,33 @@ void BM_PlainPixel(benchmark::State& state) {
   state.counters["ns_pixel"] = f.plainPixel * 1e9;
 }
 
+// A fixed-function pixel in another state than the plain one (`change` sets it): full-screen
+// quads as the plain pixel's, against it, beside what the budget charges for it.
+void BM_FixedPixel(benchmark::State& state, void (*change)(Fixture&)) {
+  Fixture& f = F();
+  f.PlainState();
+  change(f);
+  const ComPtr<VertexBuffer> quads = f.Buffer(Quads(kScreens, 0));
+  f.device->SetStreamSource(0, quads.Get(), 0, sizeof(Vertex));
+  uint64_t charged = 0;
+  const double seconds = f.Least(state, [&] {
+    const FrameDrawBudget::Frame frame;
+    f.device->DrawPrimitive(PrimitiveType::TriangleList, 0, 2 * kScreens);
+    charged = FrameDrawBudget::ThisFrame().pixels;
+  });
+  f.device->SetTexture(1, nullptr);
+  f.device->SetTextureStageState(1, TextureStageState::ColorOp, TextureOp::Disable);
+  const double pixel = seconds / (kScreens * kScreen);
+  state.counters["ns_pixel"] = pixel * 1e9;
+  state.counters["units"] = pixel / f.plainPixel;
+  state.counters["budget_units"] = double(charged) / (kScreens * kScreen);
+}
+
+void Address(Fixture& f, uint32_t mode) {
+  f.device->SetSamplerState(0, SamplerState::AddressU, mode);
+  f.device->SetSamplerState(0, SamplerState::AddressV, mode);
+}
+
 // A small triangle: one-pixel quads in one call, their pixels taken off; or the same quads with
 // every face dropped by the cull mode (`cull`), which fill nothing.
 void BM_Triangle(benchmark::State& state, uint32_t cull) {
@@ -170,7 +201,7 @@ void BM_Triangle(benchmark::State& state, uint32_t cull) {
 }
 
 // A triangle's edges: quads of `side` pixels in one call, about 60 screens of them; what is left
-// after their pixels and triangles, a unit of the square root of a triangle's area.
+// after their pixels and triangles, a pixel of the length of a triangle's sides.
 void BM_Edge(benchmark::State& state, float side) {
   Fixture& f = F();
   f.PlainState();
@@ -181,8 +212,8 @@ void BM_Edge(benchmark::State& state, float side) {
       f.Least(state, [&] { f.device->DrawPrimitive(PrimitiveType::TriangleList, 0, 2 * quads); });
   const double pixels = double(quads) * side * side;
   const double edges = seconds - pixels * f.plainPixel - 2.0 * quads * f.triangle;
-  const double roots = 2.0 * quads * std::sqrt(side * side / 2.0);
-  state.counters["units"] = edges / roots / f.plainPixel;
+  const double sides = 2.0 * quads * (2 + std::sqrt(2.0)) * side;
+  state.counters["units"] = edges / sides / f.plainPixel;
   state.counters["budget_units"] = FrameDrawBudget::kPerEdge;
 }
 
@@ -329,6 +360,36 @@ int main(int argc, char** argv) {
     return 1;
   }
   benchmark::RegisterBenchmark("plain pixel", BM_PlainPixel)->Unit(benchmark::kMillisecond);
+  const struct {
+    const char* name;
+    void (*change)(Fixture&);
+  } fixedPixels[] = {
+      {"untextured, written over",
+       [](Fixture& f) {
+         f.device->SetTexture(0, nullptr);
+         f.device->SetRenderState(RenderState::AlphaBlendEnable, 0);
+       }},
+      {"untextured", [](Fixture& f) { f.device->SetTexture(0, nullptr); }},
+      {"written over",
+       [](Fixture& f) { f.device->SetRenderState(RenderState::AlphaBlendEnable, 0); }},
+      {"the nearest texel",
+       [](Fixture& f) {
+         f.device->SetSamplerState(0, SamplerState::MinFilter, TextureFilter::Point);
+         f.device->SetSamplerState(0, SamplerState::MagFilter, TextureFilter::Point);
+       }},
+      {"clamped", [](Fixture& f) { Address(f, TextureAddress::Clamp); }},
+      {"mirrored", [](Fixture& f) { Address(f, TextureAddress::Mirror); }},
+      {"at a border", [](Fixture& f) { Address(f, TextureAddress::Border); }},
+      {"two textures",
+       [](Fixture& f) {
+         f.device->SetTexture(1, f.textures[1].Get());
+         f.device->SetTextureStageState(1, TextureStageState::ColorOp, TextureOp::Modulate);
+       }},
+  };
+  for (const auto& pixel : fixedPixels)
+    benchmark::RegisterBenchmark((std::string("pixel, ") + pixel.name).c_str(), BM_FixedPixel,
+                                 pixel.change)
+        ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("triangle", BM_Triangle, Cull::None)->Unit(benchmark::kMillisecond);
   for (const uint32_t cull : {Cull::CW, Cull::CCW})
     benchmark::RegisterBenchmark(("triangle, cull " + std::to_string(cull)).c_str(), BM_Triangle,

@@ -269,9 +269,14 @@ class Device final : public Unknown {
   void FlushBackBufferClear();
   HResult Draw(PrimitiveType type, uint32_t primitiveCount, bool indexed, int32_t baseVertex,
                uint32_t first, const CallSite& site);
-  // The budget units of a pixel of the render target (Texture::BudgetShare; the back buffer's
-  // its share of FrameDrawBudget::kScreen).
-  double BudgetShare() const;
+  // What a pixel's width and height on the render target count in the frame's draw budget: the
+  // back buffer spread over the budget's screen, FrameDrawBudget::kScreenWidth x kScreenHeight,
+  // a target that says its reference area (Texture::SetReferenceArea) over that area in the
+  // screen's shape, any other as its own pixels. A pixel counts x times y units.
+  struct BudgetScale {
+    double x = 1, y = 1;
+  };
+  BudgetScale TargetBudgetScale() const;
   // Where a draw's vertices come from and land, for the frame's draw budget; `toClip` holds the
   // transform it names.
   DrawArea::Source AreaSource(PrimitiveType type, bool indexed, int32_t baseVertex, uint32_t first,

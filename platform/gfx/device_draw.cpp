@@ -9,6 +9,7 @@
 
 #include "platform/gfx/device.h"
 #include "platform/gfx/draw_area.h"
+#include "platform/gfx/fill_cost.h"
 #include "platform/gfx/fixed_function.h"
 #include "platform/gfx/frame_draw_budget.h"
 #include "platform/gfx/gl_cache.h"
@@ -188,14 +189,19 @@ uint64_t PixelUnits(double units) {
 
 }  // namespace
 
-double Device::BudgetShare() const {
-  if (!renderTarget_) return 1.0;
-  if (renderTarget_.Get() == backBuffer_.Get()) {
-    const double screen = double(backBuffer_->Width()) * backBuffer_->Height();
-    return screen > 0 ? double(FrameDrawBudget::kScreen) / screen : 1.0;
-  }
+Device::BudgetScale Device::TargetBudgetScale() const {
+  if (!renderTarget_) return {};
+  // The screen's shape at `area` pixels, over `width` x `height`.
+  const auto over = [](double area, double width, double height) -> BudgetScale {
+    if (!(area > 0) || !(width > 0) || !(height > 0)) return {};
+    const double k = std::sqrt(area / double(FrameDrawBudget::kScreen));
+    return {FrameDrawBudget::kScreenWidth * k / width, FrameDrawBudget::kScreenHeight * k / height};
+  };
+  if (renderTarget_.Get() == backBuffer_.Get())
+    return over(double(FrameDrawBudget::kScreen), backBuffer_->Width(), backBuffer_->Height());
   const Texture* texture = renderTarget_->Container();
-  return texture != nullptr ? texture->BudgetShare() : 1.0;
+  if (texture == nullptr) return {};
+  return over(texture->ReferenceArea(), texture->Width(), texture->Height());
 }
 
 DrawArea::Source Device::AreaSource(PrimitiveType type, bool indexed, int32_t baseVertex,
@@ -221,6 +227,8 @@ DrawArea::Source Device::AreaSource(PrimitiveType type, bool indexed, int32_t ba
   }
   source.viewport = state_.viewport;
   source.cull = state_.Get(RenderState::CullMode);
+  const BudgetScale scale = TargetBudgetScale();
+  source.lengthScaleX = scale.x, source.lengthScaleY = scale.y;
   return source;
 }
 
@@ -307,19 +315,29 @@ HResult Device::Draw(PrimitiveType type, uint32_t primitiveCount, bool indexed, 
     }
   }
 
+  // The stages that have a texture to sample.
+  uint32_t textured = 0;
+  for (int i = 0; i < kMaxTextureStages; ++i) {
+    const Texture* t = textures_[i].Get();
+    if (t && !t->IsLost() && t->GlName()) textured |= 1u << i;
+  }
+  const FfKey key = FfKey::Make(state_, layout, textured);
+
   // The frame's budget takes what the draw costs, or what of it fits (frame_draw_budget.h).
   FrameDrawBudget::Charge charge(primitiveCount);
   if (charge.Counts() || logEnabled_) {
     D3DXMATRIX toClip;
     DrawArea area(AreaSource(type, indexed, baseVertex, first, layout, toClip));
     // A pixel counts what it would be at the budget's screen (a window's pixel its share of
-    // kScreen, a target's what the target says), times what its fragment code costs.
-    const double share = BudgetShare();
-    const double units = (program_ ? program_->FillCost() : 1.0) * share;
+    // kScreen, a target's what the target says), times what its fragment code costs; the sides'
+    // lengths come counted so.
+    const BudgetScale scale = TargetBudgetScale();
+    const double share = scale.x * scale.y;
+    const double fill = program_ ? program_->FillCost() : FixedFillCost(state_, key);
     for (uint32_t i = 0; i < primitiveCount; ++i) {
-      const double filled = area.Next();
-      if (!charge.Add(FrameDrawBudget::EdgeUnits(filled * share), PixelUnits(filled * units),
-                      filled))
+      const DrawArea::Filled filled = area.Next();
+      if (!charge.Add(FrameDrawBudget::EdgeUnits(filled.perimeter, fill),
+                      PixelUnits(filled.area * share * fill), filled.area))
         break;
     }
   }
@@ -331,11 +349,9 @@ HResult Device::Draw(PrimitiveType type, uint32_t primitiveCount, bool indexed, 
   if (!BindTarget(state_.Get(RenderState::ZEnable) != ZBuffer::False)) return kOk;
 
   // Textures and samplers of the stages.
-  uint32_t textured = 0;
   for (int i = 0; i < kMaxTextureStages; ++i) {
     const Texture* t = textures_[i].Get();
-    if (t && !t->IsLost() && t->GlName()) {
-      textured |= 1u << i;
+    if ((textured >> i) & 1) {
       t->DefineUnwrittenLevels();
       cache_->BindTexture(i, t->GlName());
       const auto& ss = state_.samplerStates[i];
@@ -351,7 +367,6 @@ HResult Device::Draw(PrimitiveType type, uint32_t primitiveCount, bool indexed, 
     }
   }
 
-  const FfKey key = FfKey::Make(state_, layout, textured);
   const bool ok = program_ ? program_->Use(*this, key.VertexPart(), fixedVertexStage_)
                            : fixedFunction_->Use(key);
   if (!ok) return kFail;

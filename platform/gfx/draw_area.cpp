@@ -51,6 +51,17 @@ double TwiceSignedArea(const Polygon& p) {
   return sum;
 }
 
+// The length of the polygon's sides, a pixel's width counting `sx` and its height `sy`.
+double Perimeter(const Polygon& p, double sx, double sy) {
+  double sum = 0;
+  for (size_t i = 0; i < p.n; ++i) {
+    const size_t j = (i + 1) % p.n;
+    const double dx = (p.x[j] - p.x[i]) * sx, dy = (p.y[j] - p.y[i]) * sy;
+    sum += std::sqrt(dx * dx + dy * dy);
+  }
+  return sum;
+}
+
 // Below this w a point lies at the eye: what lies behind it is clipped away.
 constexpr double kNearestW = 1e-6;
 
@@ -95,7 +106,7 @@ DrawArea::Point DrawArea::Vertex(uint32_t k) const {
       x * m._13 + y * m._23 + z * m._33 + w * m._43, x * m._14 + y * m._24 + z * m._34 + w * m._44};
 }
 
-double DrawArea::Triangle(const Point& a, const Point& b, const Point& c) const {
+DrawArea::Filled DrawArea::Triangle(const Point& a, const Point& b, const Point& c) const {
   const Viewport& v = source_.viewport;
   Polygon p;
   for (const Point* q : {&a, &b, &c})
@@ -115,7 +126,7 @@ double DrawArea::Triangle(const Point& a, const Point& b, const Point& c) const 
       p.y[i] = v.y + (1.0 - p.y[i] / p.w[i]) * 0.5 * v.height;
     }
   }
-  if (p.n < 3) return 0;
+  if (p.n < 3) return {};
   const double left = v.x, top = v.y, right = double(v.x) + v.width,
                bottom = double(v.y) + v.height;
   const auto [minX, maxX] = std::minmax_element(p.x.begin(), p.x.begin() + p.n);
@@ -125,35 +136,42 @@ double DrawArea::Triangle(const Point& a, const Point& b, const Point& c) const 
     p = ClipBy(p, [right](const Polygon& q, size_t i) { return right - q.x[i]; });
     p = ClipBy(p, [top](const Polygon& q, size_t i) { return q.y[i] - top; });
     p = ClipBy(p, [bottom](const Polygon& q, size_t i) { return bottom - q.y[i]; });
-    if (p.n < 3) return 0;
+    if (p.n < 3) return {};
   }
   const double twice = TwiceSignedArea(p);
-  if (!std::isfinite(twice)) return 0;
-  if (source_.cull == Cull::CW && twice > 0) return 0;
-  if (source_.cull == Cull::CCW && twice < 0) return 0;
-  return std::abs(twice) * 0.5;
+  if (!std::isfinite(twice)) return {};
+  if (source_.cull == Cull::CW && twice > 0) return {};
+  if (source_.cull == Cull::CCW && twice < 0) return {};
+  return {std::abs(twice) * 0.5, Perimeter(p, source_.lengthScaleX, source_.lengthScaleY)};
 }
 
-double DrawArea::Line(const Point& a, const Point& b) const {
+DrawArea::Filled DrawArea::Line(const Point& a, const Point& b) const {
   const Viewport& v = source_.viewport;
   const double longest = std::max(v.width, v.height);
   double ax = a.x, ay = a.y, bx = b.x, by = b.y;
   if (!source_.pretransformed) {
-    if (a.w < kNearestW || b.w < kNearestW) return longest;
+    if (a.w < kNearestW || b.w < kNearestW)
+      return {longest, longest * std::max(source_.lengthScaleX, source_.lengthScaleY)};
     ax = a.x / a.w * 0.5 * v.width, ay = a.y / a.w * 0.5 * v.height;
     bx = b.x / b.w * 0.5 * v.width, by = b.y / b.w * 0.5 * v.height;
   }
   const double length = std::max(std::abs(bx - ax), std::abs(by - ay));
-  return std::isfinite(length) ? std::min(length, longest) : 0;
+  if (!std::isfinite(length)) return {};
+  const double dx = (bx - ax) * source_.lengthScaleX, dy = (by - ay) * source_.lengthScaleY;
+  return {std::min(length, longest), std::min(std::sqrt(dx * dx + dy * dy), longest)};
 }
 
-double DrawArea::Next() {
+DrawArea::Filled DrawArea::Next() {
   const uint32_t i = next_++;
-  if (source_.toClip == nullptr && !source_.pretransformed)
-    return i == 0 ? double(source_.viewport.width) * source_.viewport.height : 0;
+  if (source_.toClip == nullptr && !source_.pretransformed) {
+    const double width = source_.viewport.width, height = source_.viewport.height;
+    return i == 0 ? Filled{width * height,
+                           2 * (width * source_.lengthScaleX + height * source_.lengthScaleY)}
+                  : Filled{};
+  }
   switch (source_.type) {
     case PrimitiveType::PointList:
-      return 1;
+      return {1, 2 * (source_.lengthScaleX + source_.lengthScaleY)};
     case PrimitiveType::LineList:
       return Line(Vertex(2 * i), Vertex(2 * i + 1));
     case PrimitiveType::LineStrip:
@@ -167,7 +185,7 @@ double DrawArea::Next() {
     case PrimitiveType::TriangleFan:
       return Triangle(Vertex(0), Vertex(i + 1), Vertex(i + 2));
   }
-  return 0;
+  return {};
 }
 
 }  // namespace gfx

@@ -11,7 +11,9 @@ namespace gfx {
 
 // Where the primitives of a draw land on its target, for the frame's draw budget: the area of
 // each one in pixels, in the draw's order, as the rasteriser fills it: clipped to the viewport and
-// to the near plane, 0 for a face the cull mode drops. A line counts its length, a point one pixel.
+// to the near plane, 0 for a face the cull mode drops; and the length of its sides there, along
+// which the rasteriser covers its blocks in part, a pixel's width and height counted as the
+// source says. A line counts its length, a point one pixel.
 class DrawArea {
  public:
   struct Source {
@@ -34,11 +36,18 @@ class DrawArea {
     const D3DXMATRIX* toClip = nullptr;
     Viewport viewport;
     uint32_t cull = 1;  // Cull::None, CW or CCW
+    // What a pixel's width and height count in a length.
+    double lengthScaleX = 1, lengthScaleY = 1;
+  };
+
+  struct Filled {
+    double area = 0;       // pixels
+    double perimeter = 0;  // the length of its sides (scaled); 0 when it fills none
   };
 
   explicit DrawArea(const Source& source);
-  // The area of the next primitive; 0 past the vertices the stream holds.
-  double Next();
+  // The next primitive; nothing past the vertices the stream holds.
+  Filled Next();
 
  private:
   struct Point {
@@ -46,8 +55,8 @@ class DrawArea {
   };
   // Clip space (or pixels, pretransformed) of the k-th vertex the draw reads.
   Point Vertex(uint32_t k) const;
-  double Triangle(const Point& a, const Point& b, const Point& c) const;
-  double Line(const Point& a, const Point& b) const;
+  Filled Triangle(const Point& a, const Point& b, const Point& c) const;
+  Filled Line(const Point& a, const Point& b) const;
 
   Source source_;
   uint32_t next_ = 0;

@@ -279,10 +279,10 @@ FrameDrawBudget::Charge::Charge(uint32_t primitives)
       piece_(budget.piece),
       cost_(kPerDraw) {}
 
-uint64_t FrameDrawBudget::EdgeUnits(double screenArea) {
-  // The device passes areas clipped to the viewport; the bound only keeps lround in its range.
-  return screenArea > 0 ? uint64_t(std::lround(kPerEdge * std::sqrt(std::min(screenArea, 1e12))))
-                        : 0;
+uint64_t FrameDrawBudget::EdgeUnits(double screenPerimeter, double fill) {
+  // The device passes lengths clipped to the viewport; the bound only keeps llround in its range.
+  const double units = kPerEdge * screenPerimeter * fill;
+  return units > 0 ? uint64_t(std::llround(std::min(units, 1e15))) : 0;
 }
 
 bool FrameDrawBudget::Charge::Fits(uint64_t cost, uint32_t primitives) const {

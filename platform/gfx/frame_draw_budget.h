@@ -15,23 +15,28 @@ namespace gfx {
 // draws made outside a frame are not bounded.
 //
 // The software renderer spends its time on four things, and a draw costs each of them, in one
-// unit: a pixel of the plainest fill (a textured, blended pixel).
+// unit: a pixel of the plainest fill (blended, one texture read bilinearly at wrapping
+// coordinates).
 // - The pixels it fills: its area on its target, clipped to the viewport and the near plane,
-//   faces the cull mode drops left out, times what a pixel of its fragment code costs (1, or what
-//   the effect's code declares). A pixel counts what it would at the budget's screen, kScreen:
-//   a window's pixel its share of kScreen, an offscreen target's what the target says
+//   faces the cull mode drops left out, times what a pixel of its fragment code costs (what the
+//   effect's code declares, or for fixed function what its blending and textures cost:
+//   fill_cost.h). A pixel counts what it would at the budget's screen, kScreen: a window's pixel
+//   its share of kScreen, an offscreen target's what the target says
 //   (Texture::SetReferenceArea), so that a project costs the same at every window size.
 // - Its triangles (lines, points), kPerTriangle each: vertex work, set-up and binning; a
 //   triangle that fills no pixel (a face the cull mode drops) kPerDroppedTriangle.
-// - Their edges: the rasteriser's blocks that a triangle covers in part, along its sides, cost
-//   far more a pixel than whole ones; kPerEdge times the square root of the pixels a triangle
-//   fills (as counted at kScreen), which grows as its sides do.
-// - The call itself, kPerDraw: validation, state and program changes.
+// - Their edges: the rasteriser's blocks that a triangle covers in part, along its sides, are
+//   shaded whole and masked; kPerEdge pixels of its fill for each pixel of its sides' length (as
+//   counted at kScreen), so that a long thin triangle costs what its many part blocks do.
+// - The call itself, kPerDraw: validation, state and program changes, and the work of the object
+//   that makes it around it (its transforms, materials and parts).
 // bench/platform/draw_cost_bench.cpp measures them: Mesa's llvmpipe on one core (LP_NUM_THREADS=1)
 // at 640 x 480 fills a plain pixel in about 6 ns, a small triangle of a batch costs about 55
-// pixels (one of a mesh about 25), one the cull mode drops 2 to 3, its edges 11 to 14 pixels a
-// square root of its area, and a call with a texture change about 600; the effects' fragment
-// code costs 1 to 8 plain pixels.
+// pixels (one of a mesh about 25), one the cull mode drops 2 to 3, its sides about 3 pixels a
+// pixel of their length, and a bare call with a texture change about 600; the effects' fragment
+// code costs 1 to 8 plain pixels. A draw as the objects that make tens of thousands of them make
+// it (3D copies, butterflies: bench/player/frame_budget_bench.cpp) takes 15 to 30 us of a frame;
+// kPerDraw, about 15 us, bounds how many a frame makes.
 //
 // The budget is set far above what a scene an author makes costs (kPerFrame), so that it never
 // changes such a scene; it bounds the hostile ones. What it decides for an object it decides for
@@ -53,12 +58,13 @@ class FrameDrawBudget {
   static constexpr uint64_t kPerTriangle = 48;
   // A triangle that fills no pixel: a face the cull mode drops, one outside the viewport.
   static constexpr uint64_t kPerDroppedTriangle = 4;
-  static constexpr double kPerEdge = 10;
-  static constexpr uint64_t kPerDraw = 600;
-  // 1.25 times the costliest frame of 400 generated scenes an author makes (about 160 million,
-  // bench/player/ordinary_scenes_bench.cpp): about 650 screens of plain fill, or 4 million
-  // triangles, and 1.3 s of a core's work at 640 x 480.
-  static constexpr uint64_t kPerFrame = 200'000'000;
+  static constexpr double kPerEdge = 3;
+  static constexpr uint64_t kPerDraw = 2500;
+  // 1.1 times the costliest frame of 400 generated scenes an author makes (about 162 million,
+  // bench/player/ordinary_scenes_bench.cpp): about 590 screens of plain fill, or 3.7 million
+  // triangles, and at most 1.5 s of a core's work at 640 x 480 for the heaviest kinds
+  // (bench/player/frame_budget_bench.cpp).
+  static constexpr uint64_t kPerFrame = 180'000'000;
 
   // The budget each frame starts with: kPerFrame, unless a host lowered it (a test that draws a
   // frame at the budget). Never above kPerFrame.
@@ -256,8 +262,9 @@ class FrameDrawBudget {
   static constexpr uint64_t CallCost(uint64_t triangles) {
     return kPerDraw + kPerDroppedTriangle * triangles;
   }
-  // The edge units of a triangle that fills `screenArea` pixels as counted at kScreen.
-  static uint64_t EdgeUnits(double screenArea);
+  // The edge units of a triangle whose sides are `screenPerimeter` pixels long as counted at
+  // kScreen, and a pixel of whose fill costs `fill`.
+  static uint64_t EdgeUnits(double screenPerimeter, double fill);
 
   // The device's side: one draw of `primitives` primitives, each added in order with its edge
   // units and the pixel units it fills; Finish takes what is made from the budget and answers how

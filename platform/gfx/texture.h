@@ -74,11 +74,7 @@ class Texture final : public Resource {
   // the pixels it has. A target whose size follows the window says so, so that a project costs
   // the same at every window size; one that does not (0, the default) counts its own pixels.
   void SetReferenceArea(double pixels) { referenceArea_ = pixels; }
-  // The budget units of one of its pixels.
-  double BudgetShare() const {
-    const double own = double(Width()) * Height();
-    return referenceArea_ > 0 && own > 0 ? referenceArea_ / own : 1.0;
-  }
+  double ReferenceArea() const { return referenceArea_; }
 
   // ---- contents made when they are needed ----
   // Writes the levels (WriteLevel) when something needs them while they hold nothing: a draw

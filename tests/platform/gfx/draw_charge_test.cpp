@@ -18,8 +18,33 @@ namespace {
 using Budget = FrameDrawBudget;
 
 constexpr uint32_t kTarget = 64;
-// A pixel of the back buffer counts its share of the budget's screen: 75 units here.
+// A pixel of the back buffer counts its share of the budget's screen: 75 units here; in a length
+// its width counts 10 and its height 7.5 (the target spread over 640 x 480).
 constexpr double kUnitsPerPixel = double(Budget::kScreen) / (kTarget * kTarget);
+constexpr double kWidthUnits = double(Budget::kScreenWidth) / kTarget,
+                 kHeightUnits = double(Budget::kScreenHeight) / kTarget;
+
+// The length of a side `dx` pixels across and `dy` down, counted so.
+double Length(double dx, double dy) {
+  return std::hypot(dx * kWidthUnits, dy * kHeightUnits);
+}
+
+// The plainest fill, what a unit of the budget is: blended, one white texture read bilinearly at
+// wrapping coordinates.
+ComPtr<Texture> UsePlainFill(Device& device) {
+  device.SetRenderState(RenderState::AlphaBlendEnable, 1);
+  device.SetRenderState(RenderState::SrcBlend, Blend::SrcAlpha);
+  device.SetRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
+  device.SetTextureStageState(0, TextureStageState::ColorOp, TextureOp::Modulate);
+  device.SetTextureStageState(0, TextureStageState::AlphaOp, TextureOp::Modulate);
+  device.SetSamplerState(0, SamplerState::MinFilter, TextureFilter::Linear);
+  device.SetSamplerState(0, SamplerState::MagFilter, TextureFilter::Linear);
+  device.SetSamplerState(0, SamplerState::AddressU, TextureAddress::Wrap);
+  device.SetSamplerState(0, SamplerState::AddressV, TextureAddress::Wrap);
+  ComPtr<Texture> white = TextureFromTexels(&device, 2, 2, std::vector<uint32_t>(4, kWhite));
+  device.SetTexture(0, white.Get());
+  return white;
+}
 
 class DrawCharge : public GfxTest {
  protected:
@@ -29,6 +54,7 @@ class DrawCharge : public GfxTest {
     device_->SetRenderState(RenderState::Lighting, 0);
     device_->SetRenderState(RenderState::CullMode, Cull::None);
     device_->SetRenderState(RenderState::ZEnable, 0);
+    white_ = UsePlainFill(*device_);
     device_->EnableFrameLog(true);
   }
 
@@ -48,15 +74,17 @@ class DrawCharge : public GfxTest {
                                        {x1, y0, 0.5f, 1, kWhite, 1, 0}},
                                       kScreenFvf);
   }
+
+  ComPtr<Texture> white_;
 };
 
 // Draws in every way a draw can place its pixels, each alone on a black target: what the device
 // says it fills is what the rasteriser lit, within the pixels along the edges; what it charges is
 // the call, 48 a primitive (4 one that fills nothing), their edges and those pixels in the budget's
-// units; the frame spent what its draws were charged. The edges of n primitives that fill A pixels
-// together cost kPerEdge times the sum of the square roots of their areas: between kPerEdge times
-// the square root of A (one primitive) and of n times A (n equal ones), A counted at the budget's
-// screen.
+// units; the frame spent what its draws were charged. The edges cost kPerEdge a pixel of the
+// length of the primitives' sides as they lie on the target, counted at the budget's screen: where
+// the shapes are not plain, no less than the sides of one round shape of their area, no more than
+// the target's sides each.
 TEST_F(DrawCharge, EachDrawIsChargedThePixelsItFills) {
   D3DXMATRIX perspective, identity;
   D3DXMatrixPerspectiveFovLH(&perspective, 1.5707964f, 1.0f, 1.0f, 100.0f);
@@ -97,6 +125,8 @@ TEST_F(DrawCharge, EachDrawIsChargedThePixelsItFills) {
   std::memcpy(p, quadIndices, sizeof quadIndices);
   indices->Unlock();
 
+  // The two triangles of the quad inside, 32 x 16 pixels.
+  const double quadSides = 2 * (Length(32, 0) + Length(0, 16) + Length(32, 16));
   const auto strip = [&](VertexBuffer* vb) {
     device_->SetFVF(kScreenFvf);
     device_->SetStreamSource(0, vb, 0, sizeof(ScreenVertex));
@@ -107,8 +137,9 @@ TEST_F(DrawCharge, EachDrawIsChargedThePixelsItFills) {
     std::function<void()> draw;
     uint32_t primitives;
     uint32_t dropped = 0;  // of them, those that fill no pixel
+    double sides = 0;      // the length of their sides on the target, where it is plain
   } cases[] = {
-      {"a quad inside the target", [&] { strip(inside.Get()); }, 2},
+      {"a quad inside the target", [&] { strip(inside.Get()); }, 2, 0, quadSides},
       {"a quad half past the left edge", [&] { strip(across.Get()); }, 2},
       {"the target through a viewport of a quarter of it",
        [&] {
@@ -118,7 +149,7 @@ TEST_F(DrawCharge, EachDrawIsChargedThePixelsItFills) {
          const Viewport all{0, 0, kTarget, kTarget, 0, 1};
          device_->SetViewport(&all);
        },
-       2},
+       2, 0, 2 * (Length(32, 0) + Length(0, 32) + Length(32, 32))},
       {"faces that run clockwise, culled",
        [&] {
          device_->SetRenderState(RenderState::CullMode, Cull::CW);
@@ -130,7 +161,7 @@ TEST_F(DrawCharge, EachDrawIsChargedThePixelsItFills) {
          device_->SetRenderState(RenderState::CullMode, Cull::CCW);
          strip(inside.Get());
        },
-       2},
+       2, 0, quadSides},
       {"a floor cut by the near plane, in perspective",
        [&] {
          device_->SetRenderState(RenderState::CullMode, Cull::None);
@@ -147,7 +178,7 @@ TEST_F(DrawCharge, EachDrawIsChargedThePixelsItFills) {
          device_->SetStreamSource(0, fan.Get(), 0, sizeof(ScreenVertex));
          device_->DrawPrimitive(PrimitiveType::TriangleFan, 0, 4);
        },
-       4},
+       4, 0, 2 * Length(44, 0) + 2 * Length(0, 44) + 8 * Length(22, 22)},
       {"an indexed list past its base vertex",
        [&] {
          device_->SetFVF(kScreenFvf);
@@ -155,7 +186,7 @@ TEST_F(DrawCharge, EachDrawIsChargedThePixelsItFills) {
          device_->SetIndices(indices.Get());
          device_->DrawIndexedPrimitive(PrimitiveType::TriangleList, 4, 0, 4, 0, 2);
        },
-       2},
+       2, 0, 2 * (Length(56, 0) + Length(0, 20) + Length(56, 20))},
   };
   const Budget::Frame frame;
   uint64_t charged = 0;
@@ -175,9 +206,14 @@ TEST_F(DrawCharge, EachDrawIsChargedThePixelsItFills) {
     const uint64_t units = after.pixels - before.pixels;
     EXPECT_NEAR(double(units), drawn.pixels * kUnitsPerPixel, c.primitives);
     const double edges = double(after.edges - before.edges);
-    const double counted = drawn.pixels * kUnitsPerPixel;
-    EXPECT_GE(edges + c.primitives, Budget::kPerEdge * std::sqrt(counted));
-    EXPECT_LE(edges, Budget::kPerEdge * std::sqrt(c.primitives * counted) + c.primitives);
+    if (c.sides > 0) {
+      EXPECT_NEAR(edges, Budget::kPerEdge * c.sides, c.primitives);
+    } else {
+      const double lit = c.primitives - c.dropped;
+      EXPECT_GE(edges + lit, Budget::kPerEdge * 2 * std::sqrt(M_PI * double(units)));
+      EXPECT_LE(edges,
+                Budget::kPerEdge * lit * (Length(2 * kTarget, 0) + Length(0, 2 * kTarget)) + lit);
+    }
     const uint64_t triangles =
         Budget::kPerTriangle * (c.primitives - c.dropped) + Budget::kPerDroppedTriangle * c.dropped;
     EXPECT_EQ(drawn.cost, Budget::kPerDraw + triangles + after.edges - before.edges + units);
@@ -186,6 +222,68 @@ TEST_F(DrawCharge, EachDrawIsChargedThePixelsItFills) {
   }
   EXPECT_EQ(Budget::ThisFrame().cost, charged);
   EXPECT_EQ(Budget::ThisFrame().draws, std::size(cases));
+}
+
+// A fixed-function pixel is charged what its state makes the rasteriser do, against the plain
+// one: less without blending or a texture, or reading the nearest texel; more at coordinates that
+// stop at the edge, more still where they mirror or meet a border colour, and more with a second
+// texture.
+TEST_F(DrawCharge, FixedFunctionPixelsCostWhatTheirStateMakesTheRasteriserDo) {
+  ComPtr<VertexBuffer> quad = Quad(8, 8, 40, 24);
+  const Budget::Frame frame;
+  const auto perPixel = [&](const std::function<void()>& change) {
+    UsePlainFill(*device_);
+    change();
+    device_->SetFVF(kScreenFvf);
+    device_->SetStreamSource(0, quad.Get(), 0, sizeof(ScreenVertex));
+    const uint64_t before = Budget::ThisFrame().pixels;
+    device_->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2);
+    device_->SetTexture(1, nullptr);
+    device_->SetTextureStageState(1, TextureStageState::ColorOp, TextureOp::Disable);
+    return double(Budget::ThisFrame().pixels - before) / (512 * kUnitsPerPixel);
+  };
+  const auto address = [&](uint32_t mode) {
+    return [&, mode] {
+      device_->SetSamplerState(0, SamplerState::AddressU, mode);
+      device_->SetSamplerState(0, SamplerState::AddressV, mode);
+    };
+  };
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } cheapestFirst[] = {
+      {"untextured, written over",
+       [&] {
+         device_->SetTexture(0, nullptr);
+         device_->SetRenderState(RenderState::AlphaBlendEnable, 0);
+       }},
+      {"untextured, blended", [&] { device_->SetTexture(0, nullptr); }},
+      {"the nearest texel",
+       [&] {
+         device_->SetSamplerState(0, SamplerState::MinFilter, TextureFilter::Point);
+         device_->SetSamplerState(0, SamplerState::MagFilter, TextureFilter::Point);
+       }},
+      {"plain", [] {}},
+      {"clamped", address(TextureAddress::Clamp)},
+      {"mirrored", address(TextureAddress::Mirror)},
+      {"mirrored, and a second texture",
+       [&] {
+         address(TextureAddress::Mirror)();
+         device_->SetTexture(1, white_.Get());
+         device_->SetTextureStageState(1, TextureStageState::ColorOp, TextureOp::Modulate);
+       }},
+  };
+  double cheaper = 0;
+  for (const auto& c : cheapestFirst) {
+    SCOPED_TRACE(c.name);
+    const double cost = perPixel(c.change);
+    EXPECT_GT(cost, cheaper);
+    if (std::string(c.name) == "plain") {
+      EXPECT_NEAR(cost, 1.0, 0.01);
+    }
+    cheaper = cost;
+  }
+  EXPECT_EQ(perPixel(address(TextureAddress::Border)), perPixel(address(TextureAddress::Mirror)));
 }
 
 // An effect whose fragment code costs three plain pixels a pixel is charged three times its
@@ -243,11 +341,11 @@ void main() { color = vec4(1.0); }
               kTarget * kTarget * kUnitsPerPixel, 1);
 }
 
-// On a back buffer of twice the budget's screen each way, a pixel counts a quarter: the whole back
-// buffer counts one screen, as it does at 640 x 480, its edges too (two triangles of half a
-// screen each). An offscreen target counts what it says it would hold at the budget's screen
-// (one made at a multiple of the window), and one that says nothing its own pixels, whatever the
-// window's size.
+// On a back buffer of twice the budget's screen each way, a pixel counts a quarter and a length a
+// half: the whole back buffer counts one screen, as it does at 640 x 480, its edges too (two
+// triangles of 640, 480 and 800 pixels' sides). An offscreen target counts what it says it would
+// hold at the budget's screen (one made at a multiple of the window), and one that says nothing its
+// own pixels, whatever the window's size.
 TEST(DrawChargeOnALargeScreen, APixelCountsItsShareOfTheBudgetsScreen) {
   UseHeadlessSdl();
   ComPtr<Device> device;
@@ -268,11 +366,11 @@ TEST(DrawChargeOnALargeScreen, APixelCountsItsShareOfTheBudgetsScreen) {
   vb->Unlock();
   device->SetFVF(kScreenFvf);
   device->SetStreamSource(0, vb.Get(), 0, sizeof(ScreenVertex));
+  const ComPtr<Texture> white = UsePlainFill(*device);
   const Budget::Frame frame;
   device->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2);
   EXPECT_NEAR(double(Budget::ThisFrame().pixels), double(Budget::kScreen), 2);
-  EXPECT_NEAR(double(Budget::ThisFrame().edges),
-              2 * Budget::kPerEdge * std::sqrt(Budget::kScreen / 2.0), 2);
+  EXPECT_NEAR(double(Budget::ThisFrame().edges), 2 * Budget::kPerEdge * (640 + 480 + 800), 2);
 
   for (const double reference : {0.0, 9.0 * Budget::kScreen}) {
     SCOPED_TRACE(reference);

@@ -26,10 +26,11 @@ uint32_t DrawPieces(Budget::ObjectId object, uint32_t primitives, uint64_t pixel
   return Draw(primitives, pixels);
 }
 
-// A frame holds 200,000,000 units: a draw of 446,427 primitives of 400 units (199,999,896 with its
-// call) is made whole, one of a primitive more (200,000,344) is refused.
-TEST(FrameDrawBudgetCharge, AFrameHoldsTwoHundredMillionUnits) {
-  const struct { uint32_t primitives, made; } draws[] = {{446427, 446427}, {446428, 0}};
+// A frame holds 180,000,000 units: a draw of 401,780 primitives of 400 units (179,999,940 with its
+// call of 2,500) is made whole, one of a primitive more (180,000,388) is refused.
+TEST(FrameDrawBudgetCharge, AFrameHoldsOneHundredAndEightyMillionUnits) {
+  static_assert(Budget::kPerDraw == 2500, "the figures");
+  const struct { uint32_t primitives, made; } draws[] = {{401780, 401780}, {401781, 0}};
   for (const auto& draw : draws) {
     const Budget::Frame frame;
     const Budget::ObjectDraws by(1);
@@ -37,14 +38,15 @@ TEST(FrameDrawBudgetCharge, AFrameHoldsTwoHundredMillionUnits) {
   }
 }
 
-// The draws of a slide's first frame of 10,600 units, in order, each of an object of its own,
-// made whole, cut to its first pieces that fit, or refused: a draw costs 600 for the call, 48 a
-// primitive and the pixels it fills, and takes what the ones before it left. Past the budget only
-// a draw made whole is made, and the budget ends at nothing; a draw priced is neither made nor
-// charged; a frame made inside the frame is the same frame.
+// The draws of a slide's first frame of 10,000 units and two calls, in order, each of an object
+// of its own, made whole, cut to its first pieces that fit, or refused: a draw costs kPerDraw for
+// the call, 48 a primitive and the pixels it fills, and takes what the ones before it left. Past
+// the budget only a draw made whole is made, and the budget ends at nothing; a draw priced is
+// neither made nor charged; a frame made inside the frame is the same frame.
 TEST(FrameDrawBudgetCharge, EachDrawGetsWhatFitsOfWhatTheOnesBeforeItLeft) {
-  static_assert(Budget::kPerDraw == 600 && Budget::kPerTriangle == 48, "the table's figures");
-  const LoweredBudget lowered(10600);
+  static_assert(Budget::kPerTriangle == 48, "the table's figures");
+  constexpr uint64_t kCall = Budget::kPerDraw;
+  const LoweredBudget lowered(10000 + 2 * kCall);
   enum Kind { kWhole, kPieces, kMadeWhole, kPriced, kInnerFrame };
   const struct {
     Kind kind;
@@ -53,13 +55,13 @@ TEST(FrameDrawBudgetCharge, EachDrawGetsWhatFitsOfWhatTheOnesBeforeItLeft) {
     uint32_t made;
     uint64_t left;
   } draws[] = {
-      {kWhole, 3, 100, 3, 9556},      // 600 + 3 x 148
-      {kWhole, 2, 5000, 0, 9556},     // 10,696 do not fit: refused, nothing taken
-      {kPriced, 100, 1000, 0, 9556},  // priced only
-      {kPieces, 20, 1000, 8, 572},    // 600 + 8 x 1,048: 8 of 20, in pieces of 2
-      {kInnerFrame, 1, 0, 0, 572},    // the same frame: 648 do not fit
-      {kWhole, 1, 0, 0, 572},         // nor here
-      {kMadeWhole, 2, 500, 2, 0},     // made past the budget: 1,696 taken
+      {kWhole, 3, 100, 3, 9556 + kCall},      // a call and 3 x 148
+      {kWhole, 2, 5000, 0, 9556 + kCall},     // a call and 10,096 do not fit: nothing taken
+      {kPriced, 100, 1000, 0, 9556 + kCall},  // priced only
+      {kPieces, 20, 1000, 8, 1172},           // a call and 8 x 1,048: 8 of 20, in pieces of 2
+      {kInnerFrame, 1, 1200, 0, 1172},        // the same frame: a call and 1,248 do not fit
+      {kWhole, 1, 1200, 0, 1172},             // nor here
+      {kMadeWhole, 2, 500, 2, 0},             // made past the budget: a call and 1,096 taken
   };
   {
     const Budget::Frame frame;
@@ -82,7 +84,7 @@ TEST(FrameDrawBudgetCharge, EachDrawGetsWhatFitsOfWhatTheOnesBeforeItLeft) {
         }
         case kPriced:
           EXPECT_EQ(Budget::Price([&] { EXPECT_EQ(Draw(draw.primitives, draw.pixels), 0u); }),
-                    600 + draw.primitives * (48 + draw.pixels));
+                    kCall + draw.primitives * (48 + draw.pixels));
           break;
         case kInnerFrame: {
           const Budget::Frame inner;
@@ -90,6 +92,7 @@ TEST(FrameDrawBudgetCharge, EachDrawGetsWhatFitsOfWhatTheOnesBeforeItLeft) {
           break;
         }
       }
+      EXPECT_EQ(Budget::Left(), draw.left);
     }
     EXPECT_EQ(Budget::Refusals(), 4u);
   }
@@ -97,7 +100,7 @@ TEST(FrameDrawBudgetCharge, EachDrawGetsWhatFitsOfWhatTheOnesBeforeItLeft) {
   EXPECT_EQ(last.draws, 3u);
   EXPECT_EQ(last.triangles, 3u + 8 + 2);
   EXPECT_EQ(last.pixels, 3 * 100u + 8 * 1000 + 2 * 500);
-  EXPECT_EQ(last.cost, (600 + 3 * 148u) + (600 + 8 * 1048) + (600 + 2 * 548));
+  EXPECT_EQ(last.cost, (kCall + 3 * 148) + (kCall + 8 * 1048) + (kCall + 2 * 548));
   EXPECT_TRUE(last.cut);
   EXPECT_EQ(Draw(1000, 1000000), 1000u) << "outside a frame nothing is bounded";
   EXPECT_EQ(Budget::ThisFrame().cost, 0u);
@@ -112,7 +115,9 @@ TEST(FrameDrawBudgetCharge, EachDrawGetsWhatFitsOfWhatTheOnesBeforeItLeft) {
 // picture changes between two frames only where the objects themselves change. The slide started
 // again decides again.
 TEST(FrameDrawBudgetSlide, ACutHoldsForTheSlide) {
-  const LoweredBudget lowered(10000);
+  // Two calls and 8,800 units.
+  constexpr uint64_t kBudget = 8800 + 2 * Budget::kPerDraw;
+  const LoweredBudget lowered(kBudget);
   Budget::Slide slide;
   slide.Restart("slide 1");
   const Budget::ObjectId a = 1, b = 2;
@@ -121,7 +126,7 @@ TEST(FrameDrawBudgetSlide, ACutHoldsForTheSlide) {
     uint32_t aMade, bMade;
     bool raised;  // the budget raised far above what they cost
   } frames[] = {
-      {10, 20, 10, 8, false},  // a 5,080; b gets 4,920: 600 + 8 x 448
+      {10, 20, 10, 8, false},  // a: a call and 4,480; b: what is left, a call and 8 x 448
       {10, 20, 10, 8, false},  // the same again
       {20, 20, 10, 8, false},  // a grows: 736 free, not a piece of two more
       {20, 20, 10, 8, true},   // room enough now, and still no more
@@ -134,7 +139,7 @@ TEST(FrameDrawBudgetSlide, ACutHoldsForTheSlide) {
     EXPECT_EQ(DrawPieces(a, f.aAsks, 400), f.aMade);
     EXPECT_EQ(DrawPieces(b, f.bAsks, 400), f.bMade);
   }
-  Budget::Lower(10000);
+  Budget::Lower(kBudget);
   {
     const Budget::Frame frame(&slide);
     DrawPieces(b, 20, 400);

@@ -29,9 +29,9 @@ using Budget = gfx::FrameDrawBudget;
 
 // The heaviest scene of each renderer kind among the first 400 of the corpus (its costliest
 // frame at 640 x 480, bench/player/ordinary_scenes_bench.cpp): 303 on the flame, 22 on the glass
-// ball, 171 on the water ring, 5 on the plain renderer, 18 under water, 134 on the matrix code
-// and 208 on the lake.
-constexpr uint32_t kMatrixCode = 134;
+// ball, 318 on the water ring, 349 on the plain renderer, 313 under water, 54 on the matrix code
+// and 189 on the lake.
+constexpr uint32_t kMatrixCode = 54;
 
 // Scene `seed`'s project, written to a file of the test's.
 std::filesystem::path WriteScene(uint32_t seed) {
@@ -127,10 +127,10 @@ TEST_P(OrdinaryScenes, DrawWholeUnderTheBudget) {
 // Each renderer kind's heaviest scene at 640 x 480, the heaviest of all at two larger sizes.
 INSTANTIATE_TEST_SUITE_P(AtEachSize, OrdinaryScenes,
                          ::testing::Values(std::tuple{640, 480, 303u}, std::tuple{640, 480, 22u},
-                                           std::tuple{640, 480, 171u}, std::tuple{640, 480, 5u},
-                                           std::tuple{640, 480, 18u},
+                                           std::tuple{640, 480, 318u}, std::tuple{640, 480, 349u},
+                                           std::tuple{640, 480, 313u},
                                            std::tuple{640, 480, kMatrixCode},
-                                           std::tuple{640, 480, 208u}, std::tuple{1024, 768, 303u},
+                                           std::tuple{640, 480, 189u}, std::tuple{1024, 768, 303u},
                                            std::tuple{1920, 1080, 303u}),
                          [](const auto& info) {
                            return "scene" + std::to_string(std::get<2>(info.param)) + "at" +
