@@ -327,12 +327,12 @@ HResult Device::Draw(PrimitiveType type, uint32_t primitiveCount, bool indexed, 
   FrameDrawBudget::Charge charge(primitiveCount);
   if (charge.Counts() || logEnabled_) {
     D3DXMATRIX toClip;
-    DrawArea area(AreaSource(type, indexed, baseVertex, first, layout, toClip));
+    const DrawArea::Source source = AreaSource(type, indexed, baseVertex, first, layout, toClip);
+    DrawArea area(source);
     // A pixel counts what it would be at the budget's screen (a window's pixel its share of
     // kScreen, a target's what the target says), times what its fragment code costs; the sides'
     // lengths come counted so.
-    const BudgetScale scale = TargetBudgetScale();
-    const double share = scale.x * scale.y;
+    const double share = source.lengthScaleX * source.lengthScaleY;
     const double fill = program_ ? program_->FillCost() : FixedFillCost(state_, key);
     for (uint32_t i = 0; i < primitiveCount; ++i) {
       const DrawArea::Filled filled = area.Next();
