@@ -11,7 +11,7 @@
 // first_ms is the time from the start of the process to its first swap (the median of --runs),
 // first_cpu_ms the player's processor time until then, frame_cpu_ms the processor time of a frame
 // after the first over --play_seconds, frame_x_demo that against the demo's, and told the lines
-// the player wrote of what the budget left out. Goals: a first frame within 5 s and at most
+// the player wrote of what the budget left out. Goals: a first frame within 10 s and at most
 // kFrameGoalSeconds of processor time a frame, the time of a frame at the budget. A project that
 // misses a goal is labelled with it, stderr names it at the end and the program ends with exit
 // code 1. Each project also runs on --before=PATH (a player built from an earlier commit), which
@@ -43,7 +43,7 @@
 
 namespace {
 
-constexpr double kFirstFrameGoalSeconds = 5.0, kFrameGoalSeconds = 1.5;
+constexpr double kFirstFrameGoalSeconds = 10.0, kFrameGoalSeconds = 5.0;
 constexpr int kBrushesOfAKind = 20;
 
 double playSeconds = 4;

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "core/link/builtin_links.h"
 #include "core/scene/runtime_object_map.h"
 #include "platform/gfx/frame_draw_budget.h"
 #include "platform/gfx/lowered_budget.h"
+#include "platform/stderr_capture.h"
 #include "renderer_fixture.h"
 #include "renderers/brush/ds_brush_obj.h"
 #include "renderers/brush/ds_fire_fx.h"
@@ -183,6 +186,51 @@ TEST_F(BrushObjectTest, ABrushIsInItsSlideOrOutOfItFromItsFirstFrameToItsLast) {
     }
   }
   EXPECT_TRUE(breaches_.empty()) << (breaches_.empty() ? "" : breaches_.front());
+}
+
+// A brush priced in its slide's first frame gets what is left after the frame's ground (the
+// picture and the targets' switches), held before it is priced: at a level of its price and one
+// unit it is left out with that unit less the ground, and at its price and the ground it is in.
+TEST_F(BrushObjectTest, TheGroundIsHeldBeforeABrushIsPriced) {
+  using Budget = gfx::FrameDrawBudget;
+  const DS_SafePtr<ZKW_RenderObj> brush = MakeBrush(2, true);
+  brush->AdvanceTime(0.5f);
+  int slides = 0;
+  // The brush's first frame in a slide of its own at `level`: what its line says, if any.
+  const auto firstFrame = [&](uint64_t level) {
+    const LoweredBudget lowered(level);
+    canvas_.BudgetSlide().Restart("slide " + std::to_string(++slides));
+    StderrCapture said;
+    Frame(canvas_, {brush});
+    struct {
+      bool out = false;
+      uint64_t price = 0, room = 0;
+    } told;
+    const std::string line = said.Take();
+    const size_t at = line.find("would cost ");
+    told.out = at != std::string::npos;
+    if (told.out) {
+      unsigned long long price = 0, budget = 0, room = 0;
+      EXPECT_EQ(std::sscanf(line.c_str() + at,
+                            "would cost %llu units a frame, and the frame's budget of %llu units "
+                            "has %llu left",
+                            &price, &budget, &room),
+                3)
+          << line;
+      told.price = price, told.room = room;
+    }
+    return told;
+  };
+  const auto alone = firstFrame(1);
+  ASSERT_TRUE(alone.out);
+  const uint64_t price = alone.price;
+  const auto justAbove = firstFrame(price + 1);
+  ASSERT_TRUE(justAbove.out) << "the ground comes first";
+  ASSERT_LT(justAbove.room, 1u + price);
+  const uint64_t ground = price + 1 - justAbove.room;
+  EXPECT_GT(ground, Budget::kPerDraw);
+  EXPECT_FALSE(firstFrame(price + ground).out);
+  EXPECT_TRUE(firstFrame(price + ground - 1).out);
 }
 
 }  // namespace

@@ -83,8 +83,8 @@ class DrawCharge : public GfxTest {
 
 // Draws in every way a draw can place its pixels, each alone on a black target: what the device
 // says it fills is what the rasteriser lit, within the pixels along the edges; what it charges is
-// the call, 48 a primitive (4 one that fills nothing), their edges and those pixels in the budget's
-// units; the frame spent what its draws were charged. The edges cost kPerEdge a pixel of the
+// the call (2,500), 48 a primitive (4 one that fills nothing), their edges and those pixels in the
+// budget's units; the frame spent what its draws were charged. The edges cost 3 a pixel of the
 // length of the primitives' sides as they lie on the target, counted at the budget's screen: where
 // the shapes are not plain, no less than the sides of one round shape of their area, no more than
 // the target's sides each.
@@ -191,6 +191,9 @@ TEST_F(DrawCharge, EachDrawIsChargedThePixelsItFills) {
        },
        2, 0, 2 * (Length(56, 0) + Length(0, 20) + Length(56, 20))},
   };
+  // The figures, not the constants: a test that read them would follow a changed one.
+  constexpr double kPerEdge = 3;
+  constexpr uint64_t kPerDraw = 2500, kPerTriangle = 48, kPerDroppedTriangle = 4;
   const Budget::Frame frame;
   uint64_t charged = 0;
   for (const auto& c : cases) {
@@ -210,16 +213,15 @@ TEST_F(DrawCharge, EachDrawIsChargedThePixelsItFills) {
     EXPECT_NEAR(double(units), drawn.pixels * kUnitsPerPixel, c.primitives);
     const double edges = double(after.edges - before.edges);
     if (c.sides > 0) {
-      EXPECT_NEAR(edges, Budget::kPerEdge * c.sides, c.primitives);
+      EXPECT_NEAR(edges, kPerEdge * c.sides, c.primitives);
     } else {
       const double lit = c.primitives - c.dropped;
-      EXPECT_GE(edges + lit, Budget::kPerEdge * 2 * std::sqrt(M_PI * double(units)));
-      EXPECT_LE(edges,
-                Budget::kPerEdge * lit * (Length(2 * kTarget, 0) + Length(0, 2 * kTarget)) + lit);
+      EXPECT_GE(edges + lit, kPerEdge * 2 * std::sqrt(M_PI * double(units)));
+      EXPECT_LE(edges, kPerEdge * lit * (Length(2 * kTarget, 0) + Length(0, 2 * kTarget)) + lit);
     }
     const uint64_t triangles =
-        Budget::kPerTriangle * (c.primitives - c.dropped) + Budget::kPerDroppedTriangle * c.dropped;
-    EXPECT_EQ(drawn.cost, Budget::kPerDraw + triangles + after.edges - before.edges + units);
+        kPerTriangle * (c.primitives - c.dropped) + kPerDroppedTriangle * c.dropped;
+    EXPECT_EQ(drawn.cost, kPerDraw + triangles + after.edges - before.edges + units);
     EXPECT_EQ(after.cost - before.cost, drawn.cost);
     charged += drawn.cost;
   }
@@ -228,9 +230,9 @@ TEST_F(DrawCharge, EachDrawIsChargedThePixelsItFills) {
 }
 
 // A fixed-function pixel is charged what its state makes the rasteriser do, against the plain
-// one: less without blending or a texture, or reading the nearest texel; more at coordinates that
-// stop at the edge, more still where they mirror or meet a border colour, and more with a second
-// texture.
+// one (blended, one texture read bilinearly at wrapping coordinates): 0.3 untextured and written
+// over, 0.5 blended; a texture 0.5, its nearest texel 0.55 of that, 1.15 times at coordinates
+// that stop at the edge, 1.55 where they mirror or meet a border colour; a further texture 0.25.
 TEST_F(DrawCharge, FixedFunctionPixelsCostWhatTheirStateMakesTheRasteriserDo) {
   ComPtr<VertexBuffer> quad = Quad(8, 8, 40, 24);
   const Budget::Frame frame;
@@ -251,42 +253,42 @@ TEST_F(DrawCharge, FixedFunctionPixelsCostWhatTheirStateMakesTheRasteriserDo) {
       device_->SetSamplerState(0, SamplerState::AddressV, mode);
     };
   };
+  const auto writtenOver = [&] { device_->SetRenderState(RenderState::AlphaBlendEnable, 0); };
   const struct {
     const char* name;
     std::function<void()> change;
-  } cheapestFirst[] = {
+    double cost;
+  } cases[] = {
       {"untextured, written over",
        [&] {
          device_->SetTexture(0, nullptr);
-         device_->SetRenderState(RenderState::AlphaBlendEnable, 0);
-       }},
-      {"untextured, blended", [&] { device_->SetTexture(0, nullptr); }},
+         writtenOver();
+       },
+       0.3},
+      {"untextured, blended", [&] { device_->SetTexture(0, nullptr); }, 0.5},
+      {"textured, written over", writtenOver, 0.8},
       {"the nearest texel",
        [&] {
          device_->SetSamplerState(0, SamplerState::MinFilter, TextureFilter::Point);
          device_->SetSamplerState(0, SamplerState::MagFilter, TextureFilter::Point);
-       }},
-      {"plain", [] {}},
-      {"clamped", address(TextureAddress::Clamp)},
-      {"mirrored", address(TextureAddress::Mirror)},
+       },
+       0.775},
+      {"plain", [] {}, 1.0},
+      {"clamped", address(TextureAddress::Clamp), 1.075},
+      {"mirrored", address(TextureAddress::Mirror), 1.275},
+      {"at a border colour", address(TextureAddress::Border), 1.275},
       {"mirrored, and a second texture",
        [&] {
          address(TextureAddress::Mirror)();
          device_->SetTexture(1, white_.Get());
+         device_->SetSamplerState(1, SamplerState::MinFilter, TextureFilter::Linear);
+         device_->SetSamplerState(1, SamplerState::MagFilter, TextureFilter::Linear);
          device_->SetTextureStageState(1, TextureStageState::ColorOp, TextureOp::Modulate);
-       }},
+       },
+       1.525},
   };
-  double cheaper = 0;
-  for (const auto& c : cheapestFirst) {
-    SCOPED_TRACE(c.name);
-    const double cost = perPixel(c.change);
-    EXPECT_GT(cost, cheaper);
-    if (std::string(c.name) == "plain") {
-      EXPECT_NEAR(cost, 1.0, 0.01);
-    }
-    cheaper = cost;
-  }
-  EXPECT_EQ(perPixel(address(TextureAddress::Border)), perPixel(address(TextureAddress::Mirror)));
+  for (const auto& c : cases)
+    EXPECT_NEAR(perPixel(c.change), c.cost, 0.005) << c.name;
 }
 
 // An effect whose fragment code costs three plain pixels a pixel is charged three times its
