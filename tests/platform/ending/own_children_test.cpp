@@ -1,11 +1,14 @@
 #include "platform/ending/own_children.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -117,6 +120,90 @@ TEST(OwnChildren, AnEndingWaitsForAChildBeingStarted) {
       starter.detach();
       end();
     });
+  }
+}
+
+// A start that never ends (its thread stopped between Starting and Started) keeps an ending 0.3 s
+// at the most: the ending waits for the child's id that long, then ends the process.
+TEST(OwnChildren, AnEndingWaitsForAChildBeingStarted300msAtTheMost) {
+  const std::optional<ending_test::Ended> ended = ending_test::RunInChild(
+      [] {
+        std::atomic<bool> starting = false;
+        std::thread([&starting] {
+          ending::HoldEndingSignalsOnThisThread();
+          static ending::OwnChild child;
+          if (!child.Starting()) _exit(95);
+          starting.store(true);
+          for (;;)
+            pause();
+        }).detach();
+        while (!starting.load())
+          std::this_thread::yield();
+        ending::EndProcessNow(3);
+      },
+      false);
+  ASSERT_TRUE(ended) << "the ending waits for ever";
+  EXPECT_TRUE(WIFEXITED(ended->status) && WEXITSTATUS(ended->status) == 3) << ended->status;
+  EXPECT_TRUE(ending_test::TookItsWait(*ended, ending::EndingWait::OwnChildrenEnd, 300ms))
+      << ended->took.count() << " ms";
+}
+
+// Children started and ended at once, many times over: threads that start children as fast as
+// they can while the process ends, at a moment that moves from round to round. Whatever the
+// ending meets, a slot being taken, a child being started or one that runs, no child outlives the
+// process: each holds a pipe open, which ends once every one of them has gone.
+TEST(OwnChildren, ChildrenStartedAsTheProcessEndsDoNotOutliveIt) {
+  constexpr int kRounds = 40, kStarters = 4;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    int held[2], report[2];
+    ASSERT_EQ(pipe(held), 0);  // the children inherit its end to write
+    ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
+    fcntl(held[0], F_SETFD, FD_CLOEXEC);
+    const std::chrono::microseconds before(round % 10 * 200);
+    const std::optional<ending_test::Ended> ended = ending_test::RunInChild(
+        [&report, before] {
+          // The children are of this process's group, which the test ends if any stays.
+          setpgid(0, 0);
+          const pid_t group = getpgrp();
+          (void)!write(report[1], &group, sizeof group);
+          for (int i = 0; i < kStarters; ++i)
+            std::thread([] {
+              ending::HoldEndingSignalsOnThisThread();
+              for (;;) {
+                ending::OwnChild child;
+                if (!child.Starting()) continue;
+                const pid_t sleeper = StartSleeper();
+                if (sleeper < 0) {
+                  child.StartFailed();
+                  continue;
+                }
+                child.Started(sleeper);
+                child.Kill();
+                child.Reap();
+              }
+            }).detach();
+          std::this_thread::sleep_for(before);
+          ending::EndProcessNow(3);
+        },
+        false);
+    close(held[1]);
+    close(report[1]);
+    pid_t group = 0;
+    const bool told = read(report[0], &group, sizeof group) == ssize_t(sizeof group);
+    close(report[0]);
+    ASSERT_TRUE(ended) << "the ending hangs";
+    EXPECT_TRUE(WIFEXITED(ended->status) && WEXITSTATUS(ended->status) == 3) << ended->status;
+    pollfd gone{held[0], POLLIN, 0};
+    char byte = 0;
+    const bool outlived =
+        poll(&gone, 1, int(ending_test::kEndLimit / 1ms)) != 1 || read(held[0], &byte, 1) != 0;
+    close(held[0]);
+    EXPECT_FALSE(outlived) << "a child outlives the process that ended";
+    if (outlived) {
+      if (told && group > 0) kill(-group, SIGKILL);
+      return;
+    }
   }
 }
 
