@@ -22,6 +22,7 @@
 #include "platform/ending/end_process_now.h"
 #include "platform/ending/ending_signals.h"
 #include "platform/ending/run_in_child.h"
+#include "platform/ending/temporary_folder_removal.h"
 #include "platform/gfx/mesh/reader_process.h"
 #include "platform/process_state.h"
 
@@ -148,41 +149,63 @@ TEST(OwnChildren, AnEndingWaitsForAChildBeingStarted300msAtTheMost) {
       << ended->took.count() << " ms";
 }
 
-// Children started and ended at once, many times over: threads that start children as fast as
-// they can while the process ends, at a moment that moves from round to round. Whatever the
-// ending meets, a slot being taken, a child being started or one that runs, no child outlives the
-// process: each holds a pipe open, which ends once every one of them has gone.
+// Children started and ended at once, many times over: threads start children one after another
+// as the process ends, at a moment that moves from round to round, and in some rounds while the
+// ending waits for a file being made in the player's folder (1 s). Whatever the ending meets, a
+// slot being taken, a child being started or one that runs, and whatever it waits for after it
+// killed them, no child outlives the process: each holds a pipe open, which ends once every one
+// of them has gone.
 TEST(OwnChildren, ChildrenStartedAsTheProcessEndsDoNotOutliveIt) {
-  constexpr int kRounds = 40, kStarters = 4;
+  constexpr int kRounds = 20, kStarters = 4, kChildrenEach = 4;
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE(testing::Message() << "round " << round);
     int held[2], report[2];
     ASSERT_EQ(pipe(held), 0);  // the children inherit its end to write
     ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
     fcntl(held[0], F_SETFD, FD_CLOEXEC);
-    const std::chrono::microseconds before(round % 10 * 200);
+    const bool fileBeingMade = round % 10 == 0;
+    const std::chrono::microseconds before(round % 10 * 100);
     const std::optional<ending_test::Ended> ended = ending_test::RunInChild(
-        [&report, before] {
+        [&report, before, fileBeingMade] {
           // The children are of this process's group, which the test ends if any stays.
           setpgid(0, 0);
           const pid_t group = getpgrp();
           (void)!write(report[1], &group, sizeof group);
+          static ending::RemovableFolder folder([](const char*) { return false; });
+          if (fileBeingMade) {
+            folder.MarkAsThePlayers();
+            std::atomic<bool> making = false;
+            std::thread([&making] {
+              const ending::RemovableFolder::Making file(folder);
+              making.store(true);
+              for (;;)
+                pause();
+            }).detach();
+            while (!making.load())
+              std::this_thread::yield();
+          }
+          static std::atomic<bool> go = false;
           for (int i = 0; i < kStarters; ++i)
             std::thread([] {
               ending::HoldEndingSignalsOnThisThread();
-              for (;;) {
-                ending::OwnChild child;
-                if (!child.Starting()) continue;
+              std::vector<std::unique_ptr<ending::OwnChild>> children;
+              while (!go.load()) {
+              }
+              for (int c = 0; c < kChildrenEach; ++c) {
+                ending::OwnChild& child =
+                    *children.emplace_back(std::make_unique<ending::OwnChild>());
+                if (!child.Starting()) break;
                 const pid_t sleeper = StartSleeper();
                 if (sleeper < 0) {
                   child.StartFailed();
-                  continue;
+                  break;
                 }
                 child.Started(sleeper);
-                child.Kill();
-                child.Reap();
               }
+              for (;;)
+                pause();
             }).detach();
+          go.store(true);
           std::this_thread::sleep_for(before);
           ending::EndProcessNow(3);
         },
