@@ -210,6 +210,25 @@ TEST_P(MusicGraphTest, RunsToTheEndAndQueuesCompletion) {
   EXPECT_FALSE(graph.GetEvent(code));
 }
 
+// A graph keeps 64 events that nobody takes, and drops those that come after them.
+TEST_P(MusicGraphTest, KeepsSixtyFourEventsNobodyTakes) {
+  const auto bytes = wave_bytes::Tone(0.01);
+  std::ofstream(file_, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  audio::MusicGraph graph(GetParam());
+  ASSERT_EQ(graph.RenderFile(file_), audio::LoadResult::Loaded);
+  for (int run = 0; run < 70; ++run) {
+    graph.SeekToStart();
+    graph.Stop();
+    graph.Run();
+    ASSERT_TRUE(WaitFor([&] { return graph.Position() == graph.Duration(); })) << run;
+  }
+  int events = 0;
+  for (long code = 0; graph.GetEvent(code);)
+    ++events;
+  EXPECT_EQ(events, 64);
+}
+
 TEST_P(MusicGraphTest, MissingOrUndecodableFileGivesNoStream) {
   using audio::LoadResult;
   audio::MusicGraph graph(GetParam());
