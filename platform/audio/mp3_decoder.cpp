@@ -96,8 +96,8 @@ bool Mp3Decoder::Open() {
   if (mpg123_format_none(h) != MPG123_OK) return false;
   for (size_t i = 0; i < rateCount; ++i)
     mpg123_format(h, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-  // Tags are passed over, not read: an ID3v2 tag may state 256 MiB. Opening goes through no more
-  // than one Read.
+  // Tags are passed over, not read: an ID3v2 tag may state 256 MiB. Opening the file may go
+  // through as much as one Read.
   mpg123_param(h, MPG123_ADD_FLAGS, MPG123_SKIP_ID3V2, 0.0);
   source_.Allow(kReadAllowance);
   return mpg123_replace_reader_handle(h, ReadSource, SeekSource, nullptr) == MPG123_OK &&
