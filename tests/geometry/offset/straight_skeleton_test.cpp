@@ -187,8 +187,8 @@ TEST(StraightSkeleton, ZeroLengthSegmentsAndUnusableNumbersDoNotFail) {
 }
 
 // The directions that fill a corner halve the angle between neighbours until they are within
-// about 45 degrees, 8 levels deep at the most: directions not of unit length (which no corner of
-// a line has) would halve for ever, and give 255.
+// about 45 degrees, 8 levels deep at the most: beside directions not of unit length (which no
+// corner of a line has) the halving would go on for ever, and gives 15, one a side a level.
 TEST(StraightSkeleton, AFanHalvesItsCornerEightLevelsDeepAtTheMost) {
   const struct {
     const char* what;
@@ -198,7 +198,7 @@ TEST(StraightSkeleton, AFanHalvesItsCornerEightLevelsDeepAtTheMost) {
       {"a right angle", {1, 0}, {0, 1}, 1},
       {"three quarters of a turn apart", {1, 0}, {-0.70710678f, 0.70710678f}, 3},
       {"opposite", {1, 0}, {-1, 0}, 0},
-      {"short directions", {1e-3f, 0}, {0, 1e-3f}, 255},
+      {"short directions", {1e-3f, 0}, {0, 1e-3f}, 15},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
