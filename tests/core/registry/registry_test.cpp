@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <list>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
 #include "core/archive/archive_fixture.h"
 #include "core/archive/ds_iof_w.h"
@@ -137,21 +139,33 @@ TEST(ReadByName, ListKeepsNullsAndRefusesCountsTheBytesCannotHold) {
   EXPECT_TRUE(bad.archive().Failed());
 }
 
-// A record that holds a record of its own class, nested deeper than any project nests.
-class Nest : public ZKW_IOF_Item {
+// A record that may hold another, read but never written.
+class WithChild : public ZKW_IOF_Item {
  public:
   bool Save(DS_IOF_Archive&) const override { return true; }
-  void ReadBody(DS_IOF_Archive& ar, uint32_t);
   std::unique_ptr<ZKW_IOF_Item> child;
 };
 
-const ItemRegistry& NestRegistry() {
-  static const auto registry = [] {
+// A registry of the class T alone, under each of `names`; made once for T.
+template <class T>
+const ItemRegistry& RegistryOf(std::initializer_list<std::u16string_view> names) {
+  static const auto registry = [names] {
     auto r = std::make_unique<ItemRegistry>();
-    AddClass<Nest>(*r, u"Nest");
+    for (const std::u16string_view name : names)
+      AddClass<T>(*r, name);
     return r;
   }();
   return *registry;
+}
+
+// A record that holds a record of its own class, nested deeper than any project nests.
+class Nest : public WithChild {
+ public:
+  void ReadBody(DS_IOF_Archive& ar, uint32_t);
+};
+
+const ItemRegistry& NestRegistry() {
+  return RegistryOf<Nest>({u"Nest"});
 }
 
 void Nest::ReadBody(DS_IOF_Archive& ar, uint32_t) {
@@ -177,21 +191,13 @@ TEST(ReadByName, NestingIsBounded) {
 }
 
 // A record of a Dword, then, where that is not 0, a record read by name, then a Dword.
-class Holder : public ZKW_IOF_Item {
+class Holder : public WithChild {
  public:
-  bool Save(DS_IOF_Archive&) const override { return true; }
   void ReadBody(DS_IOF_Archive& ar, uint32_t);
-  std::unique_ptr<ZKW_IOF_Item> child;
 };
 
 const ItemRegistry& HolderRegistry() {
-  static const auto registry = [] {
-    auto r = std::make_unique<ItemRegistry>();
-    AddClass<Holder>(*r, u"Outer");
-    AddClass<Holder>(*r, u"Inner");
-    return r;
-  }();
-  return *registry;
+  return RegistryOf<Holder>({u"Outer", u"Inner"});
 }
 
 void Holder::ReadBody(DS_IOF_Archive& ar, uint32_t) {

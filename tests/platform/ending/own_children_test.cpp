@@ -32,6 +32,23 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Runs `hold` on a thread of its own and returns once it calls the function it is given, which
+// keeps that thread there for good: a thread that holds something (a child being started, a file
+// being made) as the process ends.
+template <class Hold>
+void HoldOnAThread(Hold hold) {
+  std::atomic<bool> holding = false;
+  std::thread([&holding, hold] {
+    hold([&holding] {
+      holding.store(true);
+      for (;;)
+        pause();
+    });
+  }).detach();
+  while (!holding.load())
+    std::this_thread::yield();
+}
+
 // `sleep` for as long as a test runs: nothing but a kill ends it (it does not end with its
 // parent, as the .x reader does).
 pid_t StartSleeper() {
@@ -129,17 +146,12 @@ TEST(OwnChildren, AnEndingWaitsForAChildBeingStarted) {
 TEST(OwnChildren, AnEndingWaitsForAChildBeingStarted300msAtTheMost) {
   const std::optional<ending_test::Ended> ended = ending_test::RunInChild(
       [] {
-        std::atomic<bool> starting = false;
-        std::thread([&starting] {
+        HoldOnAThread([](const auto& stay) {
           ending::HoldEndingSignalsOnThisThread();
           static ending::OwnChild child;
           if (!child.Starting()) _exit(95);
-          starting.store(true);
-          for (;;)
-            pause();
-        }).detach();
-        while (!starting.load())
-          std::this_thread::yield();
+          stay();
+        });
         ending::EndProcessNow(3);
       },
       false);
@@ -174,15 +186,10 @@ TEST(OwnChildren, ChildrenStartedAsTheProcessEndsDoNotOutliveIt) {
           static ending::RemovableFolder folder([](const char*) { return false; });
           if (fileBeingMade) {
             folder.MarkAsThePlayers();
-            std::atomic<bool> making = false;
-            std::thread([&making] {
+            HoldOnAThread([](const auto& stay) {
               const ending::RemovableFolder::Making file(folder);
-              making.store(true);
-              for (;;)
-                pause();
-            }).detach();
-            while (!making.load())
-              std::this_thread::yield();
+              stay();
+            });
           }
           static std::atomic<bool> go = false;
           for (int i = 0; i < kStarters; ++i)
