@@ -68,13 +68,9 @@ uint64_t DS_3DObjArray::CallsCost() const {
   return cost;
 }
 
-std::vector<uint64_t> DS_3DObjArray::PriceCopies(DS_2D_Light& renderer) {
+std::vector<uint64_t> DS_3DObjArray::PriceCopies(DS_2D_Light& renderer, bool hold) {
   // No more than the calls and triangles alone leave room for are listed, and priced.
-  const uint64_t left = gfx::FrameDrawBudget::Left();
-  const uint64_t calls = CallsCost();
-  const size_t most =
-      calls == 0 ? instances_.size()
-                 : static_cast<size_t>(std::min<uint64_t>(instances_.size(), left / calls));
+  const size_t most = gfx::FrameDrawBudget::CopiesThatMayFit(instances_.size(), CallsCost(), hold);
   if (most != listed_) ListCopies(most);
   // The copy of each node, and what each copy's draws cost, every part of it.
   std::unordered_map<const TransformNode*, size_t> copyOf;
@@ -107,7 +103,7 @@ size_t DS_3DObjArray::AffordableCopies(DS_2D_Light& renderer) {
   return gfx::FrameDrawBudget::Copies(
       instances_.size(),
       [&](size_t i) -> uint64_t {
-        if (!priced) prices = PriceCopies(renderer), priced = true;
+        if (!priced) prices = PriceCopies(renderer, complete), priced = true;
         // Past the copies listed for pricing, the calls alone do not fit.
         return i < prices.size() ? prices[i] : UINT64_MAX;
       },

@@ -49,9 +49,9 @@ class DS_3DObjArray : public DS_ABObj {
   // What the calls and triangles of one copy cost the frame's budget at least, before their
   // edges and pixels: each part at its nodes of one copy.
   uint64_t CallsCost() const;
-  // What each of the first copies costs, as many as the calls alone leave room for; lists them
-  // to price them.
-  std::vector<uint64_t> PriceCopies(DS_2D_Light& renderer);
+  // What each of the first copies costs, as many as the calls alone leave room for (of what the
+  // copies may take once decided, with `hold`, or in this frame); lists them to price them.
+  std::vector<uint64_t> PriceCopies(DS_2D_Light& renderer, bool hold);
   // How many of the first copies the frame's budget takes, each whole (all of them outside a
   // frame): decided once in the slide, the first time they are drawn.
   size_t AffordableCopies(DS_2D_Light& renderer);

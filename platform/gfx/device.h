@@ -16,7 +16,6 @@
 #include "platform/gfx/descs.h"
 #include "platform/gfx/device_state.h"
 #include "platform/gfx/draw_area.h"
-#include "platform/gfx/triangle_summaries.h"
 #include "platform/gfx/frame_log.h"
 #include "platform/gfx/fvf.h"
 #include "platform/gfx/gl_functions.h"
@@ -24,6 +23,7 @@
 #include "platform/gfx/refusal_log.h"
 #include "platform/gfx/surface.h"
 #include "platform/gfx/texture.h"
+#include "platform/gfx/triangle_summaries.h"
 #include "platform/gfx/unknown.h"
 
 namespace gfx {
@@ -219,6 +219,13 @@ class Device final : public Unknown {
   const GlFunctions& Gl() const { return gl_; }
   // Something wrote to a surface without a draw (a texture upload): the next clear is done.
   void ForgetClear() { lastClear_.reset(); }
+  // The part of the back buffer that is the frame's draw budget's whole screen
+  // (FrameDrawBudget::kScreen): the project's frame as the window shows it, so that what a project
+  // draws costs the same at every window size; what lies outside it (bars) does not count. It
+  // spans at least three quarters of the back buffer each way, so that bars never cost more than
+  // a third of what they would if they counted, and a 4:3 and a 16:9 frame each fit it in a
+  // window of the other's shape. Until it is set, or set to no area, the whole back buffer.
+  void SetBudgetScreen(double left, double top, double width, double height);
   // Makes this device's context current when another device's was.
   void MakeCurrent() const;
   void Register(Resource* resource) { resources_.insert(resource); }
@@ -270,12 +277,14 @@ class Device final : public Unknown {
   void FlushBackBufferClear();
   HResult Draw(PrimitiveType type, uint32_t primitiveCount, bool indexed, int32_t baseVertex,
                uint32_t first, const CallSite& site);
-  // What a pixel's width and height on the render target count in the frame's draw budget: the
-  // back buffer spread over the budget's screen, FrameDrawBudget::kScreenWidth x kScreenHeight,
-  // a target that says its reference area (Texture::SetReferenceArea) over that area in the
-  // screen's shape, any other as its own pixels. A pixel counts x times y units.
+  // What a pixel's width and height on the render target count in the frame's draw budget, and
+  // the part of it that counts: the budget's screen (SetBudgetScreen) spread over
+  // FrameDrawBudget::kScreenWidth x kScreenHeight for the back buffer, and for a target counted as
+  // it (Texture::SetCountedAsBackBuffer) at its multiple of the back buffer; any other target
+  // counts its own pixels, all of them. A pixel counts x times y units.
   struct BudgetScale {
     double x = 1, y = 1;
+    std::optional<DrawArea::Source::Counted> counted;
   };
   BudgetScale TargetBudgetScale() const;
   // Where a draw's vertices come from and land, for the frame's draw budget; `toClip` holds the
@@ -325,6 +334,8 @@ class Device final : public Unknown {
     friend bool operator==(const ClearRecord&, const ClearRecord&) = default;
   };
   std::optional<ClearRecord> lastClear_;
+  // The budget's screen on the back buffer; no area: the whole back buffer.
+  DrawArea::Source::Counted budgetScreen_;
   // The colour of a clear of the whole back buffer (colour only) that has not been done yet: a
   // frame clears it more than once before it draws on it. A later such clear replaces it; it is
   // done before anything draws on, reads or shows the back buffer.

@@ -183,19 +183,41 @@ PipelineState Pipeline(const DeviceState& s, const TargetTraits& target) {
 
 }  // namespace
 
+void Device::SetBudgetScreen(double left, double top, double width, double height) {
+  const bool area = width > 0 && height > 0 && std::isfinite(left) && std::isfinite(top) &&
+                    std::isfinite(width) && std::isfinite(height);
+  budgetScreen_ = area ? DrawArea::Source::Counted{left, top, left + width, top + height}
+                       : DrawArea::Source::Counted{};
+}
+
 Device::BudgetScale Device::TargetBudgetScale() const {
   if (!renderTarget_) return {};
-  // The screen's shape at `area` pixels, over `width` x `height`.
-  const auto over = [](double area, double width, double height) -> BudgetScale {
-    if (!(area > 0) || !(width > 0) || !(height > 0)) return {};
-    const double k = std::sqrt(area / double(FrameDrawBudget::kScreen));
-    return {FrameDrawBudget::kScreenWidth * k / width, FrameDrawBudget::kScreenHeight * k / height};
+  const double windowWidth = backBuffer_->Width(), windowHeight = backBuffer_->Height();
+  double scale = 1, multiple = 1;
+  if (renderTarget_.Get() != backBuffer_.Get()) {
+    const Texture* texture = renderTarget_->Container();
+    scale = texture != nullptr ? texture->CountedAsBackBuffer() : 0;
+    if (!(scale > 0) || !(windowWidth > 0)) return {};
+    multiple = texture->Width() / windowWidth;
+  }
+  // The budget's screen, at least three quarters of the back buffer each way, centred on it.
+  DrawArea::Source::Counted screen = budgetScreen_;
+  if (!(screen.right > screen.left) || !(screen.bottom > screen.top))
+    screen = {0, 0, windowWidth, windowHeight};
+  const auto widen = [](double& low, double& high, double whole) {
+    const double least = 0.75 * whole;
+    if (high - low >= least) return;
+    const double centre = std::clamp(0.5 * (low + high), 0.5 * least, whole - 0.5 * least);
+    low = centre - 0.5 * least, high = centre + 0.5 * least;
   };
-  if (renderTarget_.Get() == backBuffer_.Get())
-    return over(double(FrameDrawBudget::kScreen), backBuffer_->Width(), backBuffer_->Height());
-  const Texture* texture = renderTarget_->Container();
-  if (texture == nullptr) return {};
-  return over(texture->ReferenceArea(), texture->Width(), texture->Height());
+  widen(screen.left, screen.right, windowWidth);
+  widen(screen.top, screen.bottom, windowHeight);
+  const double width = screen.right - screen.left, height = screen.bottom - screen.top;
+  if (!(width > 0) || !(height > 0)) return {};
+  return {FrameDrawBudget::kScreenWidth * scale / width,
+          FrameDrawBudget::kScreenHeight * scale / height,
+          DrawArea::Source::Counted{screen.left * multiple, screen.top * multiple,
+                                    screen.right * multiple, screen.bottom * multiple}};
 }
 
 DrawArea::Source Device::AreaSource(PrimitiveType type, bool indexed, int32_t baseVertex,
@@ -223,6 +245,7 @@ DrawArea::Source Device::AreaSource(PrimitiveType type, bool indexed, int32_t ba
   source.cull = state_.Get(RenderState::CullMode);
   const BudgetScale scale = TargetBudgetScale();
   source.lengthScaleX = scale.x, source.lengthScaleY = scale.y;
+  source.counted = scale.counted;
   return source;
 }
 

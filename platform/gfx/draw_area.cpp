@@ -67,7 +67,19 @@ constexpr double kNearestW = 1e-6;
 
 }  // namespace
 
-DrawArea::DrawArea(const Source& source) : source_(source) {
+DrawArea::Source::Counted DrawArea::Source::Bounds() const {
+  Counted bounds{double(viewport.x), double(viewport.y), double(viewport.x) + viewport.width,
+                 double(viewport.y) + viewport.height};
+  if (counted) {
+    bounds.left = std::max(bounds.left, counted->left);
+    bounds.top = std::max(bounds.top, counted->top);
+    bounds.right = std::max(bounds.left, std::min(bounds.right, counted->right));
+    bounds.bottom = std::max(bounds.top, std::min(bounds.bottom, counted->bottom));
+  }
+  return bounds;
+}
+
+DrawArea::DrawArea(const Source& source) : source_(source), bounds_(source.Bounds()) {
   if (source_.stride != 0) {
     const uint64_t size = source_.vertices.size();
     const uint64_t need = uint64_t(std::max(source_.positionComponents, 3)) * sizeof(float);
@@ -140,8 +152,8 @@ DrawArea::Filled DrawArea::Triangle(const Point& a, const Point& b, const Point&
     }
   }
   if (p.n < 3) return {};
-  const double left = v.x, top = v.y, right = double(v.x) + v.width,
-               bottom = double(v.y) + v.height;
+  const double left = bounds_.left, top = bounds_.top, right = bounds_.right,
+               bottom = bounds_.bottom;
   const auto [minX, maxX] = std::minmax_element(p.x.begin(), p.x.begin() + p.n);
   const auto [minY, maxY] = std::minmax_element(p.y.begin(), p.y.begin() + p.n);
   if (*minX < left || *maxX > right || *minY < top || *maxY > bottom) {
@@ -177,7 +189,7 @@ DrawArea::Filled DrawArea::Line(const Point& a, const Point& b) const {
 DrawArea::Filled DrawArea::Next() {
   const uint32_t i = next_++;
   if (source_.toClip == nullptr && !source_.pretransformed) {
-    const double width = source_.viewport.width, height = source_.viewport.height;
+    const double width = bounds_.right - bounds_.left, height = bounds_.bottom - bounds_.top;
     return i == 0 ? Filled{width * height,
                            2 * (width * source_.lengthScaleX + height * source_.lengthScaleY)}
                   : Filled{};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "platform/gfx/descs.h"
@@ -10,10 +11,10 @@
 namespace gfx {
 
 // Where the primitives of a draw land on its target, for the frame's draw budget: the area of
-// each one in pixels, in the draw's order, as the rasteriser fills it: clipped to the viewport and
-// to the near plane, 0 for a face the cull mode drops; and the length of its sides there, along
-// which the rasteriser covers its blocks in part, a pixel's width and height counted as the
-// source says. A line counts its length, a point one pixel.
+// each one in pixels, in the draw's order, as the rasteriser fills it: clipped to the viewport (and
+// the part of the target that counts) and to the near plane, 0 for a face the cull mode drops; and
+// the length of its sides there, along which the rasteriser covers its blocks in part, a pixel's
+// width and height counted as the source says. A line counts its length, a point one pixel.
 class DrawArea {
  public:
   struct Source {
@@ -38,6 +39,14 @@ class DrawArea {
     uint32_t cull = 1;  // Cull::None, CW or CCW
     // What a pixel's width and height count in a length.
     double lengthScaleX = 1, lengthScaleY = 1;
+    // The part of the target whose pixels count, left, top, right and bottom, within the
+    // viewport: the budget's screen. Empty: the whole viewport.
+    struct Counted {
+      double left = 0, top = 0, right = 0, bottom = 0;
+    };
+    std::optional<Counted> counted;
+    // The part of the target that counts: the viewport, or the part of it `counted` covers.
+    Counted Bounds() const;
   };
 
   struct Filled {
@@ -67,6 +76,7 @@ class DrawArea {
   Filled Line(const Point& a, const Point& b) const;
 
   Source source_;
+  Source::Counted bounds_;
   uint32_t next_ = 0;
   uint64_t vertexCount_ = 0;
 };

@@ -46,24 +46,40 @@ void FrameDrawBudget::SetPerFrame(uint64_t cost) {
 void FrameDrawBudget::Slide::Restart(std::string name) {
   shares_.clear();
   held_ = 0;
+  arrivals_ = 0;
+  firstFrame_ = UINT64_MAX;
+  lateFrom_ = SIZE_MAX;
+  aheadOf_ = nullptr;
   name_ = std::move(name);
 }
 
 void FrameDrawBudget::Slide::KeepOnly(std::span<const ObjectId> objects) {
-  const std::unordered_set<ObjectId> kept(objects.begin(), objects.end());
+  std::unordered_map<ObjectId, size_t> places;
+  for (size_t i = 0; i < objects.size(); ++i)
+    places.try_emplace(objects[i], i);
   for (auto share = shares_.begin(); share != shares_.end();) {
-    if (share->first == kGround || kept.contains(share->first)) {
+    const auto found = places.find(share->first);
+    if (share->first == kGround || found != places.end()) {
+      if (found != places.end()) share->second.place = found->second;
       ++share;
       continue;
     }
     held_ -= share->second.held;
     share = shares_.erase(share);
   }
+  aheadOf_ = nullptr;
 }
 
 FrameDrawBudget::Slide::Share& FrameDrawBudget::Slide::Of(ObjectId object) {
-  Share& share = shares_[object];
+  const auto [at, added] = shares_.try_emplace(object);
+  Share& share = at->second;
+  // One the frame's order does not place comes after those it does, in the order they came.
+  if (added) share.place = kUnplaced + arrivals_++;
   if (share.frame != frame_) {
+    if (share.frame != UINT64_MAX && !share.firstEnded) {
+      share.firstEnded = true;
+      share.firstHeld = share.held;
+    }
     share.frame = frame_;
     share.used = 0;
     share.primitives = 0;
@@ -71,28 +87,62 @@ FrameDrawBudget::Slide::Share& FrameDrawBudget::Slide::Of(ObjectId object) {
   return share;
 }
 
+uint64_t FrameDrawBudget::Slide::Ahead(const Share& share, bool first) const {
+  if (!first && aheadOf_ == &share) return ahead_;
+  uint64_t ahead = 0;
+  for (const auto& [object, other] : shares_) {
+    if (&other == &share) continue;
+    const bool growing = object != kGround && !other.decided;
+    if (growing && other.place >= share.place) continue;
+    ahead += first && growing && other.firstEnded ? other.firstHeld : other.held;
+  }
+  if (!first) aheadOf_ = &share, ahead_ = ahead;
+  return ahead;
+}
+
 bool FrameDrawBudget::Slide::Fits(const Share& share, uint64_t units, uint64_t primitives) const {
   if (share.primitives + primitives > share.primitiveCap) return false;
   const uint64_t total = share.used + units;
-  if (total <= share.held) return true;
-  // Past what it holds, it takes from what no share holds.
-  const uint64_t more = total - share.held;
-  return held_ <= PerFrame() && more <= PerFrame() - held_;
+  // An object decided whole or as copies draws what it was priced.
+  if (share.decided && total <= share.held) return true;
+  // Past what it holds, an object takes only from what no object holds: a picture changes between
+  // two frames only where its own object changed.
+  if (total > share.held && (held_ > PerFrame() || total - share.held > PerFrame() - held_))
+    return false;
+  // Where an object decided after the slide's first frame (a model read during its slide) took
+  // what it would have taken at the slide's start, the objects after it give back what they held:
+  // whatever they hold, they take no more than what is left after what is ahead of them.
+  if (share.place <= lateFrom_) return true;
+  const uint64_t ahead = Ahead(share);
+  return ahead <= PerFrame() && total <= PerFrame() - ahead;
 }
 
 uint64_t FrameDrawBudget::Slide::Room(const Share& share) const {
   const uint64_t free = held_ <= PerFrame() ? PerFrame() - held_ : 0;
   const uint64_t own = share.held > share.used ? share.held - share.used : 0;
-  return own + free;
+  if (share.place <= lateFrom_) return own + free;
+  const uint64_t ahead = Ahead(share);
+  const uint64_t behind = ahead <= PerFrame() ? PerFrame() - ahead : 0;
+  const uint64_t after = behind > share.used ? behind - share.used : 0;
+  return std::min(own + free, after);
 }
 
 void FrameDrawBudget::Slide::Record(Share& share, uint64_t units, uint64_t primitives) {
   share.used += units;
   share.primitives += primitives;
-  if (share.used > share.held) {
-    held_ += share.used - share.held;
-    share.held = share.used;
-  }
+  if (share.used > share.held) Raise(share, share.used);
+}
+
+void FrameDrawBudget::Slide::Raise(Share& share, uint64_t units) {
+  if (units <= share.held) return;
+  held_ += units - share.held;
+  share.held = units;
+  // What another share has ahead of it may have changed.
+  if (aheadOf_ != &share) aheadOf_ = nullptr;
+}
+
+void FrameDrawBudget::Slide::NoteDecided(const Share& share) {
+  if (frame_ != firstFrame_) lateFrom_ = std::min(lateFrom_, share.place);
 }
 
 void FrameDrawBudget::Slide::Note(Share& share, const Cut& cut) {
@@ -114,7 +164,7 @@ FrameDrawBudget::Frame::Frame(Slide* slide) : outer_(budget.active) {
     slide = &frameOnly;
   }
   budget.slide = slide;
-  ++slide->frame_;
+  if (++slide->frame_, slide->firstFrame_ == UINT64_MAX) slide->firstFrame_ = slide->frame_;
 }
 
 FrameDrawBudget::Frame::~Frame() {
@@ -211,10 +261,7 @@ FrameDrawBudget::Slide* FrameDrawBudget::CurrentSlide() {
 void FrameDrawBudget::Hold(ObjectId object, uint64_t units) {
   if (!budget.active) return;
   Slide& slide = *budget.slide;
-  Slide::Share& share = slide.Of(object);
-  if (units <= share.held) return;
-  slide.held_ += units - share.held;
-  share.held = units;
+  slide.Raise(slide.Of(object), units);
 }
 
 std::optional<FrameDrawBudget::Cut> FrameDrawBudget::TakeCut(ObjectId object) {
@@ -232,15 +279,22 @@ bool FrameDrawBudget::Undecided(ObjectId object) {
 void FrameDrawBudget::Decide(ObjectId object, uint64_t price) {
   Slide& slide = *budget.slide;
   Slide::Share& share = slide.Of(object);
-  if (!slide.Fits(share, price, 0)) {
+  // Decided as at the slide's start, whenever it is asked: what is ahead of it counts as it was
+  // after the first frame.
+  const uint64_t ahead = slide.Ahead(share, true);
+  const uint64_t room = ahead <= PerFrame() ? PerFrame() - ahead : 0;
+  if (price > room) {
     share.whole = Slide::Whole::kOut;
-    slide.Note(share, {Cut::Kind::kLeftOut, 0, 0, price, slide.Room(share)});
+    slide.Note(share, {Cut::Kind::kLeftOut, 0, 0, price, room});
     LeaveOut();
     return;
   }
   share.whole = Slide::Whole::kIn;
-  // What it will draw is held for it from now on, before the objects drawn ahead of it draw.
-  Hold(object, price);
+  // What it will draw is held for it from now on, ahead of every object not so decided.
+  share.decided = true;
+  slide.NoteDecided(share);
+  slide.Raise(share, price);
+  slide.aheadOf_ = nullptr;
 }
 
 bool FrameDrawBudget::Admitted(ObjectId object) {
@@ -259,12 +313,31 @@ std::optional<size_t> FrameDrawBudget::HeldCopies(size_t count) {
   return size_t(std::min<uint64_t>(count, share.copyCap));
 }
 
-void FrameDrawBudget::DecideCopies(size_t fitted, size_t count) {
+uint64_t FrameDrawBudget::RoomForCopies(bool hold) {
+  Slide& slide = *budget.slide;
+  const Slide::Share& share = slide.Of(budget.object);
+  if (!hold) return slide.Room(share);
+  const uint64_t ahead = slide.Ahead(share, true);
+  const uint64_t room = ahead <= PerFrame() ? PerFrame() - ahead : 0;
+  return room > share.used ? room - share.used : 0;
+}
+
+size_t FrameDrawBudget::CopiesThatMayFit(size_t count, uint64_t leastEach, bool hold) {
+  if (!Active() || Unbounded() || leastEach == 0) return count;
+  return size_t(std::min<uint64_t>(count, RoomForCopies(hold) / leastEach));
+}
+
+void FrameDrawBudget::DecideCopies(size_t fitted, size_t count, uint64_t price) {
   Slide& slide = *budget.slide;
   Slide::Share& share = slide.Of(budget.object);
   share.copyCap = fitted;
+  // The copies' price is held for them ahead of every object not so decided.
+  share.decided = true;
+  slide.NoteDecided(share);
+  slide.Raise(share, share.used + price);
+  slide.aheadOf_ = nullptr;
   if (fitted < count) {
-    slide.Note(share, {Cut::Kind::kCopies, fitted, count, 0, slide.Room(share)});
+    slide.Note(share, {Cut::Kind::kCopies, fitted, count, 0, RoomForCopies(true)});
     LeaveOut();
   }
 }

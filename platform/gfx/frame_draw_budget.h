@@ -20,9 +20,10 @@ namespace gfx {
 // - The pixels it fills: its area on its target, clipped to the viewport and the near plane,
 //   faces the cull mode drops left out, times what a pixel of its fragment code costs (what the
 //   effect's code declares, or for fixed function what its blending and textures cost:
-//   fill_cost.h). A pixel counts what it would at the budget's screen, kScreen: a window's pixel
-//   its share of kScreen, an offscreen target's what the target says
-//   (Texture::SetReferenceArea), so that a project costs the same at every window size.
+//   fill_cost.h). A pixel counts what it would at the budget's screen, kScreen: a pixel of the
+//   show's picture in the window (Device::SetBudgetScreen) its share of kScreen, an offscreen
+//   target's what the target says (Texture::SetCountedAsBackBuffer), so that a project costs the
+//   same at every window size.
 // - Its triangles (lines, points), kPerTriangle each: vertex work, set-up and binning; a
 //   triangle that fills no pixel (a face the cull mode drops) kPerDroppedTriangle.
 // - Their edges: the rasteriser's blocks that a triangle covers in part, along its sides, are
@@ -60,11 +61,11 @@ class FrameDrawBudget {
   static constexpr uint64_t kPerDroppedTriangle = 4;
   static constexpr double kPerEdge = 3;
   static constexpr uint64_t kPerDraw = 2500;
-  // 1.1 times the costliest frame of 400 generated scenes an author makes (about 162 million,
-  // bench/player/ordinary_scenes_bench.cpp): about 590 screens of plain fill, or 3.7 million
-  // triangles, and at most 1.5 s of a core's work at 640 x 480 for the heaviest kinds
-  // (bench/player/frame_budget_bench.cpp).
-  static constexpr uint64_t kPerFrame = 180'000'000;
+  // Three times what the ordinary scenes an author makes reach (bench/player/ordinary_scenes_bench
+  // .cpp: their costliest frames reach 160 to 180 million), so that no such scene meets it: about
+  // 1,750 screens of plain fill, or 11 million triangles, a few seconds of a core's work at
+  // 640 x 480 for the heaviest kinds (bench/player/frame_budget_bench.cpp).
+  static constexpr uint64_t kPerFrame = 540'000'000;
 
   // The budget each frame starts with: kPerFrame, unless a host lowered it (a test that draws a
   // frame at the budget). Never above kPerFrame.
@@ -103,41 +104,70 @@ class FrameDrawBudget {
     Slide& operator=(const Slide&) = delete;
 
     // The slide starts: every decision is forgotten. `name` names it in the lines the renderer
-    // writes of what the budget takes; a line once written for the slide is not written again.
+    // writes of what the budget takes; a line once written for the slide is not written again,
+    // however often the slide comes back.
     void Restart(std::string name);
     const std::string& Name() const { return name_; }
-    // The objects of the slide are those of `objects` (and the ground): what the others held,
-    // objects gone from the slide, is free again.
+    // The objects of the slide are those of `objects` (and the ground), in the frame's order:
+    // what the others held, objects gone from the slide, is free again.
     void KeepOnly(std::span<const ObjectId> objects);
     // Whether the line of `what` (the description of an object, which outlives its run-time
     // objects) has not been written for this slide yet; it counts as written from now on.
     bool FirstTelling(const void* what) { return told_.insert({name_, what}).second; }
+    // What the slide's objects and its ground hold together.
+    uint64_t Held() const { return held_; }
 
    private:
     friend class FrameDrawBudget;
     enum class Whole : uint8_t { kUndecided, kIn, kOut };
+    // The places of objects the frame's order does not name start here.
+    static constexpr size_t kUnplaced = size_t{1} << 40;
     struct Share {
       uint64_t frame = UINT64_MAX;  // the frame `used` and `primitives` count
       uint64_t used = 0, primitives = 0;
-      uint64_t held = 0;  // the most its draws cost in a frame of the slide
+      // The most its draws cost in a frame of the slide; for an object decided whole or as
+      // copies, at least its price.
+      uint64_t held = 0;
+      // What it held when its first frame in the slide ended.
+      uint64_t firstHeld = 0;
+      bool firstEnded = false;
+      size_t place = kUnplaced;  // in the frame's order (KeepOnly)
+      bool decided = false;      // priced and decided whole or as copies
       uint64_t primitiveCap = UINT64_MAX, copyCap = UINT64_MAX;
       Whole whole = Whole::kUndecided;
       std::optional<Cut> cut;  // the first, until taken
       bool cutOnce = false;    // a cut was noted in this slide
     };
     Share& Of(ObjectId object);
+    // What the slide holds ahead of `share`: the ground, the objects decided whole or as copies,
+    // and what each object before it in the frame's order holds (with `first`, held after its
+    // first frame, as at the slide's start).
+    uint64_t Ahead(const Share& share, bool first = false) const;
     // Whether `share` may draw `units` and `primitives` more this frame.
     bool Fits(const Share& share, uint64_t units, uint64_t primitives) const;
     // What the budget has for `share` beyond what it drew this frame.
     uint64_t Room(const Share& share) const;
     void Record(Share& share, uint64_t units, uint64_t primitives);
+    // `share` holds at least `units` from now on.
+    void Raise(Share& share, uint64_t units);
+    // `share` was decided whole or as copies: after the slide's first frame, the objects after it
+    // give back what it takes.
+    void NoteDecided(const Share& share);
     void Note(Share& share, const Cut& cut);
 
     std::unordered_map<ObjectId, Share> shares_;
     uint64_t held_ = 0;  // what all the shares hold together
     uint64_t frame_ = 0;
+    size_t arrivals_ = 0;  // of objects the frame's order does not place
+    uint64_t firstFrame_ = UINT64_MAX;
+    // The first place of an object decided after the first frame: the objects after it take no
+    // more than what is left after what is ahead of them.
+    size_t lateFrom_ = SIZE_MAX;
     std::string name_;
     std::set<std::pair<std::string, const void*>> told_;
+    // Ahead() of the share that draws now, while no other share changes.
+    mutable const Share* aheadOf_ = nullptr;
+    mutable uint64_t ahead_ = 0;
   };
 
   // While the first of these on a thread lives, the thread's draws take from the budget, with
@@ -226,28 +256,34 @@ class FrameDrawBudget {
   }
 
   // How many of its `count` copies the object that draws now draws, each whole: decided the
-  // first time it asks in the slide, the first copies whose prices (`price(i)` for copy i) fit
-  // taken, and held after; the copies' draws are then made whole (DrawsWhole). One whose copies
-  // are not all there yet (parts of them still being read) asks with `hold` false: its frame
-  // takes what fits, and nothing is held.
+  // first time it asks in the slide, as it would be at the slide's start (what the objects before
+  // it hold counted as after their first frame), the first copies whose prices (`price(i)` for
+  // copy i) fit taken, their price held for it ahead of every object not so decided, and the same
+  // copies drawn after; the copies' draws are then made whole (DrawsWhole). One whose copies are
+  // not all there yet (parts of them still being read) asks with `hold` false: its frame takes
+  // what fits, and nothing is decided.
   template <class PriceOf>
   static size_t Copies(size_t count, PriceOf price, bool hold = true) {
     if (!Active() || Unbounded()) return count;
     if (const std::optional<size_t> held = HeldCopies(count)) return *held;
+    const uint64_t room = RoomForCopies(hold);
     uint64_t total = 0;
     size_t fitted = 0;
     while (fitted < count) {
       const uint64_t next = price(fitted);
-      total = next > UINT64_MAX - total ? UINT64_MAX : total + next;
-      if (!Affords(total)) break;
+      if (next > room - total) break;
+      total += next;
       ++fitted;
     }
     if (hold)
-      DecideCopies(fitted, count);
+      DecideCopies(fitted, count, total);
     else if (fitted < count)
       LeaveOut();
     return fitted;
   }
+  // Of `count` copies of which each costs at least `leastEach`, how many Copies may take at the
+  // most: those not worth pricing are not.
+  static size_t CopiesThatMayFit(size_t count, uint64_t leastEach, bool hold = true);
 
   // `object` holds at least `units` of the slide's budget from now on, before it draws: what
   // the frame's ground will take, held before the objects are priced.
@@ -333,7 +369,9 @@ class FrameDrawBudget {
   static void Decide(ObjectId object, uint64_t price);
   static bool Admitted(ObjectId object);
   static std::optional<size_t> HeldCopies(size_t count);
-  static void DecideCopies(size_t fitted, size_t count);
+  // What the object that draws now may take for copies it decides (`hold`), or this frame.
+  static uint64_t RoomForCopies(bool hold);
+  static void DecideCopies(size_t fitted, size_t count, uint64_t price);
 };
 
 }  // namespace gfx

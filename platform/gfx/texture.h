@@ -69,12 +69,14 @@ class Texture final : public Resource {
   // written the texture since it was made. One without holds nothing, of anyone.
   bool HasStorage() const;
 
-  // What a pixel drawn into this render target counts in the frame's draw budget: the pixels the
-  // target would have were the window the budget's screen (FrameDrawBudget::kScreen), spread over
-  // the pixels it has. A target whose size follows the window says so, so that a project costs
-  // the same at every window size; one that does not (0, the default) counts its own pixels.
-  void SetReferenceArea(double pixels) { referenceArea_ = pixels; }
-  double ReferenceArea() const { return referenceArea_; }
+  // What a pixel drawn into this render target counts in the frame's draw budget: by default its
+  // own pixel, whatever the window: the size of such a target is the project's own. A target whose
+  // size follows the window's (a multiple of the back buffer) counts its pixels as the back
+  // buffer's, `scale` times as wide and high (Device::SetBudgetScreen): a target of three times the
+  // window counted as three windows says 1, one of twice the window counted as three 1.5, so that
+  // a project costs the same at every window size. 0: its own pixels.
+  void SetCountedAsBackBuffer(double scale) { countedAsBackBuffer_ = scale; }
+  double CountedAsBackBuffer() const { return countedAsBackBuffer_; }
 
   // ---- contents made when they are needed ----
   // Writes the levels (WriteLevel) when something needs them while they hold nothing: a draw
@@ -101,7 +103,7 @@ class Texture final : public Resource {
  private:
   friend class Device;
   friend class Surface;
-  double referenceArea_ = 0;
+  double countedAsBackBuffer_ = 0;
   struct Level {
     uint32_t width = 0, height = 0;
     std::vector<uint8_t> cpu;  // empty when not lockable, or not locked without KeepsCopy()

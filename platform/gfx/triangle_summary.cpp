@@ -174,7 +174,19 @@ TriangleSummary::Priced TriangleSummary::Price(const DrawArea::Source& source) c
     for (int j = 0; j < 4; ++j)
       out[j] = p[0] * column[j][0] + p[1] * column[j][1] + p[2] * column[j][2] + row4[j];
   };
-  const double halfWidth = 0.5 * source.viewport.width, halfHeight = 0.5 * source.viewport.height;
+  const Viewport& v = source.viewport;
+  const double halfWidth = 0.5 * v.width, halfHeight = 0.5 * v.height;
+  if (!(halfWidth > 0) || !(halfHeight > 0)) {
+    priced.dropped = uint32_t(order_.size());
+    return priced;
+  }
+  // The part of the target that counts, in clip space over w: x from xLow to xHigh, y from yLow
+  // to yHigh (y runs upwards there).
+  const DrawArea::Source::Counted bounds = source.Bounds();
+  const double xLow = (bounds.left - v.x) / halfWidth - 1;
+  const double xHigh = (bounds.right - v.x) / halfWidth - 1;
+  const double yHigh = 1 - (bounds.top - v.y) / halfHeight;
+  const double yLow = 1 - (bounds.bottom - v.y) / halfHeight;
   const double sx2 = source.lengthScaleX * source.lengthScaleX;
   const double sy2 = source.lengthScaleY * source.lengthScaleY;
   std::optional<DrawArea> exact;
@@ -191,8 +203,11 @@ TriangleSummary::Priced TriangleSummary::Price(const DrawArea::Source& source) c
                            corner & 4 ? cell.hi[2] : cell.lo[2]};
       double c[4];
       clip(p, c);
-      const bool left = c[0]<-c[3], right = c[0]> c[3], below = c[1]<-c[3], above = c[1]> c[3],
-                 before = c[2] < 0, behind = c[3] < kNearestW;
+      const bool left = c[0] < xLow * c[3];
+      const bool right = c[0] > xHigh * c[3];
+      const bool below = c[1] < yLow * c[3];
+      const bool above = c[1] > yHigh * c[3];
+      const bool before = c[2] < 0, behind = c[3] < kNearestW;
       outside[0] += left, outside[1] += right, outside[2] += below, outside[3] += above;
       outside[4] += before, outside[5] += behind;
       if (left || right || below || above || before || behind) inside = false;

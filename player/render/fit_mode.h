@@ -8,3 +8,10 @@ enum FitMode : int {
   kFitFill = 2,         // filling the view, its aspect kept, cropped
   kFitWholeTarget = 3,  // stretched over the whole target: world matrices as given, no camera
 };
+
+// The size a frame of `frameW` x `frameH` takes in a view of `viewW` x `viewH` in fit mode `mode`:
+// the view's own size where the frame is stretched over it, or where either has no area.
+struct FittedSize {
+  float width = 0.0f, height = 0.0f;
+};
+FittedSize FitFrame(float viewW, float viewH, float frameW, float frameH, int mode);

@@ -5,5 +5,5 @@
 void ZKW_PrerenderSurface::OnResetDevice() {
   OnLostDevice();
   texture = MakeRenderTarget(width, height);
-  if (texture) texture->SetReferenceArea(referenceArea);
+  if (texture) texture->SetCountedAsBackBuffer(countedAsBackBuffer);
 }

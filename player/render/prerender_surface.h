@@ -20,9 +20,9 @@ class ZKW_PrerenderSurface : public ZKW_LosableObj {
 
   uint32_t width;
   uint32_t height;
-  // What its pixels count in the frame's draw budget (Texture::SetReferenceArea): 0, its own;
-  // the budget's screen for a target of the window's size.
-  double referenceArea = 0;
+  // What its pixels count in the frame's draw budget (Texture::SetCountedAsBackBuffer): 0, its
+  // own; 1, a back buffer pixel's, for a target of the window's size.
+  double countedAsBackBuffer = 0;
   ComRef<gfx::Texture> texture;
   ComRef<gfx::Surface> savedTarget;
   ComRef<gfx::Surface> savedDepth;

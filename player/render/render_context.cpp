@@ -58,20 +58,9 @@ void RenderContext::FitProjection(const ScreenRect& viewRect, const ScreenRect& 
     return;
   }
 
-  const float a = frame.height / frame.width;
-  float fw = w, fh = h, dx = 0.0f, dy = 0.0f;
-  if (mode == kFitInside || mode == kFitFill) {
-    const bool barsLeftRight = mode == kFitInside ? a > h / w : a <= h / w;
-    if (barsLeftRight) {
-      fw = h / a;
-      fh = h;
-      dx = (w - fw) * 0.5f;
-    } else {
-      fw = w;
-      fh = a * w;
-      dy = (h - fh) * 0.5f;
-    }
-  }
+  const FittedSize fitted = FitFrame(w, h, frame.width, frame.height, mode);
+  const float fw = fitted.width, fh = fitted.height;
+  const float dx = (w - fw) * 0.5f, dy = (h - fh) * 0.5f;
   view = ScalingMatrix(fw / frame.width, fh / frame.height, 1.0f) *
          TranslationMatrix(dx + viewRect.x, dy + viewRect.y, 0.0f);
   D3DXMatrixInverse(&inverseView, nullptr, &view);

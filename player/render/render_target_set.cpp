@@ -64,17 +64,16 @@ bool CreateAtBackBufferMultiple(RenderTargetSet& set) {
       --n;
     return n;
   };
-  // The targets count in the frame's budget as they would at the budget's screen, so that a
-  // project costs the same at every window size, whatever multiple the window leaves room for.
+  // The targets count in the frame's budget as many windows as they would be at the budget's
+  // screen, so that a project costs the same at every window size, whatever multiple the window
+  // leaves room for.
   const uint32_t atScreen =
       multiple(gfx::FrameDrawBudget::kScreenWidth, gfx::FrameDrawBudget::kScreenHeight);
-  const double referenceArea = double(atScreen) * gfx::FrameDrawBudget::kScreenWidth * atScreen *
-                               gfx::FrameDrawBudget::kScreenHeight;
   for (uint32_t n = multiple(values.backBufferWidth, values.backBufferHeight); n >= 1; --n) {
     set.shared = true;
     if (set.Create(n * values.backBufferWidth, n * values.backBufferHeight)) {
       for (const ComRef<gfx::Texture>& target : set.textures)
-        if (target) target->SetReferenceArea(referenceArea);
+        if (target) target->SetCountedAsBackBuffer(double(atScreen) / n);
       return true;
     }
   }

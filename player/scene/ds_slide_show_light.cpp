@@ -17,6 +17,7 @@
 #include "player/music/ds_audio_file.h"
 #include "player/render/color_quad_mesh.h"
 #include "player/render/device_desc.h"
+#include "player/render/fit_mode.h"
 #include "player/render/render_context.h"
 #include "player/scene/ds_slide_container.h"
 #include "player/shell/process_memory.h"
@@ -153,7 +154,18 @@ void DS_SlideShow_Light::Render(int arg) {
   DS_SafePtr<DS_2D_Light> r = slide->renderer;
   if (!r) return;
   // The whole frame's draws take from one budget: the renderer's own (its Compose, the fade) are
-  // made whole, and its objects take what fits (DS_2D_Light::DrawFrame).
+  // made whole, and its objects take what fits (DS_2D_Light::DrawFrame). Its screen is the slide's
+  // picture as the window shows it, so that the slide costs the same at every window size.
+  if (gfx::Device* device = CurrentDevice()) {
+    gfx::SurfaceDesc window;
+    GetBackBufferDesc(window);
+    const Size picture = r->PictureSize();
+    const float width = float(window.width), height = float(window.height);
+    const FittedSize screen =
+        FitFrame(width, height, float(picture.width), float(picture.height), r->fitMode);
+    device->SetBudgetScreen(0.5 * (width - screen.width), 0.5 * (height - screen.height),
+                            screen.width, screen.height);
+  }
   const gfx::FrameDrawBudget::Frame budget(&r->BudgetSlide());
   const gfx::FrameDrawBudget::DrawsWhole ground;
   slide->RenderPass(slide->objects, arg);

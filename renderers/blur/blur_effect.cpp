@@ -5,7 +5,6 @@
 #include "core/float_to_int.h"
 #include "core/startup/thread_slots.h"
 #include "platform/gfx/device.h"
-#include "platform/gfx/frame_draw_budget.h"
 #include "player/device/device_values.h"
 #include "player/render/fit_mode.h"
 #include "player/render/render_context.h"
@@ -17,18 +16,6 @@ namespace {
 uint32_t Reduced(uint32_t size, unsigned percent) {
   const double kept = static_cast<double>(size) * (100 - percent) / 100.0;
   return std::max<uint32_t>(1, SaturatingTruncate<uint32_t>(static_cast<float>(kept)));
-}
-
-// A target of the frame's size, which follows the window's: in the frame's budget its pixels
-// count what they would at the budget's screen.
-ComRef<gfx::Texture> FrameSizedTarget(uint32_t width, uint32_t height) {
-  ComRef<gfx::Texture> target = MakeRenderTarget(width, height);
-  const DeviceValues& values = GetDeviceValues();
-  const double window = double(values.backBufferWidth) * values.backBufferHeight;
-  if (target && window > 0)
-    target->SetReferenceArea(double(width) * height * double(gfx::FrameDrawBudget::kScreen) /
-                             window);
-  return target;
 }
 
 }  // namespace
@@ -127,7 +114,7 @@ void ZKW_InnerGlowEffect::OnLostDevice() {
 }
 
 void ZKW_InnerGlowEffect::OnResetDevice() {
-  glowTarget = FrameSizedTarget(glowWidth, glowHeight);
+  glowTarget = MakeRenderTarget(glowWidth, glowHeight);
   if (width == 0 || height == 0) return;
   ComputeReducedSize();
   CreateTargets();
@@ -144,7 +131,7 @@ void ZKW_InnerGlowEffect::FitToRenderContext() {
   }
   glowWidth = SaturatingTruncate<uint32_t>(context->frameW);
   glowHeight = SaturatingTruncate<uint32_t>(context->frameH);
-  glowTarget = FrameSizedTarget(glowWidth, glowHeight);
+  glowTarget = MakeRenderTarget(glowWidth, glowHeight);
 }
 
 void ZKW_InnerGlowEffect::OnSizeParamChanged() {

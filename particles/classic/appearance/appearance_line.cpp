@@ -2,7 +2,6 @@
 #include "particles/classic/appearance/particle_appearance.h"
 #include "particles/classic/control/particle_system_mech.h"
 #include "platform/gfx/device.h"
-#include "platform/gfx/frame_draw_budget.h"
 #include "player/device/device_values.h"
 #include "player/device/drawing_state.h"
 #include "player/render/device_desc.h"
@@ -50,7 +49,7 @@ void ParticleAppearance::PrepareLineSurface(ZKW_PrerenderSurface& surface) {
   const bool multiply = blend.Value() > 0;
   surface.width = multiply ? backBuffer.width : 0;
   surface.height = multiply ? backBuffer.height : 0;
-  surface.referenceArea = double(gfx::FrameDrawBudget::kScreen);
+  surface.countedAsBackBuffer = 1;
   surface.OnResetDevice();
 }
 

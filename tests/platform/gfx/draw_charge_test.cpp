@@ -344,29 +344,35 @@ void main() { color = vec4(1.0); }
               kTarget * kTarget * kUnitsPerPixel, 1);
 }
 
+// A white quad of pre-transformed vertices over [x0, x1) across the whole height of a 960 pixel
+// high back buffer.
+ComPtr<VertexBuffer> MakeScreenQuad(Device& device, float x0, float x1) {
+  ComPtr<VertexBuffer> vb;
+  EXPECT_EQ(device.CreateVertexBuffer(4 * sizeof(ScreenVertex), Usage::WriteOnly, kScreenFvf,
+                                      Pool::Managed, vb.Put()),
+            kOk);
+  void* p = nullptr;
+  EXPECT_EQ(vb->Lock(0, 0, &p, 0), kOk);
+  const ScreenVertex quad[4] = {{x0, 960, 0.5f, 1, kWhite, 0, 1},
+                                {x0, 0, 0.5f, 1, kWhite, 0, 0},
+                                {x1, 960, 0.5f, 1, kWhite, 1, 1},
+                                {x1, 0, 0.5f, 1, kWhite, 1, 0}};
+  if (p != nullptr) std::memcpy(p, quad, sizeof quad);
+  vb->Unlock();
+  return vb;
+}
+
 // On a back buffer of twice the budget's screen each way, a pixel counts a quarter and a length a
 // half: the whole back buffer counts one screen, as it does at 640 x 480, its edges too (two
-// triangles of 640, 480 and 800 pixels' sides). An offscreen target counts what it says it would
-// hold at the budget's screen (one made at a multiple of the window), and one that says nothing its
-// own pixels, whatever the window's size.
+// triangles of 640, 480 and 800 pixels' sides). A target made at a multiple of the window counts
+// as the windows it says it is; one that says nothing its own pixels, whatever the window's size.
 TEST(DrawChargeOnALargeScreen, APixelCountsItsShareOfTheBudgetsScreen) {
   UseHeadlessSdl();
   ComPtr<Device> device;
   ASSERT_EQ(Device::CreateHeadless(1280, 960, device.Put()), kOk);
   device->SetRenderState(RenderState::Lighting, 0);
   device->SetRenderState(RenderState::ZEnable, 0);
-  ComPtr<VertexBuffer> vb;
-  ASSERT_EQ(device->CreateVertexBuffer(4 * sizeof(ScreenVertex), Usage::WriteOnly, kScreenFvf,
-                                       Pool::Managed, vb.Put()),
-            kOk);
-  void* p = nullptr;
-  ASSERT_EQ(vb->Lock(0, 0, &p, 0), kOk);
-  const ScreenVertex whole[4] = {{0, 960, 0.5f, 1, kWhite, 0, 1},
-                                 {0, 0, 0.5f, 1, kWhite, 0, 0},
-                                 {1280, 960, 0.5f, 1, kWhite, 1, 1},
-                                 {1280, 0, 0.5f, 1, kWhite, 1, 0}};
-  std::memcpy(p, whole, sizeof whole);
-  vb->Unlock();
+  ComPtr<VertexBuffer> vb = MakeScreenQuad(*device, 0, 1280);
   device->SetFVF(kScreenFvf);
   device->SetStreamSource(0, vb.Get(), 0, sizeof(ScreenVertex));
   const ComPtr<Texture> white = UsePlainFill(*device);
@@ -375,13 +381,35 @@ TEST(DrawChargeOnALargeScreen, APixelCountsItsShareOfTheBudgetsScreen) {
   EXPECT_NEAR(double(Budget::ThisFrame().pixels), double(Budget::kScreen), 2);
   EXPECT_NEAR(double(Budget::ThisFrame().edges), 2 * Budget::kPerEdge * (640 + 480 + 800), 2);
 
-  for (const double reference : {0.0, 9.0 * Budget::kScreen}) {
-    SCOPED_TRACE(reference);
+  // The frame of a project fitted into the window: its part of the back buffer counts one screen,
+  // the bars nothing; a frame narrower than three quarters of the window counts as if it were
+  // that wide.
+  const struct {
+    float left, width;     // of the frame, its full height
+    double whole, middle;  // what the whole back buffer and its middle third count, in screens
+  } frames[] = {{0, 0, 1.0, 1.0 / 3}, {160, 960, 1.0, 4.0 / 9}, {480, 320, 1.0, 4.0 / 9}};
+  ComPtr<VertexBuffer> third = MakeScreenQuad(*device, 1280.0f / 3, 2 * 1280.0f / 3);
+  for (const auto& f : frames) {
+    SCOPED_TRACE(f.width);
+    device->SetBudgetScreen(f.left, 0, f.width, 960);
+    for (const auto& [quad, screens] : {std::pair{vb.Get(), f.whole}, {third.Get(), f.middle}}) {
+      device->SetStreamSource(0, quad, 0, sizeof(ScreenVertex));
+      const uint64_t before = Budget::ThisFrame().pixels;
+      device->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2);
+      EXPECT_NEAR(double(Budget::ThisFrame().pixels - before), screens * Budget::kScreen, 4);
+    }
+  }
+  device->SetBudgetScreen(0, 0, 0, 0);
+  device->SetStreamSource(0, vb.Get(), 0, sizeof(ScreenVertex));
+
+  // A target of the window's size counted as three windows each way: nine screens.
+  for (const double windows : {0.0, 3.0}) {
+    SCOPED_TRACE(windows);
     ComPtr<Texture> target;
     ASSERT_EQ(device->CreateTexture(1280, 960, 1, Usage::RenderTarget, Format::A8R8G8B8,
                                     Pool::Default, target.Put()),
               kOk);
-    target->SetReferenceArea(reference);
+    target->SetCountedAsBackBuffer(windows);
     ComPtr<Surface> surface;
     ASSERT_EQ(target->GetSurfaceLevel(0, surface.Put()), kOk);
     ComPtr<Surface> backBuffer;
@@ -390,7 +418,7 @@ TEST(DrawChargeOnALargeScreen, APixelCountsItsShareOfTheBudgetsScreen) {
     const uint64_t before = Budget::ThisFrame().pixels;
     device->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2);
     EXPECT_NEAR(double(Budget::ThisFrame().pixels - before),
-                reference > 0 ? reference : 1280.0 * 960, 4);
+                windows > 0 ? 9.0 * Budget::kScreen : 1280.0 * 960, 4);
     ASSERT_EQ(device->SetRenderTarget(0, backBuffer.Get()), kOk);
   }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace gfx_test {
@@ -26,11 +27,11 @@ uint32_t DrawPieces(Budget::ObjectId object, uint32_t primitives, uint64_t pixel
   return Draw(primitives, pixels);
 }
 
-// A frame holds 180,000,000 units: a draw of 401,780 primitives of 400 units (179,999,940 with its
-// call of 2,500) is made whole, one of a primitive more (180,000,388) is refused.
-TEST(FrameDrawBudgetCharge, AFrameHoldsOneHundredAndEightyMillionUnits) {
+// A frame holds 540,000,000 units: a draw of 1,205,351 primitives of 400 units (539,999,748 with
+// its call of 2,500) is made whole, one of a primitive more (540,000,196) is refused.
+TEST(FrameDrawBudgetCharge, AFrameHoldsFiveHundredAndFortyMillionUnits) {
   static_assert(Budget::kPerDraw == 2500, "the figures");
-  const struct { uint32_t primitives, made; } draws[] = {{401780, 401780}, {401781, 0}};
+  const struct { uint32_t primitives, made; } draws[] = {{1205351, 1205351}, {1205352, 0}};
   for (const auto& draw : draws) {
     const Budget::Frame frame;
     const Budget::ObjectDraws by(1);
@@ -204,6 +205,8 @@ TEST(FrameDrawBudgetSlide, WholeObjectsAndCopiesAreDecidedOnce) {
   const int description = 0;
   EXPECT_TRUE(slide.FirstTelling(&description));
   EXPECT_FALSE(slide.FirstTelling(&description)) << "a line once for the slide";
+  slide.Restart("slide 2");
+  EXPECT_FALSE(slide.FirstTelling(&description)) << "the show comes back to the slide";
   slide.Restart("slide 3");
   EXPECT_TRUE(slide.FirstTelling(&description)) << "another slide";
 
@@ -219,6 +222,69 @@ TEST(FrameDrawBudgetSlide, WholeObjectsAndCopiesAreDecidedOnce) {
                            }),
             5u);
   EXPECT_EQ(priced, 0);
+}
+
+// Copies decided in a later frame of the slide (a model whose mesh was read while the slide showed)
+// take what they would have taken at the slide's start: what the objects before them held after
+// their first frame, whatever they have grown to since; the objects after them give back what
+// they hold from then on. An object gone from the slide frees what it held for the others to grow
+// into.
+TEST(FrameDrawBudgetSlide, CopiesDecidedLateTakeWhatTheyWouldAtTheStart) {
+  constexpr uint64_t kCall = Budget::kPerDraw;
+  // Before the model, a system of 5 primitives of 448 units at first and of 10 from the third
+  // frame; after it, one that asks for 16; the model's 8 copies cost 3,000 each.
+  const LoweredBudget lowered(3 * kCall + 10 * 448 + 3000 * 3 + 8 * 448);
+  const Budget::ObjectId before = 1, model = 2, after = 3;
+  const std::vector<Budget::ObjectId> order = {before, model, after};
+  // Plays `frames` frames of the slide, the model's mesh there from frame `read` on; answers the
+  // copies the model draws in the last frame and what the last object drew in each.
+  const auto play = [&](int frames, int read) {
+    Budget::Slide slide;
+    slide.Restart("slide");
+    size_t copies = 0;
+    std::vector<uint32_t> last;
+    for (int f = 0; f < frames; ++f) {
+      const Budget::Frame frame(&slide);
+      slide.KeepOnly(order);
+      DrawPieces(before, f < 2 ? 5 : 10, 400);
+      {
+        const Budget::ObjectDraws draws(model);
+        // Until its mesh is read, a copy draws nothing and costs nothing.
+        const bool complete = f >= read;
+        copies = Budget::Copies(
+            8, [&](size_t) { return complete ? uint64_t{3000} : 0; }, complete);
+        const Budget::DrawsWhole whole;
+        for (size_t c = 0; complete && c < copies; ++c) {
+          EXPECT_EQ(Draw(1, 3000 - kCall - Budget::kPerTriangle), 1u);
+        }
+      }
+      last.push_back(DrawPieces(after, 16, 400));
+    }
+    return std::pair{copies, last};
+  };
+  const auto [atStart, afterAtStart] = play(6, 0);
+  const auto [late, afterLate] = play(6, 4);
+  EXPECT_GT(atStart, 0u);
+  EXPECT_LT(atStart, 8u);
+  EXPECT_EQ(late, atStart);
+  EXPECT_GT(afterLate[3], afterLate[5]) << "the system after the model gave back";
+  EXPECT_EQ(afterLate[5], afterAtStart[5]);
+
+  // Of two systems that fill the budget between them, the first grows into what the second held
+  // once the second is gone.
+  Budget::Slide slide;
+  slide.Restart("slide");
+  const uint64_t twice = 2 * (kCall + 10 * 448);
+  const LoweredBudget both(twice);
+  for (const bool gone : {false, false, true}) {
+    const Budget::Frame frame(&slide);
+    slide.KeepOnly(gone ? std::vector<Budget::ObjectId>{before}
+                        : std::vector<Budget::ObjectId>{before, after});
+    EXPECT_EQ(DrawPieces(before, gone ? 20 : 10, 400), gone ? 20u : 10u);
+    if (!gone) {
+      EXPECT_EQ(DrawPieces(after, 10, 400), 10u);
+    }
+  }
 }
 
 }  // namespace

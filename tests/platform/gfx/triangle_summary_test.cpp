@@ -136,7 +136,8 @@ struct Placement {
 
 // Priced from the summary, a draw fills the area pricing each triangle finds, and as many
 // triangles, within a tenth; its sides' length is bounded from above within a quarter; and only
-// triangles of cells the view's edges or the near plane cut are priced one by one.
+// triangles of cells the edges of the view (or of the part of it that counts) or the near plane
+// cut are priced one by one.
 TEST(TriangleSummary, PricesADrawWithinATenthOfEachTrianglePriced) {
   const std::vector<std::pair<std::string, Mesh>> meshes = {
       {"torus", Torus(240, 100)}, {"sheet", Sheet(181)}, {"scattered", Scattered(20000)}};
@@ -153,7 +154,9 @@ TEST(TriangleSummary, PricesADrawWithinATenthOfEachTrianglePriced) {
       const D3DXMATRIX toClip = Placed(placement.distance, placement.turn, placement.aside);
       for (const uint32_t cull : {gfx::Cull::None, gfx::Cull::CW, gfx::Cull::CCW}) {
         SCOPED_TRACE(meshName + " " + placement.name + ", cull " + std::to_string(cull));
-        const DrawArea::Source source = SourceOf(mesh, &toClip, cull);
+        DrawArea::Source source = SourceOf(mesh, &toClip, cull);
+        // Only the middle of the target counts, for a cull mode of the three.
+        if (cull == gfx::Cull::CW) source.counted = DrawArea::Source::Counted{200, 0, 440, 480};
         const TriangleSummary::Priced exact = OneByOne(source, mesh.Triangles());
         const TriangleSummary::Priced priced = summary->Price(source);
         EXPECT_EQ(priced.kept + priced.dropped, mesh.Triangles());
@@ -161,7 +164,7 @@ TEST(TriangleSummary, PricesADrawWithinATenthOfEachTrianglePriced) {
         EXPECT_NEAR(double(priced.kept), double(exact.kept), 0.1 * exact.kept + 1);
         EXPECT_GE(priced.perimeter, 0.97 * exact.perimeter);
         EXPECT_LE(priced.perimeter, 1.25 * exact.perimeter + 1);
-        if (placement.distance >= 14.0f) {
+        if (placement.distance >= 14.0f && !source.counted) {
           EXPECT_EQ(priced.exact, 0u);
         }
       }

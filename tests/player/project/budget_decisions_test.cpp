@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/crt_rand.h"
@@ -80,11 +83,59 @@ TEST_F(BudgetDecisions, ABrushLeftOutLeavesEveryRendererAsWithoutIt) {
   }
 }
 
+// What a line of the player says the frame's budget took from an object: the line with its numbers
+// taken out, and the numbers.
+struct BudgetLine {
+  std::string words;
+  std::vector<double> numbers;
+};
+
+std::vector<BudgetLine> BudgetLines(const std::string& said) {
+  std::vector<BudgetLine> lines;
+  std::istringstream in(said);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("budget") == std::string::npos) continue;
+    BudgetLine parsed;
+    for (size_t at = 0; at < line.size();) {
+      if (std::isdigit(static_cast<unsigned char>(line[at])) != 0) {
+        size_t end = at;
+        while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end])) != 0)
+          ++end;
+        parsed.numbers.push_back(std::stod(line.substr(at, end - at)));
+        parsed.words += '#';
+        at = end;
+      } else {
+        parsed.words += line[at++];
+      }
+    }
+    lines.push_back(std::move(parsed));
+  }
+  return lines;
+}
+
+// The budget took the same from the same objects: the same lines, their numbers (prices, counts
+// made, what was left) within a two-thousandth and a thousandth of the budget's level, what a
+// triangle's sides along the edges of a window of another shape change.
+void ExpectCutAlike(const std::string& a, const std::string& b) {
+  const double level = double(gfx::FrameDrawBudget::PerFrame());
+  const std::vector<BudgetLine> first = BudgetLines(a), second = BudgetLines(b);
+  ASSERT_EQ(first.size(), second.size()) << a << "\nagainst\n" << b;
+  for (size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(first[i].words, second[i].words);
+    ASSERT_EQ(first[i].numbers.size(), second[i].numbers.size());
+    for (size_t n = 0; n < first[i].numbers.size(); ++n)
+      EXPECT_NEAR(first[i].numbers[n], second[i].numbers[n],
+                  0.002 * first[i].numbers[n] + 0.001 * level)
+          << first[i].words;
+  }
+}
+
 // A slide of twelve brushes that redraw the whole picture, under a budget that takes only some of
-// them, played by the player as users start it at 640 x 480 and at 1920 x 1080 (where its
-// offscreen targets are twice the window, not three times): the same brushes are left out at both
-// sizes, at the same prices, since a pixel counts what it would at the budget's screen.
-TEST(BudgetAtTwoSizes, ASceneCutAt640x480IsCutTheSameAtFullHd) {
+// them, played by the player as users start it at 640 x 480, 1024 x 768 and 1920 x 1080 (where its
+// offscreen targets are twice the window, not three times, and where its 16:9 picture fills the
+// window rather than leaving bars above and below it): the same brushes are left out at every
+// size, at the same prices, since a pixel counts its share of the picture as the window shows it.
+TEST(BudgetAtEachSize, ASceneIsCutAlikeAtEverySize) {
   UseHeadlessSdl();
   RegisterEveryClass();
   if (!app::InitVideo()) GTEST_SKIP() << "no SDL video: " << SDL_GetError();
@@ -122,8 +173,10 @@ TEST(BudgetAtTwoSizes, ASceneCutAt640x480IsCutTheSameAtFullHd) {
   const std::string small = said(640, 480);
   EXPECT_NE(small.find("is left out"), std::string::npos) << small;
   EXPECT_NE(small.find("\"Hue 1\""), std::string::npos) << "the first drawn: the last listed";
-  const std::string big = said(1920, 1080);
-  EXPECT_EQ(big, small) << small;
+  for (const auto& [width, height] : {std::pair{1024, 768}, {1920, 1080}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    ExpectCutAlike(small, said(width, height));
+  }
   std::filesystem::remove(file);
 }
 
