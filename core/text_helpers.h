@@ -23,3 +23,7 @@ std::filesystem::path ToFsPath(std::u16string_view stored);
 // Text read from a file, made safe for a log line: UTF-8 in double quotes, with control
 // characters, quotes and backslashes escaped, cut after `maxUnits` units with "...".
 std::string QuoteForLog(std::u16string_view text, size_t maxUnits = 64);
+// The units of a path that a line quotes (a project file's, a mesh file's, a music track's), and
+// of a music track's name.
+inline constexpr size_t kLongestPathInALine = 4096;
+inline constexpr size_t kLongestTrackNameInALine = 256;

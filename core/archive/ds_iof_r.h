@@ -43,6 +43,8 @@ class DS_IOF_R : public DS_IOF_Virtual {
   void Fail(std::string_view reason) override { source_->Fail(reason); }
   std::string FailureReason() const override { return source_->FailureReason(); }
   uint64_t Remaining() const override { return source_->Remaining(); }
+  void EnterRecord(const zkw_string& name) override { source_->EnterRecord(name); }
+  void LeaveRecord() override { source_->LeaveRecord(); }
 
  private:
   Source* source_;

@@ -64,6 +64,10 @@ class DS_IOF_Virtual {
   virtual std::string FailureReason() const { return {}; }
   // Bytes a read can still deliver; lets readers check a stored count before allocating.
   virtual uint64_t Remaining() const { return 0; }
+  // A record is read from here on, under the class name that `name` holds once its header is read
+  // (empty before), until LeaveRecord: a failure inside it names it (RecordInRead).
+  virtual void EnterRecord(const zkw_string& name) { (void)name; }
+  virtual void LeaveRecord() {}
 
   // Whether `count` stored entries of at least `minBytes` each can still be read. When they
   // cannot, the count is damage: the stream fails, so it never reaches an allocation or a loop.
@@ -75,4 +79,16 @@ class DS_IOF_Virtual {
          " that remain");
     return false;
   }
+};
+
+// A record read on `io` from its header on, for as long as this lives: EnterRecord and LeaveRecord.
+class RecordInRead {
+ public:
+  RecordInRead(DS_IOF_Virtual& io, const zkw_string& name) : io_(io) { io_.EnterRecord(name); }
+  ~RecordInRead() { io_.LeaveRecord(); }
+  RecordInRead(const RecordInRead&) = delete;
+  RecordInRead& operator=(const RecordInRead&) = delete;
+
+ private:
+  DS_IOF_Virtual& io_;
 };

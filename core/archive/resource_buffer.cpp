@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/text_helpers.h"
+
 namespace {
 
 // How far a file is read ahead.
@@ -16,6 +18,7 @@ bool ResourceBuffer::Open(const std::filesystem::path& path) {
   window_.clear();
   failed_ = false;
   reason_.clear();
+  records_.clear();
   filePos_ = 0;
   file_ = ReadOnlyFile::Open(path, &reason_);
   if (!file_) return false;
@@ -30,6 +33,7 @@ void ResourceBuffer::SetMemory(const void* data, size_t size) {
   end_ = cur_ + size;
   failed_ = false;
   reason_.clear();
+  records_.clear();
   if (cur_ == nullptr) {
     // An empty block still counts as memory mode, so it reads as empty rather than as no file.
     static const uint8_t kEmpty = 0;
@@ -81,11 +85,31 @@ size_t ResourceBuffer::ReadRaw(void* out, size_t count) {
       n = ReadFromFile(static_cast<uint8_t*>(out), n);
     }
   }
-  if (n < count && !failed_) {
-    FailWith("the data ends at byte " + std::to_string(Size()) + ", inside a value of " +
-             std::to_string(count) + " bytes at byte " + std::to_string(start));
-  }
+  if (n < count && !failed_) FailWith(EndsInside(start, count));
   return n;
+}
+
+std::string ResourceBuffer::EndsInside(uint64_t start, size_t count) const {
+  const std::string ends = "the data ends at byte " + std::to_string(Size()) + ", ";
+  const std::string value =
+      "a value of " + std::to_string(count) + (count == 1 ? " byte" : " bytes");
+  if (start < Size()) return ends + "inside " + value + " at byte " + std::to_string(start);
+  // The value was to begin where the data ends: what was cut is the record it belongs to.
+  for (auto record = records_.rbegin(); record != records_.rend(); ++record) {
+    if (record->at >= start) continue;  // it has not begun either
+    const std::string at = " at byte " + std::to_string(record->at);
+    if (record->name->empty()) return ends + "inside the header of the record" + at;
+    return ends + "inside the record " + QuoteForLog(*record->name) + at;
+  }
+  return ends + "where " + value + " was to begin";
+}
+
+void ResourceBuffer::EnterRecord(const zkw_string& name) {
+  records_.push_back({&name, Position()});
+}
+
+void ResourceBuffer::LeaveRecord() {
+  if (!records_.empty()) records_.pop_back();
 }
 
 size_t ResourceBuffer::ReadFromFile(uint8_t* out, size_t count) {

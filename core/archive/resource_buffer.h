@@ -59,6 +59,11 @@ class ResourceBuffer {
   // A uint32 count, then that many uint32 values.
   void ReadDwordVector(std::vector<uint32_t>& out);
 
+  // A record is read from here on, until LeaveRecord: the data ending where no value of it has
+  // begun yet is said to end inside it, under the class name `name` holds by then.
+  void EnterRecord(const zkw_string& name);
+  void LeaveRecord();
+
  private:
   // Reads the length that follows a string's marker: a byte, escaping to 16 and then 32 bits.
   bool ReadLength(uint32_t& n);
@@ -70,6 +75,16 @@ class ResourceBuffer {
   uint64_t Size() const;
   // Fails the source with a complete reason (kept when it is the first).
   void FailWith(std::string reason);
+  // The words for the data ending in a read of `count` bytes from `start`: inside the value read,
+  // or, where it has not begun, inside the record being read.
+  std::string EndsInside(uint64_t start, size_t count) const;
+
+  // The records being read, the innermost last: where each begins, and its name once read.
+  struct RecordInRead {
+    const zkw_string* name;
+    uint64_t at;
+  };
+  std::vector<RecordInRead> records_;
 
   std::shared_ptr<const ReadOnlyFile> file_;
   uint64_t fileSize_ = 0;

@@ -68,6 +68,7 @@ auto ReadByName(DS_IOF_Archive& archive, const ClassRegistry<Reader>& registry)
   RecordNestingScope nesting;
   zkw_string name;
   uint32_t version = 0;
+  const RecordInRead record(archive.io(), name);
   if (!ReadRecordHeader(archive, nesting, name, version)) return nullptr;
   return ReadBodyByName(archive, registry, name, version);
 }

@@ -19,13 +19,6 @@ off_t SeekSource(void* source, off_t offset, int whence) {
   return off_t(static_cast<BoundedSource*>(source)->Seek(offset, whence));
 }
 
-// Reads in a row that give nothing (or only a new form), after which the decoder is taken to be
-// stuck.
-constexpr int kMaxEmptyReads = 64;
-// The most bytes of the file that opening it, or one Read, may go through: frames are at most a
-// few kilobytes, and tags are passed over by seeking.
-constexpr uint64_t kReadAllowance = 1 << 20;
-
 // MP3 decoded by libmpg123 into 16-bit samples at the rate and with the channels of the frames.
 // It decodes every frame there is: a frame count in a Xing or Info header does not end the sound.
 class Mp3Decoder final : public PcmDecoder {
@@ -103,7 +96,8 @@ bool Mp3Decoder::Open() {
   if (mpg123_format_none(h) != MPG123_OK) return false;
   for (size_t i = 0; i < rateCount; ++i)
     mpg123_format(h, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-  // Tags are passed over, not read: an ID3v2 tag may state 256 MiB.
+  // Tags are passed over, not read: an ID3v2 tag may state 256 MiB. Opening the file may go
+  // through as much as one Read.
   mpg123_param(h, MPG123_ADD_FLAGS, MPG123_SKIP_ID3V2, 0.0);
   source_.Allow(kReadAllowance);
   return mpg123_replace_reader_handle(h, ReadSource, SeekSource, nullptr) == MPG123_OK &&

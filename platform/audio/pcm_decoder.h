@@ -45,6 +45,13 @@ class PcmDecoder {
   virtual std::optional<double> HeldSeconds() const { return std::nullopt; }
 };
 
+// The most bytes of a compressed sound's file that one Read of its decoder may go through: frames
+// and pages are at most a few dozen kilobytes, and MP3 tags are passed over by seeking.
+inline constexpr uint64_t kReadAllowance = uint64_t(1) << 20;
+// Reads of a decoding library in a row that give nothing (a hole in Ogg data, a change of an MP3's
+// form), after which a decoder takes its stream to be stuck and ends it.
+inline constexpr int kMaxEmptyReads = 64;
+
 // A compressed sound's source, read by a decoding library through its callbacks, with a bound on
 // the bytes read between two calls of Allow: a call into the library that would read on through
 // gigabytes that hold no sound (zeros after the last frame, a page that never comes) meets the end

@@ -11,13 +11,9 @@ size_t ReadOgg(void* into, size_t size, size_t count, void* source) {
   return static_cast<BoundedSource*>(source)->Read(into, size, count);
 }
 
-// Reads in a row that give nothing (holes in the data), after which the stream is taken to be
-// stuck.
-constexpr int kMaxEmptyOggReads = 64;
-// The most bytes of the file that opening it may go through (its headers, pictures in its
-// comments included), and one Read (a page holds at most 64 KiB).
+// The most bytes of the file that opening it may go through: its headers, pictures in its comments
+// included.
 constexpr uint64_t kOpenAllowance = 16 << 20;
-constexpr uint64_t kReadAllowance = 1 << 20;
 
 // Ogg Vorbis decoded by libvorbisfile into 16-bit samples, read from the start to the end and never
 // searched: a seekable stream would be searched backwards from its end for its length, which
@@ -42,7 +38,7 @@ class VorbisDecoder final : public PcmDecoder {
   size_t Read(std::span<uint8_t> out) override {
     const int want = int(std::min<size_t>(out.size() - out.size() % form_.FrameBytes(), INT_MAX));
     source_.Allow(kReadAllowance);
-    for (int empty = 0; !ended_ && empty < kMaxEmptyOggReads; ++empty) {
+    for (int empty = 0; !ended_ && empty < kMaxEmptyReads; ++empty) {
       int link = 0;
       const long got = ov_read(&file_, reinterpret_cast<char*>(out.data()), want, 0, 2, 1, &link);
       if (got == OV_HOLE) continue;

@@ -75,7 +75,8 @@ void AwaitOtherThread() {
 // One write, once there is room: a pipe that nobody reads must not keep the process.
 void WriteWhenThereIsRoom(const Line& line) {
   pollfd out{STDERR_FILENO, POLLOUT, 0};
-  if (poll(&out, 1, PollTimeout(kLineRoomWait)) == 1 && (out.revents & POLLOUT) != 0) {
+  if (poll(&out, 1, PollTimeout(Asked(EndingWait::LineRoom, kLineRoomWait))) == 1 &&
+      (out.revents & POLLOUT) != 0) {
     if (write(STDERR_FILENO, line.data, line.size) < 0) return;
   }
 }
@@ -107,7 +108,7 @@ void FinishTheLine() {
 [[noreturn]] void AwaitTheFirstEnding(uint64_t first) {
   // On the first caller's own thread (a signal handler that interrupted it) the wait would be for
   // itself.
-  if (ThreadOf(first) != gettid()) SleepFor(kSecondCallerWait);
+  if (ThreadOf(first) != gettid()) SleepFor(Asked(EndingWait::SecondCaller, kSecondCallerWait));
   EndOwnChildrenNow();
   RemovePlayersFolderNow();
   while ((endingUnderWay.load(std::memory_order_acquire) & kLineSettled) == 0)
@@ -151,7 +152,9 @@ void BoundTheEnding() {
   action.sa_handler = EndOnAlarm;
   sigemptyset(&action.sa_mask);
   sigaction(SIGALRM, &action, nullptr);
-  alarm(unsigned(kEndingLimit.count()));
+  alarm(unsigned(
+      std::chrono::duration_cast<std::chrono::seconds>(Asked(EndingWait::Whole, kEndingLimit))
+          .count()));
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ int AskedEndingSignal() {
 void CountAskedEnding() {
   if (askedEndingCounts.exchange(true, std::memory_order_acq_rel)) return;
   if (!hasAskedEndingTimer) EndProcessNow(ExitCodeOnSignal());
-  const itimerspec limit{{0, 0}, TimespecOf(kAskedEndingWait)};
+  const itimerspec limit{{0, 0}, TimespecOf(Asked(EndingWait::AskedEnding, kAskedEndingWait))};
   timer_settime(askedEndingTimer, 0, &limit, nullptr);
 }
 

@@ -3,6 +3,22 @@
 #include <poll.h>
 
 namespace ending {
+namespace {
+
+std::atomic<AskedWaits*> askedRecord = nullptr;
+static_assert(std::atomic<AskedWaits*>::is_always_lock_free);
+
+}  // namespace
+
+void RecordAskedWaitsIn(AskedWaits* record) noexcept {
+  askedRecord.store(record, std::memory_order_release);
+}
+
+std::chrono::milliseconds Asked(EndingWait wait, std::chrono::milliseconds time) noexcept {
+  if (AskedWaits* record = askedRecord.load(std::memory_order_acquire))
+    record->milliseconds[size_t(wait)].store(time.count(), std::memory_order_release);
+  return time;
+}
 
 std::chrono::nanoseconds MonotonicNow() noexcept {
   timespec now{};

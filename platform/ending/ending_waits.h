@@ -2,7 +2,10 @@
 
 #include <time.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 
 namespace ending {
 
@@ -35,6 +38,34 @@ inline constexpr std::chrono::milliseconds kOwnChildrenEndWait{300};
 
 // The waits of an ending fit in its limit, so that the alarm does not cut the line short.
 static_assert(kMakingFileWait + kLineRoomWait + kOwnChildrenEndWait < kEndingLimit);
+
+// The waits above as their users ask the system for them (a time-out, a timer, a sleep, a time to
+// give up at), through Asked.
+enum class EndingWait {
+  SecondCaller,
+  LineRoom,
+  Whole,
+  AskedEnding,
+  HangUp,
+  MakingFile,
+  OwnChildrenEnd,
+};
+inline constexpr size_t kEndingWaits = size_t(EndingWait::OwnChildrenEnd) + 1;
+
+// What the waits asked for, each the last time it was asked, in milliseconds; 0 where it was not.
+// A test's record, which it may keep in memory shared with the processes it forks: the clock shows
+// that an ending waited no less than its wait, and this that it asked for no more.
+struct AskedWaits {
+  std::atomic<int64_t> milliseconds[kEndingWaits] = {};
+};
+static_assert(std::atomic<int64_t>::is_always_lock_free);
+
+// From now on the waits write what they ask for into `record`; null (as in the player): nowhere.
+void RecordAskedWaitsIn(AskedWaits* record) noexcept;
+
+// `time`, which `wait` asks the system for now, as it is passed on: recorded where
+// RecordAskedWaitsIn says. Safe in a signal handler.
+std::chrono::milliseconds Asked(EndingWait wait, std::chrono::milliseconds time) noexcept;
 
 // A wait as poll() takes it.
 constexpr int PollTimeout(std::chrono::milliseconds wait) {

@@ -42,14 +42,6 @@ extern "C" int EndOnIoError(Display*) {
   EndForLostDisplay();
 }
 
-bool ServerHungUp(std::chrono::milliseconds wait) {
-  const int connection = watchedConnection.load(std::memory_order_acquire);
-  if (connection < 0) return false;
-  pollfd watch{connection, POLLRDHUP, 0};
-  return poll(&watch, 1, PollTimeout(wait)) == 1 &&
-         (watch.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
-}
-
 extern "C" void EndOnFaultOfLostDisplay(int signal, siginfo_t* info, void*) {
   EndIfDisplayWent();
   // A fault of its own: the handler from before takes it.
@@ -105,8 +97,16 @@ void WatchTheServer() {
 
 }  // namespace
 
+bool ServerHungUp(int connection) noexcept {
+  pollfd watch{connection, POLLRDHUP, 0};
+  return poll(&watch, 1, PollTimeout(Asked(EndingWait::HangUp, kHangUpWait))) == 1 &&
+         (watch.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
 void EndIfDisplayWent() {
-  if (getpid() == programProcess && ServerHungUp(kHangUpWait)) EndForLostDisplay();
+  if (getpid() != programProcess) return;
+  const int connection = watchedConnection.load(std::memory_order_acquire);
+  if (connection >= 0 && ServerHungUp(connection)) EndForLostDisplay();
 }
 
 void EndOnLostDisplay(std::string_view line) {

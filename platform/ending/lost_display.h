@@ -21,6 +21,11 @@ namespace ending {
 // nothing when SDL is told to use a video driver other than x11.
 void EndOnLostDisplay(std::string_view line);
 
+// Whether the server at the other end of `connection` hung up, or hangs up within kHangUpWait: a
+// connection that broke under a failure may close a moment before the others (a server closes
+// them one by one). Safe in a signal handler.
+bool ServerHungUp(int connection) noexcept;
+
 // For a failure that the display's going away may have caused (a fault, a start that fails): when
 // the server hung up, or hangs up within kHangUpWait, this ends the process as above; else it
 // returns. At once when no display is watched, and in a forked process. Safe in a signal handler.

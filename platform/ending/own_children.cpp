@@ -38,11 +38,18 @@ std::atomic<pid_t> slotProcess[kSlots];
 static_assert(std::atomic<uint64_t>::is_always_lock_free &&
               std::atomic<pid_t>::is_always_lock_free);
 
+// The process whose ending has begun (EndOwnChildrenNow): it starts no child from then on. An
+// ending sets it before it reads the slots, and a start sets its slot's kStarting before it reads
+// it, each in the one order of every thread's sequentially consistent steps: so the ending finds
+// the child being started (in a slot taken before, or one taken as it reads), or the start finds
+// the ending and starts none.
+std::atomic<pid_t> endingProcess = 0;
+
 std::atomic<uint64_t>* TakeSlot(std::atomic<uint64_t>& own) {
   const pid_t self = getpid();
   for (int i = 0; i < kSlots; ++i) {
     pid_t free = 0;
-    if (slotProcess[i].compare_exchange_strong(free, self, std::memory_order_acq_rel)) {
+    if (slotProcess[i].compare_exchange_strong(free, self, std::memory_order_seq_cst)) {
       slots[i].store(kTaken, std::memory_order_release);
       return &slots[i];
     }
@@ -90,8 +97,12 @@ OwnChild::~OwnChild() {
 
 bool OwnChild::Starting() noexcept {
   if (state_ == &own_) return false;
-  state_->fetch_or(kStarting, std::memory_order_acq_rel);
-  return true;
+  state_->fetch_or(kStarting, std::memory_order_seq_cst);
+  if (endingProcess.load(std::memory_order_seq_cst) != getpid()) return true;
+  // The ending may have read this slot already: the child is not started, as killed.
+  state_->fetch_or(kKillAsked, std::memory_order_acq_rel);
+  state_->fetch_and(~kStarting, std::memory_order_acq_rel);
+  return false;
 }
 
 void OwnChild::Started(pid_t child) noexcept {
@@ -161,10 +172,11 @@ OwnChild::End OwnChild::Reap() {
 
 void EndOwnChildrenNow() noexcept {
   const pid_t self = getpid();
-  const auto until = MonotonicNow() + kOwnChildrenEndWait;
+  endingProcess.store(self, std::memory_order_seq_cst);
+  const auto until = MonotonicNow() + Asked(EndingWait::OwnChildrenEnd, kOwnChildrenEndWait);
   pid_t killed[kSlots] = {};
   for (int i = 0; i < kSlots; ++i) {
-    if (slotProcess[i].load(std::memory_order_acquire) != self) continue;
+    if (slotProcess[i].load(std::memory_order_seq_cst) != self) continue;
     // Held for good: the owner cannot reap the child before the process ends.
     killed[i] = HoldToSignal(slots[i]);
     if (killed[i] != 0) kill(killed[i], SIGKILL);
@@ -172,8 +184,8 @@ void EndOwnChildrenNow() noexcept {
   // A child being started has no id yet: its owner, on a thread the ending signals do not stop,
   // tells it in a moment and kills it, as the kill was asked; it is held and killed here too.
   for (int i = 0; i < kSlots; ++i) {
-    if (killed[i] != 0 || slotProcess[i].load(std::memory_order_acquire) != self) continue;
-    while ((slots[i].load(std::memory_order_acquire) & kStarting) != 0 && MonotonicNow() < until)
+    if (killed[i] != 0 || slotProcess[i].load(std::memory_order_seq_cst) != self) continue;
+    while ((slots[i].load(std::memory_order_seq_cst) & kStarting) != 0 && MonotonicNow() < until)
       SleepFor(std::chrono::milliseconds(1));
     killed[i] = HoldToSignal(slots[i]);
     if (killed[i] != 0) kill(killed[i], SIGKILL);

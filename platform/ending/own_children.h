@@ -29,7 +29,8 @@ class OwnChild {
   // Started or StartFailed waits for the child's id (kOwnChildrenEndWait at most) and kills it,
   // so that a child started as the process ends does not outlive it. Owner only, on a thread that
   // holds the ending signals (HoldEndingSignalsOnThisThread). False, and no child may be started,
-  // when kOwnChildSlots others hold every slot: an ending would not kill it.
+  // when kOwnChildSlots others hold every slot (an ending would not kill it), and once an ending
+  // of the process has begun, which Killed tells.
   [[nodiscard]] bool Starting() noexcept;
   // The child just started and not yet reaped; it is killed at once when Kill came before. Owner
   // only.

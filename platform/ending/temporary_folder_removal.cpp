@@ -64,7 +64,8 @@ RemovableFolder::Making::~Making() {
 
 void RemovableFolder::RemoveNow() noexcept {
   const pid_t self = gettid();
-  const std::chrono::nanoseconds giveUp = MonotonicNow() + kMakingFileWait;
+  // Set when a making thread is first waited for.
+  std::chrono::nanoseconds giveUp{-1};
   for (;;) {
     pid_t seen = 0;
     if (maker_.compare_exchange_strong(seen, kClosed, std::memory_order_acq_rel) ||
@@ -73,6 +74,8 @@ void RemovableFolder::RemoveNow() noexcept {
     }
     // On the making thread itself (a signal handler that interrupted it) nothing more is made
     // once this returns; another thread is waited for.
+    if (seen != self && giveUp.count() < 0)
+      giveUp = MonotonicNow() + Asked(EndingWait::MakingFile, kMakingFileWait);
     if (seen == self || MonotonicNow() >= giveUp) {
       maker_.store(kClosed, std::memory_order_release);
       break;

@@ -13,12 +13,11 @@ namespace {
 // A track as the project names it, for a line: its place in the playlist, its name and its
 // stored path, each where there is one.
 std::string TrackInLine(const DS_AudioFile& track, size_t at) {
-  constexpr size_t kLongestName = 256, kLongestPath = 4096;
   std::string text = "the music track " + std::to_string(at + 1) + " of the playlist";
-  if (!track.name.empty()) text += ", " + QuoteForLog(track.name, kLongestName);
+  if (!track.name.empty()) text += ", " + QuoteForLog(track.name, kLongestTrackNameInALine);
   if (!track.file.path.empty()) {
     text += track.name.empty() ? ", from " : " from ";
-    text += QuoteForLog(track.file.path, kLongestPath);
+    text += QuoteForLog(track.file.path, kLongestPathInALine);
   }
   return track.name.empty() && track.file.path.empty() ? text : text + ",";
 }

@@ -51,8 +51,7 @@ std::unique_ptr<DS_SlideShow_Light> ReadProjectRecords(ResourceBuffer& buffer,
 }  // namespace
 
 std::string ProjectSourceName(const std::filesystem::path& path) {
-  constexpr size_t kLongestPath = 4096;
-  return QuoteForLog(FromUtf8(path.string()), kLongestPath);
+  return QuoteForLog(FromUtf8(path.string()), kLongestPathInALine);
 }
 
 std::unique_ptr<DS_SlideShow_Light> LoadProject(const std::filesystem::path& path) {

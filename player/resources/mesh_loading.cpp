@@ -151,9 +151,9 @@ std::optional<gfx::Mesh> ReadMeshFromFile(const zkw_string& path, InflatedMeshBu
 
 std::optional<gfx::Mesh> ReadMeshFromRecord(const FileDataRecord& record,
                                             InflatedMeshBudget& budget, ending::OwnChild* reader) {
-  constexpr size_t kLongestPath = 4096;
-  const std::string name =
-      record.path.empty() ? "a .x mesh" : "the .x mesh " + QuoteForLog(record.path, kLongestPath);
+  const std::string name = record.path.empty()
+                               ? "a .x mesh"
+                               : "the .x mesh " + QuoteForLog(record.path, kLongestPathInALine);
   if (record.region.Empty()) return ReadMesh(record.bytes, name, budget, reader);
   return ReadMeshIn(record.region, name, budget, reader);
 }

@@ -90,6 +90,13 @@ TEST(QuoteForLog, EscapesAndCuts) {
   EXPECT_EQ(QuoteForLog(u"DS_3D_Light"), "\"DS_3D_Light\"");
   EXPECT_EQ(QuoteForLog(u"a\x01\"\\\u00e9"), "\"a\\u0001\\\"\\\\\xC3\xA9\"");
   EXPECT_EQ(QuoteForLog(u"abcdef", 3), "\"abc\"...");
+  // The bounds of the names the player's lines give, by their numbers.
+  for (const auto& [bound, units] :
+       {std::pair(kLongestPathInALine, 4096u), std::pair(kLongestTrackNameInALine, 256u)}) {
+    const std::string whole = "\"" + std::string(units, 'a') + "\"";
+    EXPECT_EQ(QuoteForLog(std::u16string(units, u'a'), bound), whole);
+    EXPECT_EQ(QuoteForLog(std::u16string(units + 1, u'a'), bound), whole + "...");
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "platform/gfx/image/dds_reader.h"
 #include "platform/gfx/image/picture_formats.h"
+#include "platform/gfx/image/png_limits.h"
 
 namespace gfx::image {
 
@@ -17,9 +18,6 @@ namespace {
 
 static_assert(std::endian::native == std::endian::little,
               "rows are read as BGRA bytes, which are 0xAARRGGBB words on little-endian hosts");
-
-// Largest ancillary chunk libpng keeps or inflates.
-constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
 
 // Ancillary chunks the player has no use for: dropped unread (their decompression included).
 constexpr png_byte kIgnoredChunks[] =
@@ -49,8 +47,7 @@ class PngRows final : public PictureRows {
     }
     if (setjmp(png_jmpbuf(png_))) return Failed();
     png_set_read_fn(png_, this, ReadBytes);
-    png_set_user_limits(png_, kMaxPictureSize, kMaxPictureSize);
-    png_set_chunk_malloc_max(png_, kMaxChunkBytes);
+    LimitPngReading(png_);
     png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, kIgnoredChunks,
                                 int(sizeof kIgnoredChunks / 5));
     // Checksums are not checked, as stb_image, which read projects' pictures before, did not.
@@ -159,6 +156,11 @@ class PngRows final : public PictureRows {
 };
 
 }  // namespace
+
+void LimitPngReading(png_structp png) {
+  png_set_user_limits(png, kMaxPictureSize, kMaxPictureSize);
+  png_set_chunk_malloc_max(png, png_alloc_size_t(8) << 20);
+}
 
 std::unique_ptr<PictureRows> OpenPng(std::span<const uint8_t> bytes, std::string* error) {
   auto rows = std::make_unique<PngRows>(bytes);

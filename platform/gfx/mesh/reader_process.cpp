@@ -128,9 +128,11 @@ std::optional<std::vector<uint8_t>> RunReaderWith(const std::filesystem::path& p
   told.push_back(std::string(kReaderTimeVariable) + "=" +
                  std::to_string(std::max<int64_t>(limits.processorTime.count(), 0)));
   pid_t started = -1;
-  if (!child.Starting())
+  if (!child.Starting()) {
+    if (child.Killed()) return NoReply(error, kReaderCut);
     return NoReply(error, "cannot start the .x reader: " + std::to_string(ending::kOwnChildSlots) +
                               " readers run already, the most the player ends with it");
+  }
   const int result = StartReader(program, {}, input, replyWrite.Get(), &started, told);
   replyWrite.Reset();
   if (result != 0) child.StartFailed();

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <list>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
 #include "core/archive/archive_fixture.h"
 #include "core/archive/ds_iof_w.h"
@@ -137,21 +139,33 @@ TEST(ReadByName, ListKeepsNullsAndRefusesCountsTheBytesCannotHold) {
   EXPECT_TRUE(bad.archive().Failed());
 }
 
-// A record that holds a record of its own class, nested deeper than any project nests.
-class Nest : public ZKW_IOF_Item {
+// A record that may hold another, read but never written.
+class WithChild : public ZKW_IOF_Item {
  public:
   bool Save(DS_IOF_Archive&) const override { return true; }
-  void ReadBody(DS_IOF_Archive& ar, uint32_t);
   std::unique_ptr<ZKW_IOF_Item> child;
 };
 
-const ItemRegistry& NestRegistry() {
-  static const auto registry = [] {
+// A registry of the class T alone, under each of `names`; made once for T.
+template <class T>
+const ItemRegistry& RegistryOf(std::initializer_list<std::u16string_view> names) {
+  static const auto registry = [names] {
     auto r = std::make_unique<ItemRegistry>();
-    AddClass<Nest>(*r, u"Nest");
+    for (const std::u16string_view name : names)
+      AddClass<T>(*r, name);
     return r;
   }();
   return *registry;
+}
+
+// A record that holds a record of its own class, nested deeper than any project nests.
+class Nest : public WithChild {
+ public:
+  void ReadBody(DS_IOF_Archive& ar, uint32_t);
+};
+
+const ItemRegistry& NestRegistry() {
+  return RegistryOf<Nest>({u"Nest"});
 }
 
 void Nest::ReadBody(DS_IOF_Archive& ar, uint32_t) {
@@ -174,6 +188,60 @@ TEST(ReadByName, NestingIsBounded) {
   EXPECT_TRUE(src.archive().Failed());
   EXPECT_EQ(src.buffer().FailureReason().rfind("records nest more than 256 deep at byte ", 0), 0u)
       << src.buffer().FailureReason();
+}
+
+// A record of a Dword, then, where that is not 0, a record read by name, then a Dword.
+class Holder : public WithChild {
+ public:
+  void ReadBody(DS_IOF_Archive& ar, uint32_t);
+};
+
+const ItemRegistry& HolderRegistry() {
+  return RegistryOf<Holder>({u"Outer", u"Inner"});
+}
+
+void Holder::ReadBody(DS_IOF_Archive& ar, uint32_t) {
+  uint32_t holds = 0, last = 0;
+  ar.io().ReadDword(holds);
+  if (holds != 0) child = ReadByName(ar, HolderRegistry());
+  ar.io().ReadDword(last);
+}
+
+// Data that ends inside a value says so with the value's size and its byte; data that ends where
+// a value was to begin names what it ends inside: the record being read, or the header of one.
+TEST(ReadByName, DataThatEndsNamesWhatItEndsInside) {
+  auto writer = std::make_unique<DS_IOF_W>();
+  DS_IOF_W& w = *writer;
+  DS_IOF_Archive out(std::move(writer));
+  WriteRecordHeader(out, u"Outer", 1);  // bytes 0 to 17
+  w.WriteDword(1);                      // 18 to 21
+  WriteRecordHeader(out, u"Inner", 1);  // 22 to 39: its name's length at byte 25
+  w.WriteDword(0);                      // 40 to 43
+  w.WriteDword(7);                      // 44 to 47
+  w.WriteDword(8);                      // 48 to 51
+  const std::vector<uint8_t> whole = w.Bytes();
+  ASSERT_EQ(whole.size(), 52u);
+  const struct {
+    size_t end;
+    const char* words;
+  } cases[] = {
+      {22, "inside the record \"Outer\" at byte 0"},
+      {25, "inside the header of the record at byte 22"},
+      {44, "inside the record \"Inner\" at byte 22"},
+      {46, "inside a value of 4 bytes at byte 44"},
+      {48, "inside the record \"Outer\" at byte 0"},
+      {0, "where a value of 3 bytes was to begin"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.end);
+    for (const SourceMode mode : {SourceMode::Memory, SourceMode::File}) {
+      if (c.end == 0 && mode == SourceMode::File) continue;  // an empty file opens as none
+      ArchiveSource src(mode, std::vector<uint8_t>(whole.begin(), whole.begin() + long(c.end)));
+      (void)ReadByName(src.archive(), HolderRegistry());
+      EXPECT_EQ(src.buffer().FailureReason(),
+                "the data ends at byte " + std::to_string(c.end) + ", " + c.words);
+    }
+  }
 }
 
 TEST(ClassRegistries, FilledOnceThenSealed) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "geometry/offset/offset_fixtures.h"
+#include "geometry/offset/zkw_skeleton_edge.h"
 #include "geometry/offset/zkw_straight_skeleton_offset.h"
 #include "platform/math/d3dx_expect.h"
 
@@ -183,6 +184,28 @@ TEST(StraightSkeleton, ZeroLengthSegmentsAndUnusableNumbersDoNotFail) {
   s.Build(2.0f);
   ExpectNear(Offsets(s, true, 1, 2.0f)[0], {0, 2, 0});
   ExpectNear(Offsets(s, false, 1, 2.0f)[0], {0, -2, 0});
+}
+
+// The directions that fill a corner halve the angle between neighbours until they are within
+// about 45 degrees, 8 levels deep at the most: beside directions not of unit length (which no
+// corner of a line has) the halving would go on for ever, and gives 15, one a side a level.
+TEST(StraightSkeleton, AFanHalvesItsCornerEightLevelsDeepAtTheMost) {
+  const struct {
+    const char* what;
+    D3DXVECTOR2 from, to;
+    size_t directions;
+  } cases[] = {
+      {"a right angle", {1, 0}, {0, 1}, 1},
+      {"three quarters of a turn apart", {1, 0}, {-0.70710678f, 0.70710678f}, 3},
+      {"opposite", {1, 0}, {-1, 0}, 0},
+      {"short directions", {1e-3f, 0}, {0, 1e-3f}, 15},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<D3DXVECTOR2> fan;
+    AppendFanDirections(c.from, c.to, fan);
+    EXPECT_EQ(fan.size(), c.directions);
+  }
 }
 
 }  // namespace

@@ -46,12 +46,12 @@ TEST_F(GeomArray, SpritesFollowTheCountFromTheBack) {
   EXPECT_EQ(obj->QuadCount(), 0u);
 }
 
-// A stored count makes at most kMaxParticlesPerList sprites, quads and drawn quads.
+// A stored count makes at most kMaxParticlesPerList (131,072) sprites, quads and drawn quads.
 TEST_F(GeomArray, StoredCountsAreCapped) {
   PlacedSprites preset;
   preset.count.SetValue(std::numeric_limits<uint32_t>::max());
   auto obj = MakeArray(preset);
-  EXPECT_EQ(obj->Sprites().size(), kMaxParticlesPerList);
+  EXPECT_EQ(obj->Sprites().size(), 131072u) << "the list's bound, by its number";
   EXPECT_EQ(obj->QuadCapacity(), kMaxParticlesPerList);
   EXPECT_EQ(obj->QuadCount(), kMaxParticlesPerList);
   obj->Update(0.0f);

@@ -150,7 +150,7 @@ TEST_F(Drift, CopiesAreMadeOnceAndTheCountIsCapped) {
 
   leaves.count.SetValue(0xFFFFFFFFu);
   DS_3D_in_2D_array many(std::make_unique<DS_3D_in_2D_array_Constructor>(leaves));
-  EXPECT_EQ(many.Mesh().node.children.size(), kMaxParticlesPerList);
+  EXPECT_EQ(many.Mesh().node.children.size(), 131072u) << "the list's bound, by its number";
 }
 
 // Drifting copies take their bytes from the slide's budget in the order the objects are made:

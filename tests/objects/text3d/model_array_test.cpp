@@ -71,7 +71,7 @@ TEST_F(ModelArray, AStoredCountStopsAtTheLimit) {
   DS_ClockConstructor clocks;
   clocks.count.RawValue() = 0xFFFFFFFFu;
   auto model = MakeModel(clocks);
-  EXPECT_EQ(model->Instances().size(), kMaxParticlesPerList);
+  EXPECT_EQ(model->Instances().size(), 131072u) << "the list's bound, by its number";
 }
 
 // The copies of a slide's models take their bytes from the slide's budget in the order the models

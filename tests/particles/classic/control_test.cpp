@@ -118,7 +118,7 @@ TEST_F(ControlTest, EmissionStopsAtTheListLimit) {
   EXPECT_EQ(control.RoomFor(-4), 0);
   control.perStep = std::numeric_limits<int>::max();
   control.Advance(0.1f);
-  EXPECT_EQ(control.particles.size(), kMaxParticlesPerList);
+  EXPECT_EQ(control.particles.size(), 131072u) << "the list's bound, by its number";
 }
 
 // The systems of a slide take their particles' bytes from its budget in the slide's order: past

@@ -240,6 +240,31 @@ INSTANTIATE_TEST_SUITE_P(Output, MusicGraphTest,
                                       : "MusicPlayer";
                          });
 
+using MusicGraphEvents = AudioTest;
+
+// A graph keeps 64 events that nobody takes, and drops those that come after them: a sound
+// object's file played to its end 70 times over.
+TEST_F(MusicGraphEvents, AGraphKeepsSixtyFourThatNobodyTakes) {
+  const fs::path file =
+      fs::temp_directory_path() / ("music-events-" + std::to_string(getpid()) + ".wav");
+  const auto bytes = wave_bytes::Tone(0.01);
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  audio::MusicGraph graph(audio::MusicGraph::Output::OwnChannel);
+  ASSERT_EQ(graph.RenderFile(file), audio::LoadResult::Loaded);
+  for (int run = 0; run < 70; ++run) {
+    graph.SeekToStart();
+    graph.Stop();
+    graph.Run();
+    ASSERT_TRUE(WaitFor([&] { return graph.Position() == graph.Duration(); })) << run;
+  }
+  int events = 0;
+  for (long code = 0; graph.GetEvent(code);)
+    ++events;
+  EXPECT_EQ(events, 64);
+  fs::remove(file);
+}
+
 // A voice whose order of events the test sets, where the mixer's depends on its thread: the sound
 // plays until the test finishes it, which leaves the voice silent, and the finished hook runs only
 // when the test runs it, as the mixer runs it some time after it marked the channel silent.

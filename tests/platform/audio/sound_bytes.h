@@ -3,6 +3,7 @@
 #include <ogg/ogg.h>
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -182,22 +183,96 @@ inline std::vector<uint8_t> OggVorbisTone(double seconds, long rate = 22050, int
   return out;
 }
 
+// Sets the checksum of the Ogg page that `page` holds whole.
+inline void SetOggChecksum(std::vector<uint8_t>& page) {
+  ogg_page view;
+  view.header = page.data();
+  view.header_len = 27 + page[26];
+  view.body = page.data() + view.header_len;
+  view.body_len = long(page.size()) - view.header_len;
+  ogg_page_checksum_set(&view);
+}
+
+// The pages of an Ogg file, each whole, in order.
+inline std::vector<std::vector<uint8_t>> OggPages(const std::vector<uint8_t>& ogg) {
+  std::vector<std::vector<uint8_t>> pages;
+  for (size_t at = 0; at + 27 <= ogg.size() && std::memcmp(&ogg[at], "OggS", 4) == 0;) {
+    size_t size = 27 + size_t(ogg[at + 26]);
+    for (size_t i = 0; i < ogg[at + 26] && at + 27 + i < ogg.size(); ++i)
+      size += ogg[at + 27 + i];
+    if (at + size > ogg.size()) break;
+    pages.emplace_back(ogg.begin() + long(at), ogg.begin() + long(at + size));
+    at += size;
+  }
+  return pages;
+}
+
 // The Ogg file with its last page's granule position (its stated length in samples) set to
 // `granule`, and that page's checksum made right again.
 inline std::vector<uint8_t> WithLastGranule(std::vector<uint8_t> ogg, uint64_t granule) {
-  size_t last = ogg.size();
-  for (size_t at = 0; at + 27 <= ogg.size(); ++at)
-    if (std::memcmp(&ogg[at], "OggS", 4) == 0) last = at;
-  if (last == ogg.size()) return ogg;
+  std::vector<std::vector<uint8_t>> pages = OggPages(ogg);
+  if (pages.empty()) return ogg;
   for (int i = 0; i < 8; ++i)
-    ogg[last + 6 + i] = uint8_t(granule >> (8 * i));
-  ogg_page page;
-  page.header = &ogg[last];
-  page.header_len = 27 + ogg[last + 26];
-  page.body = &ogg[last + size_t(page.header_len)];
-  page.body_len = long(ogg.size() - last) - page.header_len;
-  ogg_page_checksum_set(&page);
+    pages.back()[6 + i] = uint8_t(granule >> (8 * i));
+  SetOggChecksum(pages.back());
+  ogg.resize(ogg.size() - pages.back().size());
+  ogg.insert(ogg.end(), pages.back().begin(), pages.back().end());
   return ogg;
+}
+
+// The Ogg file with pages of another stream after its first page, which holds its stream's first
+// header, `bytes` of them at the least, each as large as a page may be: a decoder that opens the
+// file reads through them before it finds the other headers of its stream.
+inline std::vector<uint8_t> WithOtherStreamAfterFirstPage(const std::vector<uint8_t>& ogg,
+                                                          size_t bytes) {
+  const std::vector<std::vector<uint8_t>> pages = OggPages(ogg);
+  std::vector<uint8_t> out = pages.front();
+  std::vector<uint8_t> other(27 + 255 + 255 * 255, 'x');
+  std::memcpy(other.data(), pages.front().data(), 27);
+  other[5] = 0;       // a page of the stream's middle
+  other[14] ^= 0xFF;  // of another serial number
+  other[26] = 255;    // with as many segments as a page holds
+  std::fill(other.begin() + 27, other.begin() + 27 + 255, uint8_t(255));
+  for (uint32_t sequence = 0; out.size() - pages.front().size() < bytes; ++sequence) {
+    for (int i = 0; i < 4; ++i)
+      other[18 + i] = uint8_t(sequence >> (8 * i));
+    SetOggChecksum(other);
+    out.insert(out.end(), other.begin(), other.end());
+  }
+  out.insert(out.end(), ogg.begin() + long(pages.front().size()), ogg.end());
+  return out;
+}
+
+// The Ogg file with `holes` pages that each follow a lost one (a gap in the page sequence) and
+// hold no packet, after its page `after`: each is a hole in the data, which a decoder meets as a
+// read that gives nothing. The pages around them keep their sequence, checksums made right.
+inline std::vector<uint8_t> WithHoles(const std::vector<uint8_t>& ogg, size_t after, int holes) {
+  std::vector<uint8_t> out;
+  uint32_t sequence = 0;
+  const auto append = [&](std::vector<uint8_t> page) {
+    for (int i = 0; i < 4; ++i)
+      page[18 + i] = uint8_t(sequence >> (8 * i));
+    ++sequence;
+    SetOggChecksum(page);
+    out.insert(out.end(), page.begin(), page.end());
+  };
+  const std::vector<std::vector<uint8_t>> pages = OggPages(ogg);
+  for (size_t i = 0; i < pages.size(); ++i) {
+    append(pages[i]);
+    if (i != after) continue;
+    // The stream's version, no flags, no granule position (0xFF...), its serial number, no
+    // segments.
+    std::vector<uint8_t> hole(27, 0);
+    std::memcpy(hole.data(), pages[i].data(), 6);
+    hole[5] = 0;
+    std::fill(hole.begin() + 6, hole.begin() + 14, uint8_t(0xFF));
+    std::memcpy(&hole[14], &pages[i][14], 4);
+    for (int h = 0; h < holes; ++h) {
+      ++sequence;  // the page lost before it
+      append(hole);
+    }
+  }
+  return out;
 }
 
 }  // namespace sound_bytes

@@ -41,6 +41,43 @@ audio::RwPtr Source(const std::vector<uint8_t>& bytes) {
   return audio::RwPtr(SDL_RWFromConstMem(bytes.data(), int(bytes.size())));
 }
 
+// A recording wrapper of a real source: it counts the bytes a decoder's library reads through the
+// source it gives, which must go before it does.
+class CountingSource {
+ public:
+  explicit CountingSource(audio::RwPtr inner) : inner_(std::move(inner)) {}
+
+  audio::RwPtr Source() {
+    SDL_RWops* rw = SDL_AllocRW();
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = this;
+    rw->size = [](SDL_RWops* c) { return SDL_RWsize(Of(c).inner_.get()); };
+    rw->seek = [](SDL_RWops* c, Sint64 offset, int whence) {
+      return SDL_RWseek(Of(c).inner_.get(), offset, whence);
+    };
+    rw->read = [](SDL_RWops* c, void* into, size_t size, size_t count) {
+      const size_t got = SDL_RWread(Of(c).inner_.get(), into, size, count);
+      Of(c).read_ += uint64_t(got) * size;
+      return got;
+    };
+    rw->write = [](SDL_RWops*, const void*, size_t, size_t) { return size_t(0); };
+    rw->close = [](SDL_RWops* c) {
+      SDL_FreeRW(c);
+      return 0;
+    };
+    return audio::RwPtr(rw);
+  }
+  uint64_t Read() const { return read_; }
+
+ private:
+  static CountingSource& Of(SDL_RWops* rw) {
+    return *static_cast<CountingSource*>(rw->hidden.unknown.data1);
+  }
+
+  audio::RwPtr inner_;
+  uint64_t read_ = 0;
+};
+
 audio::DecodedSound::Decoding Decode(const std::vector<uint8_t>& bytes,
                                      audio::SoundBudget& budget) {
   const std::unique_ptr<audio::PcmDecoder> decoder = audio::OpenSound(Source(bytes));
@@ -223,6 +260,105 @@ TEST_F(SoundDecoding, ASoundFollowedByGigabytesOfZerosEndsAfterItsSamples) {
   }
 }
 
+// What each Read of a decoder reads, in order, and the seconds of samples the reads gave, reading
+// in pieces of `piece` bytes until a Read gives nothing.
+struct ReadsOf {
+  std::vector<uint64_t> bytes;
+  double seconds = 0.0;
+};
+ReadsOf ReadWhole(audio::PcmDecoder& decoder, const CountingSource& counted, size_t piece) {
+  ReadsOf reads;
+  std::vector<uint8_t> out(piece);
+  for (;;) {
+    const uint64_t before = counted.Read();
+    const size_t got = decoder.Read(out);
+    reads.bytes.push_back(counted.Read() - before);
+    const audio::PcmForm form = decoder.Form();
+    if (got == 0) return reads;
+    reads.seconds += double(got) / double(form.FrameBytes() * size_t(form.rate));
+  }
+}
+
+// One Read of a decoder goes through 1 MiB of its file at the most: a Read that would go on
+// through more (zeros after an Ogg Vorbis stream's last page; frames of an MP3 that a Read wants
+// more samples of than a MiB holds) meets the end of the data there, and the stream ends.
+TEST_F(SoundDecoding, AReadGoesThroughAMebibyteOfItsFileAtTheMost) {
+  std::vector<uint8_t> ogg = sound_bytes::OggVorbisTone(3.0);
+  ogg.resize(ogg.size() + 3 * kMiB);
+  const auto frames = sound_bytes::Mp3Frames(ToneMp3());
+  const std::vector<uint8_t> tone = sound_bytes::Joined(frames);
+  std::vector<uint8_t> mp3;
+  while (mp3.size() < 3 * kMiB)
+    mp3.insert(mp3.end(), tone.begin(), tone.end());
+  // What 1 MiB of those frames holds: 8.7 minutes of samples, 23 MB at their 22.05 kHz.
+  const double mebibyteSeconds = double(frames.size()) * 576 / 22050 * double(kMiB) / tone.size();
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    size_t piece;          // the samples a Read asks for
+    uint64_t lastRead;     // the bytes the Read that ends the stream reads, at the least
+    double secondsAtMost;  // what the stream gives
+  } sounds[] = {
+      {"Ogg Vorbis followed by zeros", ogg, 64 << 10, kMiB, 3.01},
+      {"MP3 read at once", mp3, 32 * kMiB, kMiB - 2048, mebibyteSeconds + 0.1},
+  };
+  for (const auto& sound : sounds) {
+    SCOPED_TRACE(sound.what);
+    CountingSource counted(Source(sound.bytes));
+    const std::unique_ptr<audio::PcmDecoder> decoder = audio::OpenSound(counted.Source());
+    ASSERT_TRUE(decoder);
+    const ReadsOf reads = ReadWhole(*decoder, counted, sound.piece);
+    for (const uint64_t read : reads.bytes)
+      EXPECT_LE(read, kMiB);
+    EXPECT_GE(*std::max_element(reads.bytes.begin(), reads.bytes.end()), sound.lastRead);
+    EXPECT_LE(reads.seconds, sound.secondsAtMost);
+    EXPECT_LT(counted.Read(), 2 * kMiB) << "a stream that ended reads on";
+  }
+}
+
+// Opening an Ogg Vorbis file goes through 16 MiB of it at the most, as far as its headers end
+// (pictures in their comments, pages of other streams in between): a file whose headers end
+// past that is not opened.
+TEST_F(SoundDecoding, OpeningAnOggVorbisFileGoesThrough16MiBAtTheMost) {
+  const std::vector<uint8_t> tone = sound_bytes::OggVorbisTone(3.0);
+  for (const auto& [before, opens] :
+       {std::pair(16 * kMiB - (64 << 10), true), std::pair(16 * kMiB, false)}) {
+    SCOPED_TRACE(before);
+    const std::vector<uint8_t> bytes = sound_bytes::WithOtherStreamAfterFirstPage(tone, before);
+    CountingSource counted(Source(bytes));
+    const std::unique_ptr<audio::PcmDecoder> decoder = audio::OpenSound(counted.Source());
+    EXPECT_EQ(decoder != nullptr, opens);
+    EXPECT_LE(counted.Read(), 16 * kMiB + 4);  // and the 4 bytes that tell its kind
+    if (decoder) {
+      EXPECT_NEAR(ReadWhole(*decoder, counted, 64 << 10).seconds, 3.0, 0.01);
+    }
+  }
+}
+
+// 64 reads in a row that give nothing end a stream: holes in Ogg Vorbis data (pages that follow
+// a lost one and hold no packet), one read each. A stream goes on after 63.
+TEST_F(SoundDecoding, SixtyFourReadsInARowThatGiveNothingEndAStream) {
+  const std::vector<uint8_t> tone = sound_bytes::OggVorbisTone(30.0);
+  ASSERT_GT(sound_bytes::OggPages(tone).size(), 5u);
+  // The samples of its first page of sound play before the holes, its first two holding its
+  // headers.
+  constexpr size_t kAfter = 2;
+  for (const auto& [holes, seconds] : {std::pair(63, 30.0), std::pair(64, 0.0)}) {
+    SCOPED_TRACE(holes);
+    const std::vector<uint8_t> bytes = sound_bytes::WithHoles(tone, kAfter, holes);
+    CountingSource counted(Source(bytes));
+    const std::unique_ptr<audio::PcmDecoder> decoder = audio::OpenSound(counted.Source());
+    ASSERT_TRUE(decoder);
+    const double decoded = ReadWhole(*decoder, counted, 64 << 10).seconds;
+    if (seconds > 0.0) {
+      EXPECT_NEAR(decoded, seconds, 0.1);
+    } else {
+      EXPECT_GT(decoded, 0.0);
+      EXPECT_LT(decoded, 15.0) << "the stream went on after the holes";
+    }
+  }
+}
+
 // The sounds held at once share one budget: a sound that would pass what is left of it is left
 // out, and what a sound held is given back when it goes.
 TEST_F(SoundDecoding, TheBudgetHoldsForAllSoundsTogether) {
@@ -243,6 +379,24 @@ TEST_F(SoundDecoding, TheBudgetHoldsForAllSoundsTogether) {
   EXPECT_EQ(budget.Held(), second.sound.Size());
   EXPECT_EQ(Decode(tone, budget).result, LoadResult::Loaded);
   EXPECT_EQ(budget.Held(), second.sound.Size()) << "a decoding dropped gives its share back";
+}
+
+// The budget of the player's sounds, as a decoding takes from it: one sound holds 128 MiB at the
+// most, the sounds held at once 512 MiB together.
+TEST_F(SoundDecoding, TheProcessHolds128MiBASoundAnd512MiBTogether) {
+  audio::SoundBudget& budget = audio::SoundBudget::Process();
+  ASSERT_EQ(budget.Held(), 0u) << "a share of another test is held";
+  std::vector<audio::SoundBudget::Share> sounds;
+  for (int i = 0; i < 4; ++i) {
+    audio::SoundBudget::Share& sound = sounds.emplace_back(budget);
+    EXPECT_EQ(sound.Take(128 * kMiB), LoadResult::Loaded) << i;
+    EXPECT_EQ(sound.Take(1), LoadResult::TooLarge) << i;
+  }
+  EXPECT_EQ(budget.Held(), 512 * kMiB);
+  audio::SoundBudget::Share fifth(budget);
+  EXPECT_EQ(fifth.Take(1), LoadResult::OverBudget);
+  sounds.pop_back();
+  EXPECT_EQ(fifth.Take(128 * kMiB), LoadResult::Loaded) << "a sound that went gave its share back";
 }
 
 // A sound holds what it decodes to: 10 s of 8 kHz 8-bit mono become 1.76 MB at the device's rate,

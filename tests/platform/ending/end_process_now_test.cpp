@@ -19,6 +19,7 @@
 
 namespace {
 
+using ending::EndingWait;
 using ending_test::Ended;
 using ending_test::RunInChild;
 using ending_test::TookItsWait;
@@ -62,7 +63,7 @@ TEST(EndProcessNow, AFullStderrPipeDoesNotKeepTheProcess) {
       RunInChild([] { ending::EndProcessNow(5, "the display is gone\n"); }, true);
   ASSERT_TRUE(alone) << "the ending waits for room in stderr";
   EXPECT_TRUE(WIFEXITED(alone->status) && WEXITSTATUS(alone->status) == 5) << alone->status;
-  EXPECT_TRUE(TookItsWait(alone->took, 500ms)) << alone->took.count() << " ms";
+  EXPECT_TRUE(TookItsWait(*alone, EndingWait::LineRoom, 500ms)) << alone->took.count() << " ms";
 
   const std::optional<Ended> two = RunInChild(
       [] {
@@ -72,7 +73,7 @@ TEST(EndProcessNow, AFullStderrPipeDoesNotKeepTheProcess) {
       true);
   ASSERT_TRUE(two) << "an ending waits for ever";
   EXPECT_TRUE(WIFEXITED(two->status) && WEXITSTATUS(two->status) == 6) << two->status;
-  EXPECT_TRUE(TookItsWait(two->took, 500ms)) << two->took.count() << " ms";
+  EXPECT_TRUE(TookItsWait(*two, EndingWait::LineRoom, 500ms)) << two->took.count() << " ms";
 }
 
 // An ending that stops before it ends the process (its thread waits for ever) does not keep the
@@ -96,7 +97,7 @@ TEST(EndProcessNow, ASecondCallerEndsWhatTheFirstDoesNotFinish) {
   ASSERT_TRUE(ended) << "the second caller waits for ever";
   EXPECT_TRUE(WIFEXITED(ended->status) && WEXITSTATUS(ended->status) == 5) << ended->status;
   EXPECT_EQ(ended->stderrText, "");
-  EXPECT_TRUE(TookItsWait(ended->took, 3s)) << ended->took.count() << " ms";
+  EXPECT_TRUE(TookItsWait(*ended, EndingWait::SecondCaller, 3s)) << ended->took.count() << " ms";
 }
 
 // The program tells its own ending (a start that failed) while other threads end the process (its
@@ -165,9 +166,11 @@ TEST(EndProcessNow, AnEndingStoppedBeforeItsLineStillEndsWithIt) {
   struct Case {
     const char* what;
     bool holdAlarm;
+    EndingWait kind;
     std::chrono::milliseconds wait;
   };
-  for (const Case& c : {Case{"by its alarm", false, 2s}, Case{"by a second caller", true, 3s}}) {
+  for (const Case& c : {Case{"by its alarm", false, EndingWait::Whole, 2s},
+                        Case{"by a second caller", true, EndingWait::SecondCaller, 3s}}) {
     SCOPED_TRACE(c.what);
     char folder[] = "/tmp/end-process-now-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
@@ -194,7 +197,7 @@ TEST(EndProcessNow, AnEndingStoppedBeforeItsLineStillEndsWithIt) {
     ASSERT_TRUE(ended) << "the ending hangs";
     EXPECT_TRUE(WIFEXITED(ended->status) && WEXITSTATUS(ended->status) == 7) << ended->status;
     EXPECT_EQ(ended->stderrText, "seven\n");
-    EXPECT_TRUE(TookItsWait(ended->took, c.wait)) << ended->took.count() << " ms";
+    EXPECT_TRUE(TookItsWait(*ended, c.kind, c.wait)) << ended->took.count() << " ms";
   }
 }
 

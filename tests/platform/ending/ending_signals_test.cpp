@@ -104,7 +104,8 @@ TEST(OnEndingSignal, ARequestNotCarriedOutEndsTheProcessAfterItsWait) {
     EXPECT_EQ(ended->stderrText, "runs on\n") << "the process did not wait for its main thread";
     ASSERT_TRUE(WIFEXITED(ended->status)) << ended->status;
     EXPECT_EQ(WEXITSTATUS(ended->status), c.exitCode);
-    EXPECT_TRUE(ending_test::TookItsWait(ended->took, std::chrono::milliseconds(500)))
+    EXPECT_TRUE(ending_test::TookItsWait(*ended, ending::EndingWait::AskedEnding,
+                                         std::chrono::milliseconds(500)))
         << ended->took.count() << " ms";
   }
 }

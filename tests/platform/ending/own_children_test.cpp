@@ -1,11 +1,14 @@
 #include "platform/ending/own_children.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -19,6 +22,7 @@
 #include "platform/ending/end_process_now.h"
 #include "platform/ending/ending_signals.h"
 #include "platform/ending/run_in_child.h"
+#include "platform/ending/temporary_folder_removal.h"
 #include "platform/gfx/mesh/reader_process.h"
 #include "platform/process_state.h"
 
@@ -27,6 +31,23 @@ extern char** environ;
 namespace {
 
 using namespace std::chrono_literals;
+
+// Runs `hold` on a thread of its own and returns once it calls the function it is given, which
+// keeps that thread there for good: a thread that holds something (a child being started, a file
+// being made) as the process ends.
+template <class Hold>
+void HoldOnAThread(Hold hold) {
+  std::atomic<bool> holding = false;
+  std::thread([&holding, hold] {
+    hold([&holding] {
+      holding.store(true);
+      for (;;)
+        pause();
+    });
+  }).detach();
+  while (!holding.load())
+    std::this_thread::yield();
+}
 
 // `sleep` for as long as a test runs: nothing but a kill ends it (it does not end with its
 // parent, as the .x reader does).
@@ -117,6 +138,102 @@ TEST(OwnChildren, AnEndingWaitsForAChildBeingStarted) {
       starter.detach();
       end();
     });
+  }
+}
+
+// A start that never ends (its thread stopped between Starting and Started) keeps an ending 0.3 s
+// at the most: the ending waits for the child's id that long, then ends the process.
+TEST(OwnChildren, AnEndingWaitsForAChildBeingStarted300msAtTheMost) {
+  const std::optional<ending_test::Ended> ended = ending_test::RunInChild(
+      [] {
+        HoldOnAThread([](const auto& stay) {
+          ending::HoldEndingSignalsOnThisThread();
+          static ending::OwnChild child;
+          if (!child.Starting()) _exit(95);
+          stay();
+        });
+        ending::EndProcessNow(3);
+      },
+      false);
+  ASSERT_TRUE(ended) << "the ending waits for ever";
+  EXPECT_TRUE(WIFEXITED(ended->status) && WEXITSTATUS(ended->status) == 3) << ended->status;
+  EXPECT_TRUE(ending_test::TookItsWait(*ended, ending::EndingWait::OwnChildrenEnd, 300ms))
+      << ended->took.count() << " ms";
+}
+
+// Children started and ended at once, many times over: threads start children one after another
+// as the process ends, at a moment that moves from round to round, and in some rounds while the
+// ending waits for a file being made in the player's folder (1 s). Whatever the ending meets, a
+// slot being taken, a child being started or one that runs, and whatever it waits for after it
+// killed them, no child outlives the process: each holds a pipe open, which ends once every one
+// of them has gone.
+TEST(OwnChildren, ChildrenStartedAsTheProcessEndsDoNotOutliveIt) {
+  constexpr int kRounds = 20, kStarters = 4, kChildrenEach = 4;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    int held[2], report[2];
+    ASSERT_EQ(pipe(held), 0);  // the children inherit its end to write
+    ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
+    fcntl(held[0], F_SETFD, FD_CLOEXEC);
+    const bool fileBeingMade = round % 10 == 0;
+    const std::chrono::microseconds before(round % 10 * 100);
+    const std::optional<ending_test::Ended> ended = ending_test::RunInChild(
+        [&report, before, fileBeingMade] {
+          // The children are of this process's group, which the test ends if any stays.
+          setpgid(0, 0);
+          const pid_t group = getpgrp();
+          (void)!write(report[1], &group, sizeof group);
+          static ending::RemovableFolder folder([](const char*) { return false; });
+          if (fileBeingMade) {
+            folder.MarkAsThePlayers();
+            HoldOnAThread([](const auto& stay) {
+              const ending::RemovableFolder::Making file(folder);
+              stay();
+            });
+          }
+          static std::atomic<bool> go = false;
+          for (int i = 0; i < kStarters; ++i)
+            std::thread([] {
+              ending::HoldEndingSignalsOnThisThread();
+              std::vector<std::unique_ptr<ending::OwnChild>> children;
+              while (!go.load()) {
+              }
+              for (int c = 0; c < kChildrenEach; ++c) {
+                ending::OwnChild& child =
+                    *children.emplace_back(std::make_unique<ending::OwnChild>());
+                if (!child.Starting()) break;
+                const pid_t sleeper = StartSleeper();
+                if (sleeper < 0) {
+                  child.StartFailed();
+                  break;
+                }
+                child.Started(sleeper);
+              }
+              for (;;)
+                pause();
+            }).detach();
+          go.store(true);
+          std::this_thread::sleep_for(before);
+          ending::EndProcessNow(3);
+        },
+        false);
+    close(held[1]);
+    close(report[1]);
+    pid_t group = 0;
+    const bool told = read(report[0], &group, sizeof group) == ssize_t(sizeof group);
+    close(report[0]);
+    ASSERT_TRUE(ended) << "the ending hangs";
+    EXPECT_TRUE(WIFEXITED(ended->status) && WEXITSTATUS(ended->status) == 3) << ended->status;
+    pollfd gone{held[0], POLLIN, 0};
+    char byte = 0;
+    const bool outlived =
+        poll(&gone, 1, int(ending_test::kEndLimit / 1ms)) != 1 || read(held[0], &byte, 1) != 0;
+    close(held[0]);
+    EXPECT_FALSE(outlived) << "a child outlives the process that ended";
+    if (outlived) {
+      if (told && group > 0) kill(-group, SIGKILL);
+      return;
+    }
   }
 }
 

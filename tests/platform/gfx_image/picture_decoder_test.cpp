@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <csetjmp>
 #include <cstdlib>
 
 #include "platform/call_cost.h"
 #include "platform/gfx/image/picture_decoder.h"
 #include "platform/gfx/image/picture_formats.h"
+#include "platform/gfx/image/png_limits.h"
 #include "platform/gfx_image/library_pictures.h"
 #include "platform/gfx_image/picture_bytes.h"
 
@@ -331,16 +335,65 @@ std::vector<uint8_t> JpegNeedingHalfAGibibyte() {
   return jpeg;
 }
 
-// A PNG with a chunk of `kind` and `bytes` bytes before its pixels.
-std::vector<uint8_t> PngWithChunk(const char* kind, size_t bytes) {
+// A PNG with a chunk of `kind` that holds `data` before its pixels.
+std::vector<uint8_t> PngWithChunk(const char* kind, const std::vector<uint8_t>& data) {
   std::vector<uint8_t> png = LibPng(4, 4, PNG_COLOR_TYPE_GRAY, 8, false).bytes;
+  const size_t bytes = data.size();
   std::vector<uint8_t> chunk = {uint8_t(bytes >> 24), uint8_t(bytes >> 16), uint8_t(bytes >> 8),
                                 uint8_t(bytes)};
   chunk.insert(chunk.end(), kind, kind + 4);
-  chunk.resize(chunk.size() + bytes + 4, 'x');  // a checksum that is not checked
+  chunk.insert(chunk.end(), data.begin(), data.end());
+  const uLong sum = crc32(0, chunk.data() + 4, uInt(chunk.size() - 4));
+  for (const int shift : {24, 16, 8, 0})
+    chunk.push_back(uint8_t(sum >> shift));
   constexpr size_t kAfterTheHeader = 8 + 25;
   png.insert(png.begin() + kAfterTheHeader, chunk.begin(), chunk.end());
   return png;
+}
+
+// A PNG with a chunk of `kind` and `bytes` bytes before its pixels.
+std::vector<uint8_t> PngWithChunk(const char* kind, size_t bytes) {
+  return PngWithChunk(kind, std::vector<uint8_t>(bytes, 'x'));
+}
+
+// The data of a zTXt chunk whose text, `bytes` bytes, is compressed.
+std::vector<uint8_t> CompressedText(size_t bytes) {
+  const std::vector<uint8_t> text(bytes, 'x');
+  uLongf size = compressBound(uLong(bytes));
+  std::vector<uint8_t> data = {'k', 'e', 'y', 0, 0};  // the keyword, and zlib's method
+  data.resize(data.size() + size);
+  compress(&data[5], &size, text.data(), uLong(bytes));
+  data.resize(5 + size);
+  return data;
+}
+
+// The texts that libpng keeps of `png` read as the decoder has it read (LimitPngReading), but for
+// the texts, which the decoder drops unread.
+int TextsLibpngKeeps(const std::vector<uint8_t>& png) {
+  struct Source {
+    const std::vector<uint8_t>& bytes;
+    size_t at = 0;
+  } source{png};
+  png_structp reader = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr,
+                                              [](png_structp, png_const_charp) {});
+  png_infop info = png_create_info_struct(reader);
+  int texts = -1;
+  if (setjmp(png_jmpbuf(reader)) == 0) {
+    png_set_read_fn(reader, &source, [](png_structp png, png_bytep out, size_t n) {
+      auto& from = *static_cast<Source*>(png_get_io_ptr(png));
+      if (n > from.bytes.size() - from.at) png_error(png, "truncated");
+      std::copy_n(from.bytes.begin() + long(from.at), n, out);
+      from.at += n;
+    });
+    gfx::image::LimitPngReading(reader);
+    png_set_benign_errors(reader, 1);
+    png_read_info(reader, info);
+    png_textp text = nullptr;
+    texts = 0;
+    png_get_text(reader, info, &text, &texts);
+  }
+  png_destroy_read_struct(&reader, &info, nullptr);
+  return texts;
 }
 
 // What a JPEG may make its decoder do, each bound at and past its value: the scans of a
@@ -380,6 +433,15 @@ TEST(PictureDecoder, APngsAncillaryChunksArePassedOverUnread) {
     const CallCost cost = CostOf([&] { EXPECT_TRUE(DecodePicture(png, &error)) << error; });
     EXPECT_LT(cost.residentMiB, 4);
   }
+}
+
+// libpng keeps no chunk of more than 8 MiB, also of what a compressed one inflates to: with the
+// decoder's bounds, a text that inflates to 8 MiB and 64 bytes is dropped, one of 64 bytes less
+// than 8 MiB kept. (The decoder passes over texts unread besides.)
+TEST(PictureDecoder, LibpngKeepsNoChunkOfMoreThan8MiB) {
+  constexpr size_t kBound = size_t(8) << 20;
+  EXPECT_EQ(TextsLibpngKeeps(PngWithChunk("zTXt", CompressedText(kBound - 64))), 1);
+  EXPECT_EQ(TextsLibpngKeeps(PngWithChunk("zTXt", CompressedText(kBound + 64))), 0);
 }
 
 }  // namespace

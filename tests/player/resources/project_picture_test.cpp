@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 
+#include "platform/bytes_read.h"
 #include "platform/gfx/surface_pixels.h"
 #include "platform/gfx_image/picture_bytes.h"
 #include "platform/stderr_capture.h"
@@ -34,6 +36,47 @@ std::vector<PictureCase> Pictures() {
            gfx_image_test::MakeDds(gfx::Format::A8R8G8B8, 6, 5,
                                    {std::vector<uint8_t>(6 * 5 * 4, 0x9C)})},
           {"a damaged JPEG", {0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3}}};
+}
+
+// A JPEG of 64 x 48 pixels whose header follows `metadata` bytes of comments, and 4 MiB after its
+// end that no decoder reads.
+std::vector<uint8_t> JpegAfterMetadata(size_t metadata) {
+  const std::vector<uint8_t> jpeg =
+      EncodePicture(FileKind::Jpg, 64, 48, 3, gfx_image_test::Words(64 * 48, 0xFF336699));
+  std::vector<uint8_t> file(jpeg.begin(), jpeg.begin() + 2);  // the start of the image
+  for (size_t left = metadata; left > 0;) {
+    const size_t part = std::min<size_t>(left, 65533 + 4);
+    const size_t length = part - 2;  // the segment's length counts itself, not its marker
+    file.insert(file.end(), {0xFF, 0xFE, uint8_t(length >> 8), uint8_t(length)});
+    file.resize(file.size() + part - 4, 'c');
+    left -= part;
+  }
+  file.insert(file.end(), jpeg.begin() + 2, jpeg.end());
+  file.resize(file.size() + (4 << 20));
+  return file;
+}
+
+// A picture reads its header from its first 64 KiB, and from all its bytes only where the header
+// does not lie within them (large metadata first).
+TEST_F(ProjectPictureTest, AHeaderIsReadFromTheFirst64KiBElseFromAllTheBytes) {
+  for (const auto& [metadata, whole] :
+       {std::pair(size_t(60) << 10, false), std::pair(size_t(70) << 10, true)}) {
+    SCOPED_TRACE(metadata);
+    const std::vector<uint8_t> file = JpegAfterMetadata(metadata);
+    ResourceDataRecord record = Record(0, u"", {}, u"photo");
+    record.region = FileRegion::WholeFile(ToUtf8(WriteFile("photo", file)));
+    const uint64_t before = ProcessBytesRead();
+    const auto picture = std::make_shared<ProjectPicture>(record, "the picture photo");
+    const uint64_t read = ProcessBytesRead() - before;
+    if (whole) {
+      EXPECT_GE(read, file.size());
+    } else {
+      EXPECT_LE(read, (uint64_t(64) << 10) + 512) << "and its own count's few bytes";
+    }
+    const TextureRef made = picture->Texture();
+    EXPECT_EQ(made.width, 64u);
+    EXPECT_EQ(made.height, 48u);
+  }
 }
 
 // A picture makes the texture that decoding its bytes at once makes, from bytes in memory or left

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "player/support/scene_fixture.h"
 
 namespace scene_test {
@@ -77,6 +79,26 @@ TEST_F(SlidePictures, ALongShowOfManySizesHoldsTwoSlidesAndTwoGivenBack) {
       EXPECT_EQ(pixel, Colour(size_t(CurrentIndex()))) << t;
     }
   }
+}
+
+// Pictures given back keep their storage for pictures of their size to come, two of them at the
+// most, the latest given back: a show of pictures of as many sizes as slides, each let go with
+// its storage, holds at its peak the pictures of the slide that shows, of the one that follows,
+// and two given back.
+TEST_F(SlidePictures, TwoPicturesGivenBackKeepTheirStorage) {
+  const std::pair<int, int> sizes[] = {{16, 8}, {8, 16}, {32, 4},  {4, 32},
+                                       {64, 2}, {2, 64}, {128, 1}, {1, 128}};
+  constexpr size_t kBytes = 128 * 4;
+  std::vector<SlideSpec> specs;
+  for (const auto& [width, height] : sizes)
+    specs.push_back({0.25f, 0.5f, 0.25f, 0, Colour(specs.size()), width, height});
+  Play(WriteSlides(specs));
+  size_t peak = 0;
+  for (double t = 0.0; t < double(specs.size()) - 1.0; t += 0.05) {
+    Frame(t);
+    peak = std::max(peak, Store().ResidentBytes());
+  }
+  EXPECT_EQ(peak, (2 + 2) * kBytes);
 }
 
 // A link jump makes ready the pictures of the slide after the one it shows, and they stay while

@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include "objects/text3d/ds_3d_in_2d_array_constructor.h"
+#include "particles/classic/paths/particle_path.h"
 #include "platform/audio/sound_buffer.h"
 #include "platform/audio/wave_bytes.h"
 #include "platform/ending/run_in_child.h"
@@ -209,6 +210,9 @@ constexpr std::chrono::seconds kPromptEndLimit{10};
 // (ProjectWithMusic(folder, kSlowLoadingPictures)). A player that ends at once spends next to
 // none however busy the machine is.
 constexpr std::chrono::milliseconds kWorkAfterTheEnding{250};
+// The same for a signal while the player loads, where nothing else works beside the loading: a
+// fifth of what it could load on until a request to close ends it by its timer.
+constexpr std::chrono::milliseconds kWorkAfterASignalWhileLoading{100};
 // The runs of the player in which a test may fail to see a point of its start before it has
 // passed.
 constexpr int kRunsToSeeAPoint = 10;
@@ -572,16 +576,34 @@ const std::vector<uint8_t>& FullHdPicture() {
   return jpeg;
 }
 
+// A particle system whose making pre-warms it to its bound, 33,554,432 particle updates, about a
+// second of processor time in the Release build: 200,000 particles a second fill its list at once,
+// and they crawl along a path of 500 units that they take hours to pass.
+std::unique_ptr<ZKW_ParticlePath> LongPrewarm() {
+  auto system = std::make_unique<ZKW_ParticlePath>();
+  for (const float x : {0.0f, 500.0f}) {
+    auto point = DS_SafePtr<DX_BSplinePnt>(std::make_unique<DX_BSplinePnt>());
+    point->SetValueSilently(D3DXVECTOR3(x, 100.0f, 0.0f));
+    system->path.RawValue().push_back(point);
+  }
+  system->pathSpeed.SetValue(1);
+  system->counter.rate.SetValue(1000000);
+  return system;
+}
+
 // A project with music, which the player plays from where the project carries it, and a sound
 // object on its first slide that names a sound file written into `folder` by its path, which the
 // player plays from there when the slide starts, after the project is loaded: the project leaves
 // nothing in the player's temporary folder. Before that the player makes the textures of
 // `pictures` full-HD pictures, about a tenth of a second each in the Release build, after it has
-// read the whole file.
-std::vector<uint8_t> ProjectWithMusic(const std::filesystem::path& folder, int pictures = 0) {
+// read the whole file, and its first slide with `prewarms` particle systems (LongPrewarm).
+std::vector<uint8_t> ProjectWithMusic(const std::filesystem::path& folder, int pictures = 0,
+                                      int prewarms = 0) {
   RegisterEveryClass();
   ProjectBuilder project;
   DS_SlideContainer& first = project.AddSlide(1.0f, 10.0f, 1.0f);
+  for (int i = 0; i < prewarms; ++i)
+    first.savedObjects.push_back(LongPrewarm());
   ProjectBuilder::RendererOf(first)->backgroundLink =
       project.StorePicture(u"first.png", SolidPng(0xFF336699));
   const std::filesystem::path sound = folder / "sound.wav";
@@ -809,9 +831,12 @@ TEST_F(PlayerEnding, HangupAndQuitRemoveTheTemporaryFolder) {
 
 // A signal while the player loads ends it at once, with what the same signal gives while it plays:
 // exit code 0, no temporary folder. Loading does not look at the window's queue: the player ends
-// without doing more than a fraction of the rest of the loading.
+// without doing more than a fraction of the rest of the loading, seconds of processor time (its
+// first slide's systems pre-warm), which a player that only asked to close would go on with
+// until the request's timer ended it.
 TEST_F(PlayerEnding, ASignalWhileLoadingEndsThePlayerAtOnce) {
-  const std::string project = Save(ProjectWithMusic(folder_, kSlowLoadingPictures), "slow.vqe.bin");
+  const std::string project =
+      Save(ProjectWithMusic(folder_, kSlowLoadingPictures, 3), "slow.vqe.bin");
   OwnDisplay display(xvfb_);
   ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
@@ -827,7 +852,7 @@ TEST_F(PlayerEnding, ASignalWhileLoadingEndsThePlayerAtOnce) {
       const auto work = WorkAfterSignal(player.Pid(), signal, kEndLimit);
       ASSERT_TRUE(work) << "the player goes on\n" << player.Output();
       if (sent) {
-        EXPECT_LE(*work, kWorkAfterTheEnding)
+        EXPECT_LE(*work, kWorkAfterASignalWhileLoading)
             << "the player loaded on for " << work->count() << " ms of processor time";
       }
       ExpectEndedWith(player, 0);

@@ -14,6 +14,7 @@
 #include "objects/sprites/generators/ds_lightning_gn.h"
 #include "objects/sprites/generators/ds_radial_rays.h"
 #include "objects/sprites/generators/ds_smoke.h"
+#include "objects/sprites/generators/particle_origin.h"
 
 namespace generator_test {
 namespace {
@@ -485,6 +486,21 @@ TEST_F(PositionedGenerators, AnUnplacedGeneratorMovesToTheSceneCentre) {
   auto placed = StartRuntime(kept);
   ASSERT_NE(placed.obj, nullptr);
   ExpectNear(placed.Clone().position.Value(), D3DXVECTOR3(32, 16, 0));
+}
+
+// An origin holds 5 behaviours at the most, run in their order; those past them are left out.
+TEST(ParticleOriginBehaviours, FiveAreRunAndTheRestLeftOut) {
+  ParticleOrigin origin;
+  origin.size = 0.0f;
+  origin.SetBehaviours({{OriginGrow, {1.0f, 0.0f}},
+                        {OriginGrow, {2.0f, 0.0f}},
+                        {OriginGrow, {4.0f, 0.0f}},
+                        {OriginGrow, {8.0f, 0.0f}},
+                        {OriginGrow, {16.0f, 0.0f}},
+                        {OriginGrow, {32.0f, 0.0f}}});
+  origin.RunBehaviours(1.0f);
+  EXPECT_EQ(origin.behaviourCount, 5);
+  EXPECT_EQ(origin.size, 31.0f) << "1 + 2 + 4 + 8 + 16";
 }
 
 }  // namespace
