@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -63,7 +64,8 @@ inline int RunPlayerBench(const std::filesystem::path& folder,
                           const std::vector<std::string>& failures) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::filesystem::remove_all(folder);
+  // BENCH_KEEP_FOLDER keeps the projects, to play one again by hand.
+  if (std::getenv("BENCH_KEEP_FOLDER") == nullptr) std::filesystem::remove_all(folder);
   for (const std::string& failure : failures)
     std::fprintf(stderr, "%s\n", failure.c_str());
   return failures.empty() ? 0 : 1;
