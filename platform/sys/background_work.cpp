@@ -4,6 +4,7 @@
 #include <sched.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 
 namespace sys {
@@ -15,14 +16,11 @@ struct Frames {
   std::mutex mutex;
   std::condition_variable changed;
   bool drawn = false;
-  int waitedFor = 0;  // WaitingForBackgroundWork scopes that live
+  uint64_t frame = 0;   // the frames drawn so far
+  uint64_t yields = 0;  // the waits for them
+  int waitedFor = 0;    // WaitingForBackgroundWork scopes that live
 
   bool HoldsBack() const { return drawn && waitedFor == 0; }
-  void Set(bool& flag, bool value) {
-    const std::lock_guard lock(mutex);
-    flag = value;
-    changed.notify_all();
-  }
 };
 
 Frames& TheFrames() {
@@ -31,6 +29,8 @@ Frames& TheFrames() {
 }
 
 thread_local bool inTheBackground = false;
+// The last frame the thread waited for.
+thread_local uint64_t waitedForFrame = 0;
 
 // Whether the calling thread may run on one processor only.
 bool OnOneProcessor() {
@@ -48,11 +48,17 @@ void RunThisThreadInTheBackground(const char* name) {
 }
 
 FrameDrawn::FrameDrawn() {
-  TheFrames().Set(TheFrames().drawn, true);
+  Frames& frames = TheFrames();
+  const std::lock_guard lock(frames.mutex);
+  frames.drawn = true;
+  ++frames.frame;
 }
 
 FrameDrawn::~FrameDrawn() {
-  TheFrames().Set(TheFrames().drawn, false);
+  Frames& frames = TheFrames();
+  const std::lock_guard lock(frames.mutex);
+  frames.drawn = false;
+  frames.changed.notify_all();
 }
 
 WaitingForBackgroundWork::WaitingForBackgroundWork() {
@@ -73,11 +79,20 @@ void YieldToFrames() {
   Frames& frames = TheFrames();
   {
     const std::lock_guard lock(frames.mutex);
-    if (!frames.HoldsBack()) return;
+    if (!frames.HoldsBack() || frames.frame == waitedForFrame) return;
   }
   if (!OnOneProcessor()) return;
   std::unique_lock lock(frames.mutex);
+  if (!frames.HoldsBack()) return;
+  waitedForFrame = frames.frame;
+  ++frames.yields;
   frames.changed.wait_for(lock, kLongestYield, [&frames] { return !frames.HoldsBack(); });
+}
+
+uint64_t YieldsToFrames() {
+  Frames& frames = TheFrames();
+  const std::lock_guard lock(frames.mutex);
+  return frames.yields;
 }
 
 }  // namespace sys

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 
 namespace sys {
 
@@ -9,7 +10,7 @@ namespace sys {
 // on a busy machine it gets the player's share of a processor, not what every other program
 // leaves. It yields to the player's own frames only: background work that shares the one
 // processor it may run on with the drawing thread waits, at its next step, while a frame is drawn
-// (FrameDrawn), so that no frame waits for it.
+// (FrameDrawn), so that no frame of the usual length waits for it.
 
 // Names the calling thread `name` (15 characters at most), by which /proc and a debugger tell the
 // work apart, and marks it as background work: YieldToFrames waits on it.
@@ -34,13 +35,17 @@ class WaitingForBackgroundWork {
   WaitingForBackgroundWork& operator=(const WaitingForBackgroundWork&) = delete;
 };
 
-// The longest background work waits for one frame: a frame that takes longer shares the
-// processor with it from then on.
-inline constexpr std::chrono::milliseconds kLongestYield{250};
+// The longest background work waits for one frame: a frame that takes longer (a heavy one, or
+// one that other programs' share of the processor stretches) shares it with that work from then
+// on, so that the work is never starved.
+inline constexpr std::chrono::milliseconds kLongestYield{20};
 
 // Between two steps of background work (a row of a picture): on a background thread that may run
-// on one processor only, waits while a frame is drawn, kLongestYield at most. Nothing on any other
-// thread, or on a thread free to run on more than one processor, which the frames need not share.
+// on one processor only, waits while a frame is drawn, kLongestYield at most for one frame.
+// Nothing on any other thread, or on a thread free to run on more than one processor, which the
+// frames need not share.
 void YieldToFrames();
+// How often background work has waited for a frame so far.
+uint64_t YieldsToFrames();
 
 }  // namespace sys

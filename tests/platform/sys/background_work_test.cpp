@@ -11,11 +11,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
-#include <string>
 #include <thread>
 
 #include "platform/gfx/image/d3dx_texture.h"
@@ -27,15 +24,6 @@ using namespace std::chrono_literals;
 
 // Generous: only work that never ends takes it.
 constexpr auto kHangLimit = 30s;
-
-// The state letter /proc gives the thread `tid` of this process ('S' sleeping); 0 once it is gone.
-char ThreadState(pid_t tid) {
-  std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return 0;
-  const size_t close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : 0;
-}
 
 // Background work on a thread of its own: `work` runs once the thread is marked as background
 // work, on the one processor this thread runs on when `oneProcessor`.
@@ -51,21 +39,11 @@ class Worker {
             sched_setaffinity(0, sizeof one, &one);
           }
           niceness_ = getpriority(PRIO_PROCESS, id_t(gettid()));
-          tid_ = gettid();
           work();
           done_ = true;
         }) {}
   ~Worker() { thread_.join(); }
 
-  // Whether the work has been seen waiting (asleep) before it ended, kHangLimit at most.
-  bool SeenWaiting() const {
-    const auto until = std::chrono::steady_clock::now() + kHangLimit;
-    while (!done_ && std::chrono::steady_clock::now() < until) {
-      if (tid_ != 0 && ThreadState(tid_) == 'S') return !done_;
-      std::this_thread::yield();
-    }
-    return false;
-  }
   // Whether the work ended, waiting kHangLimit at most.
   bool Ended() const {
     const auto until = std::chrono::steady_clock::now() + kHangLimit;
@@ -76,7 +54,6 @@ class Worker {
   int Niceness() const { return niceness_; }
 
  private:
-  std::atomic<pid_t> tid_{0};
   std::atomic<int> niceness_{0};
   std::atomic<bool> done_{false};
   std::thread thread_;
@@ -92,8 +69,9 @@ TEST(BackgroundWork, RunsAsUrgentAsTheFrames) {
 }
 
 // A picture decoded on a background thread that shares its one processor with the drawing thread
-// waits while a frame is drawn, and goes on once the frame is over; one free to run on other
-// processors, or the drawing thread's own waiting for the work, does not hold it back.
+// waits while a frame is drawn, once for that frame (20 ms at most: a longer frame shares the
+// processor with it), and goes on once the frame is over; one free to run on other processors,
+// one the drawing thread waits for, and the drawing thread's own decoding do not wait.
 TEST(BackgroundWork, YieldsToTheFramesOnTheirProcessor) {
   const std::vector<uint8_t> png = gfx_image_test::EncodePicture(
       gfx_image_test::FileKind::Png, 64, 64, 4, gfx_image_test::Words(64 * 64, 0xFF336699));
@@ -103,29 +81,39 @@ TEST(BackgroundWork, YieldsToTheFramesOnTheirProcessor) {
                                    D3DX_FILTER_TRIANGLE, D3DX_FILTER_NONE, 0, 4096, 4096);
     EXPECT_EQ(prepared.width, 64u);
   };
-  {
-    std::optional<sys::FrameDrawn> drawn(std::in_place);
-    const Worker worker(true, decode);
-    EXPECT_TRUE(worker.SeenWaiting()) << "it did not wait for the frame";
-    drawn.reset();
-    EXPECT_TRUE(worker.Ended());
-  }
-  {
-    const sys::FrameDrawn drawn;
-    const sys::WaitingForBackgroundWork waiting;
-    const Worker worker(true, decode);
-    EXPECT_TRUE(worker.Ended()) << "the frame waits for it";
+  struct Case {
+    const char* what;
+    bool drawn, waitedFor, oneProcessor, background;
+    uint64_t yields;
+  };
+  const Case cases[] = {
+      {"beside a frame, on its processor", true, false, true, true, 1},
+      {"beside no frame", false, false, true, true, 0},
+      {"beside a frame that waits for it", true, true, true, true, 0},
+      {"the drawing thread's own", true, false, true, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint64_t before = sys::YieldsToFrames();
+    std::optional<sys::FrameDrawn> drawn;
+    std::optional<sys::WaitingForBackgroundWork> waiting;
+    if (c.drawn) drawn.emplace();
+    if (c.waitedFor) waiting.emplace();
+    if (c.background) {
+      const Worker worker(c.oneProcessor, decode);
+      EXPECT_TRUE(worker.Ended());
+    } else {
+      decode();
+    }
+    EXPECT_EQ(sys::YieldsToFrames() - before, c.yields) << "once for one frame";
   }
   cpu_set_t allowed;
   if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 1) {
+    const uint64_t before = sys::YieldsToFrames();
     const sys::FrameDrawn drawn;
     const Worker worker(false, decode);
-    EXPECT_TRUE(worker.Ended()) << "free to run beside the frames";
-  }
-  {
-    // Not background work: the drawing thread's own decoding.
-    const sys::FrameDrawn drawn;
-    decode();
+    EXPECT_TRUE(worker.Ended());
+    EXPECT_EQ(sys::YieldsToFrames(), before) << "free to run beside the frames";
   }
 }
 
