@@ -36,10 +36,13 @@ size_t GardenOf(const DS_SlideShow_Light& scene) {
 TEST_F(SlideFiles, AJumpDrawsItsSlidesModelsFromItsFirstFrame) {
   DS_SlideShow_Light& scene = Play(WriteDemoProject({DemoFile("dawn.png")}, nullptr,
                                                     {DemoFile("leaf.png")}, {DemoFile("leaf.x")}));
-  Frame(0.5);
+  // The show's start asks the slides further on for their files, the garden's among them; the
+  // jump comes before they are read.
+  scene.Update(0.5);
   const size_t garden = GardenOf(scene);
   ASSERT_LT(garden, scene.slides.size());
   scene.JumpTo(unsigned(garden));
+  EXPECT_TRUE(scene.Holding()) << "its meshes are being read";
   // The player's frames, the show's clock standing still: until its files are ready the slide's
   // first frame waits, however long that takes here (only a hang passes the bound).
   const auto hang = std::chrono::steady_clock::now() + 60s;
