@@ -64,8 +64,8 @@ inline int RunPlayerBench(const std::filesystem::path& folder,
                           const std::vector<std::string>& failures) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  // BENCH_KEEP_FOLDER keeps the projects, to play one again by hand.
-  if (std::getenv("BENCH_KEEP_FOLDER") == nullptr) std::filesystem::remove_all(folder);
+  // KEEP_BENCH_FOLDER set keeps the projects written, to play or profile them by hand.
+  if (std::getenv("KEEP_BENCH_FOLDER") == nullptr) std::filesystem::remove_all(folder);
   for (const std::string& failure : failures)
     std::fprintf(stderr, "%s\n", failure.c_str());
   return failures.empty() ? 0 : 1;

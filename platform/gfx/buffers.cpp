@@ -1,6 +1,7 @@
 #include "platform/gfx/buffers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -8,6 +9,11 @@
 #include "platform/gfx/device.h"
 
 namespace gfx {
+
+uint64_t BufferStorage::NewStamp() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 HResult BufferStorage::Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags, bool lost,
                             const char* call, const CallSite& site) {
@@ -27,6 +33,8 @@ HResult BufferStorage::Lock(uint32_t offset, uint32_t size, void** data, uint32_
   readOnly_ = (flags & LockFlags::ReadOnly) != 0;
   lockBegin_ = offset;
   lockEnd_ = offset + size;
+  // What a draw reads while the buffer is locked may change under it.
+  if (!readOnly_) stamp_ = NewStamp();
   return kOk;
 }
 
@@ -42,6 +50,7 @@ HResult BufferStorage::Unlock(const char* call, const CallSite& site) {
   }
   rangeKnown_ = false;
   ranged_ = 0;
+  stamp_ = NewStamp();
   // Uploaded by the next draw, once however often it was locked.
   return kOk;
 }
@@ -129,6 +138,7 @@ void BufferStorage::Drop(Device* device, bool keepCopy) {
   rangeKnown_ = false;
   ranged_ = 0;
   if (!keepCopy) std::vector<uint8_t>().swap(cpu_);
+  stamp_ = NewStamp();
 }
 
 VertexBuffer::VertexBuffer(Device* device, uint32_t size, uint32_t usage, uint32_t fvf, Pool pool)

@@ -17,7 +17,7 @@ namespace gfx {
 // out, and a GL buffer that Unlock brings up to date with the locked range.
 class BufferStorage {
  public:
-  explicit BufferStorage(uint32_t size) : cpu_(size) {}
+  explicit BufferStorage(uint32_t size) : cpu_(size), stamp_(NewStamp()) {}
 
   // `call` and `site` name the buffer call for the refusal log.
   HResult Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags, bool lost,
@@ -36,9 +36,15 @@ class BufferStorage {
   std::span<const uint8_t> Data() const { return cpu_; }
   uint32_t Size() const { return static_cast<uint32_t>(cpu_.size()); }
   bool Locked() const { return locked_; }
+  // Names what the buffer holds now: no other buffer's contents, before or after, are named so,
+  // and a write (or a loss) gives it a new one.
+  uint64_t Stamp() const { return stamp_; }
 
  private:
+  static uint64_t NewStamp();
+
   std::vector<uint8_t> cpu_;
+  uint64_t stamp_;
   GLuint name_ = 0;
   bool locked_ = false;
   bool readOnly_ = false;

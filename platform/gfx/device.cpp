@@ -317,6 +317,7 @@ HResult Device::Reset(const PresentParameters& params) {
     EndSimulatedLoss();
   }
   MakeCurrent();
+  summaries_.Clear();
   backBuffer_.Reset();
   autoDepth_.Reset();
   params_ = params;

@@ -16,6 +16,7 @@
 #include "platform/gfx/descs.h"
 #include "platform/gfx/device_state.h"
 #include "platform/gfx/draw_area.h"
+#include "platform/gfx/triangle_summaries.h"
 #include "platform/gfx/frame_log.h"
 #include "platform/gfx/fvf.h"
 #include "platform/gfx/gl_functions.h"
@@ -340,6 +341,8 @@ class Device final : public Unknown {
   } serials_;
   std::unique_ptr<GlCache> cache_;
   std::unique_ptr<FixedFunction> fixedFunction_;
+  // The summed triangles of the draws that come again unchanged, priced from their transforms.
+  TriangleSummaries summaries_;
 
   friend class FixedFunction;
   friend class GlCache;

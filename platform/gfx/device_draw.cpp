@@ -181,12 +181,6 @@ PipelineState Pipeline(const DeviceState& s, const TargetTraits& target) {
   return p;
 }
 
-// Pixel units of the budget, rounded; nothing for an area that is not a number.
-uint64_t PixelUnits(double units) {
-  if (!(units > 0)) return 0;
-  return units < 1e18 ? uint64_t(std::llround(units)) : uint64_t{1000000000000000000};
-}
-
 }  // namespace
 
 Device::BudgetScale Device::TargetBudgetScale() const {
@@ -328,17 +322,35 @@ HResult Device::Draw(PrimitiveType type, uint32_t primitiveCount, bool indexed, 
   if (charge.Counts() || logEnabled_) {
     D3DXMATRIX toClip;
     const DrawArea::Source source = AreaSource(type, indexed, baseVertex, first, layout, toClip);
-    DrawArea area(source);
     // A pixel counts what it would be at the budget's screen (a window's pixel its share of
     // kScreen, a target's what the target says), times what its fragment code costs; the sides'
     // lengths come counted so.
     const double share = source.lengthScaleX * source.lengthScaleY;
     const double fill = program_ ? program_->FillCost() : FixedFillCost(state_, key);
-    for (uint32_t i = 0; i < primitiveCount; ++i) {
-      const DrawArea::Filled filled = area.Next();
-      if (!charge.Add(FrameDrawBudget::EdgeUnits(filled.perimeter, fill),
-                      PixelUnits(filled.area * share * fill), filled.area))
-        break;
+    const double perEdge = FrameDrawBudget::kPerEdge * fill;
+    // Triangles drawn again unchanged (a model's) are priced from their summary.
+    const TriangleSummary* summary = nullptr;
+    if (charge.AllAtOnce() && type == PrimitiveType::TriangleList && source.toClip != nullptr &&
+        !source.pretransformed) {
+      const TriangleSummaries::Key drawn{stream_->storage_.Stamp(),
+                                         indexed ? indices_->storage_.Stamp() : 0,
+                                         streamOffset_,
+                                         streamStride_,
+                                         first,
+                                         primitiveCount,
+                                         indexed ? baseVertex : 0};
+      summary = summaries_.Find(drawn, source);
+    }
+    if (summary != nullptr) {
+      const TriangleSummary::Priced priced = summary->Price(source);
+      charge.AddAll(priced.kept, priced.dropped, priced.kept + priced.dropped - priced.exact,
+                    perEdge * priced.perimeter, priced.area * share * fill, priced.area);
+    } else {
+      DrawArea area(source);
+      for (uint32_t i = 0; i < primitiveCount; ++i) {
+        const DrawArea::Filled filled = area.Next();
+        if (!charge.Add(perEdge * filled.perimeter, filled.area * share * fill, filled.area)) break;
+      }
     }
   }
   const uint32_t made = charge.Finish();

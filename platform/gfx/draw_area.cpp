@@ -75,11 +75,11 @@ DrawArea::DrawArea(const Source& source) : source_(source) {
   }
 }
 
-DrawArea::Point DrawArea::Vertex(uint32_t k) const {
+bool DrawArea::Read(uint32_t k, float (&p)[4]) const {
   int64_t index = int64_t(source_.first) + k;
   if (source_.indexSize != 0) {
     const uint64_t at = uint64_t(index) * source_.indexSize;
-    if (at + source_.indexSize > source_.indices.size()) return {};
+    if (at + source_.indexSize > source_.indices.size()) return false;
     uint32_t value = 0;
     if (source_.indexSize == 2) {
       uint16_t v16 = 0;
@@ -90,14 +90,27 @@ DrawArea::Point DrawArea::Vertex(uint32_t k) const {
     }
     index = int64_t(value) + source_.baseVertex;
   }
-  if (index < 0 || uint64_t(index) >= vertexCount_) return {};
-  float p[4] = {0, 0, 0, 1};
+  if (index < 0 || uint64_t(index) >= vertexCount_) return false;
+  p[0] = p[1] = p[2] = 0, p[3] = 1;
   // Copies of a fixed size, which the compiler makes plain loads.
   const uint8_t* position = source_.vertices.data() + uint64_t(index) * source_.stride;
   if (source_.positionComponents >= 4)
     std::memcpy(p, position, 4 * sizeof(float));
   else
     std::memcpy(p, position, 3 * sizeof(float));
+  return true;
+}
+
+bool DrawArea::Position(uint32_t k, double (&p)[3]) const {
+  float read[4];
+  if (!Read(k, read)) return false;
+  p[0] = read[0], p[1] = read[1], p[2] = read[2];
+  return true;
+}
+
+DrawArea::Point DrawArea::Vertex(uint32_t k) const {
+  float p[4];
+  if (!Read(k, p)) return {};
   if (source_.pretransformed) return {p[0], p[1], p[2], 1.0};
   const D3DXMATRIX& m = *source_.toClip;
   const double x = p[0], y = p[1], z = p[2], w = p[3];

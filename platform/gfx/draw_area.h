@@ -48,6 +48,12 @@ class DrawArea {
   explicit DrawArea(const Source& source);
   // The next primitive; nothing past the vertices the stream holds.
   Filled Next();
+  // Triangle `k` of a triangle list, in any order.
+  Filled TriangleAt(uint32_t k) const {
+    return Triangle(Vertex(3 * k), Vertex(3 * k + 1), Vertex(3 * k + 2));
+  }
+  // Where the k-th vertex the draw reads lies before any transform; false past the stream.
+  bool Position(uint32_t k, double (&p)[3]) const;
 
  private:
   struct Point {
@@ -55,6 +61,8 @@ class DrawArea {
   };
   // Clip space (or pixels, pretransformed) of the k-th vertex the draw reads.
   Point Vertex(uint32_t k) const;
+  // The position of the k-th vertex the draw reads, its four floats; false past the stream.
+  bool Read(uint32_t k, float (&p)[4]) const;
   Filled Triangle(const Point& a, const Point& b, const Point& c) const;
   Filled Line(const Point& a, const Point& b) const;
 

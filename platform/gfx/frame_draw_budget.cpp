@@ -271,18 +271,35 @@ void FrameDrawBudget::DecideCopies(size_t fitted, size_t count) {
 
 // ---- the device's charge ----
 
+namespace {
+
+// Units of a sum of edge or pixel units; what is not a number counts nothing, and the sum is
+// bounded only to keep llround in its range.
+uint64_t Rounded(double units) {
+  if (!(units > 0)) return 0;
+  return units < 1e18 ? uint64_t(std::llround(units)) : uint64_t{1000000000000000000};
+}
+
+uint64_t Sum(uint64_t a, uint64_t b) {
+  return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
+
+}  // namespace
+
 FrameDrawBudget::Charge::Charge(uint32_t primitives)
     : primitives_(primitives),
       counts_(budget.active || budget.pricing),
       pricing_(budget.pricing),
       whole_(budget.whole),
-      piece_(budget.piece),
-      cost_(kPerDraw) {}
+      piece_(budget.piece) {}
 
-uint64_t FrameDrawBudget::EdgeUnits(double screenPerimeter, double fill) {
-  // The device passes lengths clipped to the viewport; the bound only keeps llround in its range.
-  const double units = kPerEdge * screenPerimeter * fill;
-  return units > 0 ? uint64_t(std::llround(std::min(units, 1e15))) : 0;
+uint64_t FrameDrawBudget::Charge::CostAdded() const {
+  return Sum(Sum(kPerDraw, triangleUnits_), Sum(Rounded(edges_), Rounded(pixels_)));
+}
+
+uint64_t FrameDrawBudget::Charge::CostFitted() const {
+  return Sum(Sum(kPerDraw, fittedTriangleUnits_),
+             Sum(Rounded(fittedEdges_), Rounded(fittedPixels_)));
 }
 
 bool FrameDrawBudget::Charge::Fits(uint64_t cost, uint32_t primitives) const {
@@ -290,21 +307,31 @@ bool FrameDrawBudget::Charge::Fits(uint64_t cost, uint32_t primitives) const {
   return slide.Fits(slide.Of(budget.object), cost, primitives);
 }
 
-bool FrameDrawBudget::Charge::Add(uint64_t edgeUnits, uint64_t pixelUnits, double area) {
+bool FrameDrawBudget::Charge::Add(double edgeUnits, double pixelUnits, double area) {
   ++added_;
-  cost_ += (area > 0 ? kPerTriangle : kPerDroppedTriangle) + edgeUnits + pixelUnits;
+  triangleUnits_ += area > 0 ? kPerTriangle : kPerDroppedTriangle;
   edges_ += edgeUnits;
   pixels_ += pixelUnits;
   area_ += area;
   if (pricing_ || !counts_) return true;
   if (piece_ != 0) {
-    if (!Fits(cost_, added_)) return false;
+    if (!Fits(CostAdded(), added_)) return false;
     if (added_ % piece_ == 0 || added_ == primitives_)
-      fitted_ = added_, fittedCost_ = cost_, fittedEdges_ = edges_, fittedPixels_ = pixels_,
-      fittedArea_ = area_;
+      fitted_ = added_, fittedTriangleUnits_ = triangleUnits_, fittedEdges_ = edges_,
+      fittedPixels_ = pixels_, fittedArea_ = area_;
     return true;
   }
-  return whole_ || Fits(cost_, added_);
+  return whole_ || Fits(CostAdded(), added_);
+}
+
+void FrameDrawBudget::Charge::AddAll(uint32_t kept, uint32_t dropped, uint32_t summed,
+                                     double edgeUnits, double pixelUnits, double area) {
+  added_ += kept + dropped;
+  summed_ += summed;
+  triangleUnits_ += uint64_t{kPerTriangle} * kept + uint64_t{kPerDroppedTriangle} * dropped;
+  edges_ += edgeUnits;
+  pixels_ += pixelUnits;
+  area_ += area;
 }
 
 uint32_t FrameDrawBudget::Charge::Finish() {
@@ -313,17 +340,18 @@ uint32_t FrameDrawBudget::Charge::Finish() {
     return primitives_;
   }
   if (pricing_) {
-    budget.priced += cost_;
+    budget.priced = Sum(budget.priced, CostAdded());
     if (budget.active) budget.spent.priced += added_;
     return 0;
   }
   uint32_t made = 0;
-  uint64_t edges = 0, pixels = 0;
+  double edges = 0, pixels = 0;
   if (piece_ != 0) {
-    made = fitted_, madeCost_ = fittedCost_, edges = fittedEdges_, pixels = fittedPixels_,
+    made = fitted_, madeCost_ = CostFitted(), edges = fittedEdges_, pixels = fittedPixels_,
     madeArea_ = fittedArea_;
-  } else if (added_ == primitives_ && (whole_ || Fits(cost_, added_))) {
-    made = primitives_, madeCost_ = cost_, edges = edges_, pixels = pixels_, madeArea_ = area_;
+  } else if (added_ == primitives_ && (whole_ || Fits(CostAdded(), added_))) {
+    made = primitives_, madeCost_ = CostAdded(), edges = edges_, pixels = pixels_,
+    madeArea_ = area_;
   }
   Slide& slide = *budget.slide;
   Slide::Share& share = slide.Of(budget.object);
@@ -339,10 +367,11 @@ uint32_t FrameDrawBudget::Charge::Finish() {
   }
   slide.Record(share, madeCost_, made);
   budget.spent.cost += madeCost_;
-  budget.spent.edges += edges;
-  budget.spent.pixels += pixels;
+  budget.spent.edges += Rounded(edges);
+  budget.spent.pixels += Rounded(pixels);
   budget.spent.draws += 1;
   budget.spent.triangles += made;
+  budget.spent.summed += made == primitives_ ? summed_ : 0;
   return made;
 }
 

@@ -262,35 +262,43 @@ class FrameDrawBudget {
   static constexpr uint64_t CallCost(uint64_t triangles) {
     return kPerDraw + kPerDroppedTriangle * triangles;
   }
-  // The edge units of a triangle whose sides are `screenPerimeter` pixels long as counted at
-  // kScreen, and a pixel of whose fill costs `fill`.
-  static uint64_t EdgeUnits(double screenPerimeter, double fill);
 
-  // The device's side: one draw of `primitives` primitives, each added in order with its edge
-  // units and the pixel units it fills; Finish takes what is made from the budget and answers how
-  // many primitives that is. Outside a frame everything is made and nothing is counted.
+  // The device's side: one draw of `primitives` primitives, priced either one by one, each added
+  // in order with what its sides and its pixels cost (in units, not yet rounded) and the pixels
+  // of its target it fills, or, when the draw is not made in pieces, all at once (AddAll). Finish
+  // takes what is made from the budget and answers how many primitives that is. Outside a frame
+  // everything is made and nothing is counted.
   class Charge {
    public:
     explicit Charge(uint32_t primitives);
     // Whether the budget counts the draw: only then must the device price its primitives.
     bool Counts() const { return counts_; }
-    // Adds the next primitive, which costs `edgeUnits` and `pixelUnits` and fills `area` pixels
-    // of its target; false once nothing more of the draw can be made.
-    bool Add(uint64_t edgeUnits, uint64_t pixelUnits, double area);
+    // Whether the draw is made whole or not at all, so that it may be priced all at once.
+    bool AllAtOnce() const { return piece_ == 0; }
+    // Adds the next primitive, whose sides cost `edgeUnits` and whose pixels `pixelUnits`, and
+    // which fills `area` pixels of its target; false once nothing more of the draw can be made.
+    bool Add(double edgeUnits, double pixelUnits, double area);
+    // Adds every primitive at once: `kept` of them fill pixels, `dropped` do not; `summed` of
+    // them were priced from a summary, the others one by one.
+    void AddAll(uint32_t kept, uint32_t dropped, uint32_t summed, double edgeUnits,
+                double pixelUnits, double area);
     uint32_t Finish();
     // The cost of what Finish made, and the pixels of its target that fills.
     uint64_t Cost() const { return madeCost_; }
     double Area() const { return madeArea_; }
 
    private:
+    // The cost of the primitives added so far, and of the pieces fitted so far.
+    uint64_t CostAdded() const;
+    uint64_t CostFitted() const;
     bool Fits(uint64_t cost, uint32_t primitives) const;
 
     uint32_t primitives_;
     bool counts_, pricing_, whole_;
     uint32_t piece_;
-    uint32_t added_ = 0, fitted_ = 0;
-    uint64_t cost_, fittedCost_ = 0, pixels_ = 0, fittedPixels_ = 0, madeCost_ = 0;
-    uint64_t edges_ = 0, fittedEdges_ = 0;
+    uint32_t added_ = 0, fitted_ = 0, summed_ = 0;
+    uint64_t triangleUnits_ = 0, fittedTriangleUnits_ = 0, madeCost_ = 0;
+    double edges_ = 0, fittedEdges_ = 0, pixels_ = 0, fittedPixels_ = 0;
     double area_ = 0, fittedArea_ = 0, madeArea_ = 0;
   };
 
@@ -299,6 +307,8 @@ class FrameDrawBudget {
   struct Spending {
     uint64_t cost = 0, edges = 0, pixels = 0, draws = 0, triangles = 0;
     uint64_t priced = 0;
+    // Of the triangles drawn, those priced from their draw's summary rather than one by one.
+    uint64_t summed = 0;
     bool cut = false;
   };
   static Spending LastFrame();

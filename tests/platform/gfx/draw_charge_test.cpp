@@ -4,13 +4,16 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gfx_fixture.h"
 #include "platform/gfx/effect/effect.h"
 #include "platform/gfx/frame_draw_budget.h"
+#include "platform/math/d3dx_math.h"
 
 namespace gfx_test {
 namespace {
@@ -389,6 +392,78 @@ TEST(DrawChargeOnALargeScreen, APixelCountsItsShareOfTheBudgetsScreen) {
     EXPECT_NEAR(double(Budget::ThisFrame().pixels - before),
                 reference > 0 ? reference : 1280.0 * 960, 4);
     ASSERT_EQ(device->SetRenderTarget(0, backBuffer.Get()), kOk);
+  }
+}
+
+// A model's triangles drawn a second time from the same buffer contents are priced from their
+// summary, within a tenth of what pricing each triangle charged, whatever their transform; once a
+// buffer is written, its first draw is priced one by one again.
+TEST_F(DrawCharge, AModelDrawnAgainIsPricedFromItsSummary) {
+  // A ring of 64 x 24 quads, 3,072 triangles.
+  constexpr int kAround = 64, kAcross = 24;
+  std::vector<ColorVertex> vertices;
+  for (int i = 0; i < kAround; ++i) {
+    for (int j = 0; j < kAcross; ++j) {
+      const float u = float(2 * M_PI * i / kAround), v = float(2 * M_PI * j / kAcross);
+      const float r = 1.0f + 0.35f * std::cos(v);
+      vertices.push_back({r * std::cos(u), r * std::sin(u), 0.35f * std::sin(v), kWhite});
+    }
+  }
+  std::vector<uint16_t> triangles;
+  const auto at = [&](int i, int j) { return uint16_t((i % kAround) * kAcross + j % kAcross); };
+  for (int i = 0; i < kAround; ++i)
+    for (int j = 0; j < kAcross; ++j)
+      triangles.insert(triangles.end(), {at(i, j), at(i + 1, j), at(i, j + 1), at(i + 1, j),
+                                         at(i + 1, j + 1), at(i, j + 1)});
+  const uint32_t count = uint32_t(triangles.size() / 3);
+  ComPtr<VertexBuffer> vb;
+  ASSERT_EQ(device_->CreateVertexBuffer(uint32_t(vertices.size() * sizeof(ColorVertex)), 0,
+                                        kColorFvf, Pool::Managed, vb.Put()),
+            kOk);
+  ComPtr<IndexBuffer> ib;
+  ASSERT_EQ(device_->CreateIndexBuffer(uint32_t(triangles.size() * 2), 0, Format::Index16,
+                                       Pool::Managed, ib.Put()),
+            kOk);
+  const auto write = [&] {
+    void* p = nullptr;
+    ASSERT_EQ(vb->Lock(0, 0, &p, 0), kOk);
+    std::memcpy(p, vertices.data(), vertices.size() * sizeof(ColorVertex));
+    vb->Unlock();
+    ASSERT_EQ(ib->Lock(0, 0, &p, 0), kOk);
+    std::memcpy(p, triangles.data(), triangles.size() * 2);
+    ib->Unlock();
+  };
+  write();
+  device_->SetFVF(kColorFvf);
+  device_->SetStreamSource(0, vb.Get(), 0, sizeof(ColorVertex));
+  device_->SetIndices(ib.Get());
+  device_->SetRenderState(RenderState::CullMode, Cull::CCW);
+  D3DXMATRIX projection;
+  D3DXMatrixPerspectiveFovLH(&projection, 0.8f, 1.0f, 0.5f, 100.0f);
+  device_->SetTransform(TransformState::Projection, &projection);
+  // What a draw at `distance`, turned by `turn`, was charged, and how many of its triangles were
+  // priced from a summary.
+  const Budget::Frame frame;
+  const auto draw = [&](float distance, float turn) {
+    D3DXMATRIX world, moved;
+    D3DXMatrixRotationX(&world, turn);
+    D3DXMatrixTranslation(&moved, 0, 0, distance);
+    D3DXMatrixMultiply(&world, &world, &moved);
+    device_->SetTransform(TransformState::World, &world);
+    const Budget::Spending before = Budget::ThisFrame();
+    device_->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, uint32_t(vertices.size()), 0,
+                                  count);
+    const Budget::Spending after = Budget::ThisFrame();
+    return std::pair{after.cost - before.cost, after.summed - before.summed};
+  };
+  for (const auto& [distance, turn] : {std::pair{16.0f, 0.3f}, {20.0f, 1.2f}, {30.0f, 2.5f}}) {
+    SCOPED_TRACE(distance);
+    write();
+    const auto [once, onceSummed] = draw(distance, turn);
+    const auto [again, againSummed] = draw(distance, turn);
+    EXPECT_EQ(onceSummed, 0u);
+    EXPECT_EQ(againSummed, count);
+    EXPECT_NEAR(double(again), double(once), 0.1 * double(once));
   }
 }
 

@@ -1,0 +1,173 @@
+// A model's triangles summed once and priced from each draw's transform, against pricing each
+// triangle as DrawArea does.
+#include "platform/gfx/triangle_summary.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/math/d3dx_math.h"
+
+namespace gfx_test {
+namespace {
+
+using gfx::DrawArea;
+using gfx::TriangleSummary;
+
+constexpr float kPi = 3.14159265f;
+
+// A triangle list of positions (three floats) and 32-bit indices.
+struct Mesh {
+  std::vector<float> positions;
+  std::vector<uint32_t> indices;
+  uint32_t Triangles() const { return uint32_t(indices.size() / 3); }
+};
+
+// A ring of `around` x `across` quads, its faces wound one way.
+Mesh Torus(int around, int across) {
+  Mesh mesh;
+  for (int i = 0; i < around; ++i) {
+    for (int j = 0; j < across; ++j) {
+      const float u = 2 * kPi * float(i) / float(around), v = 2 * kPi * float(j) / float(across);
+      const float r = 1.0f + 0.35f * std::cos(v);
+      mesh.positions.insert(mesh.positions.end(),
+                            {r * std::cos(u), r * std::sin(u), 0.35f * std::sin(v)});
+    }
+  }
+  const auto at = [&](int i, int j) { return uint32_t((i % around) * across + (j % across)); };
+  for (int i = 0; i < around; ++i) {
+    for (int j = 0; j < across; ++j) {
+      mesh.indices.insert(mesh.indices.end(), {at(i, j), at(i + 1, j), at(i, j + 1)});
+      mesh.indices.insert(mesh.indices.end(), {at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
+    }
+  }
+  return mesh;
+}
+
+// A bent sheet of `side` x `side` vertices (the shape of the models the benchmarks draw).
+Mesh Sheet(int side) {
+  Mesh mesh;
+  for (int row = 0; row < side; ++row) {
+    for (int column = 0; column < side; ++column) {
+      const float u = float(column) / float(side - 1), v = float(row) / float(side - 1);
+      mesh.positions.insert(
+          mesh.positions.end(),
+          {u - 0.5f, 2.0f * v - 1.0f, 0.15f * std::sin(6.0f * u) * std::cos(4.0f * v)});
+    }
+  }
+  for (int row = 0; row + 1 < side; ++row) {
+    for (int column = 0; column + 1 < side; ++column) {
+      const uint32_t a = uint32_t(row * side + column), b = a + 1, c = a + uint32_t(side),
+                     d = c + 1;
+      mesh.indices.insert(mesh.indices.end(), {a, c, b, d, b, c});
+    }
+  }
+  return mesh;
+}
+
+// Small triangles of any size and facing, anywhere in a unit ball.
+Mesh Scattered(int triangles) {
+  Mesh mesh;
+  std::mt19937 engine(7);
+  const auto unit = [&] { return float(engine() % 20001) / 10000.0f - 1.0f; };
+  for (int t = 0; t < triangles; ++t) {
+    const float x = 0.8f * unit(), y = 0.8f * unit(), z = 0.8f * unit();
+    for (int k = 0; k < 3; ++k) {
+      mesh.positions.insert(mesh.positions.end(),
+                            {x + 0.1f * unit(), y + 0.1f * unit(), z + 0.1f * unit()});
+      mesh.indices.push_back(uint32_t(3 * t + k));
+    }
+  }
+  return mesh;
+}
+
+DrawArea::Source SourceOf(const Mesh& mesh, const D3DXMATRIX* toClip, uint32_t cull) {
+  DrawArea::Source source;
+  source.vertices = {reinterpret_cast<const uint8_t*>(mesh.positions.data()),
+                     mesh.positions.size() * sizeof(float)};
+  source.stride = 3 * sizeof(float);
+  source.indices = {reinterpret_cast<const uint8_t*>(mesh.indices.data()),
+                    mesh.indices.size() * sizeof(uint32_t)};
+  source.indexSize = 4;
+  source.toClip = toClip;
+  source.viewport = {0, 0, 640, 480, 0, 1};
+  source.cull = cull;
+  return source;
+}
+
+// Each triangle priced as the device prices any draw.
+TriangleSummary::Priced OneByOne(const DrawArea::Source& source, uint32_t triangles) {
+  TriangleSummary::Priced priced;
+  DrawArea area(source);
+  for (uint32_t t = 0; t < triangles; ++t) {
+    const DrawArea::Filled filled = area.Next();
+    filled.area > 0 ? ++priced.kept : ++priced.dropped;
+    priced.area += filled.area;
+    priced.perimeter += filled.perimeter;
+  }
+  return priced;
+}
+
+// The model at `distance` before the eye, turned, and moved `aside` to the right.
+D3DXMATRIX Placed(float distance, float turn, float aside) {
+  D3DXMATRIX world, spin, view, projection, out;
+  D3DXMatrixRotationY(&spin, turn);
+  D3DXMatrixRotationX(&world, 0.6f * turn + 0.3f);
+  D3DXMatrixMultiply(&world, &world, &spin);
+  D3DXMATRIX moved;
+  D3DXMatrixTranslation(&moved, aside, 0.2f, distance);
+  D3DXMatrixMultiply(&world, &world, &moved);
+  D3DXMatrixIdentity(&view);
+  D3DXMatrixPerspectiveFovLH(&projection, kPi / 4, 4.0f / 3.0f, 0.5f, 3000.0f);
+  D3DXMatrixMultiply(&out, &world, &view);
+  D3DXMatrixMultiply(&out, &out, &projection);
+  return out;
+}
+
+struct Placement {
+  const char* name;
+  float distance, turn, aside;
+};
+
+// Priced from the summary, a draw fills the area pricing each triangle finds, and as many
+// triangles, within a tenth; its sides' length is bounded from above within a quarter; and only
+// triangles of cells the view's edges or the near plane cut are priced one by one.
+TEST(TriangleSummary, PricesADrawWithinATenthOfEachTrianglePriced) {
+  const std::vector<std::pair<std::string, Mesh>> meshes = {
+      {"torus", Torus(240, 100)}, {"sheet", Sheet(181)}, {"scattered", Scattered(20000)}};
+  const Placement placements[] = {
+      {"far", 14.0f, 0.4f, 0.0f},     {"near", 3.0f, 1.1f, 0.0f},
+      {"close", 1.6f, 2.0f, 0.0f},    {"across the edge", 6.0f, 0.8f, 2.3f},
+      {"outside", 6.0f, 0.3f, 40.0f}, {"behind the eye", -6.0f, 0.3f, 0.0f},
+  };
+  for (const auto& [meshName, mesh] : meshes) {
+    const DrawArea::Source plain = SourceOf(mesh, nullptr, gfx::Cull::None);
+    const auto summary = TriangleSummary::Of(plain, mesh.Triangles());
+    ASSERT_NE(summary, nullptr) << meshName;
+    for (const Placement& placement : placements) {
+      const D3DXMATRIX toClip = Placed(placement.distance, placement.turn, placement.aside);
+      for (const uint32_t cull : {gfx::Cull::None, gfx::Cull::CW, gfx::Cull::CCW}) {
+        SCOPED_TRACE(meshName + " " + placement.name + ", cull " + std::to_string(cull));
+        const DrawArea::Source source = SourceOf(mesh, &toClip, cull);
+        const TriangleSummary::Priced exact = OneByOne(source, mesh.Triangles());
+        const TriangleSummary::Priced priced = summary->Price(source);
+        EXPECT_EQ(priced.kept + priced.dropped, mesh.Triangles());
+        EXPECT_NEAR(priced.area, exact.area, 0.1 * exact.area + 1);
+        EXPECT_NEAR(double(priced.kept), double(exact.kept), 0.1 * exact.kept + 1);
+        EXPECT_GE(priced.perimeter, 0.97 * exact.perimeter);
+        EXPECT_LE(priced.perimeter, 1.25 * exact.perimeter + 1);
+        if (placement.distance >= 14.0f) {
+          EXPECT_EQ(priced.exact, 0u);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gfx_test
