@@ -70,16 +70,22 @@ std::pair<uint32_t, uint32_t> BufferStorage::IndexRange(uint32_t indexSize) {
   return range_;
 }
 
-GLuint BufferStorage::Upload(Device* device) {
+bool BufferStorage::BindForWrite(Device* device, const uint8_t* bytes) {
   const GlFunctions& gl = device->Gl();
   if (!name_) {
     gl.GenBuffers(1, &name_);
     allocated_ = false;
   }
   gl.BindBuffer(GL_COPY_WRITE_BUFFER, name_);
-  if (!allocated_) {
-    gl.BufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(cpu_.size()), cpu_.data(), GL_DYNAMIC_DRAW);
-    allocated_ = true;
+  if (allocated_) return false;
+  gl.BufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(cpu_.size()), bytes, GL_DYNAMIC_DRAW);
+  allocated_ = true;
+  return true;
+}
+
+GLuint BufferStorage::Upload(Device* device) {
+  const GlFunctions& gl = device->Gl();
+  if (BindForWrite(device, cpu_.data())) {
     dirtyBegin_ = dirtyEnd_ = 0;
   } else if (dirtyBegin_ != dirtyEnd_) {
     gl.BufferSubData(GL_COPY_WRITE_BUFFER, GLintptr(dirtyBegin_),
@@ -93,15 +99,8 @@ uint32_t BufferStorage::PreLoad(Device* device, uint32_t bytes, uint32_t indexSi
   if (device == nullptr || locked_) return 0;
   device->MakeCurrent();
   const GlFunctions& gl = device->Gl();
-  if (!name_) {
-    gl.GenBuffers(1, &name_);
-    allocated_ = false;
-  }
-  gl.BindBuffer(GL_COPY_WRITE_BUFFER, name_);
-  if (!allocated_) {
-    // Its storage now, its bytes a piece at a time.
-    gl.BufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(cpu_.size()), nullptr, GL_DYNAMIC_DRAW);
-    allocated_ = true;
+  // Its storage now, its bytes a piece at a time.
+  if (BindForWrite(device, nullptr)) {
     dirtyBegin_ = 0;
     dirtyEnd_ = Size();
   }

@@ -42,6 +42,9 @@ class BufferStorage {
 
  private:
   static uint64_t NewStamp();
+  // Makes the GL buffer if it has none and binds it for writing; answers whether its storage was
+  // made now, holding `bytes` (undefined where nullptr).
+  bool BindForWrite(Device* device, const uint8_t* bytes);
 
   std::vector<uint8_t> cpu_;
   uint64_t stamp_;
