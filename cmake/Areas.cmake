@@ -119,8 +119,9 @@ function(scene_tests dir)
   foreach(_shard RANGE ${_last})
     set(_test test_${_name}.shard${_shard})
     add_test(NAME ${_test} COMMAND test_${_name})
+    # The program hears its timeout, so that a test that hangs is named before it passes.
     set_tests_properties(${_test} PROPERTIES TIMEOUT 1200 COST ${_cost}
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${SCENE_TEST_SHARDS};GTEST_SHARD_INDEX=${_shard};${_left_out}")
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${SCENE_TEST_SHARDS};GTEST_SHARD_INDEX=${_shard};SCENE_TEST_TIMEOUT=1200;${_left_out}")
   endforeach()
 endfunction()
 

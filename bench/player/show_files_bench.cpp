@@ -31,12 +31,32 @@
 // resident size in the last 10 s of the play. A goal missed by this build's player labels the
 // run, is named on stderr at the end and ends the program with exit code 1.
 //
+// - whole slides (whole/<case>/<quiet|busy>/<player>): shows whose slides name large files, each
+//   played on the benchmark's core alone (quiet) and beside six busy processes pinned to it
+//   (busy): the first slide of a 4,000 x 3,000 JPEG background, two 4,096 x 4,096 PNGs and a
+//   model of 130,000 faces in 8 copies; six 3 s slides of outside 8,192 x 8,192 pictures (three
+//   PNG, three JPEG); a 6,000 x 4,000 JPEG and a 16,384 x 4,096 PNG, each on a 3 s slide; 60
+//   slides of 0.2 s sharing the six 8,192 x 8,192 pictures; jumps (clicks on a link) while those
+//   are decoded; a model whose picture is an outside 8,192 x 8,192 JPEG; meshes of 8, 32, 128 and
+//   300 MiB on slides of 2, 5, 10 and 60 s; a 32 MiB mesh on a 14 s slide after one of 1 s. Each
+//   slide is on a grey of its own and each picture and model of a hue of its own, so that the
+//   frames tell which slide shows and which of its files are on screen (whole_slides.h).
+//   share_mean and share_least: the share of a slide's time, after its first frame, with all its
+//   files on screen (goal: 1 on a quiet core); whole_first: the slides shown whole from their
+//   first frame, of `showings`; first_whole_s: when the first slide with files was first whole,
+//   from the start; waits_s and longest_wait_s: the time between slides past their fades;
+//   longest_gap_ms and gap_drawing_ms: the longest time between two frames and the drawing thread's
+//   processor time in it; most_drawing_ms: the most processor time the drawing thread took between
+//   two frames (goal: 100 ms, or no more than drawing a frame takes, median_drawing_ms);
+//   busy_ratio: first_whole_s beside the busy processes over that on the quiet core (goal: 5).
+//
 //   LP_NUM_THREADS=1 taskset -c 3 show_files_bench [--before=PATH] [--player=PATH]
 //       [benchmark flags]
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,6 +77,7 @@
 #include "demo_variants.h"
 #include "mesh_slides.h"
 #include "objects/text3d/ds_3d_in_2d_array_constructor.h"
+#include "objects/text3d/ds_text_link.h"
 #include "platform/audio/wave_bytes.h"
 #include "platform/gfx/mesh/x_reply.h"
 #include "platform/gfx_image/library_pictures.h"
@@ -71,6 +92,9 @@
 #include "renderers/light/ds_2d_light.h"
 #include "tools/project_writer/dds_picture.h"
 #include "tools/project_writer/project_builder.h"
+#include "whole_slides.h"
+// Last: Xlib's macros (None, Bool, Status) would rename what the headers above declare.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -268,6 +292,249 @@ fs::path PlainSlides() {
   return file;
 }
 
+// ---- shows of whole slides ----
+
+// The grey level of slide `index`'s background: one of its own for each of up to 60 slides.
+int LevelOf(int index) {
+  return 40 + 3 * index;
+}
+
+// A slide on a grey background of LevelOf(index).
+DS_SlideContainer& AddGreySlide(ProjectBuilder& project, int index, float fade, float hold) {
+  return AddColouredSlide(project, index, uint32_t(LevelOf(index)) * 0x010101u, fade, hold);
+}
+
+// The colour of the files of hue `hue` (0 red, 1 yellow, 2 green, 3 cyan, 4 blue, 5 magenta).
+std::array<int, 3> HueColour(int hue) {
+  static constexpr std::array<std::array<int, 3>, 6> kColours = {{{220, 50, 50},
+                                                                  {210, 200, 40},
+                                                                  {50, 200, 60},
+                                                                  {40, 190, 200},
+                                                                  {60, 70, 220},
+                                                                  {200, 50, 200}}};
+  return kColours[size_t(hue) % 6];
+}
+
+// A row of a photo's detail in hue `hue`: its brightness changes along the picture and under a
+// little noise, its hue stays.
+void HueRow(int hue, int width, int y, uint8_t* row) {
+  const std::array<int, 3> colour = HueColour(hue);
+  uint32_t noise = uint32_t(y) * 2654435761u + uint32_t(hue) + 1;
+  for (int x = 0; x < width; ++x) {
+    noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5;
+    const int light = 160 + (x / 64 + y / 64) % 64 + int(noise & 31);
+    for (int c = 0; c < 3; ++c)
+      row[size_t(x) * 3 + size_t(c)] = uint8_t(std::min(255, colour[size_t(c)] * light / 255));
+  }
+}
+
+void WriteBytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// A width x height picture file of hue `hue`, PNG (zlib's level 6) or JPEG (quality 90), once.
+fs::path HuePicture(const std::string& name, int width, int height, int hue, bool png) {
+  const fs::path file = folder / (name + (png ? ".png" : ".jpg"));
+  if (fs::exists(file)) return file;
+  const auto fill = [hue, width](int y, uint8_t* row) { HueRow(hue, width, y, row); };
+  WriteBytes(file,
+             png ? gfx_image_test::WritePng({width, height, PNG_COLOR_TYPE_RGB, 8, false, 6}, fill)
+                 : gfx_image_test::WriteJpeg(width, height, {.quality = 90}, fill));
+  return file;
+}
+
+// The six 8,192 x 8,192 pictures: three PNG, three JPEG, of hues 0 to 5.
+fs::path LargePicture(int index) {
+  return HuePicture("large" + std::to_string(index), 8192, 8192, index, index < 3);
+}
+
+// A record that names the outside picture file `file`, carrying nothing.
+ResourceDataRecord OutsidePicture(const fs::path& file) {
+  ResourceDataRecord picture;
+  picture.path = FromUtf8(file.string());
+  return picture;
+}
+
+// A small picture of hue `hue` the project carries, for a model's copies.
+ResourceDataRecord HueModelPicture(int hue) {
+  const std::array<int, 3> c = HueColour(hue);
+  const uint32_t argb = 0xFF000000u | uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | uint32_t(c[2]);
+  ResourceDataRecord picture;
+  picture.path = u"hue" + FromUtf8(std::to_string(hue)) + u".dds";
+  picture.bytes = DdsPicture(4, 4, [argb](uint32_t, uint32_t) { return argb; });
+  return picture;
+}
+
+// A .x of `mib` MiB (WriteGridMesh: about 22 bytes a face), once.
+fs::path MeshOf(int mib) {
+  const fs::path file = folder / ("mesh_" + std::to_string(mib) + "MiB.x");
+  if (!fs::exists(file)) WriteGridMesh(file, int(double(mib) * (1 << 20) / 22.4));
+  return file;
+}
+
+// A model of 130,000 faces.
+fs::path Model130k() {
+  const fs::path file = folder / "model_130k.x";
+  if (!fs::exists(file)) WriteGridMesh(file, 130000);
+  return file;
+}
+
+// Leaves drifting on a slide: enough that some are always on screen.
+constexpr unsigned kLeaves = 12;
+
+// Gives the drifting copies on `slide` the size `size`, in its background's pixels.
+void SizeCopies(DS_SlideContainer& slide, unsigned size) {
+  for (const auto& object : slide.savedObjects)
+    if (auto* copies = dynamic_cast<DS_3D_in_2D_array_Constructor*>(object.get()))
+      copies->drift.size.SetValue(size);
+}
+
+fs::path Leaf() {
+  const fs::path file = folder / "leaf.x";
+  if (!fs::exists(file)) WriteLeaf(file);
+  return file;
+}
+
+// A show written by `write` and its plan, as a case plays it.
+struct WholeShow {
+  ShowPlan plan;
+  fs::path file;
+};
+
+// Adds a grey slide to `project` and its place to `plan`, the files of `hues` on it.
+DS_SlideContainer& PlanSlide(ProjectBuilder& project, ShowPlan& plan, float fade, float hold,
+                             std::vector<int> hues) {
+  const int index = int(plan.slides.size());
+  plan.slides.push_back({LevelOf(index), std::move(hues), fade, fade});
+  return AddGreySlide(project, index, fade, hold);
+}
+
+WholeShow Finish(ProjectBuilder& project, ShowPlan plan, const std::string& name) {
+  // On the 8 x 8 grey backgrounds, copies of a third of the window's height.
+  for (size_t i = 0; i < plan.slides.size(); ++i)
+    if (plan.slides[i].level >= 0) SizeCopies(*project.Root().slides[i], 3);
+  const fs::path file = folder / (name + ".prj");
+  project.WriteFile(file);
+  return {std::move(plan), file};
+}
+
+// The first slide: a 4,000 x 3,000 JPEG background the project stores, two outside 4,096 x 4,096
+// PNGs on drifting leaves and a model of 130,000 faces in 8 copies; then a plain slide.
+WholeShow FirstSlide() {
+  ProjectBuilder project;
+  ShowPlan plan;
+  DS_SlideContainer& first = project.AddSlide(0.5f, 4.0f, 0.5f);
+  plan.slides.push_back({-1, {0, 2, 3, 4}, 0.5, 0.5});
+  std::vector<uint8_t> photo;
+  {
+    const fs::path jpeg = HuePicture("photo", 4000, 3000, 0, false);
+    photo = sys::ReadWholeFile(jpeg).value_or(std::vector<uint8_t>());
+  }
+  ProjectBuilder::RendererOf(first)->backgroundLink = project.StorePicture(u"photo.jpg", photo);
+  for (const int hue : {2, 3})
+    AddCopies(first, Leaf(),
+              OutsidePicture(HuePicture("png" + std::to_string(hue), 4096, 4096, hue, true)),
+              kLeaves);
+  AddCopies(first, Model130k(), HueModelPicture(4), 8);
+  // The copies' size is in the background's pixels: a third of its height, as on the grey ones.
+  SizeCopies(first, 1000);
+  PlanSlide(project, plan, 0.5f, 2.0f, {});
+  return Finish(project, std::move(plan), "first_slide");
+}
+
+// Six 3 s slides, each of drifting leaves whose picture is one of the six large pictures.
+WholeShow LargePictures() {
+  ProjectBuilder project;
+  ShowPlan plan;
+  for (int i = 0; i < 6; ++i)
+    AddCopies(PlanSlide(project, plan, 0.25f, 2.5f, {i}), Leaf(), OutsidePicture(LargePicture(i)),
+              kLeaves);
+  return Finish(project, std::move(plan), "large_pictures");
+}
+
+// A plain 3 s slide, then one of drifting leaves whose picture is `picture`, of hue `hue`.
+WholeShow OnePicture(const fs::path& picture, int hue, const std::string& name) {
+  ProjectBuilder project;
+  ShowPlan plan;
+  PlanSlide(project, plan, 0.25f, 2.5f, {});
+  AddCopies(PlanSlide(project, plan, 0.25f, 2.5f, {hue}), Leaf(), OutsidePicture(picture), kLeaves);
+  return Finish(project, std::move(plan), name);
+}
+
+// 60 slides of 0.2 s, slide i on the large picture i % 6.
+WholeShow SixtyShortSlides() {
+  ProjectBuilder project;
+  ShowPlan plan;
+  for (int i = 0; i < 60; ++i)
+    AddCopies(PlanSlide(project, plan, 0.05f, 0.1f, {i % 6}), Leaf(),
+              OutsidePicture(LargePicture(i % 6)), kLeaves);
+  return Finish(project, std::move(plan), "sixty_short_slides");
+}
+
+// Six slides of 4.5 s on the large pictures, each with a link at kLinkPoint to the slide three on.
+WholeShow JumpsAmongPictures() {
+  ProjectBuilder project;
+  ShowPlan plan;
+  for (int i = 0; i < 6; ++i) {
+    DS_SlideContainer& slide = PlanSlide(project, plan, 0.25f, 4.0f, {i});
+    AddCopies(slide, Leaf(), OutsidePicture(LargePicture(i)), kLeaves);
+    // The background's 8 x 8 picture fills the 640 x 480 window: its corner square of 2 x 2 is
+    // the 160 x 120 pixels about kLinkPoint.
+    auto link = std::make_unique<DS_TextLink>();
+    link->targetSlide.SetValue(unsigned((i + 3) % 6));
+    link->corners.SetRect(2, 2, D3DXVECTOR3(1, 1, 0));
+    slide.savedObjects.push_back(std::move(link));
+  }
+  return Finish(project, std::move(plan), "jumps");
+}
+
+// A plain 2 s slide, then four copies of a model of 130,000 faces whose picture is the large
+// JPEG of hue 5.
+WholeShow ModelWithOutsidePicture() {
+  ProjectBuilder project;
+  ShowPlan plan;
+  PlanSlide(project, plan, 0.25f, 1.5f, {});
+  AddCopies(PlanSlide(project, plan, 0.25f, 2.5f, {5}), Model130k(),
+            OutsidePicture(LargePicture(5)), 4);
+  return Finish(project, std::move(plan), "model_outside_picture");
+}
+
+// Meshes of 8, 32, 128 and 300 MiB on slides of 2, 5, 10 and 60 s.
+WholeShow Meshes4() {
+  ProjectBuilder project;
+  ShowPlan plan;
+  const std::pair<int, float> meshes[] = {{8, 2}, {32, 5}, {128, 10}, {300, 60}};
+  for (int i = 0; i < 4; ++i)
+    AddCopies(PlanSlide(project, plan, 0.25f, meshes[i].second - 0.5f, {i}),
+              MeshOf(meshes[i].first), HueModelPicture(i), 1);
+  return Finish(project, std::move(plan), "meshes_4");
+}
+
+// A plain 1 s slide, then a 32 MiB mesh on a 14 s slide.
+WholeShow MeshAfterAShortSlide() {
+  ProjectBuilder project;
+  ShowPlan plan;
+  PlanSlide(project, plan, 0.25f, 0.5f, {});
+  AddCopies(PlanSlide(project, plan, 0.25f, 13.5f, {1}), MeshOf(32), HueModelPicture(1), 1);
+  return Finish(project, std::move(plan), "mesh_after_short_slide");
+}
+
+// The demo's slides 26 to 30, each held 2 s, for the frames about the change into slide 28.
+WholeShow DemoAboutSlide28() {
+  const std::vector<uint8_t> bytes = WriteDemoVariant([](DS_SlideShow_Light& root) {
+    std::vector<DS_SafePtr<DS_SlideContainer>> kept(root.slides.begin() + 26,
+                                                    root.slides.begin() + 31);
+    for (const auto& slide : kept)
+      if (slide) slide->hold.RawValue() = 2.0f;
+    root.slides = std::move(kept);
+  });
+  const fs::path file = folder / "demo_about_28.prj";
+  WriteBytes(file, bytes);
+  // No slide of the demo is on a grey of its own: the frames tell only their times.
+  return {{}, file};
+}
+
 // ---- watching the player ----
 
 struct Frame {
@@ -284,6 +551,7 @@ struct Reading {
 
 struct Watched {
   std::vector<Frame> frames;
+  std::vector<HueFrame> hueFrames;  // with WatchOptions::hues
   std::map<pid_t, Reading> readings;
   std::vector<std::pair<double, long>> resident;  // (seconds, KiB)
   long peakKiB = 0;
@@ -339,11 +607,54 @@ std::optional<double> ProcessorSeconds(pid_t process) {
 }
 
 struct WatchOptions {
-  double seconds = 10;                // after the first frame
-  bool pixels = false;                // the frames' colours
-  bool readers = false;               // the .x readers
-  std::optional<double> signalAfter;  // SIGTERM this long after the first frame
+  double seconds = 10;                  // after the first frame
+  bool pixels = false;                  // the frames' colours
+  bool hues = false;                    // the frames' grey levels and hues (HueFrame)
+  bool readers = false;                 // the .x readers
+  std::optional<double> signalAfter{};  // SIGTERM this long after the first frame
+  std::vector<double> clicks{};         // seconds after the first frame to click at kLinkPoint
+  double firstFrameWait = 60;
 };
+
+// Where a show's links lie in a 640 x 480 window (JumpsAmongPictures).
+constexpr int kLinkPoint[2] = {80, 60};
+
+// Moves the pointer of the display the benchmark runs on to `x`, `y` of the player's window (its
+// one top-level window that shows) and presses and releases its first button there.
+void ClickInThePlayer(int x, int y) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return;
+  ::Window root = DefaultRootWindow(display), parent = 0, *children = nullptr, player = 0;
+  unsigned count = 0;
+  if (XQueryTree(display, root, &root, &parent, &children, &count) != 0) {
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes attributes{};
+      if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+          attributes.map_state == IsViewable && attributes.width >= 100)
+        player = children[i];
+    }
+    XFree(children);
+  }
+  if (player != 0) {
+    XWarpPointer(display, 0, player, 0, 0, 0, 0, x, y);
+    XSync(display, False);
+    for (const bool press : {true, false}) {
+      XEvent event{};
+      event.xbutton.type = press ? ButtonPress : ButtonRelease;
+      event.xbutton.display = display;
+      event.xbutton.window = player;
+      event.xbutton.root = DefaultRootWindow(display);
+      event.xbutton.x = x;
+      event.xbutton.y = y;
+      event.xbutton.button = Button1;
+      event.xbutton.state = press ? 0 : Button1Mask;
+      event.xbutton.same_screen = True;
+      XSendEvent(display, player, True, press ? ButtonPressMask : ButtonReleaseMask, &event);
+    }
+    XFlush(display);
+  }
+  XCloseDisplay(display);
+}
 
 // Plays `project` on `program` as PlayInProcess does, watching what `options` asks; nothing when
 // it showed no frame within a minute.
@@ -352,14 +663,25 @@ std::optional<Watched> Watch(const std::string& program, const fs::path& project
   int swaps[2];
   if (pipe(swaps) != 0) return std::nullopt;
   const double start = MonotonicSeconds();
+  if (options.hues) setenv("SWAP_CLOCK_PIXELS", "hues", 1);
   const pid_t child = StartPlayerProcess(program, project, swaps, options.pixels);
+  unsetenv("SWAP_CLOCK_PIXELS");
   if (child < 0) return std::nullopt;
   Watched watched;
   double lastLook = 0;
+  size_t clicked = 0;
   for (;;) {
     const double now = MonotonicSeconds() - start;
-    const double end = watched.frames.empty() ? 60 : watched.frames.front().at + options.seconds;
+    const std::optional<double> first =
+        !watched.frames.empty()      ? std::optional(watched.frames.front().at)
+        : !watched.hueFrames.empty() ? std::optional(watched.hueFrames.front().at)
+                                     : std::nullopt;
+    const double end = first ? *first + options.seconds : options.firstFrameWait;
     if (now >= end) break;
+    if (first && clicked < options.clicks.size() && now >= *first + options.clicks[clicked]) {
+      ClickInThePlayer(kLinkPoint[0], kLinkPoint[1]);
+      ++clicked;
+    }
     if (options.signalAfter && !watched.frames.empty() &&
         now >= watched.frames.front().at + *options.signalAfter) {
       const double signalled = MonotonicSeconds();
@@ -372,10 +694,17 @@ std::optional<Watched> Watch(const std::string& program, const fs::path& project
     }
     pollfd wait{swaps[0], POLLIN, 0};
     if (poll(&wait, 1, 2) > 0) {
-      double swap[4] = {};
-      const ssize_t size = options.pixels ? sizeof swap : 2 * sizeof(double);
+      double swap[10] = {};
+      const ssize_t size = ssize_t((options.hues ? 10 : options.pixels ? 4 : 2) * sizeof(double));
       if (read(swaps[0], swap, size_t(size)) != size) break;  // the player ended
-      watched.frames.push_back({swap[0] - start, uint32_t(swap[2]), int(swap[3])});
+      if (options.hues) {
+        HueFrame frame{swap[0] - start, swap[1], swap[2], int(swap[3]), {}};
+        for (size_t h = 0; h < 6; ++h)
+          frame.hues[h] = int(swap[4 + h]);
+        watched.hueFrames.push_back(frame);
+      } else {
+        watched.frames.push_back({swap[0] - start, uint32_t(swap[2]), int(swap[3])});
+      }
     }
     if (now - lastLook >= 0.01) {
       lastLook = now;
@@ -402,7 +731,7 @@ std::optional<Watched> Watch(const std::string& program, const fs::path& project
   kill(child, SIGTERM);
   close(swaps[0]);
   waitpid(child, nullptr, 0);
-  if (watched.frames.empty()) return std::nullopt;
+  if (watched.frames.empty() && watched.hueFrames.empty()) return std::nullopt;
   return watched;
 }
 
@@ -592,6 +921,108 @@ void EndingCase(benchmark::State& state, const std::string& name, const std::str
   }
 }
 
+// Six processes that spin on the benchmark's processors while they live.
+class BusyProcessors {
+ public:
+  explicit BusyProcessors(int count) {
+    for (int i = 0; i < count; ++i) {
+      const pid_t child = fork();
+      if (child == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        for (;;)
+          __asm__ __volatile__("");
+      }
+      if (child > 0) children_.push_back(child);
+    }
+  }
+  ~BusyProcessors() {
+    for (const pid_t child : children_)
+      kill(child, SIGKILL);
+    for (const pid_t child : children_)
+      waitpid(child, nullptr, 0);
+  }
+  BusyProcessors(const BusyProcessors&) = delete;
+  BusyProcessors& operator=(const BusyProcessors&) = delete;
+
+ private:
+  std::vector<pid_t> children_;
+};
+
+// When each player showed each case's first slide whole on the quiet core, by case and player.
+std::map<std::pair<std::string, std::string>, double> quietFirstWhole;
+
+constexpr double kBusyRatioGoal = 5, kWholeShareGoal = 0.99;
+
+// Plays a show of whole slides on `program`, beside six busy processes when `busy`.
+void WholeCase(benchmark::State& state, const std::string& name, const std::string& which,
+               const std::string& program, const std::function<WholeShow()>& write, double seconds,
+               bool busy, std::vector<double> clicks = {}) {
+  static std::map<std::string, WholeShow> written;
+  if (!written.contains(name)) written.emplace(name, write());
+  const WholeShow& show = written.at(name);
+  for (auto _ : state) {
+    std::optional<BusyProcessors> spinning;
+    if (busy) spinning.emplace(6);
+    const std::optional<Watched> run = Watch(program, show.file,
+                                             {.seconds = busy ? 2 * seconds : seconds,
+                                              .hues = true,
+                                              .clicks = clicks,
+                                              .firstFrameWait = 400});
+    spinning.reset();
+    if (!run) {
+      state.SkipWithError("the player showed no frame");
+      return;
+    }
+    const Wholeness seen = SeeWholeness(run->hueFrames, show.plan);
+    // WHOLE_FRAMES_DIR names a folder that keeps each run's frames, one line each.
+    if (const char* keep = std::getenv("WHOLE_FRAMES_DIR")) {
+      std::string file = name + "_" + (busy ? "busy" : "quiet") + "_" + which + ".txt";
+      std::replace(file.begin(), file.end(), ' ', '_');
+      std::ofstream out(fs::path(keep) / file);
+      for (const HueFrame& f : run->hueFrames) {
+        out << f.at << ' ' << f.processor << ' ' << f.drawing << ' ' << f.level;
+        for (const int hue : f.hues)
+          out << ' ' << hue;
+        out << '\n';
+      }
+    }
+    state.counters["frames"] = double(run->hueFrames.size());
+    state.counters["showings"] = seen.showings;
+    state.counters["whole_first"] = seen.wholeFromFirstFrame;
+    state.counters["share_mean"] = seen.meanShare;
+    state.counters["share_least"] = seen.leastShare;
+    state.counters["waits_s"] = seen.waits;
+    state.counters["longest_wait_s"] = seen.longestWait;
+    state.counters["longest_gap_ms"] = seen.longestGap * 1e3;
+    state.counters["gap_drawing_ms"] = seen.gapDrawing * 1e3;
+    state.counters["most_drawing_ms"] = seen.mostDrawing * 1e3;
+    state.counters["median_drawing_ms"] = seen.medianDrawing * 1e3;
+    state.counters["peak_MiB"] = double(run->peakKiB) / 1024;
+    std::string missed;
+    if (const auto demo = demoPeakMiB.find(which); demo != demoPeakMiB.end()) {
+      const double above = double(run->peakKiB) / 1024 - demo->second;
+      state.counters["peak_above_demo_MiB"] = above;
+      if (above > kPeakAboveDemoGoalMiB) missed += " peak";
+    }
+    if (seen.mostDrawing > std::max(kFrameGoalSeconds, 1.5 * seen.medianDrawing))
+      missed += " drawing";
+    const double firstWhole = seen.firstWhole.value_or(-1);
+    state.counters["first_whole_s"] = firstWhole;
+    const auto key = std::make_pair(name, which);
+    if (!busy) {
+      quietFirstWhole[key] = firstWhole;
+      if (seen.leastShare < kWholeShareGoal) missed += " share";
+    } else if (const auto quiet = quietFirstWhole.find(key);
+               quiet != quietFirstWhole.end() && quiet->second > 0 && firstWhole > 0) {
+      const double ratio = firstWhole / quiet->second;
+      state.counters["busy_ratio"] = ratio;
+      if (ratio > kBusyRatioGoal) missed += " busy";
+    }
+    if (!seen.firstWhole && !show.plan.slides.empty()) missed += " never whole";
+    Missed(state, "whole/" + name + (busy ? "/busy" : "/quiet"), which, missed);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -603,8 +1034,15 @@ int main(int argc, char** argv) {
   if (!made) return 2;
   folder = *made;
   RegisterProgramClasses();
-  const fs::path outside = OutsidePictures(), modules = ModulePictures(), meshes = Meshes(),
-                 hundred = HundredSlides(), sounds = Sounds(), plain = PlainSlides();
+  // Each project is written when the first case that plays it runs.
+  const auto once = [](fs::path (*write)()) {
+    return [write, file = std::make_shared<std::optional<fs::path>>()] {
+      if (!*file) *file = write();
+      return **file;
+    };
+  };
+  const auto outside = once(OutsidePictures), modules = once(ModulePictures), meshes = once(Meshes),
+             hundred = once(HundredSlides), sounds = once(Sounds), plain = once(PlainSlides);
 
   std::vector<std::pair<std::string, std::string>> players{{"after", playerProgram}};
   if (!beforeProgram.empty()) players.insert(players.begin(), {"before", beforeProgram});
@@ -617,21 +1055,59 @@ int main(int argc, char** argv) {
     const std::string w = which, p = program;
     add("demo/" + w, [=](benchmark::State& s) { Demo(s, w, p); });
     add("outside pictures/" + w, [=](benchmark::State& s) {
-      PlayedThrough(s, "outside pictures", w, p, outside, 20, true);
+      PlayedThrough(s, "outside pictures", w, p, outside(), 20, true);
     });
     add("module pictures/" + w, [=](benchmark::State& s) {
-      PlayedThrough(s, "module pictures", w, p, modules, 15, false);
+      PlayedThrough(s, "module pictures", w, p, modules(), 15, false);
     });
-    add("meshes/" + w, [=](benchmark::State& s) { MeshesCase(s, w, p, meshes); });
-    add("100 slides/" + w, [=](benchmark::State& s) { HundredSlidesCase(s, w, p, hundred); });
+    add("meshes/" + w, [=](benchmark::State& s) { MeshesCase(s, w, p, meshes()); });
+    add("100 slides/" + w, [=](benchmark::State& s) { HundredSlidesCase(s, w, p, hundred()); });
     add("ending of plain slides/" + w,
-        [=](benchmark::State& s) { EndingCase(s, "ending of plain slides", w, p, plain); });
-    add("ending while pictures decode/" + w,
-        [=](benchmark::State& s) { EndingCase(s, "ending while pictures decode", w, p, outside); });
-    add("ending while meshes are read/" + w,
-        [=](benchmark::State& s) { EndingCase(s, "ending while meshes are read", w, p, meshes); });
+        [=](benchmark::State& s) { EndingCase(s, "ending of plain slides", w, p, plain()); });
+    add("ending while pictures decode/" + w, [=](benchmark::State& s) {
+      EndingCase(s, "ending while pictures decode", w, p, outside());
+    });
+    add("ending while meshes are read/" + w, [=](benchmark::State& s) {
+      EndingCase(s, "ending while meshes are read", w, p, meshes());
+    });
     add("ending while sounds load/" + w,
-        [=](benchmark::State& s) { EndingCase(s, "ending while sounds load", w, p, sounds); });
+        [=](benchmark::State& s) { EndingCase(s, "ending while sounds load", w, p, sounds()); });
+  }
+  // The shows of whole slides, each on a quiet core and beside busy processes, the players
+  // one after the other.
+  struct Whole {
+    std::string name;
+    std::function<WholeShow()> write;
+    double seconds;
+    std::vector<double> clicks;
+  };
+  const std::vector<Whole> wholes = {
+      {"first slide", FirstSlide, 8, {}},
+      {"8192 pictures", LargePictures, 20, {}},
+      {"24 MP JPEG",
+       [] { return OnePicture(HuePicture("jpeg24", 6000, 4000, 1, false), 1, "jpeg24"); },
+       8,
+       {}},
+      {"16384x4096 PNG",
+       [] { return OnePicture(HuePicture("png16k", 16384, 4096, 2, true), 2, "png16k"); },
+       8,
+       {}},
+      {"60 slides of 0.2 s", SixtyShortSlides, 15, {}},
+      {"jumps", JumpsAmongPictures, 14, {2, 3, 4.5, 6, 8}},
+      {"model with outside picture", ModelWithOutsidePicture, 8, {}},
+      {"meshes of 8 to 300 MiB", Meshes4, 85, {}},
+      {"32 MiB after 1 s", MeshAfterAShortSlide, 17, {}},
+      {"demo slides 26 to 30", DemoAboutSlide28, 16, {}},
+  };
+  for (const Whole& whole : wholes) {
+    for (const bool busy : {false, true}) {
+      for (const auto& [which, program] : players) {
+        const std::string w = which, p = program;
+        add("whole/" + whole.name + (busy ? "/busy/" : "/quiet/") + w, [=](benchmark::State& s) {
+          WholeCase(s, whole.name, w, p, whole.write, whole.seconds, busy, whole.clicks);
+        });
+      }
+    }
   }
   return RunPlayerBench(folder, failures);
 }

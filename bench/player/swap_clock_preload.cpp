@@ -5,17 +5,24 @@
 // knowing of it. With SWAP_CLOCK_PIXELS set, two more doubles follow, read from every 16th pixel
 // in each direction of the frame before it is swapped: the commonest colour that is no grey
 // (0xRRGGBB: a slide's coloured background) and how many pixels are grey but not black (a white
-// picture drawn over it, lit or not), so that a benchmark sees what the frame shows.
+// picture drawn over it, lit or not), so that a benchmark sees what the frame shows. With
+// SWAP_CLOCK_PIXELS=hues, eight doubles follow the time and the processor time instead: the
+// drawing thread's processor time until then, the commonest level of the grey pixels that are
+// not black (a slide's grey background), and how many pixels fall in each sixth of the circle of
+// hues, from red on, that are clearly coloured (pictures and models of the colours a benchmark
+// gave them, lit or not).
 #include <SDL2/SDL_opengl.h>
 #include <SDL2/SDL_video.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -30,14 +37,20 @@ int ClockFd() {
   return fd;
 }
 
-bool ReadsPixels() {
-  static const bool reads = std::getenv("SWAP_CLOCK_PIXELS") != nullptr;
+enum class Pixels { None, Colours, Hues };
+
+Pixels ReadsPixels() {
+  static const Pixels reads = [] {
+    const char* text = std::getenv("SWAP_CLOCK_PIXELS");
+    if (text == nullptr) return Pixels::None;
+    return std::string_view(text) == "hues" ? Pixels::Hues : Pixels::Colours;
+  }();
   return reads;
 }
 
-// The commonest colour of the frame in the window's back buffer that is no grey, and the count
-// of its grey pixels that are not black.
-void ReadFrame(SDL_Window* window, double& common, double& grey) {
+// Every 16th pixel in each direction of the frame in the window's back buffer, as RGBA bytes;
+// empty when it cannot be read.
+std::vector<uint8_t> SamplePixels(SDL_Window* window) {
   using GetIntegerv = void (*)(GLenum, GLint*);
   using BindFramebuffer = void (*)(GLenum, GLuint);
   using BindBuffer = void (*)(GLenum, GLuint);
@@ -57,10 +70,10 @@ void ReadFrame(SDL_Window* window, double& common, double& grey) {
   static const auto readPixels =
       reinterpret_cast<ReadPixels>(SDL_GL_GetProcAddress("glReadPixels"));
   if (!getIntegerv || !bindFramebuffer || !bindBuffer || !readBuffer || !pixelStorei || !readPixels)
-    return;
+    return {};
   int width = 0, height = 0;
   SDL_GL_GetDrawableSize(window, &width, &height);
-  if (width <= 0 || height <= 0) return;
+  if (width <= 0 || height <= 0) return {};
   GLint framebuffer = 0, pack = 0, alignment = 4;
   getIntegerv(GL_READ_FRAMEBUFFER_BINDING, &framebuffer);
   getIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &pack);
@@ -74,17 +87,27 @@ void ReadFrame(SDL_Window* window, double& common, double& grey) {
   pixelStorei(GL_PACK_ALIGNMENT, alignment);
   bindBuffer(GL_PIXEL_PACK_BUFFER, GLuint(pack));
   bindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(framebuffer));
-  std::map<uint32_t, int> coloured;
-  grey = 0;
-  for (int y = 0; y < height; y += 16) {
+  std::vector<uint8_t> sampled;
+  for (int y = 0; y < height; y += 16)
     for (int x = 0; x < width; x += 16) {
       const uint8_t* p = pixels.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
-      const int low = std::min({p[0], p[1], p[2]}), high = std::max({p[0], p[1], p[2]});
-      if (high - low >= 16)
-        ++coloured[uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]];
-      else if (high > 24)
-        ++grey;
+      sampled.insert(sampled.end(), p, p + 4);
     }
+  return sampled;
+}
+
+// The commonest colour of the sampled pixels that is no grey, and the count of their grey pixels
+// that are not black.
+void Colours(const std::vector<uint8_t>& pixels, double& common, double& grey) {
+  std::map<uint32_t, int> coloured;
+  grey = 0;
+  for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+    const uint8_t* p = pixels.data() + i;
+    const int low = std::min({p[0], p[1], p[2]}), high = std::max({p[0], p[1], p[2]});
+    if (high - low >= 16)
+      ++coloured[uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]];
+    else if (high > 24)
+      ++grey;
   }
   uint32_t mode = 0;
   int most = 0;
@@ -93,19 +116,57 @@ void ReadFrame(SDL_Window* window, double& common, double& grey) {
   common = double(mode);
 }
 
+// The commonest level of the sampled grey pixels that are not black (-1: none), and how many
+// pixels are clearly coloured in each sixth of the circle of hues.
+void Hues(const std::vector<uint8_t>& pixels, double& level, std::array<double, 6>& hues) {
+  std::array<int, 256> greys{};
+  hues.fill(0);
+  for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+    const int r = pixels[i], g = pixels[i + 1], b = pixels[i + 2];
+    const int low = std::min({r, g, b}), high = std::max({r, g, b});
+    if (high - low <= 2) {
+      if (high > 8) ++greys[size_t(high)];
+      continue;
+    }
+    // Clearly coloured: its strongest channel well above its weakest.
+    if (high < 32 || (high - low) * 3 < high) continue;
+    const double span = high - low;
+    double hue = high == r ? (g - b) / span : high == g ? 2 + (b - r) / span : 4 + (r - g) / span;
+    if (hue < 0) hue += 6;
+    hues[size_t(hue + 0.5) % 6] += 1;
+  }
+  level = -1;
+  int most = 0;
+  for (size_t l = 0; l < greys.size(); ++l)
+    if (greys[l] > most) most = greys[l], level = double(l);
+}
+
 }  // namespace
 
 extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
   static const auto next = reinterpret_cast<SwapWindow>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
-  double frame[2] = {-1, -1};
-  if (ReadsPixels() && ClockFd() >= 0) ReadFrame(window, frame[0], frame[1]);
+  double swap[10] = {};
+  size_t count = 2;
+  if (ClockFd() >= 0 && ReadsPixels() != Pixels::None) {
+    const std::vector<uint8_t> pixels = SamplePixels(window);
+    if (ReadsPixels() == Pixels::Colours) {
+      Colours(pixels, swap[2], swap[3]);
+      count = 4;
+    } else {
+      std::array<double, 6> hues{};
+      Hues(pixels, swap[3], hues);
+      std::copy(hues.begin(), hues.end(), swap + 4);
+      count = 10;
+    }
+  }
   if (next != nullptr) next(window);
-  timespec now{}, used{};
+  timespec now{}, used{}, drawing{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
-  const double swap[4] = {double(now.tv_sec) + double(now.tv_nsec) * 1e-9,
-                          double(used.tv_sec) + double(used.tv_nsec) * 1e-9, frame[0], frame[1]};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &drawing);
+  swap[0] = double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+  swap[1] = double(used.tv_sec) + double(used.tv_nsec) * 1e-9;
+  if (count == 10) swap[2] = double(drawing.tv_sec) + double(drawing.tv_nsec) * 1e-9;
   // One write of all, so that a reader never sees half a swap.
-  if (ClockFd() >= 0)
-    (void)!write(ClockFd(), swap, ReadsPixels() ? sizeof swap : 2 * sizeof(double));
+  if (ClockFd() >= 0) (void)!write(ClockFd(), swap, count * sizeof(double));
 }

@@ -104,9 +104,9 @@ class DS_ABObj_Constructor : public ZKW_RenderObjData {
   // Appends copies of the picture links the object uses (sprite kinds). Nothing in the base.
   virtual void AppendImageLinks(std::vector<DS_ImageFileLink>& /*links*/) {}
   // Asks the document, for the asking slide (AskingSlide), before the slide's objects are made,
-  // for what the run-time object will ask of it that takes long to read (the meshes of the 3D
-  // kinds), so that it is read by the time the slide shows; each hold added to `holds` keeps one
-  // asked while it lives. Nothing in the base.
+  // for what the run-time object will ask of it that takes long to read (the meshes and pictures
+  // of the 3D kinds), so that it is read by the time the slide shows; each hold added to `holds`
+  // keeps one asked while it lives. Nothing in the base.
   virtual void AskAhead(std::vector<std::shared_ptr<const void>>& /*holds*/) const {}
   // The group node of the group this description's run-time copy belongs to: follows the group
   // link through the run-time object map to the group's description, which answers its node.

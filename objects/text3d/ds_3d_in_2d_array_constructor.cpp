@@ -46,8 +46,10 @@ bool DS_3D_in_2D_array_Constructor::ReadBody(DS_IOF_Archive& archive, uint32_t /
 
 void DS_3D_in_2D_array_Constructor::AskAhead(
     std::vector<std::shared_ptr<const void>>& holds) const {
-  if (TextureCache* cache = TextureCache::Current())
+  if (TextureCache* cache = TextureCache::Current()) {
     holds.push_back(cache->LoadModelForLink(mesh, MeshGeometry::kStride));
+    cache->AskAhead(picture);
+  }
 }
 
 std::unique_ptr<ZKW_RenderObj> DS_3D_in_2D_array_Constructor::CreateRuntimeObject() {

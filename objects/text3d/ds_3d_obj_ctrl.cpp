@@ -1,6 +1,7 @@
 #include "objects/text3d/ds_3d_obj_ctrl.h"
 
 #include "objects/text3d/ds_3d_obj_array.h"
+#include "player/document/doc_res_manager.h"
 #include "player/render/mesh_geometry.h"
 
 DS_3D_Obj_Ctrl::DS_3D_Obj_Ctrl() {
@@ -38,6 +39,7 @@ bool DS_3D_Obj_Ctrl::ReadBody(DS_IOF_Archive& archive, uint32_t /*version*/) {
 
 void DS_3D_Obj_Ctrl::AskAhead(std::vector<std::shared_ptr<const void>>& holds) const {
   if (MeshRequest asked = AskMeshOfLink(mesh, MeshGeometry::kStride)) holds.push_back(asked);
+  if (DS_DocResManager* document = CurrentDocument()) document->AskAhead(picture);
 }
 
 std::unique_ptr<ZKW_RenderObj> DS_3D_Obj_Ctrl::CreateRuntimeObject() {

@@ -26,6 +26,7 @@ struct Framework {
   bool initialised = false;
   std::chrono::steady_clock::time_point start;
   double lastFrame = -1.0;
+  bool renderingPaused = false;
 
   Window* window = nullptr;
   bool showCursorWhenFullScreen = true;
@@ -225,8 +226,17 @@ void DXUTRender3DEnvironment() {
   const float elapsed = f.lastFrame < 0.0 ? 0.0f : float(now - f.lastFrame);
   f.lastFrame = now;
   if (f.frameMove) f.frameMove(now, elapsed, f.frameMoveContext);
+  if (f.renderingPaused) return;
   if (f.frameRender) f.frameRender(f.device.Get(), now, elapsed, f.frameRenderContext);
   f.device->Present();  // a loss here shows in the next frame's test
+}
+
+void DXUTPauseRendering(bool paused) {
+  F().renderingPaused = paused;
+}
+
+bool DXUTIsRenderingPaused() {
+  return F().renderingPaused;
 }
 
 Window* DXUTGetHWND() {

@@ -75,8 +75,12 @@ gfx::HResult DXUTSetWindow(Window* focus, Window* deviceFullScreen, Window* devi
 // fails.
 gfx::HResult DXUTCreateDevice(bool windowed = true, int suggestedWidth = 0,
                               int suggestedHeight = 0);
-// One frame, as described above.
+// One frame, as described above; while rendering is paused, the frame move alone.
 void DXUTRender3DEnvironment();
+// Pauses rendering, or takes it up again: while it is paused, frames draw and present nothing,
+// and the window keeps the frame it shows (the frame-move callback may pause the frame it moves).
+void DXUTPauseRendering(bool paused);
+bool DXUTIsRenderingPaused();
 
 Window* DXUTGetHWND();
 gfx::Device* DXUTGetD3D9Device();

@@ -49,6 +49,7 @@ HResult BufferStorage::Unlock(const char* call, const CallSite& site) {
     dirtyEnd_ = std::max(dirtyEnd_, lockEnd_);
   }
   rangeKnown_ = false;
+  ranged_ = 0;
   stamp_ = NewStamp();
   // Uploaded by the next draw, once however often it was locked.
   return kOk;
@@ -56,6 +57,7 @@ HResult BufferStorage::Unlock(const char* call, const CallSite& site) {
 
 std::pair<uint32_t, uint32_t> BufferStorage::IndexRange(uint32_t indexSize) {
   if (rangeKnown_) return range_;
+  ranged_ = 0;
   const size_t count = cpu_.size() / indexSize;
   uint32_t lo = UINT32_MAX, hi = 0;
   for (size_t i = 0; i < count; ++i) {
@@ -68,16 +70,22 @@ std::pair<uint32_t, uint32_t> BufferStorage::IndexRange(uint32_t indexSize) {
   return range_;
 }
 
-GLuint BufferStorage::Upload(Device* device) {
+bool BufferStorage::BindForWrite(Device* device, const uint8_t* bytes) {
   const GlFunctions& gl = device->Gl();
   if (!name_) {
     gl.GenBuffers(1, &name_);
     allocated_ = false;
   }
   gl.BindBuffer(GL_COPY_WRITE_BUFFER, name_);
-  if (!allocated_) {
-    gl.BufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(cpu_.size()), cpu_.data(), GL_DYNAMIC_DRAW);
-    allocated_ = true;
+  if (allocated_) return false;
+  gl.BufferData(GL_COPY_WRITE_BUFFER, GLsizeiptr(cpu_.size()), bytes, GL_DYNAMIC_DRAW);
+  allocated_ = true;
+  return true;
+}
+
+GLuint BufferStorage::Upload(Device* device) {
+  const GlFunctions& gl = device->Gl();
+  if (BindForWrite(device, cpu_.data())) {
     dirtyBegin_ = dirtyEnd_ = 0;
   } else if (dirtyBegin_ != dirtyEnd_) {
     gl.BufferSubData(GL_COPY_WRITE_BUFFER, GLintptr(dirtyBegin_),
@@ -85,6 +93,37 @@ GLuint BufferStorage::Upload(Device* device) {
     dirtyBegin_ = dirtyEnd_ = 0;
   }
   return name_;
+}
+
+uint32_t BufferStorage::PreLoad(Device* device, uint32_t bytes, uint32_t indexSize) {
+  if (device == nullptr || locked_) return 0;
+  device->MakeCurrent();
+  const GlFunctions& gl = device->Gl();
+  // Its storage now, its bytes a piece at a time.
+  if (BindForWrite(device, nullptr)) {
+    dirtyBegin_ = 0;
+    dirtyEnd_ = Size();
+  }
+  const uint32_t count = std::min(bytes, dirtyEnd_ - dirtyBegin_);
+  if (count == 0) return 0;
+  gl.BufferSubData(GL_COPY_WRITE_BUFFER, GLintptr(dirtyBegin_), GLsizeiptr(count),
+                   cpu_.data() + dirtyBegin_);
+  if (indexSize != 0 && !rangeKnown_ && dirtyBegin_ == ranged_) {
+    // The range of the indices uploaded so far, from the start.
+    const auto [lo, hi] = ranged_ == 0 ? std::make_pair(UINT32_MAX, 0u) : range_;
+    uint32_t low = lo, high = hi;
+    for (uint32_t at = dirtyBegin_; at + indexSize <= dirtyBegin_ + count; at += indexSize) {
+      uint32_t v = 0;
+      std::memcpy(&v, cpu_.data() + at, indexSize);
+      low = std::min(low, v), high = std::max(high, v);
+    }
+    range_ = {low, high};
+    ranged_ += count;
+    if (ranged_ == Size()) rangeKnown_ = true;
+  }
+  dirtyBegin_ += count;
+  if (dirtyBegin_ == dirtyEnd_) dirtyBegin_ = dirtyEnd_ = 0;
+  return count;
 }
 
 void BufferStorage::Drop(Device* device, bool keepCopy) {
@@ -96,6 +135,7 @@ void BufferStorage::Drop(Device* device, bool keepCopy) {
   allocated_ = false;
   locked_ = false;
   rangeKnown_ = false;
+  ranged_ = 0;
   if (!keepCopy) std::vector<uint8_t>().swap(cpu_);
   stamp_ = NewStamp();
 }
@@ -119,6 +159,10 @@ HResult VertexBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t
 
 HResult VertexBuffer::Unlock(CallSite site) {
   return storage_.Unlock("VertexBuffer::Unlock", site);
+}
+
+uint32_t VertexBuffer::PreLoad(uint32_t bytes) {
+  return lost_ ? 0 : storage_.PreLoad(device_, bytes, 0);
 }
 
 HResult VertexBuffer::GetDesc(VertexBufferDesc* out, CallSite site) const {
@@ -146,6 +190,10 @@ HResult IndexBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t 
 
 HResult IndexBuffer::Unlock(CallSite site) {
   return storage_.Unlock("IndexBuffer::Unlock", site);
+}
+
+uint32_t IndexBuffer::PreLoad(uint32_t bytes) {
+  return lost_ ? 0 : storage_.PreLoad(device_, bytes, IndexSize());
 }
 
 HResult IndexBuffer::GetDesc(IndexBufferDesc* out, CallSite site) const {

@@ -26,6 +26,10 @@ class BufferStorage {
   void Drop(Device* device, bool keepCopy);
   // Uploads what was written since the last call; returns the GL buffer.
   GLuint Upload(Device* device);
+  // Uploads up to `bytes` of what was written and is not uploaded yet, in the order of its bytes,
+  // and with `indexSize` (index buffers) finds the index range over what it uploads; answers the
+  // bytes uploaded.
+  uint32_t PreLoad(Device* device, uint32_t bytes, uint32_t indexSize);
   // Lowest and highest index value in the whole buffer (16- or 32-bit), recomputed after
   // writes; {0, 0} for an empty buffer.
   std::pair<uint32_t, uint32_t> IndexRange(uint32_t indexSize);
@@ -38,6 +42,9 @@ class BufferStorage {
 
  private:
   static uint64_t NewStamp();
+  // Makes the GL buffer if it has none and binds it for writing; answers whether its storage was
+  // made now, holding `bytes` (undefined where nullptr).
+  bool BindForWrite(Device* device, const uint8_t* bytes);
 
   std::vector<uint8_t> cpu_;
   uint64_t stamp_;
@@ -49,6 +56,7 @@ class BufferStorage {
   bool allocated_ = false;
   bool rangeKnown_ = false;
   std::pair<uint32_t, uint32_t> range_{0, 0};
+  uint32_t ranged_ = 0;  // bytes from the start whose indices range_ holds, while not known
 };
 
 class VertexBuffer final : public Resource {
@@ -60,6 +68,10 @@ class VertexBuffer final : public Resource {
   [[nodiscard]] HResult GetDesc(VertexBufferDesc* out, CallSite site = CallSite::current()) const;
   // The vertex data as last written, without a GPU.
   std::span<const uint8_t> Data() const { return storage_.Data(); }
+  // Uploads up to `bytes` of what was written ahead of the draw that would upload it whole, so
+  // that a large buffer is made ready over a few frames; answers the bytes uploaded, 0 once all
+  // is (or for a buffer lost with the device).
+  uint32_t PreLoad(uint32_t bytes);
 
  private:
   friend class Device;
@@ -80,6 +92,9 @@ class IndexBuffer final : public Resource {
   std::span<const uint8_t> Data() const { return storage_.Data(); }
   Format GetFormat() const { return format_; }
   uint32_t IndexSize() const { return format_ == Format::Index32 ? 4 : 2; }
+  // As VertexBuffer::PreLoad; the indices uploaded give the draws their range, which a draw would
+  // otherwise find in the whole buffer.
+  uint32_t PreLoad(uint32_t bytes);
 
  private:
   friend class Device;

@@ -374,6 +374,7 @@ HResult Device::Present(CallSite site) {
                         GL_COLOR_BUFFER_BIT, GL_LINEAR);
   }
   SDL_GL_SwapWindow(window_);
+  ++presented_;
   cache_->Invalidate();
   ChooseBackBufferPlace();
   lastLog_ = std::move(log_);

@@ -203,6 +203,9 @@ class Device final : public Unknown {
   StateBlock CaptureStateBlock() const;
   void ApplyStateBlock(const StateBlock& block);
 
+  // The frames presented so far: what counts by the frame counts a new one after each Present.
+  uint64_t Presented() const { return presented_; }
+
   // ---- frame log for tests ----
   void EnableFrameLog(bool enable);
   const std::vector<FrameLogEntry>& CurrentFrameLog() const { return log_; }
@@ -323,6 +326,7 @@ class Device final : public Unknown {
   HookId nextHook_ = 1;
   bool logEnabled_ = false;
   std::vector<FrameLogEntry> log_, lastLog_;
+  uint64_t presented_ = 0;
   FrameLogObserver logObserver_;
   // The last clear of the whole viewport of the bound surfaces while nothing has written to
   // them since: the same clear again changes no pixel and does no GL work. Draws, uploads,

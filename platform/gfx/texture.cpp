@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/gfx/device.h"
 #include "platform/gfx/surface.h"
@@ -42,13 +43,20 @@ Texture::~Texture() {
   DropStorage();
 }
 
-bool Texture::CreateStorage() {
+GLuint Texture::NewGlTexture() const {
   const GlFunctions& gl = device_->Gl();
-  gl.GenTextures(1, &name_);
-  device_->BindForUpload(name_);
+  GLuint name = 0;
+  gl.GenTextures(1, &name);
+  device_->BindForUpload(name);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels_.size()) - 1);
   gl.TexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, info_.swizzle.data());
+  return name;
+}
+
+bool Texture::CreateStorage() {
+  const GlFunctions& gl = device_->Gl();
+  name_ = NewGlTexture();
   for (uint32_t i = 0; i < levels_.size(); ++i) {
     // A lockable level without a copy is defined by its first write (or by its clear), and one
     // with a copy by that copy, each in one upload: the driver need not make and clear storage
@@ -73,15 +81,16 @@ bool Texture::KeepsCopy() const {
 void Texture::DefineUnwrittenLevels(Use use) const {
   if (!HasUnwrittenLevel()) return;
   const bool ready = AskFiller(use);
-  // A level written in part holds its storage, which cannot stand for nothing.
-  const bool partial =
-      std::any_of(levels_.begin(), levels_.end(), [](const Level& level) { return level.partial; });
-  if (!ready && !partial) {
+  if (!HasUnwrittenLevel()) return;
+  // Rows written in part stay aside, unsampled, until the filler writes the rest.
+  if (!ready) {
     SampleZerosWhileUnwritten();
     return;
   }
+  // What the filler left unwritten holds zero bytes.
+  DropRows();
   for (uint32_t i = 0; i < levels_.size(); ++i)
-    if (levels_[i].unwritten || levels_[i].partial) DefineUnwrittenLevel(i);
+    if (levels_[i].unwritten) DefineUnwrittenLevel(i);
 }
 
 void Texture::SampleZerosWhileUnwritten() const {
@@ -106,7 +115,7 @@ void Texture::EndZeroSampling() const {
 
 bool Texture::HasUnwrittenLevel() const {
   for (const Level& level : levels_)
-    if (level.unwritten || level.partial) return true;
+    if (level.unwritten) return true;
   return false;
 }
 
@@ -129,6 +138,7 @@ bool Texture::CanReleaseLevels() const {
 void Texture::ReleaseLevels() {
   if (!CanReleaseLevels() || !HasStorage()) return;
   device_->MakeCurrent();
+  DropRows();
   device_->ForgetTexture(name_);
   device_->Gl().DeleteTextures(1, &name_);
   name_ = 0;
@@ -140,26 +150,39 @@ void Texture::ReleaseLevels() {
 bool Texture::TakeStorage(Texture& from) {
   if (&from == this || from.device_ != device_ || from.format_ != format_ ||
       from.levels_.size() != levels_.size() || HasStorage() || !from.HasStorage() ||
-      !CanReleaseLevels() || !from.CanReleaseLevels())
+      !from.Written() || !CanReleaseLevels() || !from.CanReleaseLevels())
     return false;
   for (size_t i = 0; i < levels_.size(); ++i) {
     if (from.levels_[i].width != levels_[i].width || from.levels_[i].height != levels_[i].height)
       return false;
   }
-  // The GL objects stay as they are; the textures swap them.
-  std::swap(name_, from.name_);
-  std::swap(samplingZeros_, from.samplingZeros_);
-  for (size_t i = 0; i < levels_.size(); ++i) {
-    std::swap(levels_[i].unwritten, from.levels_[i].unwritten);
-    std::swap(levels_[i].partial, from.levels_[i].partial);
-  }
+  // The GL object goes over as it is, to take the rows written; the giver gets a new one without
+  // storage, as when it was made.
+  device_->MakeCurrent();
+  device_->ForgetTexture(from.name_);
+  rows_ = from.name_;
+  rowsDefined_ = true;
+  from.samplingZeros_ = false;
+  from.CreateStorage();
   return true;
 }
 
 bool Texture::HasStorage() const {
+  if (rows_ != 0) return true;
   for (const Level& level : levels_)
     if (!level.unwritten) return true;
   return false;
+}
+
+void Texture::DropRows() const {
+  for (const Level& level : levels_)
+    level.partial = false;
+  if (rows_ == 0) return;
+  device_->MakeCurrent();
+  device_->ForgetTexture(rows_);
+  device_->Gl().DeleteTextures(1, &rows_);
+  rows_ = 0;
+  rowsDefined_ = false;
 }
 
 void Texture::DefineUnwrittenLevel(uint32_t level) const {
@@ -197,6 +220,8 @@ void Texture::DefineLevel(uint32_t level, const void* bytes) const {
 void Texture::Upload(uint32_t level, const uint8_t* bytes) {
   const GlFunctions& gl = device_->Gl();
   const Level& l = levels_[level];
+  // The level written whole takes the place of rows written in part.
+  if (l.partial) DropRows();
   const bool define = l.unwritten;
   l.unwritten = false;
   l.partial = false;
@@ -216,6 +241,7 @@ void Texture::Upload(uint32_t level, const uint8_t* bytes) {
 }
 
 void Texture::DropStorage() {
+  if (device_) DropRows();
   for (Level& level : levels_) {
     if (pool_ == Pool::Default) std::vector<uint8_t>().swap(level.cpu);
     level.locked = false;
@@ -283,8 +309,11 @@ HResult Texture::LockRect(uint32_t level, LockedRect* out, const Rect* rect, uin
     if (KeepsCopy() || !name_ || !device_)
       return Refuse(kInvalidCall, site, "LockRect", "the level has neither a copy nor a texture");
     device_->MakeCurrent();
-    if (l.unwritten || l.partial) AskFiller(Use::Read);
-    if (l.unwritten || l.partial) DefineUnwrittenLevel(level);
+    if (l.unwritten) AskFiller(Use::Read);
+    if (l.unwritten) {
+      DropRows();
+      DefineUnwrittenLevel(level);
+    }
     l.cpu.assign(size_t(pitch) * l.height, 0);
     device_->BindForUpload(name_);
     device_->Gl().GetTexImage(GL_TEXTURE_2D, GLint(level), info_.uploadFormat, info_.uploadType,
@@ -348,8 +377,11 @@ HResult Texture::WriteRows(uint32_t level, uint32_t first, uint32_t count, const
     return Refuse(kInvalidCall, site, "WriteRows", [&] { return NoLevel(level); });
   if (!bytes) return Refuse(kInvalidCall, site, "WriteRows", "no bytes");
   if (lost_ || !name_ || !device_) return Refuse(kInvalidCall, site, "WriteRows", kLost);
-  if (!WritesRows())
-    return Refuse(kInvalidCall, site, "WriteRows", "the texture keeps a copy of its levels");
+  if (!WritesRows()) {
+    return Refuse(kInvalidCall, site, "WriteRows",
+                  levels_.size() != 1 ? "the texture has more than one level"
+                                      : "the texture keeps a copy of its levels");
+  }
   const Level& l = levels_[level];
   if (l.locked) return Refuse(kInvalidCall, site, "WriteRows", "the level is locked");
   if (pitch != info_.Pitch(l.width))
@@ -361,16 +393,33 @@ HResult Texture::WriteRows(uint32_t level, uint32_t first, uint32_t count, const
     });
   }
   device_->MakeCurrent();
-  device_->BindForUpload(name_);
-  if (l.unwritten) {
-    DefineLevel(level, nullptr);
-    l.unwritten = false;
-    l.partial = true;
+  const GlFunctions& gl = device_->Gl();
+  if (rows_ == 0) {
+    rows_ = NewGlTexture();
+    rowsDefined_ = false;
+  }
+  device_->BindForUpload(rows_);
+  if (!rowsDefined_) {
+    const GLenum storage =
+        usage_ & Usage::RenderTarget ? info_.internalFormat : info_.sampledFormat;
+    gl.TexImage2D(GL_TEXTURE_2D, GLint(level), GLint(storage), GLsizei(l.width), GLsizei(l.height),
+                  0, info_.uploadFormat, info_.uploadType, nullptr);
+    rowsDefined_ = true;
   }
   device_->ForgetClear();
-  device_->Gl().TexSubImage2D(GL_TEXTURE_2D, GLint(level), 0, GLint(first), GLsizei(l.width),
-                              GLsizei(count), info_.uploadFormat, info_.uploadType, bytes);
-  if (first + count == l.height) l.partial = false;
+  gl.TexSubImage2D(GL_TEXTURE_2D, GLint(level), 0, GLint(first), GLsizei(l.width), GLsizei(count),
+                   info_.uploadFormat, info_.uploadType, bytes);
+  l.partial = true;
+  if (first + count == l.height) {
+    // The level takes the rows, whole.
+    device_->ForgetTexture(name_);
+    gl.DeleteTextures(1, &name_);
+    name_ = std::exchange(rows_, 0);
+    rowsDefined_ = false;
+    samplingZeros_ = false;
+    l.unwritten = false;
+    l.partial = false;
+  }
   return kOk;
 }
 
@@ -390,8 +439,11 @@ HResult Texture::ReadLevel(uint32_t level, std::vector<uint8_t>* bytes, uint32_t
     return Refuse(kInvalidCall, site, "ReadLevel", "compressed levels are not read from the GPU");
   if (!name_ || !device_) return Refuse(kInvalidCall, site, "ReadLevel", kLost);
   device_->MakeCurrent();
-  if (l.unwritten || l.partial) AskFiller(Use::Read);
-  if (l.unwritten || l.partial) DefineUnwrittenLevel(level);
+  if (l.unwritten) AskFiller(Use::Read);
+  if (l.unwritten) {
+    DropRows();
+    DefineUnwrittenLevel(level);
+  }
   bytes->assign(size_t(*pitch) * l.height, 0);
   device_->BindForUpload(name_);
   device_->Gl().GetTexImage(GL_TEXTURE_2D, GLint(level), info_.uploadFormat, info_.uploadType,

@@ -39,14 +39,18 @@ class Texture final : public Resource {
   // textures that cannot be locked (render targets, Default pool).
   [[nodiscard]] HResult WriteLevel(uint32_t level, const void* bytes, uint32_t pitch,
                                    CallSite site = CallSite::current());
-  // Writes `count` rows of a level from `first` on, from rows of `pitch` bytes, so that a large
-  // picture is written a piece at a time: the level holds its storage from the first piece on,
-  // and counts as not written (a draw or a read asks the filler, which must write the rest)
-  // until its last row is. For a Managed texture in a format GL stores byte for byte.
+  // Writes `count` rows of the texture's one level from `first` on, from rows of `pitch` bytes, so
+  // that a large picture is written a piece at a time: the rows go into storage of their own, which
+  // the level takes when its last row is written. Until then the level counts as not written (a
+  // draw or a read asks the filler, which must write the rest or answer, to a draw, that it is not
+  // ready: the draw samples zero bytes, never a level in part). For a Managed texture of one level
+  // in a format GL stores byte for byte.
   [[nodiscard]] HResult WriteRows(uint32_t level, uint32_t first, uint32_t count, const void* bytes,
                                   uint32_t pitch, CallSite site = CallSite::current());
   // Whether WriteRows takes the texture's levels.
-  bool WritesRows() const { return Lockable() && !KeepsCopy() && !info_.compressed; }
+  bool WritesRows() const {
+    return Lockable() && !KeepsCopy() && !info_.compressed && levels_.size() == 1;
+  }
   // A level's contents as stored, rows from the top, each Pitch bytes (blocks for DXT). Render
   // targets are read from the GPU; other textures from their CPU copy when they have one.
   [[nodiscard]] HResult ReadLevel(uint32_t level, std::vector<uint8_t>* bytes, uint32_t* pitch,
@@ -66,8 +70,11 @@ class Texture final : public Resource {
   enum class Use { Sample, Read };
   void DefineUnwrittenLevels(Use use = Use::Sample) const;
   // Whether any level has its storage: something has drawn into, sampled, read, locked or
-  // written the texture since it was made. One without holds nothing, of anyone.
+  // written the texture since it was made (rows written in part included). One without holds
+  // nothing, of anyone.
   bool HasStorage() const;
+  // Whether every level is written whole: nothing is left for the filler.
+  bool Written() const { return !HasUnwrittenLevel(); }
 
   // What a pixel drawn into this render target counts in the frame's draw budget: by default its
   // own pixel, whatever the window: the size of such a target is the project's own. A target whose
@@ -95,9 +102,10 @@ class Texture final : public Resource {
   // Takes over the storage of `from`, a texture of the same device, size, format and levels
   // whose storage ReleaseLevels could give back, and gives it this texture's, none: so that a
   // picture made next is written into memory the driver has made already, which costs a copy
-  // where new storage costs clearing as much again. The levels hold what `from` held until they
-  // are written. False, with nothing changed, when this texture holds storage, `from` holds none,
-  // or either could not give its levels back.
+  // where new storage costs clearing as much again. The storage takes the rows WriteRows writes;
+  // the levels count as not written until they are. False, with nothing changed, when this
+  // texture holds storage, `from` holds none or is written in part, or either could not give its
+  // levels back.
   bool TakeStorage(Texture& from);
 
  private:
@@ -110,7 +118,7 @@ class Texture final : public Resource {
     bool locked = false;
     bool readOnlyLock = false;
     mutable bool unwritten = false;  // no GL storage yet: DefineUnwrittenLevels makes it
-    mutable bool partial = false;    // storage, but WriteRows has not written every row yet
+    mutable bool partial = false;    // WriteRows has written some rows into rows_, not all
     Surface* surface = nullptr;      // not held: the surface holds the texture
   };
 
@@ -129,6 +137,10 @@ class Texture final : public Resource {
   void DefineUnwrittenLevel(uint32_t level) const;
   // Fills a level in GL with zero bytes, as a new texture's contents.
   void ClearLevel(uint32_t level) const;
+  // A new GL texture object of the texture's levels and swizzle, without storage.
+  GLuint NewGlTexture() const;
+  // Drops the rows WriteRows has written of a level it has not finished.
+  void DropRows() const;
   // Makes a level's GL storage from `bytes` (null: undefined contents) on the bound texture.
   void DefineLevel(uint32_t level, const void* bytes) const;
   // Has the filler write the levels, when there is one and it is not at work already. The
@@ -147,6 +159,10 @@ class Texture final : public Resource {
   TextureFormatInfo info_;
   std::vector<Level> levels_;
   GLuint name_ = 0;
+  // The storage WriteRows writes until the level takes it (0: none), and whether it has its
+  // level's size already (taken from another texture).
+  mutable GLuint rows_ = 0;
+  mutable bool rowsDefined_ = false;
   Filler filler_;
   mutable bool filling_ = false;
   mutable bool samplingZeros_ = false;  // SampleZerosWhileUnwritten

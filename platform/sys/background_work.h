@@ -1,18 +1,51 @@
 #pragma once
 
-#include <sys/types.h>
+#include <chrono>
+#include <cstdint>
 
 namespace sys {
 
-// The niceness of the work done beside the frames (pictures and sounds decoded, meshes read):
-// on a processor it shares with the drawing thread, it takes the time the frames leave, so that
-// no frame waits for it.
-inline constexpr int kBackgroundNiceness = 10;
+// The work done beside the frames (pictures and sounds decoded on threads of their own, meshes
+// read in processes of their own) runs as urgent as the frames are to the rest of the machine:
+// on a busy machine it gets the player's share of a processor, not what every other program
+// leaves. It yields to the player's own frames only: background work that shares the one
+// processor it may run on with the drawing thread waits, at its next step, while a frame is drawn
+// (FrameDrawn), so that no frame of the usual length waits for it.
 
-// Gives the calling thread kBackgroundNiceness, and `name` (15 characters at most) as its name,
-// by which /proc and a debugger tell the work apart.
+// Names the calling thread `name` (15 characters at most), by which /proc and a debugger tell the
+// work apart, and marks it as background work: YieldToFrames waits on it.
 void RunThisThreadInTheBackground(const char* name);
-// Gives the process `process` (a child) kBackgroundNiceness.
-void RunInTheBackground(pid_t process);
+
+// The drawing thread draws a frame while one lives; it makes background work wait, unless the
+// drawing thread waits for that work itself (WaitingForBackgroundWork).
+class FrameDrawn {
+ public:
+  FrameDrawn();
+  ~FrameDrawn();
+  FrameDrawn(const FrameDrawn&) = delete;
+  FrameDrawn& operator=(const FrameDrawn&) = delete;
+};
+
+// The drawing thread waits for background work while one lives: the frame it draws makes none wait.
+class WaitingForBackgroundWork {
+ public:
+  WaitingForBackgroundWork();
+  ~WaitingForBackgroundWork();
+  WaitingForBackgroundWork(const WaitingForBackgroundWork&) = delete;
+  WaitingForBackgroundWork& operator=(const WaitingForBackgroundWork&) = delete;
+};
+
+// The longest background work waits for one frame: a frame that takes longer (a heavy one, or
+// one that other programs' share of the processor stretches) shares it with that work from then
+// on, so that the work is never starved.
+inline constexpr std::chrono::milliseconds kLongestYield{20};
+
+// Between two steps of background work (a row of a picture): on a background thread that may run
+// on one processor only, waits while a frame is drawn, kLongestYield at most for one frame.
+// Nothing on any other thread, or on a thread free to run on more than one processor, which the
+// frames need not share.
+void YieldToFrames();
+// How often background work has waited for a frame so far.
+uint64_t YieldsToFrames();
 
 }  // namespace sys

@@ -19,17 +19,35 @@ TextureCache& DS_DocResManager::Cache() {
 }
 
 void DS_DocResManager::ShowSlides(const ComingSlides& coming) {
-  storedPictures.Show(SlideAt(coming, 0), SlideAt(coming, 1));
-  Cache().ShowSlides(coming);
+  Cache().ShowSlides(coming, storedPictures.Show(coming, PictureStore::AheadBytes()));
 }
 
-void DS_DocResManager::FinishDecodingPictures() {
-  storedPictures.FinishDecoding();
-  Cache().Pictures().FinishDecoding();
+void DS_DocResManager::AskAhead(const DS_FileLink3& link) {
+  const LinkKey key = link.Key();
+  // Its textures, which hold nothing until written, take its pixels as they are decoded.
+  if (unmadeSets_.contains(key)) MakeStoredSet(key, imageTextureSets[key]);
+  storedPictures.Asked(key);
+  if (const auto records = resourceRecords.find(key); records != resourceRecords.end())
+    for (const ResourceDataRecord& record : records->second)
+      Cache().AskAhead(record);
+}
+
+std::vector<std::string> DS_DocResManager::LateFiles(const void* slide) {
+  std::vector<std::string> late = storedPictures.Late(slide);
+  for (const auto& more : {Cache().Pictures().Late(slide), Cache().LateMeshes(slide)})
+    late.insert(late.end(), more.begin(), more.end());
+  return late;
+}
+
+void DS_DocResManager::FinishFiles() {
+  storedPictures.FinishShowing();
+  Cache().Pictures().FinishShowing();
+  Cache().WaitForMeshes();
 }
 
 void DS_DocResManager::WriteDecodedPicture() {
-  if (!storedPictures.WriteDecoded()) Cache().Pictures().WriteDecoded();
+  storedPictures.WriteDecoded();
+  Cache().Pictures().WriteDecoded();
 }
 
 void DS_DocResManager::ReleaseDeviceObjects() {

@@ -153,15 +153,23 @@ class DS_DocResManager : public DS_IOF_Item, public ZKW_DocResManagerTmp {
 
   // ---- the show ----
   // The show has come to the first of `coming`: what the stores hold and read follows it (the
-  // stored pictures and the module pictures of the first two are made ready, the others' go; the
-  // meshes of the first two are read, in their order, TextureCache::ShowSlides).
+  // pictures of the first two slides and of those after them as far as PictureStore::kAheadBytes
+  // hold them are made ready, the others' go; the meshes are read in the order of the slides,
+  // TextureCache::ShowSlides).
   void ShowSlides(const ComingSlides& coming);
-  // Waits until no picture of the document's or its cache's is being decoded and none waits to
-  // be, so that the next frame draws every picture the show asked for.
-  void FinishDecodingPictures();
-  // Once a frame: pictures decoded for the slide that shows or the next are written into their
-  // textures, PictureStore::kWrittenAFrame bytes at most (PictureStore::WriteDecoded), the
-  // document's stored pictures first.
+  // An object that will show on the asking slide (AskingSlide) names the link's pictures: those
+  // the project stores, with their textures (holding nothing until written), and the module
+  // pictures its records name become that slide's, to be read ahead with it.
+  void AskAhead(const DS_FileLink3& link);
+  // What the files asked for `slide` (its pictures and meshes) that are not ready to draw yet
+  // are called: none once it can show whole.
+  std::vector<std::string> LateFiles(const void* slide);
+  // Writes the pictures of the slide that shows into their textures, their decoding taken or done
+  // now, and waits until no mesh is being read and none waits to be, so that the next frame draws
+  // every picture and model the show asked for, as a machine that reads them at once would.
+  void FinishFiles();
+  // Once a frame: pictures decoded for the slides held are written into their textures, the
+  // document's stored pictures first, within what a frame writes (FileWrites).
   void WriteDecodedPicture();
 
   // ---- tables ----

@@ -51,7 +51,7 @@ void MeshGeometry::SetPendingMesh(MeshRequest mesh) {
 }
 
 bool MeshGeometry::TakeReadMesh() {
-  if (!request || taken || !request->Read()) return false;
+  if (!request || taken || !request->Read() || !request->MakeBuffers()) return false;
   SetBuffers(request->Buffers());
   taken = true;
   return true;

@@ -39,7 +39,8 @@ class MeshGeometry : public IndexedMesh {
   // holds it (TextureCache::LoadModelForLink). The mesh is read off this thread: the buffers are
   // taken once it is (TakeReadMesh), and until then nothing is drawn. False without a document.
   [[nodiscard]] bool LoadMesh(const DS_MeshFile& link);
-  // Takes the buffers of the mesh asked for once it has been read: true when they came now.
+  // Takes the buffers of the mesh asked for once it has been read and they are whole (each call
+  // writes what the frame has left of them, PendingMesh::MakeBuffers): true when they came now.
   bool TakeReadMesh();
   // A mesh was asked for and its buffers are not taken yet.
   bool Pending() const { return request && !taken; }

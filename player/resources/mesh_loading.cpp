@@ -11,12 +11,12 @@
 #include "platform/gfx/mesh/x_reply.h"
 #include "platform/sys/file_paths.h"
 #include "player/device/device_values.h"
+#include "player/resources/mesh_upload.h"
 #include "player/shell/error_report.h"
 
 namespace {
 
 // Far more than any vertex layout of the player needs; keeps the buffer size in 32 bits.
-constexpr uint32_t kMaxStride = 256;
 
 // One line on stderr for a mesh that cannot be loaded, once for each line.
 void ReportRefusal(const std::string& name, const std::string& error) {
@@ -135,10 +135,19 @@ std::optional<gfx::Mesh> ReadMeshFromMemory(std::span<const uint8_t> bytes,
   return ReadMesh(bytes, "a .x mesh", budget, reader);
 }
 
+std::string FileMeshName(const zkw_string& path) {
+  return "the .x mesh " + sys::ToPath(path).string();
+}
+
+std::string RecordMeshName(const FileDataRecord& record) {
+  return record.path.empty() ? "a .x mesh"
+                             : "the .x mesh " + QuoteForLog(record.path, kLongestPathInALine);
+}
+
 std::optional<gfx::Mesh> ReadMeshFromFile(const zkw_string& path, InflatedMeshBudget& budget,
                                           ending::OwnChild* reader) {
   const std::filesystem::path file = sys::ToPath(path);
-  const std::string name = "the .x mesh " + file.string();
+  const std::string name = FileMeshName(path);
   std::string reason;
   const FileRegion region = FileRegion::WholeFile(file, &reason);
   if (region.Empty()) {
@@ -151,63 +160,14 @@ std::optional<gfx::Mesh> ReadMeshFromFile(const zkw_string& path, InflatedMeshBu
 
 std::optional<gfx::Mesh> ReadMeshFromRecord(const FileDataRecord& record,
                                             InflatedMeshBudget& budget, ending::OwnChild* reader) {
-  const std::string name = record.path.empty()
-                               ? "a .x mesh"
-                               : "the .x mesh " + QuoteForLog(record.path, kLongestPathInALine);
+  const std::string name = RecordMeshName(record);
   if (record.region.Empty()) return ReadMesh(record.bytes, name, budget, reader);
   return ReadMeshIn(record.region, name, budget, reader);
 }
 
 MeshBuffers MakeMeshBuffers(const gfx::Mesh& mesh, uint32_t stride) {
-  MeshBuffers made;
-  if (CurrentDevice() == nullptr) return made;
-  made.vertexCount = mesh.VertexCount();
-  made.faceCount = mesh.FaceCount();
-  if (!CopyMeshIndices(mesh, made) || !CopyMeshVertices(mesh, stride, made)) return MeshBuffers();
-  D3DXComputeBoundingSphere(mesh.vertices.empty() ? nullptr : &mesh.vertices[0].position,
-                            made.vertexCount, sizeof(gfx::MeshVertex), &made.center, &made.radius);
-  return made;
-}
-
-bool CopyMeshIndices(const gfx::Mesh& mesh, MeshBuffers& out) {
-  out.indexBuffer.Reset();
-  gfx::Device* device = CurrentDevice();
-  const std::vector<uint16_t> indices = mesh.Indices16();
-  if (device == nullptr || indices.empty()) return false;
-  const uint32_t length = static_cast<uint32_t>(indices.size() * sizeof(uint16_t));
-  gfx::IndexBuffer* buffer = nullptr;
-  if (gfx::Failed(device->CreateIndexBuffer(length, gfx::Usage::WriteOnly, gfx::Format::Index16,
-                                            gfx::Pool::Managed, &buffer))) {
-    return false;
-  }
-  out.indexBuffer.Reset(buffer);
-  void* data = nullptr;
-  if (gfx::Failed(buffer->Lock(0, 0, &data, 0))) return false;
-  std::memcpy(data, indices.data(), length);
-  buffer->Unlock();
-  return true;
-}
-
-bool CopyMeshVertices(const gfx::Mesh& mesh, uint32_t stride, MeshBuffers& out) {
-  out.vertexBuffer.Reset();
-  gfx::Device* device = CurrentDevice();
-  if (device == nullptr || mesh.vertices.empty() || stride == 0 || stride > kMaxStride) {
-    return false;
-  }
-  const uint32_t count = mesh.VertexCount();
-  gfx::VertexBuffer* buffer = nullptr;
-  if (gfx::Failed(device->CreateVertexBuffer(count * stride, gfx::Usage::WriteOnly, 0,
-                                             gfx::Pool::Managed, &buffer))) {
-    return false;
-  }
-  out.vertexBuffer.Reset(buffer);
-  void* data = nullptr;
-  if (gfx::Failed(buffer->Lock(0, 0, &data, 0))) return false;
-  auto* bytes = static_cast<uint8_t*>(data);
-  std::memset(bytes, 0, size_t{count} * stride);
-  const size_t each = std::min<size_t>(stride, sizeof(gfx::MeshVertex));
-  for (uint32_t i = 0; i < count; ++i)
-    std::memcpy(bytes + size_t{i} * stride, &mesh.vertices[i], each);
-  buffer->Unlock();
-  return true;
+  if (CurrentDevice() == nullptr) return MeshBuffers();
+  MeshUpload upload(MeshBytesOf(mesh, stride));
+  upload.WriteSome(SIZE_MAX);
+  return upload.Buffers();
 }

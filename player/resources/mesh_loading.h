@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "core/archive/data_records.h"
 #include "core/zkw_string.h"
@@ -42,7 +43,7 @@ class InflatedMeshBudget {
 // here), once for the same line.
 // The reader runs as `reader`'s child when one is given (MeshReading), which may kill it: a reading
 // cut short that way says nothing and gives back to `budget` what it took. Safe on any thread;
-// the buffers are made from the result on the device's thread (MakeMeshBuffers).
+// the buffers are made from the result on the device's thread (MeshUpload).
 std::optional<gfx::Mesh> ReadMeshFromMemory(std::span<const uint8_t> bytes,
                                             InflatedMeshBudget& budget,
                                             ending::OwnChild* reader = nullptr);
@@ -56,13 +57,11 @@ std::optional<gfx::Mesh> ReadMeshFromFile(const zkw_string& path, InflatedMeshBu
 std::optional<gfx::Mesh> ReadMeshFromRecord(const FileDataRecord& record,
                                             InflatedMeshBudget& budget,
                                             ending::OwnChild* reader = nullptr);
-// The buffers of a read mesh: the vertex buffer holds `stride` bytes per vertex (every caller
-// passes 32), managed and write-only, with the counts and the bounding sphere. Empty without a
-// device, or when a buffer cannot be made. Device's thread only.
+// How the lines of ReadMeshFromFile and ReadMeshFromRecord name the mesh.
+std::string FileMeshName(const zkw_string& path);
+std::string RecordMeshName(const FileDataRecord& record);
+// The buffers of a read mesh made at once (MeshUpload written whole): the vertex buffer holds
+// `stride` bytes per vertex (every caller passes 32), managed and write-only, with the counts and
+// the bounding sphere. Empty without a device, or when a buffer cannot be made. Device's thread
+// only.
 MeshBuffers MakeMeshBuffers(const gfx::Mesh& mesh, uint32_t stride);
-
-// Steps of the loaders: the mesh's 16-bit indices into a new index buffer of out, and its
-// vertices (`stride` bytes each, the part past the 32 bytes of a vertex zero) into a new vertex
-// buffer. Each releases the buffer it replaces; false when the buffer cannot be made.
-bool CopyMeshIndices(const gfx::Mesh& mesh, MeshBuffers& out);
-bool CopyMeshVertices(const gfx::Mesh& mesh, uint32_t stride, MeshBuffers& out);

@@ -5,12 +5,14 @@
 #include <condition_variable>
 #include <list>
 #include <mutex>
+#include <set>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "player/document/asking_slide.h"
+#include "player/resources/file_writes.h"
 #include "player/resources/mesh_loading.h"
 
 bool PendingMesh::Read() const {
@@ -21,42 +23,28 @@ bool PendingMesh::Gave() const {
   return Read() && gave_;
 }
 
-const MeshBuffers& PendingMesh::Buffers() {
-  if (!made_ && Read()) {
-    made_ = true;
-    if (mesh_) buffers_ = MakeMeshBuffers(*mesh_, stride_);
-    mesh_.reset();
+bool PendingMesh::MakeBuffers() {
+  if (!Read()) return false;
+  if (!upload_) {
+    upload_.emplace(bytes_ ? std::move(*bytes_) : MeshBytes());
+    bytes_.reset();
   }
-  return buffers_;
+  FileWrites::Take(upload_->WriteSome(FileWrites::Left()));
+  return upload_->Done();
 }
 
-namespace {
-
-double SteadySeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+const MeshBuffers& PendingMesh::Buffers() const {
+  static const MeshBuffers none;
+  return upload_ && upload_->Done() ? upload_->Buffers() : none;
 }
-
-}  // namespace
 
 // What the reading thread and the askers share; the holds keep it while they live.
 struct MeshReading::Queue {
   struct Job {
     MeshSource source;
     std::weak_ptr<PendingMesh> mesh;
-    std::optional<uint64_t> bytes;  // once sized
-    uint64_t order = 0;             // in the order asked
-  };
-  // The nearest slide that wants a mesh: its place among the coming slides, and when it shows and
-  // goes on the queue's clock.
-  struct Place {
-    size_t at = 0;
-    double shows = -ComingSlide::kNever, goes = ComingSlide::kNever;
-  };
-  // A job that may start now, with its place and the seconds its reading is expected to take.
-  struct Candidate {
-    Job* job;
-    Place place;
-    double seconds;
+    uint32_t stride = 0;
+    uint64_t order = 0;  // in the order asked
   };
 
   std::mutex mutex;
@@ -66,103 +54,81 @@ struct MeshReading::Queue {
   std::map<std::string, std::weak_ptr<PendingMesh>> byKey;
   ComingSlides coming;
   std::unordered_map<const void*, size_t> placeIn;  // each slide's first place in `coming`
-  double toldAt = 0;                                // when the show told `coming`
   bool shown = false;
   bool stopping = false;
   Job* current = nullptr;
-  double currentStarted = 0;
   ending::OwnChild* reader = nullptr;  // current's
   uint64_t asked = 0;
-  std::function<double()> clock;
-  ReaderPace pace;
 
-  // The nearest slide the mesh is asked for; nothing when none of them comes or nobody holds it.
-  // Before any slide shows, every slide is near.
-  std::optional<Place> PlaceOf(const PendingMesh& mesh) const {
-    std::optional<Place> nearest;
-    for (const auto& [asking, holders] : mesh.slides_) {
-      const void* slide = asking;
-      Place place;
+  // The place among the coming slides of the nearest slide the mesh is asked for; nothing when
+  // none of them comes or nobody holds it. Before any slide shows, every slide is near.
+  std::optional<size_t> PlaceOf(const PendingMesh& mesh) const {
+    std::optional<size_t> nearest;
+    for (const auto& [slide, holders] : mesh.slides_) {
+      size_t place = 0;
       if (shown && slide != nullptr) {
         const auto found = placeIn.find(slide);
         if (found == placeIn.end()) continue;
-        const ComingSlide& at = coming[found->second];
-        place = {found->second, toldAt + at.showsIn, toldAt + at.goesIn};
+        place = found->second;
       }
-      if (!nearest || place.at < nearest->at) nearest = place;
+      if (!nearest || place < *nearest) nearest = place;
     }
     return nearest;
   }
 
-  std::optional<Place> PlaceOf(const Job& job) const {
+  std::optional<size_t> PlaceOf(const Job& job) const {
     const std::shared_ptr<PendingMesh> mesh = job.mesh.lock();
     return mesh ? PlaceOf(*mesh) : std::nullopt;
   }
 
-  // Whether the job is to be read by `now`: its slide is near, or shows soon enough for its size.
-  bool Wanted(const Job& job, const Place& place, double now) const {
-    if (place.at < kNearSlides) return true;
-    return job.bytes &&
-           place.shows <= now + kAheadTimes * pace.SecondsFor(*job.bytes) + kAheadSeconds;
+  // The places whose meshes are read: those before this one. The near slides', then those of
+  // each slide after them while the .x data of the meshes asked for them (each at its nearest
+  // place, read or not) stays within kAheadBytes together.
+  size_t ReadBefore() const {
+    if (!shown) return SIZE_MAX;
+    std::map<size_t, uint64_t> bytes;
+    std::set<const PendingMesh*> counted;
+    const auto count = [&](const std::shared_ptr<PendingMesh>& mesh) {
+      if (!mesh || !mesh->size_ || !counted.insert(mesh.get()).second) return;
+      if (const std::optional<size_t> place = PlaceOf(*mesh); place && *place >= kNearSlides)
+        bytes[*place] += *mesh->size_;
+    };
+    for (const auto& [key, held] : byKey)
+      count(held.lock());
+    for (const Job& job : jobs)
+      count(job.mesh.lock());
+    size_t end = kNearSlides;
+    uint64_t ahead = 0;
+    for (size_t place = kNearSlides; place < coming.size(); ++place) {
+      ahead += bytes[place];
+      if (ahead > kAheadBytes) break;
+      end = place + 1;
+    }
+    return end;
   }
 
-  // The reading in progress ends when no slide wants its mesh any more, or when what is left of
-  // it could no longer end before its slide has gone.
+  // The reading in progress ends when no slide it is read for wants its mesh any more.
   void EndUnwanted() {
     if (current == nullptr) return;
-    const double now = clock();
-    const std::optional<Place> place = PlaceOf(*current);
-    const double left = std::max(0.0, pace.SecondsFor(*current->bytes) - (now - currentStarted));
-    if (!place || !Wanted(*current, *place, now) || now + left > place->goes) reader->Kill();
+    const std::optional<size_t> place = PlaceOf(*current);
+    if (!place || *place >= ReadBefore()) reader->Kill();
   }
 
   // The job to size first, else the one to read first; null when none may start now.
   Job* Next() {
-    const double now = clock();
-    std::vector<Candidate> ready;
+    const size_t before = ReadBefore();
+    Job* next = nullptr;
+    std::tuple<size_t, uint64_t, uint64_t> best;
     for (Job& job : jobs) {
-      const std::optional<Place> place = PlaceOf(job);
+      const std::shared_ptr<PendingMesh> mesh = job.mesh.lock();
+      const std::optional<size_t> place = mesh ? PlaceOf(*mesh) : std::nullopt;
       if (!place) continue;
-      if (!job.bytes) return &job;
-      if (!Wanted(job, *place, now)) continue;
-      // A reading that could not end before its slide has gone is not started.
-      const double seconds = pace.SecondsFor(*job.bytes);
-      if (now + seconds > place->goes) continue;
-      ready.push_back({&job, *place, seconds});
+      if (!mesh->size_) return &job;
+      if (*place >= before) continue;
+      const auto rank = std::make_tuple(*place, *mesh->size_, job.order);
+      if (next == nullptr || rank < best) next = &job, best = rank;
     }
-    const auto rank = [](const Candidate& c) {
-      return std::make_tuple(c.place.at, *c.job->bytes, c.job->order);
-    };
-    const auto before = [&rank](const Candidate& a, const Candidate& b) {
-      return rank(a) < rank(b);
-    };
-    const auto nearest = std::min_element(ready.begin(), ready.end(), before);
-    if (nearest == ready.end()) return nullptr;
-    const auto endsBeforeItShows = [now](const Candidate& c) {
-      return now + c.seconds <= c.place.shows;
-    };
-    if (endsBeforeItShows(*nearest)) return nearest->job;
-    // The nearest reading that can end before its slide shows goes first when the nearest one
-    // would make it miss that slide's first frame.
-    const Candidate* first = nullptr;
-    for (const Candidate& c : ready)
-      if (endsBeforeItShows(c) && (first == nullptr || before(c, *first))) first = &c;
-    if (first != nullptr && now + nearest->seconds + first->seconds > first->place.shows)
-      return first->job;
-    return nearest->job;
-  }
-
-  // When a job that waits for its slide to come may be read, on the queue's clock; nothing when
-  // none waits so.
-  std::optional<double> NextStart() const {
-    std::optional<double> soonest;
-    for (const Job& job : jobs) {
-      const std::optional<Place> place = PlaceOf(job);
-      if (!place || !job.bytes || place->at < kNearSlides) continue;
-      const double start = place->shows - kAheadTimes * pace.SecondsFor(*job.bytes) - kAheadSeconds;
-      if (!soonest || start < *soonest) soonest = start;
-    }
-    return soonest;
+    return next;
   }
 };
 
@@ -188,9 +154,7 @@ struct MeshReading::Hold {
   }
 };
 
-MeshReading::MeshReading(std::function<double()> clock) : queue_(std::make_shared<Queue>()) {
-  queue_->clock = clock ? std::move(clock) : SteadySeconds;
-}
+MeshReading::MeshReading() : queue_(std::make_shared<Queue>()) {}
 
 MeshReading::~MeshReading() {
   {
@@ -220,9 +184,10 @@ MeshRequest MeshReading::Ask(const std::string& source, uint32_t stride,
     std::shared_ptr<PendingMesh> mesh;
     if (!key.empty()) mesh = queue.byKey[key].lock();
     if (!mesh) {
-      mesh.reset(new PendingMesh(stride));
+      MeshSource made = make();
+      mesh.reset(new PendingMesh(stride, made.name));
       if (!key.empty()) queue.byKey[key] = mesh;
-      queue.jobs.push_back({make(), mesh, std::nullopt, queue.asked++});
+      queue.jobs.push_back({std::move(made), mesh, stride, queue.asked++});
     }
     ++mesh->slides_[slide];
     hold = std::make_shared<Hold>(queue_, std::move(mesh), slide);
@@ -234,9 +199,9 @@ MeshRequest MeshReading::Ask(const std::string& source, uint32_t stride,
 }
 
 MeshRequest MeshReading::Done(std::optional<gfx::Mesh> mesh, uint32_t stride) {
-  MeshRequest done(new PendingMesh(stride));
+  MeshRequest done(new PendingMesh(stride, {}));
   done->gave_ = mesh.has_value();
-  done->mesh_ = std::move(mesh);
+  if (mesh) done->bytes_ = MeshBytesOf(*mesh, stride);
   done->read_.store(true, std::memory_order_release);
   return done;
 }
@@ -248,23 +213,32 @@ void MeshReading::ShowSlides(const ComingSlides& coming) {
     queue_->placeIn.clear();
     for (size_t at = 0; at < coming.size(); ++at)
       queue_->placeIn.emplace(coming[at].slide, at);
-    queue_->toldAt = queue_->clock();
     queue_->shown = true;
     queue_->EndUnwanted();
   }
   queue_->changed.notify_all();
 }
 
-void MeshReading::WaitForAll() {
-  Queue& queue = *queue_;
-  std::unique_lock lock(queue.mutex);
-  queue.changed.wait(lock,
-                     [&queue] { return queue.current == nullptr && queue.Next() == nullptr; });
+std::vector<std::string> MeshReading::Late(const void* slide) const {
+  const std::lock_guard lock(queue_->mutex);
+  std::vector<std::string> late;
+  std::set<const PendingMesh*> seen;
+  const auto look = [&](const std::shared_ptr<PendingMesh>& mesh) {
+    if (!mesh || !seen.insert(mesh.get()).second || !mesh->slides_.contains(slide)) return;
+    if (!mesh->Read() || !mesh->upload_ || !mesh->upload_->Done()) late.push_back(mesh->name_);
+  };
+  for (const Queue::Job& job : queue_->jobs)
+    look(job.mesh.lock());
+  for (const auto& [key, held] : queue_->byKey)
+    look(held.lock());
+  return late;
 }
 
-ReaderPace MeshReading::Pace() const {
-  const std::lock_guard lock(queue_->mutex);
-  return queue_->pace;
+bool MeshReading::WaitForAll(std::chrono::milliseconds limit) {
+  Queue& queue = *queue_;
+  std::unique_lock lock(queue.mutex);
+  return queue.changed.wait_for(
+      lock, limit, [&queue] { return queue.current == nullptr && queue.Next() == nullptr; });
 }
 
 void MeshReading::Run() {
@@ -279,20 +253,16 @@ void MeshReading::Run() {
     Queue::Job* job = queue.Next();
     if (job == nullptr) {
       queue.changed.notify_all();
-      // Until something changes, or a slide comes near enough for a mesh that waits for it; the
-      // clock is looked at again at least every kRecheck.
-      constexpr double kRecheck = 0.5;
-      const std::optional<double> start = queue.NextStart();
-      const double wait = start ? std::clamp(*start - queue.clock(), 0.001, kRecheck) : kRecheck;
-      queue.changed.wait_for(lock, std::chrono::duration<double>(wait));
+      queue.changed.wait(lock);
       continue;
     }
+    const bool sized = job->mesh.lock()->size_.has_value();
     lock.unlock();
     // Jobs stay where they are in the list: only this thread removes any.
-    if (!job->bytes) {
+    if (!sized) {
       const uint64_t bytes = job->source.size ? job->source.size() : 0;
       lock.lock();
-      job->bytes = bytes;
+      if (const std::shared_ptr<PendingMesh> mesh = job->mesh.lock()) mesh->size_ = bytes;
       continue;
     }
     ending::OwnChild reader;
@@ -300,26 +270,25 @@ void MeshReading::Run() {
     // The stop may have come while the lock was free.
     if (queue.stopping) return;
     queue.current = job;
-    queue.currentStarted = queue.clock();
     queue.reader = &reader;
     // Its slides may have moved away meanwhile.
     queue.EndUnwanted();
-    const double started = queue.currentStarted;
     lock.unlock();
     std::optional<gfx::Mesh> mesh = job->source.read(reader);
+    // The bytes of its buffers are made here too, off the device's thread.
+    std::optional<MeshBytes> bytes;
+    if (mesh) bytes = MeshBytesOf(*mesh, job->stride);
+    mesh.reset();
     lock.lock();
     queue.current = nullptr;
     queue.reader = nullptr;
     // A reading that was ended gave nothing: it waits again until its slide is near.
-    if (!mesh && reader.Killed()) continue;
-    if (mesh) {
-      queue.pace.Learn(*job->bytes,
-                       std::chrono::duration<double>(reader.ReapedProcessorTime()).count(),
-                       queue.clock() - started);
-    }
+    if (!bytes && reader.Killed()) continue;
+    // Under the lock, the reading thread never holds the mesh alone, so that its buffers go on the
+    // device's thread.
     if (const std::shared_ptr<PendingMesh> pending = job->mesh.lock()) {
-      pending->gave_ = mesh.has_value();
-      pending->mesh_ = std::move(mesh);
+      pending->gave_ = bytes.has_value();
+      pending->bytes_ = std::move(bytes);
       pending->read_.store(true, std::memory_order_release);
     }
     queue.jobs.remove_if([job](const Queue::Job& each) { return &each == job; });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -9,31 +10,28 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/ending/own_children.h"
 #include "platform/gfx/mesh/mesh.h"
 #include "player/document/coming_slides.h"
 #include "player/resources/mesh_buffers.h"
-#include "player/resources/reader_pace.h"
+#include "player/resources/mesh_upload.h"
 
 // Meshes read off the device's thread, in the order the show needs them: a mesh asked for is read
-// (its .x reader run) on a thread of its own, one at a time, and the device's thread makes its
-// buffers once it is read. No frame waits for a mesh: an object draws its mesh from the first
-// frame after it has been read.
+// (its .x reader run) and the bytes of its buffers made on a thread of its own, one at a time, and
+// the device's thread makes its buffers of them a few megabytes a frame (MeshUpload). No frame
+// waits for a mesh: an object draws its mesh from the first frame after its buffers are whole,
+// and the show holds a slide's first frame until its meshes are (Late).
 //
 // Each mesh is asked for a slide: the one whose objects are being made, or that asks ahead for
 // them (AskingSlide), else the one that shows. The meshes of the slide that shows and of the one
-// that follows it (kNearSlides: the slides near the show) are read as they are asked; those of
-// slides further on as their slides come, far enough ahead for their size: the reader's pace is
-// learned from the readings done (ReaderPace), and a mesh is read once its slide shows within
-// twice the time its reading takes, and a second. A reading that could not end before its slide
-// has gone is not started. Of the readings that may start, the nearest slide's first, within a
-// slide the smaller first and in the order asked among equals; but a reading that can end before
-// its slide shows goes before a nearer one that cannot, when the nearer one would make it miss
-// its slide's first frame. A reading whose slides all move away, by the show going on or by a
-// jump, is ended (its reader killed) and read again when one of them comes near again; one that
-// nobody holds any more is forgotten. One source (its key) is read once for every asker that
-// holds it.
+// that follows it (kNearSlides) are always read, however long they take; those of the slides
+// further on as far ahead as their .x data, with what is read for them already, stays within
+// kAheadBytes. The nearest slide's first, within a slide the smaller first and in the order asked
+// among equals. A reading whose slides all move out of those read for, by the show going on or by
+// a jump, is ended (its reader killed) and read again when one of them comes back; one that nobody
+// holds any more is forgotten. One source (its key) is read once for every asker that holds it.
 
 // A mesh asked for: waiting, being read, or read.
 class PendingMesh {
@@ -42,23 +40,29 @@ class PendingMesh {
   bool Read() const;
   // Whether it has been read and gave a mesh.
   bool Gave() const;
-  // Its buffers, made at the first call once it is read (on the device's thread); empty before,
-  // and for a mesh that could not be loaded.
-  const MeshBuffers& Buffers();
+  // Once it is read, writes its buffers within what the frame has left of the show's file writes
+  // (FileWrites); whether they are whole, or there are none to make. Device's thread only.
+  bool MakeBuffers();
+  // Its buffers once MakeBuffers has made them whole; empty before, and for a mesh that could not
+  // be loaded. Device's thread only.
+  const MeshBuffers& Buffers() const;
 
  private:
   friend class MeshReading;
-  explicit PendingMesh(uint32_t stride) : stride_(stride) {}
+  PendingMesh(uint32_t stride, std::string name) : stride_(stride), name_(std::move(name)) {}
 
   std::atomic<bool> read_{false};
   // Written by the reading thread before read_ is set.
-  std::optional<gfx::Mesh> mesh_;
+  std::optional<MeshBytes> bytes_;
   bool gave_ = false;
   uint32_t stride_;
-  bool made_ = false;
-  MeshBuffers buffers_;
-  // The slides it is asked for (null: asked before any slide showed), each with how many of its
-  // askers hold it; under the lock of its reading.
+  // The device thread's.
+  std::optional<MeshUpload> upload_;
+  // The rest under the lock of its reading: what its lines call it, the bytes of its .x data once
+  // sized, and the slides it is asked for (null: asked before any slide showed), each with how
+  // many of its askers hold it.
+  std::string name_;
+  std::optional<uint64_t> size_;
   std::map<const void*, size_t> slides_;
 };
 // An asker's hold of a mesh: the mesh is its asking slide's while the hold lives (and its copies).
@@ -66,7 +70,9 @@ using MeshRequest = std::shared_ptr<PendingMesh>;
 
 // What a mesh is read from.
 struct MeshSource {
-  // The bytes its reading reads, for the order within a slide and the time its reading takes;
+  // What the player's lines call it ("the .x mesh …").
+  std::string name;
+  // The bytes its reading reads, for the order within a slide and how far ahead it is read;
   // called on the reading thread, once, when its slide comes.
   std::function<uint64_t()> size;
   // Reads the mesh, its reader run as `reader`'s child, which MeshReading kills to end the
@@ -76,15 +82,12 @@ struct MeshSource {
 
 class MeshReading {
  public:
-  // The slides whose meshes are read as they are asked: the one that shows and the one that
-  // follows it.
+  // The slides whose meshes are always read: the one that shows and the one that follows it.
   static constexpr size_t kNearSlides = 2;
-  // A mesh of a slide further on is read once the slide shows within kAheadTimes the time its
-  // reading takes, and kAheadSeconds.
-  static constexpr double kAheadTimes = 2, kAheadSeconds = 1;
+  // The .x data read ahead for the slides after those.
+  static constexpr uint64_t kAheadBytes = uint64_t(64) << 20;
 
-  // Seconds of `clock` (a monotonic clock's by default) time the slides' times and the readings.
-  explicit MeshReading(std::function<double()> clock = {});
+  MeshReading();
   // Ends the reading in progress (its reader is killed), drops those not begun and waits for the
   // thread.
   ~MeshReading();
@@ -100,10 +103,11 @@ class MeshReading {
   static MeshRequest Done(std::optional<gfx::Mesh> mesh, uint32_t stride);
   // The show has come to the first of `coming`: the readings follow it.
   void ShowSlides(const ComingSlides& coming);
-  // Waits until no mesh is being read and none waits that may be read now.
-  void WaitForAll();
-  // The reader's pace as the readings done so far tell it.
-  ReaderPace Pace() const;
+  // What the meshes asked for `slide` whose buffers are not whole yet are called. Device's thread.
+  std::vector<std::string> Late(const void* slide) const;
+  // Waits until no mesh is being read and none waits that may be read now, `limit` at most;
+  // false when the limit came first.
+  [[nodiscard]] bool WaitForAll(std::chrono::milliseconds limit);
 
  private:
   struct Queue;

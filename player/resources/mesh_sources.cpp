@@ -22,7 +22,8 @@ MeshSource RecordMeshSource(const ResourceDataRecord& record, InflatedMeshBudget
   InflatedMeshBudget* counted = &budget;
   if (!record.Carries()) {
     const std::filesystem::path file = sys::ToPath(record.path);
-    return {[file] {
+    return {FileMeshName(record.path),
+            [file] {
               std::error_code error;
               const uintmax_t size = std::filesystem::file_size(file, error);
               return error ? uint64_t(0) : uint64_t(size);
@@ -32,7 +33,7 @@ MeshSource RecordMeshSource(const ResourceDataRecord& record, InflatedMeshBudget
             }};
   }
   const uint64_t size = record.Size();
-  return {[size] { return size; },
+  return {RecordMeshName(record), [size] { return size; },
           [record, counted](ending::OwnChild& reader) {
             return ReadMeshFromRecord(record, *counted, &reader);
           }};
@@ -51,10 +52,11 @@ std::string RecordMeshKey(const ResourceDataRecord& record) {
          std::to_string(std::hash<std::string_view>()(bytes));
 }
 
-MeshSource MemoryMeshSource(std::vector<uint8_t> bytes, InflatedMeshBudget& budget) {
+MeshSource MemoryMeshSource(std::string name, std::vector<uint8_t> bytes,
+                            InflatedMeshBudget& budget) {
   InflatedMeshBudget* counted = &budget;
   const uint64_t size = bytes.size();
-  return {[size] { return size; },
+  return {std::move(name), [size] { return size; },
           [bytes = std::move(bytes), counted](ending::OwnChild& reader) {
             return ReadMeshFromMemory(bytes, *counted, &reader);
           }};
@@ -69,7 +71,7 @@ std::string OwnMeshKey(uint16_t id) {
 }
 
 MeshSource FirstOf(MeshSource first, MeshSource then) {
-  return {std::move(first.size),
+  return {std::move(first.name), std::move(first.size),
           [first = std::move(first.read),
            then = std::move(then.read)](ending::OwnChild& reader) -> std::optional<gfx::Mesh> {
             if (std::optional<gfx::Mesh> mesh = first(reader)) return mesh;

@@ -19,9 +19,10 @@ MeshSource RecordMeshSource(const ResourceDataRecord& record, InflatedMeshBudget
 // Its key: the file's path, the stretch (the opened file, its offset and size), or the bytes (their
 // size and a hash of them).
 std::string RecordMeshKey(const ResourceDataRecord& record);
-// .x data in memory (a module's resource, the player's own), read with `budget`
-// (ReadMeshFromMemory).
-MeshSource MemoryMeshSource(std::vector<uint8_t> bytes, InflatedMeshBudget& budget);
+// .x data in memory (a module's resource, the player's own) that lines call `name`, read with
+// `budget` (ReadMeshFromMemory).
+MeshSource MemoryMeshSource(std::string name, std::vector<uint8_t> bytes,
+                            InflatedMeshBudget& budget);
 // The keys of a module's resource and of the player's own mesh of `id`.
 std::string ModuleMeshKey(const zkw_string& module, uint32_t id);
 std::string OwnMeshKey(uint16_t id);

@@ -60,7 +60,10 @@ PictureLoader::Result PictureLoader::Take(Job& job) {
     job.wanted = false;
     return result;
   }
-  changed_.wait(lock, [&] { return job.state != Job::State::Working; });
+  {
+    const sys::WaitingForBackgroundWork waiting;
+    changed_.wait(lock, [&] { return job.state != Job::State::Working; });
+  }
   if (job.wanted) {
     result.done = true;
     result.prepared = std::move(job.prepared);
@@ -75,6 +78,17 @@ std::optional<PictureLoader::Result> PictureLoader::TakeIfEnded(Job& job) {
     if (job.state != Job::State::Finished) return std::nullopt;
   }
   return Take(job);
+}
+
+void PictureLoader::Prefer(Job& job) {
+  const std::lock_guard lock(mutex_);
+  const auto queued =
+      std::find_if(queue_.begin(), queue_.end(),
+                   [&](const std::shared_ptr<Job>& each) { return each.get() == &job; });
+  if (queued == queue_.end()) return;
+  std::shared_ptr<Job> first = *queued;
+  queue_.erase(queued);
+  queue_.push_front(std::move(first));
 }
 
 bool PictureLoader::Cancel(Job& job) {
@@ -97,11 +111,13 @@ bool PictureLoader::Cancel(Job& job) {
 }
 
 void PictureLoader::Finish(Job& job) {
+  const sys::WaitingForBackgroundWork waiting;
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return job.state != Job::State::Working; });
 }
 
 void PictureLoader::FinishAll() {
+  const sys::WaitingForBackgroundWork waiting;
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return queue_.empty() && !working_; });
 }

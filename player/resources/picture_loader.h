@@ -16,9 +16,10 @@
 void GiveBackLevels(PreparedPicture& prepared);
 
 // Pictures decoded on a thread of their own while the device draws, one at a time in the order
-// they were queued: the pictures of the slides about to show, so that a slide waits for none of
-// them. Only the decoding runs on the loader's thread, in the background
-// (sys::RunThisThreadInTheBackground); the rest on the thread that made it.
+// they were queued (or preferred): the pictures of the slides about to show, so that a slide waits
+// for none of them. Only the decoding runs on the loader's thread, in the background, yielding to
+// the frames (sys::RunThisThreadInTheBackground); the rest on the thread that made it, which
+// makes no decoding yield while it waits for one.
 class PictureLoader {
  public:
   static constexpr char kThreadName[] = "picture loader";
@@ -47,6 +48,8 @@ class PictureLoader {
   Result Take(Job& job);
   // The job's result once it has ended; nothing, and no wait, while it waits or is in work.
   std::optional<Result> TakeIfEnded(Job& job);
+  // A job that waits goes before every other that waits.
+  void Prefer(Job& job);
   // Drops a job: not started, it never runs; in work, it is told to stop and what it makes is
   // thrown away. True when it is in work: it may still read what its decoding reads.
   bool Cancel(Job& job);

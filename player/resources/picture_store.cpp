@@ -1,9 +1,31 @@
 #include "player/resources/picture_store.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "player/document/asking_slide.h"
+#include "player/resources/file_writes.h"
 #include "player/resources/picture_textures.h"
+
+namespace {
+
+size_t& AheadBytesSet() {
+  static size_t bytes = PictureStore::kAheadBytes;
+  return bytes;
+}
+
+}  // namespace
+
+size_t PictureStore::AheadBytes() {
+  return AheadBytesSet();
+}
+
+PictureStore::AheadBytesScope::AheadBytesScope(size_t bytes)
+    : before_(std::exchange(AheadBytesSet(), bytes)) {}
+
+PictureStore::AheadBytesScope::~AheadBytesScope() {
+  AheadBytesSet() = before_;
+}
 
 PictureStore::~PictureStore() {
   // The pictures end their decoding while the loader runs.
@@ -52,10 +74,10 @@ const std::vector<std::shared_ptr<ProjectPicture>>& PictureStore::Pictures(
 
 void PictureStore::Asked(const LinkKey& key) {
   const void* asking = AskingSlide::Current();
-  const void* slide = asking != nullptr ? asking : showing_;
+  const void* slide = asking != nullptr ? asking : held_.empty() ? nullptr : held_.front();
   if (slide == nullptr || !pictures_.contains(key)) return;
   slides_[slide].insert(key);
-  if (slide == showing_ || slide == following_) DecodeAhead(key);
+  if (std::find(held_.begin(), held_.end(), slide) != held_.end()) DecodeAhead(key);
 }
 
 void PictureStore::DecodeAhead(const LinkKey& key) {
@@ -63,22 +85,34 @@ void PictureStore::DecodeAhead(const LinkKey& key) {
     if (picture) picture->Load(Loader());
 }
 
-void PictureStore::Show(const void* showing, const void* following) {
-  showing_ = showing;
-  following_ = following;
+size_t PictureStore::Show(const ComingSlides& coming, size_t ahead) {
   static const std::set<LinkKey> none;
   const auto keysOf = [&](const void* slide) -> const std::set<LinkKey>& {
     const auto found = slides_.find(slide);
     return slide != nullptr && found != slides_.end() ? found->second : none;
   };
-  const std::set<LinkKey>& now = keysOf(showing);
-  const std::set<LinkKey>& next = keysOf(following);
+  // The slides held: the first two, then each next one whose pictures not held yet fit.
+  held_.clear();
+  std::set<LinkKey> needed;
+  for (size_t at = 0; at < coming.size(); ++at) {
+    const std::set<LinkKey>& keys = keysOf(coming[at].slide);
+    size_t bytes = 0;
+    for (const LinkKey& key : keys)
+      if (!needed.contains(key))
+        for (const std::shared_ptr<ProjectPicture>& picture : Pictures(key))
+          if (picture) bytes += picture->Bytes();
+    if (at >= 2) {
+      if (bytes > ahead) break;
+      ahead -= bytes;
+    }
+    held_.push_back(coming[at].slide);
+    needed.insert(keys.begin(), keys.end());
+  }
   for (const auto& [key, pictures] : pictures_) {
-    const bool needed = now.contains(key) || next.contains(key);
     for (const std::shared_ptr<ProjectPicture>& picture : pictures) {
       if (!picture) continue;
       const auto lending = std::find(lenders_.begin(), lenders_.end(), picture);
-      if (needed) {
+      if (needed.contains(key)) {
         // It keeps what it holds.
         if (lending != lenders_.end()) lenders_.erase(lending);
         continue;
@@ -91,22 +125,46 @@ void PictureStore::Show(const void* showing, const void* following) {
     lenders_.front()->Release();
     lenders_.pop_front();
   }
-  // The showing slide's pictures first: they are drawn now.
-  for (const std::set<LinkKey>* keys : {&now, &next})
-    for (const LinkKey& key : *keys)
+  // Decoded in the order of the slides: each is loaded, then put before those of the slides
+  // after it.
+  std::vector<ProjectPicture*> order;
+  for (const void* slide : held_)
+    for (const LinkKey& key : keysOf(slide))
       for (const std::shared_ptr<ProjectPicture>& picture : Pictures(key))
-        if (picture) picture->Load(Loader());
+        if (picture) {
+          picture->Load(Loader());
+          order.push_back(picture.get());
+        }
+  for (auto picture = order.rbegin(); picture != order.rend(); ++picture)
+    (*picture)->DecodeFirst();
+  return ahead;
 }
 
 bool PictureStore::WriteDecoded() {
-  for (const void* slide : {showing_, following_}) {
+  bool wrote = false;
+  for (const void* slide : held_) {
     const auto keys = slides_.find(slide);
-    if (slide == nullptr || keys == slides_.end()) continue;
+    if (keys == slides_.end()) continue;
     for (const LinkKey& key : keys->second)
-      for (const std::shared_ptr<ProjectPicture>& picture : Pictures(key))
-        if (picture && picture->WriteSome(kWrittenAFrame)) return true;
+      for (const std::shared_ptr<ProjectPicture>& picture : Pictures(key)) {
+        if (FileWrites::Left() == 0) return wrote;
+        if (!picture) continue;
+        const size_t written = picture->WriteSome(FileWrites::Left());
+        FileWrites::Take(written);
+        wrote = wrote || written > 0;
+      }
   }
-  return false;
+  return wrote;
+}
+
+std::vector<std::string> PictureStore::Late(const void* slide) const {
+  std::vector<std::string> late;
+  const auto keys = slides_.find(slide);
+  if (slide == nullptr || keys == slides_.end()) return late;
+  for (const LinkKey& key : keys->second)
+    for (const std::shared_ptr<ProjectPicture>& picture : Pictures(key))
+      if (picture && !picture->Ready()) late.push_back(picture->Name());
+  return late;
 }
 
 size_t PictureStore::ResidentBytes() const {
@@ -119,6 +177,14 @@ size_t PictureStore::ResidentBytes() const {
 
 void PictureStore::FinishDecoding() {
   if (loader_) loader_->FinishAll();
+}
+
+void PictureStore::FinishShowing() {
+  if (held_.empty()) return;
+  if (const auto keys = slides_.find(held_.front()); keys != slides_.end())
+    for (const LinkKey& key : keys->second)
+      for (const std::shared_ptr<ProjectPicture>& picture : Pictures(key))
+        if (picture) picture->WriteNow();
 }
 
 PictureLoader& PictureStore::Loader() {

@@ -5,22 +5,27 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "core/archive/data_records.h"
 #include "core/link/link_key.h"
 #include "platform/gfx/image/level_buffers.h"
+#include "player/document/coming_slides.h"
 #include "player/resources/picture_loader.h"
 #include "player/resources/project_picture.h"
 
 // The pictures a project stores for its image links, or the pictures of modules and the picture
 // files a project names (ProjectPicture), and which of them hold memory: those of the slide that
-// shows, and those of the slide that follows it, decoded ahead off the device's thread. A slide's
-// pictures are those its objects asked for while it started, and while it showed. When a slide
-// shows, the pictures no other coming slide needs give their memory back, the last two through
-// the next pictures written, which take over their textures' storage; a picture drawn before it
-// is decoded draws as zero bytes until it is. A link jump shows its slide the same way; a slide
-// that stays until a jump has no slide that follows. Device's thread only.
+// shows and of the one that follows it, and those of the slides after them as far ahead as
+// their textures fit in the bytes the show gives the pictures ahead (kAheadBytes for a
+// document's stores together), decoded ahead off the device's thread in the order of the slides
+// and written into their textures before their slides show. A slide's pictures are those its
+// objects asked for while it started, asked ahead or showed. When a slide shows, the pictures no
+// slide held needs give their memory back, the last two through the next pictures written, which
+// take over their textures' storage; a picture drawn before it is written draws as zero bytes
+// until it is. A link jump shows its slide the same way; a slide that stays until a jump has no
+// slide that follows. Device's thread only.
 class PictureStore {
  public:
   PictureStore() = default;
@@ -43,22 +48,42 @@ class PictureStore {
   const std::vector<std::shared_ptr<ProjectPicture>>& Pictures(const LinkKey& key) const;
 
   // An object asked for the link's pictures: they are the asking slide's (AskingSlide), or the
-  // showing one's; the slide that shows and the one that follows it have them decoded at once.
+  // showing one's; a slide whose pictures are held has them decoded at once.
   void Asked(const LinkKey& key);
   // Starts decoding the link's pictures, before the device exists: the first slide's, while the
   // device is made.
   void DecodeAhead(const LinkKey& key);
-  // `showing` shows now and `following` (null: none) comes next: see the class.
-  void Show(const void* showing, const void* following);
-  // Writes into its texture kWrittenAFrame bytes at most of a picture of the slide that shows or
-  // the one that follows that the loader has decoded, the showing slide's first, so that a slide
-  // change finds its pictures written and no frame writes more than that; answers whether it
-  // wrote any.
+  // The slides of `coming` show in its order, the first now: see the class. The pictures of the
+  // slides after the first two take what their textures hold from `ahead` bytes, as long as it
+  // has it; answers what is left of it.
+  size_t Show(const ComingSlides& coming, size_t ahead);
+  // The bytes a document's stores hold for the pictures of the slides after the first two:
+  // kAheadBytes, or what the innermost AheadBytesScope that lives sets (tests).
+  static constexpr size_t kAheadBytes = size_t(128) << 20;
+  static size_t AheadBytes();
+  class AheadBytesScope {
+   public:
+    explicit AheadBytesScope(size_t bytes);
+    ~AheadBytesScope();
+    AheadBytesScope(const AheadBytesScope&) = delete;
+    AheadBytesScope& operator=(const AheadBytesScope&) = delete;
+
+   private:
+    size_t before_;
+  };
+  // Writes into their textures the pictures of the slides held that the loader has decoded, in
+  // the order of the slides, within what the frame has left of its writes (FileWrites), so
+  // that a slide change finds its pictures written and no frame writes more than that; answers
+  // whether it wrote any.
   bool WriteDecoded();
-  static constexpr size_t kWrittenAFrame = size_t(16) << 20;
+  // What the pictures of `slide` that are not whole in their textures yet are called.
+  std::vector<std::string> Late(const void* slide) const;
 
   // The bytes the pictures' textures hold, or their pixels decoded ahead will hold.
   size_t ResidentBytes() const;
+  // Writes the pictures of the slide that shows into their textures now, whatever a frame writes
+  // (ProjectPicture::WriteNow).
+  void FinishShowing();
   // Waits until no picture is being decoded and none waits to be.
   void FinishDecoding();
 
@@ -75,8 +100,8 @@ class PictureStore {
   gfx::image::LevelBufferReuse reuse_;
   std::map<LinkKey, std::vector<std::shared_ptr<ProjectPicture>>> pictures_;
   std::map<const void*, std::set<LinkKey>> slides_;
-  const void* showing_ = nullptr;
-  const void* following_ = nullptr;
+  // The slides whose pictures are held, in the order they show; the first shows.
+  std::vector<const void*> held_;
   std::deque<std::shared_ptr<ProjectPicture>> lenders_;
   std::unique_ptr<PictureLoader> loader_;
 };

@@ -8,6 +8,7 @@
 #include "platform/gfx/image/level_io.h"
 #include "platform/gfx/texture.h"
 #include "player/device/device_values.h"
+#include "player/resources/file_writes.h"
 #include "player/resources/picture_textures.h"
 
 namespace {
@@ -78,6 +79,7 @@ TextureRef ProjectPicture::Texture(std::string* error) {
     std::vector<uint8_t> buffer;
     std::string why;
     ref_ = CreateTextureFromBytes(bytes_.All(buffer), &why);
+    leftOut_ = !ref_.texture;
     if (error != nullptr) {
       *error = why;
     } else if (!ref_.texture && !why.empty()) {
@@ -104,18 +106,41 @@ void ProjectPicture::Load(PictureLoader& loader) {
               })};
 }
 
-bool ProjectPicture::WriteSome(size_t bytes) {
-  if (!ref_.texture) return false;
+size_t ProjectPicture::WriteSome(size_t bytes) {
+  if (!ref_.texture) return 0;
   if (!decoded_) {
-    if (ref_.texture->HasStorage() || !pending_.job) return false;
+    if (ref_.texture->HasStorage() || !pending_.job) return 0;
     std::optional<PictureLoader::Result> result = pending_.loader->TakeIfEnded(*pending_.job);
-    if (!result) return false;
+    if (!result) return 0;
     pending_ = {};
-    if (!result->done) return false;
-    if (!TakePixels(*ref_.texture.Get(), std::move(result->prepared))) return true;
+    if (!result->done || !TakePixels(*ref_.texture.Get(), std::move(result->prepared))) return 0;
   }
-  WriteTaken(*ref_.texture.Get(), bytes);
-  return true;
+  return WriteTaken(*ref_.texture.Get(), bytes);
+}
+
+bool ProjectPicture::Ready() const {
+  if (leftOut_ || (made_ && !ref_.texture)) return true;
+  return ref_.texture && ref_.texture->Written() && !decoded_;
+}
+
+void ProjectPicture::WriteNow() {
+  if (!ref_.texture || Ready()) return;
+  ref_.texture->DefineUnwrittenLevels(gfx::Texture::Use::Read);
+}
+
+size_t ProjectPicture::Bytes() const {
+  if (!header_) {
+    if (!ref_.texture) return 0;
+    const gfx::TextureFormatInfo& info = ref_.texture->FormatInfo();
+    return size_t(info.Pitch(ref_.texture->Width())) * info.Rows(ref_.texture->Height());
+  }
+  const gfx::TextureFormatInfo& info = gfx::TextureFormatInfo::Of(header_->format);
+  return size_t(info.Pitch(D3DXTextureSide(D3DX_DEFAULT, header_->width, gfx::kMaxTextureSize))) *
+         info.Rows(D3DXTextureSide(D3DX_DEFAULT, header_->height, gfx::kMaxTextureSize));
+}
+
+void ProjectPicture::DecodeFirst() {
+  if (pending_.job) pending_.loader->Prefer(*pending_.job);
 }
 
 void ProjectPicture::DropLoad() {
@@ -138,17 +163,21 @@ void ProjectPicture::Release() {
 }
 
 size_t ProjectPicture::ResidentBytes() const {
-  if (!ref_.texture || (!ref_.texture->HasStorage() && !pending_.job && !decoded_)) return 0;
-  const gfx::TextureFormatInfo& info = ref_.texture->FormatInfo();
-  return size_t(info.Pitch(ref_.texture->Width())) * info.Rows(ref_.texture->Height());
+  return HoldsStorage() || pending_.job || decoded_ ? Bytes() : 0;
 }
 
 bool ProjectPicture::Fill(gfx::Texture& texture, gfx::Texture::Use use) {
-  if (decoded_) {
-    WriteTaken(texture, SIZE_MAX);
-    return true;
-  }
   const bool draw = use == gfx::Texture::Use::Sample;
+  // A draw writes what the frame has left of its writes, and draws the picture once it is whole.
+  const auto writeForTheUse = [&] {
+    if (!draw) {
+      WriteTaken(texture, SIZE_MAX);
+      return true;
+    }
+    FileWrites::Take(WriteTaken(texture, FileWrites::Left()));
+    return !decoded_;
+  };
+  if (decoded_) return writeForTheUse();
   // A draw leaves the decoding to the loader and draws the picture once it is decoded.
   if (draw && !pending_.job && loader_ != nullptr) Load(*loader_);
   if (pending_.job) {
@@ -161,8 +190,8 @@ bool ProjectPicture::Fill(gfx::Texture& texture, gfx::Texture::Use use) {
     }
     pending_ = {};
     if (result->done) {
-      Write(texture, std::move(result->prepared));
-      return true;
+      if (!TakePixels(texture, std::move(result->prepared))) return true;
+      return writeForTheUse();
     }
     if (result->decode) {
       const std::atomic<bool> never{false};
@@ -191,24 +220,32 @@ bool ProjectPicture::TakePixels(gfx::Texture& texture, PreparedPicture prepared)
     return true;
   }
   GiveBackLevels(prepared);
-  ReportPictureLeftOut(
-      name_, prepared.error.empty() ? "its pixels are not what its header says" : prepared.error);
+  LeaveOut(prepared.error.empty() ? "its pixels are not what its header says" : prepared.error);
   return false;
 }
 
-void ProjectPicture::WriteTaken(gfx::Texture& texture, size_t bytes) {
-  // Into the memory of a picture written before, rather than new memory the driver clears.
-  if (rowsWritten_ == 0 && lender_) lender_(texture);
+void ProjectPicture::LeaveOut(const std::string& why) {
+  leftOut_ = true;
+  ReportPictureLeftOut(name_, why);
+}
+
+size_t ProjectPicture::WriteTaken(gfx::Texture& texture, size_t bytes) {
   const std::vector<uint8_t>& level = decoded_->levels.front();
   const uint32_t height = texture.Height();
+  const uint32_t pitch = texture.FormatInfo().Pitch(texture.Width());
+  const size_t wholeBytes = size_t(pitch) * texture.FormatInfo().Rows(height);
+  const uint32_t rows =
+      texture.WritesRows()
+          ? uint32_t(std::min<size_t>(bytes / pitch, size_t(height - rowsWritten_)))
+          : (bytes >= wholeBytes || bytes == FileWrites::kAFrame ? height : 0);
+  if (rows == 0) return 0;
+  // Into the memory of a picture written before, rather than new memory the driver clears.
+  if (rowsWritten_ == 0 && lender_) lender_(texture);
   bool written = false;
   if (texture.WritesRows()) {
-    const uint32_t pitch = texture.FormatInfo().Pitch(texture.Width());
-    const uint32_t count =
-        uint32_t(std::clamp<size_t>(bytes / pitch, 1, size_t(height - rowsWritten_)));
-    written = gfx::Succeeded(texture.WriteRows(0, rowsWritten_, count,
+    written = gfx::Succeeded(texture.WriteRows(0, rowsWritten_, rows,
                                                level.data() + size_t(rowsWritten_) * pitch, pitch));
-    rowsWritten_ += count;
+    rowsWritten_ += rows;
   } else {
     written = gfx::Succeeded(gfx::image::StoreLevel(&texture, 0, level));
     rowsWritten_ = height;
@@ -217,9 +254,11 @@ void ProjectPicture::WriteTaken(gfx::Texture& texture, size_t bytes) {
     // What the lent storage held is not this picture's.
     texture.ReleaseLevels();
     rowsWritten_ = height;
-    ReportPictureLeftOut(name_, "its pixels are not what its header says");
+    LeaveOut("its pixels are not what its header says");
   }
-  if (rowsWritten_ < height) return;
-  GiveBackLevels(*decoded_);
-  decoded_.reset();
+  if (rowsWritten_ >= height) {
+    GiveBackLevels(*decoded_);
+    decoded_.reset();
+  }
+  return texture.WritesRows() ? size_t(rows) * pitch : wholeBytes;
 }

@@ -21,10 +21,12 @@
 // picture file the project names), made a texture when an object asks for it and given memory only
 // while it is needed. When the picture's header tells its size (JPEG, PNG and DDS), the texture is
 // made without storage; its pixels are decoded by the loader, ahead of the slide that shows them,
-// and written when something first uses the texture once they are decoded. A draw never waits for
-// them: until they are, the texture draws as zero bytes (transparent black, or black for a picture
-// without alpha), holding nothing, and the first draw after writes them (a lock or a read, which
-// needs them, waits). A picture that no loader was given is decoded at once when first used.
+// and written into it a piece at a time (FileWrites: what a frame writes of all pictures is
+// bounded), before the slide shows or by the draws that find them decoded. A draw never waits for
+// them: until they are written whole, the texture draws as zero bytes (transparent black, or
+// black for a picture without alpha), never in part (a lock or a read, which needs them, waits
+// and writes them at once). A picture that no loader was given is decoded at once when first
+// used.
 // Release gives the memory back; the texture stays the same object and is made again, the same,
 // when it is used again. A picture whose header does not tell is decoded in full when its texture
 // is made, to be known, and then holds nothing until it is needed like the rest. Device's thread
@@ -54,9 +56,21 @@ class ProjectPicture : public std::enable_shared_from_this<ProjectPicture> {
   // that is the first slide's pictures decoded while the device is made.
   void Load(PictureLoader& loader);
   // Writes up to `bytes` of the pixels the loader has decoded into the texture, when it has and
-  // nothing wrote them yet, so that a large picture is written over a few frames (a draw writes
-  // the rest); answers whether it wrote any.
-  bool WriteSome(size_t bytes);
+  // nothing wrote them yet, so that a large picture is written over a few frames; answers the
+  // bytes it wrote. A picture that cannot be written in pieces (a DDS of a compressed format) is
+  // written whole when `bytes` hold it, or are a whole frame's (FileWrites::kAFrame).
+  size_t WriteSome(size_t bytes);
+  // Whether the picture is whole in its texture, or left out: nothing of it is still to come.
+  bool Ready() const;
+  // Makes a picture whose texture is made whole in it now, as a read of its texture does: the
+  // loader's decoding taken (waited for while it is in work), or the picture decoded at once.
+  void WriteNow();
+  // The bytes its texture holds once written, as its header tells (0 when it does not).
+  size_t Bytes() const;
+  // What its lines call it.
+  const std::string& Name() const { return name_; }
+  // Its decoding, when it waits for the loader, goes before every other that waits.
+  void DecodeFirst();
   // Drops the decoded pixels or their decoding in work.
   void DropLoad();
   // DropLoad, and the texture gives its storage back.
@@ -75,8 +89,10 @@ class ProjectPicture : public std::enable_shared_from_this<ProjectPicture> {
   // Takes decoded pixels to write; false, with the picture left out with its line, when they are
   // not what its header says.
   bool TakePixels(gfx::Texture& texture, PreparedPicture prepared);
-  // Writes up to `bytes` more of the pixels taken (a texture that is not written in pieces: all).
-  void WriteTaken(gfx::Texture& texture, size_t bytes);
+  // Writes up to `bytes` more of the pixels taken (see WriteSome); answers the bytes written.
+  size_t WriteTaken(gfx::Texture& texture, size_t bytes);
+  // Leaves the picture out, with its line.
+  void LeaveOut(const std::string& why);
 
   PictureBytes bytes_;
   std::string name_;
@@ -88,6 +104,7 @@ class ProjectPicture : public std::enable_shared_from_this<ProjectPicture> {
   };
   std::optional<Header> header_;
   bool made_ = false;
+  bool leftOut_ = false;
   TextureRef ref_;
   struct Pending {
     PictureLoader* loader = nullptr;

@@ -21,10 +21,15 @@ std::string RecordPictureName(const ResourceDataRecord& record) {
   return PictureName(record.path, record.resourceId, record.module);
 }
 
+// How lines call a module's mesh (the player's own with no module named).
+std::string ModuleMeshName(const ResourceDataRecord& record) {
+  return "the .x mesh " + std::to_string(record.resourceId) + " of " +
+         (record.module.empty() ? std::string("the player") : ToUtf8(record.module));
+}
+
 // One line for a module's mesh that is left out, as the lines of .x meshes read.
 void ReportModuleMeshLeftOut(const ResourceDataRecord& record, const std::string& why) {
-  ReportErrorOnce("the .x mesh " + std::to_string(record.resourceId) + " of " +
-                  ToUtf8(record.module) + " cannot be loaded: " + why);
+  ReportErrorOnce(ModuleMeshName(record) + " cannot be loaded: " + why);
 }
 
 // The key of a record's module picture: its module's file name, as modules are kept, and the
@@ -112,41 +117,83 @@ TextureRef TextureCache::LinkTexture(const ResourceDataRecord& record, std::stri
   return entry;
 }
 
+std::shared_ptr<ProjectPicture> TextureCache::HeldPicture(const LinkKey& key, std::string name,
+                                                          bool standsIn,
+                                                          const std::function<PictureFound()>& find,
+                                                          std::string& error) {
+  if (const auto refused = refusedPictures_.find(key); refused != refusedPictures_.end()) {
+    if (!standsIn) error = refused->second;
+    return nullptr;
+  }
+  const auto& pictures = pictures_.Pictures(key);
+  if (!pictures.empty() && pictures.front()) return pictures.front();
+  PictureFound found = find();
+  if (!found.bytes) {
+    if (!standsIn) error = found.why;
+    if (found.keepRefusal) refusedPictures_.emplace(key, std::move(found.why));
+    return nullptr;
+  }
+  return pictures_.AddPicture(key, std::move(*found.bytes), std::move(name));
+}
+
 TextureRef TextureCache::StoredPicture(const LinkKey& key, std::string name, bool standsIn,
                                        const std::function<PictureFound()>& find,
                                        std::string& error) {
-  if (const auto refused = refusedPictures_.find(key); refused != refusedPictures_.end()) {
-    if (!standsIn) error = refused->second;
-    return CreateTextureFromBytes({});
-  }
-  const auto& pictures = pictures_.Pictures(key);
-  std::shared_ptr<ProjectPicture> picture = pictures.empty() ? nullptr : pictures.front();
-  if (!picture) {
-    PictureFound found = find();
-    if (!found.bytes) {
-      if (!standsIn) error = found.why;
-      if (found.keepRefusal) refusedPictures_.emplace(key, std::move(found.why));
-      return CreateTextureFromBytes({});
-    }
-    picture = pictures_.AddPicture(key, std::move(*found.bytes), std::move(name));
-  }
+  const std::shared_ptr<ProjectPicture> picture =
+      HeldPicture(key, std::move(name), standsIn, find, error);
+  if (!picture) return CreateTextureFromBytes({});
   pictures_.Asked(key);
   return picture->Texture(&error);
+}
+
+TextureCache::PictureFound TextureCache::FindModulePicture(const res::Module& module,
+                                                           const ResourceDataRecord& record) {
+  const auto place = module.Locate(u"DDS", ResourceIdOf(record.resourceId));
+  if (!place)
+    return {std::nullopt, WhyNoModulePicture({}, &module, ResourceIdOf(record.resourceId))};
+  if (std::string why = WhyModulePictureRefused(*place); !why.empty())
+    return {std::nullopt, std::move(why)};
+  return {PictureBytes(place->held, place->region), {}};
+}
+
+TextureCache::PictureFound TextureCache::FindPictureFile(const ResourceDataRecord& record) {
+  const std::filesystem::path path = sys::ToPath(record.path);
+  std::string why;
+  const FileRegion file = FileRegion::WholeFile(path, &why);
+  if (why.empty()) why = WhyNoPicture(PictureBytes({}, file), "file");
+  if (!why.empty()) return {std::nullopt, std::move(why), false};
+  return {PictureBytes::File(path, file.Size()), {}};
 }
 
 TextureRef TextureCache::ModuleTexture(const res::Module& module, const ResourceDataRecord& record,
                                        std::string& error) {
   return StoredPicture(
       ModulePictureKey(record), RecordPictureName(record), record.Carries(),
-      [&]() -> PictureFound {
-        const auto place = module.Locate(u"DDS", ResourceIdOf(record.resourceId));
-        if (!place)
-          return {std::nullopt, WhyNoModulePicture({}, &module, ResourceIdOf(record.resourceId))};
-        if (std::string why = WhyModulePictureRefused(*place); !why.empty())
-          return {std::nullopt, std::move(why)};
-        return {PictureBytes(place->held, place->region), {}};
-      },
-      error);
+      [&] { return FindModulePicture(module, record); }, error);
+}
+
+void TextureCache::AskAhead(const ResourceDataRecord& record) {
+  std::string unused;
+  if (!record.path.empty()) {
+    if (record.Carries()) return;
+    const LinkKey key = FilePictureKey(record);
+    if (const auto picture = HeldPicture(
+            key, RecordPictureName(record), false, [&] { return FindPictureFile(record); },
+            unused)) {
+      (void)picture->Texture(&unused);
+      pictures_.Asked(key);
+    }
+    return;
+  }
+  const res::Module* module = nullptr;
+  if (record.module.empty() || !GetModule(record.module, module) || module == nullptr) return;
+  const LinkKey key = ModulePictureKey(record);
+  if (const auto picture = HeldPicture(
+          key, RecordPictureName(record), true, [&] { return FindModulePicture(*module, record); },
+          unused)) {
+    (void)picture->Texture(&unused);
+    pictures_.Asked(key);
+  }
 }
 
 void TextureCache::Asked(const ResourceDataRecord& record) {
@@ -154,8 +201,8 @@ void TextureCache::Asked(const ResourceDataRecord& record) {
   if (!record.path.empty() && !record.Carries()) pictures_.Asked(FilePictureKey(record));
 }
 
-void TextureCache::ShowSlides(const ComingSlides& coming) {
-  pictures_.Show(SlideAt(coming, 0), SlideAt(coming, 1));
+void TextureCache::ShowSlides(const ComingSlides& coming, size_t ahead) {
+  pictures_.Show(coming, ahead);
   meshReading_.ShowSlides(coming);
 }
 
@@ -169,15 +216,7 @@ TextureRef TextureCache::GetFileTexture(const ResourceDataRecord& record) {
 TextureRef TextureCache::FileTexture(const ResourceDataRecord& record, std::string& error) {
   return StoredPicture(
       FilePictureKey(record), RecordPictureName(record), false,
-      [&]() -> PictureFound {
-        const std::filesystem::path path = sys::ToPath(record.path);
-        std::string why;
-        const FileRegion file = FileRegion::WholeFile(path, &why);
-        if (why.empty()) why = WhyNoPicture(PictureBytes({}, file), "file");
-        if (!why.empty()) return {std::nullopt, std::move(why), false};
-        return {PictureBytes::File(path, file.Size()), {}};
-      },
-      error);
+      [&] { return FindPictureFile(record); }, error);
 }
 
 bool TextureCache::GetModule(const zkw_string& name, const res::Module*& out, std::string* why) {
@@ -219,8 +258,9 @@ MeshRequest TextureCache::LoadModelForLink(const ResourceDataRecord& record, uin
   }
   const std::string key =
       readable ? ModuleMeshKey(record.module, record.resourceId) : OwnMeshKey(id);
-  const auto resource = [&found, &budget] {
-    return MemoryMeshSource(std::vector<uint8_t>(found->begin(), found->end()), budget);
+  const auto resource = [&found, &budget, &record] {
+    return MemoryMeshSource(ModuleMeshName(record),
+                            std::vector<uint8_t>(found->begin(), found->end()), budget);
   };
   if (!record.Carries()) return meshReading_.Ask(key, stride, resource);
   if (readable) {

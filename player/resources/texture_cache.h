@@ -1,11 +1,14 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/archive/data_records.h"
 #include "core/com_ref.h"
@@ -61,10 +64,16 @@ class TextureCache {
   // An object asked again for the picture of a record that GetLinkTexture made before: a module
   // picture or a picture file becomes the asking slide's (PictureStore::Asked).
   void Asked(const ResourceDataRecord& record);
+  // An object that will show on the asking slide names the picture of `record`: a picture file or
+  // a module's picture becomes that slide's, to be read ahead with it, its texture made (holding
+  // nothing until it is written).
+  void AskAhead(const ResourceDataRecord& record);
   // The show has come to the first of `coming`: the pictures of modules and files of the first
-  // two are made ready, the others' go (PictureStore::Show), and the meshes are read for the
-  // slides near it.
-  void ShowSlides(const ComingSlides& coming);
+  // two, and of those after them that fit in `ahead` bytes, are made ready, the others' go
+  // (PictureStore::Show), and the meshes are read for the slides near it (MeshReading).
+  void ShowSlides(const ComingSlides& coming, size_t ahead = PictureStore::AheadBytes());
+  // What the meshes asked for `slide` that are not read yet are called (MeshReading::Late).
+  std::vector<std::string> LateMeshes(const void* slide) const { return meshReading_.Late(slide); }
   // The pictures of named modules and picture files that GetLinkTexture made: a module's under
   // its file name and resource id, a file's under its path and kFilePictureId.
   const PictureStore& Pictures() const { return pictures_; }
@@ -91,8 +100,12 @@ class TextureCache {
   // nothing stands in, says so in one line that names the mesh by its id and module.
   // Without a device nothing is read: the answer is read already, with no mesh.
   [[nodiscard]] MeshRequest LoadModelForLink(const ResourceDataRecord& record, uint32_t stride);
-  // Waits until no mesh is being read and none waits that a slide near the show wants.
-  void WaitForMeshes() { meshReading_.WaitForAll(); }
+  // Waits until no mesh is being read and none waits that a slide near the show wants, `limit` at
+  // most (by default a bound that only a reading that never ends passes); false when the limit
+  // came first.
+  bool WaitForMeshes(std::chrono::milliseconds limit = std::chrono::minutes(5)) {
+    return meshReading_.WaitForAll(limit);
+  }
 
  private:
   // GetLinkTexture and GetFileTexture without their line: why bytes that were decoded gave no
@@ -110,11 +123,19 @@ class TextureCache {
     std::string why;
     bool keepRefusal = true;
   };
-  // The texture of the store's picture under `key`, named `name` in its lines, added from what
-  // `find` answers the first time; a refusal goes to `error` unless `standsIn` (the record's own
-  // bytes stand in for it).
+  // The store's picture under `key`, named `name` in its lines, added from what `find` answers the
+  // first time; null when it is refused, the refusal in `error` unless `standsIn` (the record's
+  // own bytes stand in for it).
+  std::shared_ptr<ProjectPicture> HeldPicture(const LinkKey& key, std::string name, bool standsIn,
+                                              const std::function<PictureFound()>& find,
+                                              std::string& error);
+  // The texture of HeldPicture's picture, which becomes the asking slide's.
   TextureRef StoredPicture(const LinkKey& key, std::string name, bool standsIn,
                            const std::function<PictureFound()>& find, std::string& error);
+  // Where the picture of a record in a named module, and the picture file a record names, are.
+  static PictureFound FindModulePicture(const res::Module& module,
+                                        const ResourceDataRecord& record);
+  static PictureFound FindPictureFile(const ResourceDataRecord& record);
 
   std::map<int, ComRef<gfx::Texture>> builtinTextures_;
   std::map<uint32_t, TextureRef> ownTextures_;  // the player's own pictures, by record id

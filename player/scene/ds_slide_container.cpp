@@ -8,6 +8,7 @@
 #include "platform/gfx/device.h"
 #include "player/device/device_values.h"
 #include "player/document/asking_slide.h"
+#include "player/document/doc_res_manager.h"
 #include "player/render/device_desc.h"
 #include "player/render/quad_corners.h"
 #include "renderers/light/ds_2d_light.h"
@@ -143,6 +144,8 @@ void DS_SlideContainer::Start() {
 
 void DS_SlideContainer::AskAhead(std::vector<std::shared_ptr<const void>>& holds) const {
   const AskingSlide asking(this);
+  if (DS_DocResManager* document = CurrentDocument(); document != nullptr && renderer)
+    document->AskAhead(renderer->backgroundLink);
   for (const auto* saved : {&savedObjects, &savedExtraObjects})
     for (const auto& d : *saved)
       if (d) d->AskAhead(holds);

@@ -52,8 +52,9 @@ class DS_SlideContainer : public DS_IOF_Item {
   void Release();
   // Whether Start has made the run-time objects and Release has not let them go.
   bool Started() const { return started_; }
-  // Asks the document for what the objects will ask of it that takes long to read, for this
-  // slide, without making them (DS_ABObj_Constructor::AskAhead); `holds` keep it asked.
+  // Asks the document for what the renderer's picture and the objects will ask of it that takes
+  // long to read, for this slide, without making them (DS_ABObj_Constructor::AskAhead); `holds`
+  // keep it asked.
   void AskAhead(std::vector<std::shared_ptr<const void>>& holds) const;
   // Background, then `objects` from the last to the first, through the renderer.
   void RenderPass(const RuntimeObjectList& objects, int arg);

@@ -20,6 +20,7 @@
 #include "player/render/fit_mode.h"
 #include "player/render/render_context.h"
 #include "player/scene/ds_slide_container.h"
+#include "player/shell/error_report.h"
 #include "player/shell/process_memory.h"
 #include "renderers/light/ds_2d_light.h"
 
@@ -84,6 +85,8 @@ void DS_SlideShow_Light::Update(double time) {
   TickChronoClock(ChronoTlsSlot::Get(), time);
   currentTime = time;
   StartSlideTimeWhenShown(time);
+  // Until its first frame is drawn, the slide's time stays at its start.
+  if (firstFrameDue_) slideStart = time - firstFrameOffset_;
 
   if (currentSlide && fadeOverlay) {
     if (PlayableCount() >= 2) {
@@ -97,7 +100,7 @@ void DS_SlideShow_Light::Update(double time) {
         currentSlide->SetObjectsActive(false);
         const size_t next = NextPlayable(nextSlide);
         currentSlide = slides[next];
-        slideStart = time;
+        firstFrameOffset_ = 0;
         nextSlide = next + 1 < slides.size() ? static_cast<unsigned>(next + 1) : 0;
         RestartSlide();
         slide = currentSlide.Get();
@@ -125,7 +128,7 @@ void DS_SlideShow_Light::Update(double time) {
       return;
     }
     currentSlide = slides[first];
-    slideStart = time - currentSlide->fadeIn.Value();
+    firstFrameOffset_ = currentSlide->fadeIn.Value();
     nextSlide = first + 1 < slides.size() ? static_cast<unsigned>(first + 1) : 0;
     RestartSlide();
     fadeOverlay = std::make_unique<ColorQuadMesh>();
@@ -134,10 +137,6 @@ void DS_SlideShow_Light::Update(double time) {
     fadeAlpha_ = 0.0f;
   }
 
-  if (firstFrameDue_) {
-    firstFrameDue_ = false;
-    firstFrameAt_ = time;
-  }
   const float e = static_cast<float>(time - slideStart);
   DS_SafePtr<DS_SlideContainer> slide = currentSlide;
   if (DS_SafePtr<DS_2D_Light> r = slide->renderer) r->Update(e);
@@ -148,11 +147,31 @@ void DS_SlideShow_Light::Update(double time) {
   }
 }
 
+bool DS_SlideShow_Light::Holding() {
+  if (!firstFrameDue_ || holdOver_ || !currentSlide) return false;
+  DS_DocResManager* document = CurrentDocument();
+  if (document == nullptr) return false;
+  const std::vector<std::string> late = document->LateFiles(currentSlide.Get());
+  if (late.empty()) return false;
+  if (currentTime - restartedAt_ < kLongestHold) return true;
+  holdOver_ = true;
+  std::string names;
+  for (const std::string& name : late)
+    names += (names.empty() ? "" : ", ") + name;
+  ReportError(SlideName(*currentSlide) + " shows without what was not ready after " +
+              std::to_string(int(kLongestHold)) + " s: " + names);
+  return false;
+}
+
 void DS_SlideShow_Light::Render(int arg) {
   DS_SafePtr<DS_SlideContainer> slide = currentSlide;
   if (!slide) return;
   DS_SafePtr<DS_2D_Light> r = slide->renderer;
-  if (!r) return;
+  if (!r || Holding()) return;
+  if (firstFrameDue_) {
+    firstFrameDue_ = false;
+    firstFrameAt_ = currentTime;
+  }
   // The whole frame's draws take from one budget: the renderer's own (its Compose, the fade) are
   // made whole, and its objects take what fits (DS_2D_Light::DrawFrame). Its screen is the slide's
   // picture as the window shows it, so that the slide costs the same at every window size.
@@ -201,8 +220,11 @@ void DS_SlideShow_Light::RestartSlide() {
   if (!slide) return;
   firstFrameDue_ = true;
   firstFrameAt_.reset();
+  restartedAt_ = currentTime;
+  holdOver_ = false;
+  slideStart = currentTime - firstFrameOffset_;
   const ComingSlides coming = Coming();
-  madeAtRestart_ = MakeComingSlides(coming);
+  MakeComingSlides(coming);
   slide->FindItsOwnObjectsFirst();
   AskAhead(coming);
   if (DS_DocResManager* document = CurrentDocument()) document->ShowSlides(coming);
@@ -213,11 +235,15 @@ void DS_SlideShow_Light::RestartSlide() {
   DS_SafePtr<DS_2D_Light> r = slide->renderer;
   if (!r) return;
   // What the frame's budget decides for the slide holds from this first frame to its last.
-  const auto at = std::find(slides.begin(), slides.end(), slide);
-  r->BudgetSlide().Restart("slide " + std::to_string(at - slides.begin()) + " " +
-                           QuoteForLog(slide->name.Value()));
+  r->BudgetSlide().Restart(SlideName(*slide));
   ShowSlide(*r, slide->objects);
   slide->SetObjectsActive(true);
+}
+
+std::string DS_SlideShow_Light::SlideName(const DS_SlideContainer& slide) const {
+  const auto at = std::find_if(slides.begin(), slides.end(),
+                               [&slide](const auto& each) { return each.Get() == &slide; });
+  return "slide " + std::to_string(at - slides.begin()) + " " + QuoteForLog(slide.name.Value());
 }
 
 ComingSlides DS_SlideShow_Light::Coming() const {
@@ -259,7 +285,7 @@ void DS_SlideShow_Light::MakeFirstSlides() {
   MakeComingSlides(ComingFrom(slides[first].Get(), first + 1 < slides.size() ? first + 1 : 0));
 }
 
-bool DS_SlideShow_Light::MakeComingSlides(const ComingSlides& coming) {
+void DS_SlideShow_Light::MakeComingSlides(const ComingSlides& coming) {
   const auto made = coming.begin() + ptrdiff_t(std::min(coming.size(), kMadeSlides));
   const auto needed = [&](const DS_SlideContainer* slide) {
     return std::any_of(coming.begin(), made,
@@ -274,14 +300,9 @@ bool DS_SlideShow_Light::MakeComingSlides(const ComingSlides& coming) {
     slide->Release();
   }
   if (released) ReturnFreedMemoryToTheSystem();
-  bool madeOne = false;
   for (auto at = coming.begin(); at != made; ++at)
     for (const auto& slide : slides)
-      if (slide.Get() == at->slide && !slide->Started()) {
-        slide->Start();
-        madeOne = true;
-      }
-  return madeOne;
+      if (slide.Get() == at->slide && !slide->Started()) slide->Start();
 }
 
 void DS_SlideShow_Light::AskAhead(const ComingSlides& coming) {
@@ -319,11 +340,8 @@ void DS_SlideShow_Light::JumpTo(unsigned index) {
   if (currentSlide) currentSlide->SetObjectsActive(false);
   currentSlide = slides[index];
   nextSlide = index + 1 < slides.size() ? index + 1 : 0;
-  slideStart = currentTime;
+  firstFrameOffset_ = 0;
   RestartSlide();
-  // Making a slide takes time that the slide's fade-in and length must not lose: until the next
-  // update it counts as one clock step at most, as a slow first frame does.
-  if (madeAtRestart_) firstFrameAt_ = currentTime;
 }
 
 void ReadSlides(DS_IOF_Archive& archive, std::vector<DS_SafePtr<DS_SlideContainer>>& slides) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/ds_safe_ptr.h"
@@ -23,19 +24,21 @@ class RenderContext;
 // fade overlay on top. Main thread only.
 //
 // The first slide opens without a fade; every later one fades in from black, holds, fades out and
-// gives way to the next (after the last the first follows again). A slide's time runs from when
-// its first frame shows: however long that frame took to make, the next one is at most
-// kMaxClockStep later in the slide, so that a slow first frame takes nothing of its fade-in or
-// its length. A slide whose mode is
+// gives way to the next (after the last the first follows again). A slide's first frame waits
+// until the files it shows (its pictures and meshes, DS_DocResManager::LateFiles) are ready,
+// kLongestHold at most: meanwhile nothing is drawn (Holding), the last frame stays on screen, and
+// past it the slide shows with one line that names what was late, each late file drawn when it
+// is ready. A slide's time runs from when its first frame shows: however long that frame took to
+// make, the next one is at most kMaxClockStep later in the slide, so that a slow first frame
+// takes nothing of its fade-in or its length. A slide whose mode is
 // DS_SlideContainer::kStays stays until a jump; a show of one slide never fades. Slide entries
 // without a slide or without a renderer are passed over; with none playable nothing is drawn.
 //
 // Only the slide that shows and the one that follows it are made (DS_SlideContainer::Start);
 // each slide change makes the new follower and lets every other slide go (Release), so that
 // what the objects hold follows the show, not its length; what a slide let go goes back to the
-// system at once (ReturnFreedMemoryToTheSystem). A jump makes its slide at once; when it
-// had to make a slide, the time until the next update counts as one clock step at most, so that
-// making it takes nothing of the slide's fade-in or its length either.
+// system at once (ReturnFreedMemoryToTheSystem). A jump makes its slide at once, and shows it as a
+// slide change does.
 class DS_SlideShow_Light : public DS_IOF_Item {
  public:
   static constexpr uint32_t kVersion = 2;
@@ -47,7 +50,8 @@ class DS_SlideShow_Light : public DS_IOF_Item {
 
   // "DS_SlideShow_Light" version 2: the slides, the playlist, the setting.
   bool Save(DS_IOF_Archive& archive) const override;
-  // The current slide and the fade overlay; `arg` is handed on to the slide's pass.
+  // The current slide and the fade overlay; `arg` is handed on to the slide's pass. Nothing while
+  // the slide's first frame waits for its files (Holding).
   virtual void Render(int arg);
   // Every slide drops its device objects.
   virtual void OnLostDevice();
@@ -87,6 +91,13 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   // The overlay's alpha: 0 shows the slide, 1 hides it in black.
   float FadeAlpha() const { return fadeAlpha_; }
 
+  // The longest a slide's first frame waits for its files.
+  static constexpr double kLongestHold = 10;
+  // Whether the current slide's first frame waits for its files now: they are not all ready, and
+  // it has waited less than kLongestHold. The call that finds it has waited that long says what
+  // was late, in one line.
+  bool Holding();
+
   DS_SafePtr<DS_SlideContainer> currentSlide;
   std::vector<DS_SafePtr<DS_SlideContainer>> slides;
   std::vector<DS_SafePtr<DS_AudioFile>> playlist;
@@ -104,26 +115,30 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   size_t NextPlayable(size_t from) const;
   // The slides coming when `showing` shows and the slide after it is looked for from `next` on.
   ComingSlides ComingFrom(const DS_SlideContainer* showing, size_t next) const;
-  // The first kMadeSlides of `coming` are made, every other slide lets its objects go; answers
-  // whether a slide had to be made.
-  bool MakeComingSlides(const ComingSlides& coming);
+  // The first kMadeSlides of `coming` are made, every other slide lets its objects go.
+  void MakeComingSlides(const ComingSlides& coming);
   // The slides of `coming` after those made that show within kAskAheadSeconds ask ahead; the
   // others let what they asked ahead go.
   void AskAhead(const ComingSlides& coming);
-  // At the update after the one that drew a slide's first frame (or after a jump that made a
-  // slide): the time since that update counts as one clock step at most, and the slide starts
-  // that much later.
+  // At the update after the one that drew a slide's first frame: the time since that update
+  // counts as one clock step at most, and the slide starts that much later.
   void StartSlideTimeWhenShown(double time);
   size_t PlayableCount() const;
   void SetFade(float alpha);
 
+  // The current slide's name in lines: its place and its name.
+  std::string SlideName(const DS_SlideContainer& slide) const;
+
   float fadeAlpha_ = 0.0f;
-  // The current slide restarted, and the next update draws its first frame.
+  // The current slide restarted, and its first frame is not drawn yet: its time stays at
+  // firstFrameOffset_ (its fade-in for the first slide, which opens without one; else 0).
   bool firstFrameDue_ = false;
-  // The time of the update that drew the current slide's first frame, until the next update.
+  double firstFrameOffset_ = 0;
+  // The time of the update before the current slide's first frame, until the next update.
   std::optional<double> firstFrameAt_;
-  // The last RestartSlide made a slide (MakeComingSlides).
-  bool madeAtRestart_ = false;
+  // When the current slide restarted, and whether its wait for its files is over.
+  double restartedAt_ = 0;
+  bool holdOver_ = false;
   // What the slides not made asked ahead, by slide.
   std::map<const void*, std::vector<std::shared_ptr<const void>>> askedAhead_;
 };

@@ -5,6 +5,7 @@
 #include <climits>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "core/ds_error.h"
@@ -15,6 +16,7 @@
 #include "platform/ending/player_ending.h"
 #include "platform/gfx/device.h"
 #include "platform/res/resource_module.h"
+#include "platform/sys/background_work.h"
 #include "platform/sys/command_line.h"
 #include "platform/sys/temp_directory.h"
 #include "player/scene/ds_slide_container.h"
@@ -45,6 +47,10 @@ bool DeviceLost() {
 }
 
 void RunFrame() {
+  // A frame drawn holds the work beside it back; one that draws nothing while a slide waits for
+  // its files leaves the processor to that work.
+  std::optional<sys::FrameDrawn> drawn;
+  if (!app::DXUTIsRenderingPaused()) drawn.emplace();
   app::DXUTRender3DEnvironment();
 }
 

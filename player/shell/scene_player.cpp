@@ -21,6 +21,7 @@
 #include "player/render/fit_mode.h"
 #include "player/render/render_context.h"
 #include "player/render/shared_targets.h"
+#include "player/resources/file_writes.h"
 #include "player/resources/texture_cache.h"
 #include "player/scene/ds_slide_container.h"
 #include "player/scene/ds_slide_show_light.h"
@@ -154,9 +155,13 @@ bool OpenProjectAndStart(app::Window* window, const std::optional<std::filesyste
 
 void PlayerFrameMove(double time) {
   ScenePlayer& player = GetScenePlayer();
+  FileWrites::NextFrame();
   if (player.scene) player.scene->Update(time);
-  // What a slide change draws is written before it comes, one picture a frame.
+  // What a slide change draws is written before it comes, a few megabytes a frame.
   if (DS_DocResManager* document = CurrentDocument()) document->WriteDecodedPicture();
+  // While a slide's first frame waits for its files, the last frame drawn stays on screen and
+  // the frames cost the reading nothing.
+  app::DXUTPauseRendering(player.scene && player.scene->Holding());
 }
 
 gfx::HResult PlayerResetDevice() {

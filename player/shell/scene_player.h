@@ -78,7 +78,8 @@ bool OpenProjectAndStart(app::Window* window, const std::optional<std::filesyste
 // Starts decoding the stored picture of the first slide that can play, before the device exists.
 void DecodeFirstSlidePictures(const DS_SlideShow_Light& scene);
 
-// One frame's animation at absolute time `time` (seconds).
+// One frame's animation at absolute time `time` (seconds); rendering pauses while the slide's
+// first frame waits for its files (DS_SlideShow_Light::Holding).
 void PlayerFrameMove(double time);
 // After a device reset: the program's own project is read again and restarts (a reload that
 // fails ends the player with exit code 1); for a project file the showing slide's renderer

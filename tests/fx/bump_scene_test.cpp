@@ -57,7 +57,7 @@ class BumpSceneTest : public FxTest {
     scene_ = LoadProjectFromMemory(bytes);
     scene_->MakeFirstSlides();
     scene_->Update(t);
-    if (DS_DocResManager* document = CurrentDocument()) document->FinishDecodingPictures();
+    if (DS_DocResManager* document = CurrentDocument()) document->FinishFiles();
     EXPECT_EQ(device_->BeginScene(), gfx::kOk);
     device_->Clear(0, nullptr, gfx::ClearFlags::Target, 0xFF000000, 1.0f, 0);
     scene_->Render(0);

@@ -16,6 +16,7 @@
 #include "platform/gfx/image/picture_decoder.h"
 #include "platform/gfx/image/resample.h"
 #include "platform/gfx/texture_format.h"
+#include "platform/sys/background_work.h"
 #include "platform/sys/file_paths.h"
 
 using namespace gfx;
@@ -119,7 +120,9 @@ PreparedPicture D3DXPreparePictureInMemory(std::span<const uint8_t> bytes, uint3
                                            uint32_t filter, uint32_t mipFilter, uint32_t colorKey,
                                            uint32_t maxWidth, uint32_t maxHeight,
                                            const std::atomic<bool>* stop) {
+  // Asked at each row: work beside the frames yields to them there too.
   const std::function<bool()> stopped = [stop] {
+    sys::YieldToFrames();
     return stop != nullptr && stop->load(std::memory_order_relaxed);
   };
   PreparedPicture prepared;

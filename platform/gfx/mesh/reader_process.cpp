@@ -11,7 +11,6 @@
 
 #include "platform/gfx/mesh/child_reply.h"
 #include "platform/gfx/mesh/fd_io.h"
-#include "platform/sys/background_work.h"
 #include "platform/sys/file_paths.h"
 
 extern char** environ;
@@ -102,9 +101,7 @@ std::filesystem::path ReaderProgram() {
 
 int StartReader(const std::filesystem::path& program, std::span<const std::string> arguments,
                 int input, int output, pid_t* child, std::span<const std::string> variables) {
-  const int error = SpawnSetup(input, output).Spawn(program, arguments, variables, child);
-  if (error == 0) sys::RunInTheBackground(*child);
-  return error;
+  return SpawnSetup(input, output).Spawn(program, arguments, variables, child);
 }
 
 namespace {

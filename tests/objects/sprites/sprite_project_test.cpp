@@ -89,7 +89,7 @@ TEST_F(SpriteProject, PresetsReadStartAndPlay) {
   int lit = 0;
   for (double t : {0.1, 0.2, 0.3, 0.4}) {
     scene_->Update(t);
-    if (DS_DocResManager* document = CurrentDocument()) document->FinishDecodingPictures();
+    if (DS_DocResManager* document = CurrentDocument()) document->FinishFiles();
     ASSERT_EQ(device_->BeginScene(), gfx::kOk);
     device_->Clear(0, nullptr, gfx::ClearFlags::Target, 0xFF000000, 1.0f, 0);
     scene_->Render(0);

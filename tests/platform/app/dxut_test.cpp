@@ -109,6 +109,24 @@ TEST_F(FrameworkTest, CreationAndFramesCallInOrder) {
   EXPECT_FLOAT_EQ(log_.elapsed[1], float(log_.times[1] - log_.times[0]));
 }
 
+// While rendering is paused, a frame moves and neither draws nor presents: the window keeps the
+// frame it shows.
+TEST_F(FrameworkTest, AFrameWhileRenderingIsPausedMovesAlone) {
+  ASSERT_EQ(app::DXUTCreateDevice(true), gfx::kOk);
+  Take();
+  const gfx::Device* device = app::DXUTGetD3D9Device();
+  app::DXUTRender3DEnvironment();
+  const uint64_t presented = device->Presented();
+  app::DXUTPauseRendering(true);
+  app::DXUTRender3DEnvironment();
+  EXPECT_EQ(Take(), (Calls{"move", "render", "move"}));
+  EXPECT_EQ(device->Presented(), presented);
+  app::DXUTPauseRendering(false);
+  app::DXUTRender3DEnvironment();
+  EXPECT_EQ(Take(), (Calls{"move", "render"}));
+  EXPECT_EQ(device->Presented(), presented + 1);
+}
+
 TEST_F(FrameworkTest, LossAndResetAroundFrames) {
   ASSERT_EQ(app::DXUTCreateDevice(true), gfx::kOk);
   Take();

@@ -49,6 +49,9 @@ void HoldOnAThread(Hold hold) {
     std::this_thread::yield();
 }
 
+// Generous: only a child that never ends takes it.
+constexpr std::chrono::milliseconds kHangLimit = 30s;
+
 // `sleep` for as long as a test runs: nothing but a kill ends it (it does not end with its
 // parent, as the .x reader does).
 pid_t StartSleeper() {
@@ -246,6 +249,8 @@ TEST(OwnChildren, AChildIsSignalledOnlyUntilItIsReaped) {
     const pid_t sleeper = StartSleeper();
     ASSERT_GT(sleeper, 0);
     child.Started(sleeper);
+    // A kill lost would leave the sleeper running: the test fails, and the child's end kills it.
+    ASSERT_TRUE(child.Ended(kHangLimit)) << "the kill asked before the start was lost";
     const ending::OwnChild::End end = child.Reap();
     EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == SIGKILL) << end.status;
     EXPECT_TRUE(child.Killed());
@@ -257,8 +262,7 @@ TEST(OwnChildren, AChildIsSignalledOnlyUntilItIsReaped) {
   char* argv[] = {program, nullptr};
   ASSERT_EQ(posix_spawn(&done, program, nullptr, nullptr, argv, environ), 0);
   child.Started(done);
-  while (!child.Ended(1000ms)) {
-  }
+  ASSERT_TRUE(child.Ended(kHangLimit)) << "/bin/true does not end";
   EXPECT_TRUE(child.Kill()) << "ended, not yet reaped: still its own";
   const ending::OwnChild::End end = child.Reap();
   EXPECT_TRUE(WIFEXITED(end.status)) << "it ended before the kill";

@@ -121,30 +121,37 @@ TEST_F(TexturesOnDemand, ADrawSamplesZeroBytesUntilTheFillerHasTheLevelsReady) {
   EXPECT_EQ(asked, (std::vector{Texture::Use::Sample, Texture::Use::Read}));
 }
 
-// A level written a few rows at a time holds its storage from the first rows on, and is drawn
-// only whole: a draw before its last row has the filler write the rest.
-TEST_F(TexturesOnDemand, ALevelWrittenInPiecesIsDrawnWhole) {
+// A level written a few rows at a time is drawn only whole: until its last row is written, a draw
+// samples zero bytes while the filler answers that the rest is not ready, and draws it whole once
+// the filler has written the rest. Its rows written in part hold their storage meanwhile.
+TEST_F(TexturesOnDemand, ALevelWrittenInPiecesIsDrawnOnlyWhole) {
   ComPtr<Texture> texture;
   ASSERT_EQ(device_->CreateTexture(2, 2, 1, 0, Format::A8R8G8B8, Pool::Managed, texture.Put()),
             kOk);
   int calls = 0;
+  bool rest = false;
   texture->SetFiller([&](Texture& t, Texture::Use) {
     ++calls;
+    if (!rest) return false;
     EXPECT_EQ(t.WriteRows(0, 1, 1, TexelBytes().data() + 8, 8), kOk);
     return true;
   });
   ASSERT_TRUE(texture->WritesRows());
   ASSERT_EQ(texture->WriteRows(0, 0, 1, TexelBytes().data(), 8), kOk);
   EXPECT_TRUE(texture->HasStorage());
+  EXPECT_FALSE(texture->Written());
+  EXPECT_EQ(Drawn(texture.Get()), std::vector<uint32_t>(4, 0)) << "never a level in part";
+  rest = true;
   EXPECT_EQ(Drawn(texture.Get()), kTexels);
-  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(texture->Written());
+  EXPECT_EQ(calls, 2);
 
   // Written to its last row, it is whole.
   texture->ReleaseLevels();
   ASSERT_EQ(texture->WriteRows(0, 0, 1, TexelBytes().data(), 8), kOk);
   ASSERT_EQ(texture->WriteRows(0, 1, 1, TexelBytes().data() + 8, 8), kOk);
   EXPECT_EQ(Drawn(texture.Get()), kTexels);
-  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(calls, 2);
   const StderrCapture refusal;
   EXPECT_NE(texture->WriteRows(0, 1, 2, TexelBytes().data(), 8), kOk) << "past the last row";
 }
@@ -179,14 +186,16 @@ TEST_F(TexturesOnDemand, StorageGoesToATextureOfTheSameSizeAndFormat) {
   giver->DefineUnwrittenLevels();
   EXPECT_FALSE(wider->TakeStorage(*giver));
   EXPECT_FALSE(other->TakeStorage(*giver));
+  const GLuint given = giver->GlName();
   ASSERT_TRUE(taker->TakeStorage(*giver));
   EXPECT_FALSE(giver->HasStorage());
   EXPECT_TRUE(taker->HasStorage());
-  EXPECT_EQ(TexturePixels(taker.Get()), kTexels) << "what the giver held, until written";
-  EXPECT_EQ(otherCalls, 0);
+  EXPECT_FALSE(taker->Written()) << "until its rows are";
   const std::vector<uint32_t> blue(4, kBlue);
-  ASSERT_EQ(taker->WriteLevel(0, blue.data(), 8), kOk);
+  ASSERT_EQ(taker->WriteRows(0, 0, 2, blue.data(), 8), kOk);
+  EXPECT_EQ(taker->GlName(), given) << "written into the storage it took";
   EXPECT_EQ(Drawn(taker.Get()), blue);
+  EXPECT_EQ(otherCalls, 0);
   EXPECT_EQ(Drawn(giver.Get()), kTexels);
   EXPECT_EQ(calls, 2);
   EXPECT_FALSE(taker->TakeStorage(*giver)) << "a texture that holds storage takes none";

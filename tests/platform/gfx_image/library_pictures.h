@@ -24,10 +24,9 @@ struct JpegLayout {
   int quality = 80;
 };
 
-// `pixels` (0xAARRGGBB) as a JPEG without alpha. CMYK stores the colour bytes as C, M and Y
-// (Adobe's inverted inks) and the alpha byte as K, so that its RGB is colour * alpha / 255.
-inline std::vector<uint8_t> LibJpeg(int width, int height, const Words& pixels,
-                                    const JpegLayout& layout) {
+// A JPEG of `layout` whose rows of `layout.components` bytes a pixel `fill(y, row)` writes.
+inline std::vector<uint8_t> WriteJpeg(int width, int height, const JpegLayout& layout,
+                                      const std::function<void(int y, uint8_t* row)>& fill) {
   jpeg_compress_struct c;
   jpeg_error_mgr errors;
   c.err = jpeg_std_error(&errors);
@@ -49,11 +48,7 @@ inline std::vector<uint8_t> LibJpeg(int width, int height, const Words& pixels,
   jpeg_start_compress(&c, TRUE);
   std::vector<uint8_t> row(size_t(width) * layout.components);
   while (c.next_scanline < c.image_height) {
-    for (int x = 0; x < width; ++x) {
-      const uint32_t p = pixels[c.next_scanline * width + x];
-      for (int k = 0; k < layout.components; ++k)
-        row[x * layout.components + k] = k == 3 ? uint8_t(p >> 24) : uint8_t(p >> (16 - 8 * k));
-    }
+    fill(int(c.next_scanline), row.data());
     JSAMPROW rows[] = {row.data()};
     jpeg_write_scanlines(&c, rows, 1);
   }
@@ -62,6 +57,19 @@ inline std::vector<uint8_t> LibJpeg(int width, int height, const Words& pixels,
   jpeg_destroy_compress(&c);
   std::free(buffer);
   return out;
+}
+
+// `pixels` (0xAARRGGBB) as a JPEG without alpha. CMYK stores the colour bytes as C, M and Y
+// (Adobe's inverted inks) and the alpha byte as K, so that its RGB is colour * alpha / 255.
+inline std::vector<uint8_t> LibJpeg(int width, int height, const Words& pixels,
+                                    const JpegLayout& layout) {
+  return WriteJpeg(width, height, layout, [&](int y, uint8_t* row) {
+    for (int x = 0; x < width; ++x) {
+      const uint32_t p = pixels[size_t(y) * size_t(width) + size_t(x)];
+      for (int k = 0; k < layout.components; ++k)
+        row[x * layout.components + k] = k == 3 ? uint8_t(p >> 24) : uint8_t(p >> (16 - 8 * k));
+    }
+  });
 }
 
 // The layout of a PNG to write.

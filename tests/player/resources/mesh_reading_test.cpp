@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "player/document/asking_slide.h"
-#include "player/resources/reader_pace.h"
 
 namespace {
 
@@ -31,7 +30,7 @@ class Record {
   // gate is shut (or until its reader is killed, as a reader process would end), and gives a
   // mesh unless it was killed, which it notes.
   MeshSource Reading(std::string name, uint64_t bytes = 100, bool gated = false) {
-    return {[bytes] { return bytes; },
+    return {name, [bytes] { return bytes; },
             [this, name, gated](ending::OwnChild& reader) -> std::optional<gfx::Mesh> {
               std::unique_lock lock(mutex_);
               started_.push_back(name);
@@ -46,10 +45,10 @@ class Record {
             }};
   }
 
-  // Waits until `count` readings have started.
-  void AwaitStarts(size_t count) {
+  // Waits until `count` readings have started, kHangLimit at most; false when they have not.
+  [[nodiscard]] bool AwaitStarts(size_t count) {
     std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, kHangLimit, [&] { return started_.size() >= count; });
+    return changed_.wait_for(lock, kHangLimit, [&] { return started_.size() >= count; });
   }
   void Open() {
     const std::lock_guard lock(mutex_);
@@ -81,15 +80,15 @@ MeshRequest AskFor(MeshReading& reading, const void* slide, const std::string& k
 }
 
 // The meshes of the slide that shows are read first, then those of the slide that follows it;
-// within a slide the smaller first, and in the order asked among equals. The slides further on
-// wait until they come near.
+// within a slide the smaller first, and in the order asked among equals; then those of the slides
+// further on.
 TEST(MeshReadingOrder, TheShowingSlideFirstThenTheNextSmallerFirst) {
   Record record;
   MeshReading reading;
   reading.ShowSlides({&kA, &kB, &kC});
   std::vector<MeshRequest> held;
   held.push_back(AskFor(reading, &kA, "gate", record.Reading("gate", 1, true)));
-  record.AwaitStarts(1);
+  ASSERT_TRUE(record.AwaitStarts(1));
   // Asked in the order a project lists its slides' objects: the last slide's first.
   held.push_back(AskFor(reading, &kC, "c", record.Reading("c")));
   held.push_back(AskFor(reading, &kB, "b large", record.Reading("b large", 1000)));
@@ -98,14 +97,9 @@ TEST(MeshReadingOrder, TheShowingSlideFirstThenTheNextSmallerFirst) {
   held.push_back(AskFor(reading, &kA, "a 2", record.Reading("a 2")));
   held.push_back(AskFor(reading, &kA, "a 3", record.Reading("a 3")));
   record.Open();
-  reading.WaitForAll();
+  ASSERT_TRUE(reading.WaitForAll(kHangLimit));
   EXPECT_EQ(record.Started(),
-            (std::vector<std::string>{"gate", "a 1", "a 2", "a 3", "b leaf", "b large"}));
-  EXPECT_FALSE(held[1]->Read()) << "a slide that is not near waits";
-
-  reading.ShowSlides({&kC, &kA});
-  reading.WaitForAll();
-  EXPECT_TRUE(held[1]->Gave());
+            (std::vector<std::string>{"gate", "a 1", "a 2", "a 3", "b leaf", "b large", "c"}));
 }
 
 // A jump puts its target first: what waits is read in the order of the slides that come after it.
@@ -115,7 +109,7 @@ TEST(MeshReadingOrder, AJumpPutsItsTargetFirst) {
   reading.ShowSlides({&kA, &kB});
   std::vector<MeshRequest> held;
   held.push_back(AskFor(reading, &kA, "gate", record.Reading("gate", 1, true)));
-  record.AwaitStarts(1);
+  ASSERT_TRUE(record.AwaitStarts(1));
   held.push_back(AskFor(reading, &kB, "b", record.Reading("b")));
   held.push_back(AskFor(reading, &kD, "d", record.Reading("d")));
   held.push_back(AskFor(reading, &kE, "e", record.Reading("e")));
@@ -123,12 +117,12 @@ TEST(MeshReadingOrder, AJumpPutsItsTargetFirst) {
   // next, and B's no longer does.
   reading.ShowSlides({&kE, &kA});
   record.Open();
-  reading.WaitForAll();
+  ASSERT_TRUE(reading.WaitForAll(kHangLimit));
   EXPECT_EQ(record.Started(), (std::vector<std::string>{"gate", "e"}));
   EXPECT_TRUE(held[0]->Gave()) << "the reading in progress for a slide still near goes on";
   EXPECT_FALSE(held[1]->Read());
   reading.ShowSlides({&kD, &kE});
-  reading.WaitForAll();
+  ASSERT_TRUE(reading.WaitForAll(kHangLimit));
   EXPECT_EQ(record.Started(), (std::vector<std::string>{"gate", "e", "d"}));
 }
 
@@ -139,16 +133,16 @@ TEST(MeshReadingOrder, AReadingForASlideNoLongerNearIsEndedAndAskedAgain) {
   MeshReading reading;
   reading.ShowSlides({&kA, &kB});
   const MeshRequest a = AskFor(reading, &kA, "a", record.Reading("a", 1, true));
-  record.AwaitStarts(1);
+  ASSERT_TRUE(record.AwaitStarts(1));
   const MeshRequest c = AskFor(reading, &kC, "c", record.Reading("c"));
   reading.ShowSlides({&kB, &kC});
-  record.AwaitStarts(2);
-  reading.WaitForAll();
+  ASSERT_TRUE(record.AwaitStarts(2));
+  ASSERT_TRUE(reading.WaitForAll(kHangLimit));
   EXPECT_FALSE(a->Read()) << "the reading ended gave nothing, and waits";
   EXPECT_TRUE(c->Gave());
   record.Open();
   reading.ShowSlides({&kA, &kB});
-  reading.WaitForAll();
+  ASSERT_TRUE(reading.WaitForAll(kHangLimit));
   EXPECT_TRUE(a->Gave()) << "read again when its slide came back";
   EXPECT_EQ(record.Started(), (std::vector<std::string>{"a", "c", "a"}));
   EXPECT_EQ(record.Ended(), (std::vector<std::string>{"a"}));
@@ -156,106 +150,53 @@ TEST(MeshReadingOrder, AReadingForASlideNoLongerNearIsEndedAndAskedAgain) {
   Record gone;
   MeshRequest b = AskFor(reading, &kB, "b", gone.Reading("b", 1, true));
   MeshRequest e = AskFor(reading, &kE, "e", gone.Reading("e"));
-  gone.AwaitStarts(1);
+  ASSERT_TRUE(gone.AwaitStarts(1));
   b.reset();
-  reading.WaitForAll();
+  ASSERT_TRUE(reading.WaitForAll(kHangLimit));
   EXPECT_EQ(gone.Ended(), (std::vector<std::string>{"b"})) << "a reading nobody wants goes on";
   e.reset();
   reading.ShowSlides({&kE});
-  reading.WaitForAll();
+  ASSERT_TRUE(reading.WaitForAll(kHangLimit));
   EXPECT_EQ(gone.Started(), (std::vector<std::string>{"b"})) << "a mesh nobody holds is read";
 }
 
-// Slides of 0.5 s from A on: A shows now, each next one when the one before goes.
-ComingSlides HalfSecondSlides() {
-  ComingSlides coming;
-  for (const char* slide : {&kA, &kB, &kC, &kD, &kE})
-    coming.emplace_back(slide, 0.5 * double(coming.size()), 0.5 * double(coming.size() + 1));
-  return coming;
+// A reading on the slide that shows, however long it takes, is read: nothing guesses its time.
+// Its slide waits for it: Late names it until it is read and its buffers are made.
+TEST(MeshReadingAhead, TheShowingSlidesMeshIsReadHoweverLongItTakes) {
+  Record record;
+  MeshReading reading;
+  reading.ShowSlides({{&kA, 0, 1}, {&kB, 1, 2}});
+  const MeshRequest huge =
+      AskFor(reading, &kA, "huge", record.Reading("the .x mesh huge", uint64_t(1) << 30, true));
+  ASSERT_TRUE(record.AwaitStarts(1));
+  EXPECT_EQ(reading.Late(&kA), (std::vector<std::string>{"the .x mesh huge"}));
+  EXPECT_TRUE(reading.Late(&kB).empty());
+  record.Open();
+  ASSERT_TRUE(reading.WaitForAll(kHangLimit));
+  EXPECT_TRUE(huge->Gave());
+  EXPECT_EQ(reading.Late(&kA).size(), 1u) << "until its buffers are made";
+  EXPECT_TRUE(huge->MakeBuffers());
+  EXPECT_TRUE(reading.Late(&kA).empty());
 }
 
-// A reading of 3.5 MiB: 1.75 s at the reader's guessed pace.
-constexpr uint64_t kSlowMesh = uint64_t(7) << 19;
-
-// Slides of 0.5 s whose meshes take 1.75 s each to read. A reading that could not end before its
-// slide has gone is not started (those of A, B and C); of those that can, one that ends before
-// its slide shows goes first (E's, which ends as it shows) when the nearer one would make it miss
-// that (D's, which could only show in part), which goes then. A mesh is read once its slide shows
-// within twice its reading's time and a second: not before.
-TEST(MeshReadingInTime, AReadingThatCannotEndBeforeItsSlideHasGoneIsNotStarted) {
-  ASSERT_EQ(ReaderPace().SecondsFor(kSlowMesh), 1.75);
+// The slides after the near ones are read as far ahead as their .x data, with what is read for
+// them already, stays within kAheadBytes: C's and D's 30 MiB each, not E's 10 MiB behind them;
+// E's once the show has come to C, which frees the bytes of C's and D's.
+TEST(MeshReadingAhead, SlidesFurtherOnAreReadAsFarAsTheirBytesAllow) {
   Record record;
-  std::atomic<double> now{0};
-  MeshReading reading([&now] { return now.load(); });
-  ComingSlides coming = HalfSecondSlides();
-  // F shows in 6 s: 4.5 s ahead of it its reading may start.
-  const char kF = 'F';
-  coming.emplace_back(&kF, 6.0, 6.5);
-  reading.ShowSlides(coming);
+  MeshReading reading;
+  reading.ShowSlides({&kA, &kB, &kC, &kD, &kE});
+  const uint64_t mib = uint64_t(1) << 20;
   std::vector<MeshRequest> held;
-  for (const char* slide : {&kF, &kE, &kD, &kC, &kB, &kA})
-    held.push_back(AskFor(reading, slide, std::string(1, *slide),
-                          record.Reading(std::string(1, *slide), kSlowMesh)));
-  reading.WaitForAll();
-  EXPECT_EQ(record.Started(), (std::vector<std::string>{"E", "D"}));
-  // The time goes on: the reading thread looks at the clock again by itself.
-  now = 1.45;  // F shows in 4.55 s
-  reading.WaitForAll();
-  EXPECT_EQ(record.Started(), (std::vector<std::string>{"E", "D"}));
-  now = 1.55;
-  reading.WaitForAll();
-  EXPECT_EQ(record.Started(), (std::vector<std::string>{"E", "D", "F"}));
-}
-
-// A reading in progress that the show tells could no longer end before its slide has gone is
-// ended then; one that still can goes on.
-TEST(MeshReadingInTime, AReadingThatCanNoLongerEndInTimeIsEnded) {
-  Record record;
-  std::atomic<double> now{0};
-  MeshReading reading([&now] { return now.load(); });
-  reading.ShowSlides({{&kA, 0, 60}, {&kB, 60, 70}});
-  const MeshRequest a = AskFor(reading, &kA, "A", record.Reading("A", kSlowMesh, true));
-  record.AwaitStarts(1);
-  now = 1;  // 0.75 s of it left
-  reading.ShowSlides({{&kA, 0, 0.8}, {&kB, 0.8, 10}});
-  EXPECT_TRUE(record.Ended().empty());
-  reading.ShowSlides({{&kA, 0, 0.7}, {&kB, 0.7, 10}});
-  reading.WaitForAll();
-  EXPECT_EQ(record.Ended(), (std::vector<std::string>{"A"}));
-  EXPECT_FALSE(a->Read());
-}
-
-// A slide that shows now and goes in a minute reads its mesh before a slide further on whose
-// mesh has time enough after it; that one's waits.
-TEST(MeshReadingInTime, TheSlideThatShowsReadsFirstWhenLaterOnesHaveTimeEnough) {
-  Record record;
-  std::atomic<double> now{0};
-  MeshReading reading([&now] { return now.load(); });
-  const char kF = 'F';
-  reading.ShowSlides({{&kA, 0, 60}, {&kB, 60, 70}, {&kF, 70, 80}});
-  std::vector<MeshRequest> held;
-  held.push_back(AskFor(reading, &kF, "F", record.Reading("F", kSlowMesh)));
-  held.push_back(AskFor(reading, &kA, "A", record.Reading("A", kSlowMesh)));
-  held.push_back(AskFor(reading, &kB, "B", record.Reading("B", kSlowMesh)));
-  reading.WaitForAll();
-  EXPECT_EQ(record.Started(), (std::vector<std::string>{"A", "B"})) << "F is not near yet";
-}
-
-// The reader's pace starts from a conservative guess that one reading outweighs only in part.
-TEST(ReaderPace, IsLearnedFromTheReadingsDone) {
-  ReaderPace pace;
-  const uint64_t mesh = uint64_t(16) << 20;
-  const double guessed = pace.SecondsFor(mesh);
-  EXPECT_EQ(guessed, 8.0);
-  pace.Learn(mesh, 0.6, 1.2);  // 16 MiB in 0.6 s of processor time, on half a processor
-  EXPECT_LT(pace.SecondsFor(mesh), guessed);
-  EXPECT_GT(pace.SecondsFor(mesh), 1.2) << "one reading does not set it alone";
-  for (int i = 0; i < 20; ++i)
-    pace.Learn(mesh, 0.6, 1.2);
-  EXPECT_NEAR(pace.SecondsFor(mesh), 1.2, 0.2);
-  EXPECT_NEAR(pace.ShareOfAProcessor(), 0.5, 0.01);
-  pace.Learn(mesh, 0, 1);  // nothing to learn from
-  EXPECT_NEAR(pace.SecondsFor(mesh), 1.2, 0.2);
+  held.push_back(AskFor(reading, &kE, "e", record.Reading("e", 10 * mib)));
+  held.push_back(AskFor(reading, &kD, "d", record.Reading("d", 30 * mib)));
+  held.push_back(AskFor(reading, &kC, "c", record.Reading("c", 30 * mib)));
+  held.push_back(AskFor(reading, &kC, "c 2", record.Reading("c 2", 5 * mib)));
+  ASSERT_TRUE(reading.WaitForAll(kHangLimit));
+  EXPECT_EQ(record.Started(), (std::vector<std::string>{"c 2", "c"})) << "D's would pass it";
+  reading.ShowSlides({&kC, &kD, &kE});
+  ASSERT_TRUE(reading.WaitForAll(kHangLimit));
+  EXPECT_EQ(record.Started(), (std::vector<std::string>{"c 2", "c", "d", "e"}));
 }
 
 // One source is read once for all its askers, whichever slides they are asked for, while any of
@@ -267,35 +208,35 @@ TEST(MeshReadingShares, OneSourceIsReadOnceForEveryAsker) {
   std::vector<MeshRequest> held;
   for (const char* slide : {&kA, &kB, &kC, &kA, &kB, &kC, &kA, &kB, &kC, &kA})
     held.push_back(AskFor(reading, slide, "leaf.x", record.Reading("leaf")));
-  reading.WaitForAll();
+  ASSERT_TRUE(reading.WaitForAll(kHangLimit));
   for (const MeshRequest& mesh : held) {
     EXPECT_EQ(mesh.get(), held[0].get());
     EXPECT_TRUE(mesh->Gave());
   }
   EXPECT_EQ(record.Started().size(), 1u);
   const MeshRequest other = AskFor(reading, &kA, "other.x", record.Reading("other"));
-  reading.WaitForAll();
+  ASSERT_TRUE(reading.WaitForAll(kHangLimit));
   EXPECT_NE(other.get(), held[0].get());
   EXPECT_EQ(record.Started().size(), 2u);
   held.clear();
   const MeshRequest again = AskFor(reading, &kA, "leaf.x", record.Reading("leaf"));
-  reading.WaitForAll();
+  ASSERT_TRUE(reading.WaitForAll(kHangLimit));
   EXPECT_EQ(record.Started().size(), 3u) << "a mesh nobody held is forgotten";
 
   // B's only asker goes while its reading runs: the reading ends, A's still holds it.
   Record shared;
   MeshRequest forB = AskFor(reading, &kB, "shared.x", shared.Reading("shared", 1, true));
-  shared.AwaitStarts(1);
+  ASSERT_TRUE(shared.AwaitStarts(1));
   reading.ShowSlides({&kB, &kC});
   MeshRequest forC = AskFor(reading, &kC, "shared.x", shared.Reading("shared"));
   forB.reset();
   reading.ShowSlides({&kD, &kE});
-  reading.WaitForAll();
+  ASSERT_TRUE(reading.WaitForAll(kHangLimit));
   EXPECT_FALSE(forC->Read());
   EXPECT_EQ(shared.Ended(), (std::vector<std::string>{"shared"}));
   shared.Open();
   reading.ShowSlides({&kC});
-  reading.WaitForAll();
+  ASSERT_TRUE(reading.WaitForAll(kHangLimit));
   EXPECT_TRUE(forC->Gave());
   EXPECT_EQ(shared.Started().size(), 2u);
 }
@@ -307,7 +248,7 @@ TEST(MeshReadingShares, TheEndEndsTheReadingInProgress) {
   {
     MeshReading reading;
     held = AskFor(reading, nullptr, "never", record.Reading("never", 1, true));
-    record.AwaitStarts(1);
+    ASSERT_TRUE(record.AwaitStarts(1));
   }
   EXPECT_FALSE(held->Read());
   EXPECT_EQ(record.Ended(), (std::vector<std::string>{"never"}));

@@ -25,6 +25,8 @@
 #include "platform/res/unread_modules.h"
 #include "platform/stderr_capture.h"
 #include "platform/unopenable_files.h"
+#include "player/render/mesh_geometry.h"
+#include "player/resources/file_writes.h"
 #include "player/resources/mesh_loading.h"
 #include "player/resources/texture_cache.h"
 #include "player/support/body_writer.h"
@@ -81,6 +83,12 @@ MeshBuffers Made(const std::optional<gfx::Mesh>& mesh, uint32_t stride = 32) {
   return mesh ? MakeMeshBuffers(*mesh, stride) : MeshBuffers();
 }
 
+// The buffers of a mesh read, made whole in one frame's writes: the tests' meshes are small.
+MeshBuffers Whole(const MeshRequest& mesh) {
+  EXPECT_TRUE(mesh->MakeBuffers());
+  return mesh->Buffers();
+}
+
 class Meshes : public DocumentTest {
  protected:
   // The mesh the cache reads for `record`, once read.
@@ -88,7 +96,7 @@ class Meshes : public DocumentTest {
     const MeshRequest mesh = cache.LoadModelForLink(record, 32);
     cache.WaitForMeshes();
     EXPECT_TRUE(mesh->Read());
-    return mesh->Buffers();
+    return Whole(mesh);
   }
 
   InflatedMeshBudget budget_;
@@ -379,7 +387,7 @@ TEST_F(Meshes, AMeshIsReadFromWhereItLies) {
   EXPECT_LT(cost.residentMiB, 12) << "MiB the player took for two meshes of 16 MiB";
   for (const MeshRequest& mesh : {fromFile, fromProject}) {
     ASSERT_TRUE(mesh->Gave());
-    EXPECT_NEAR(mesh->Buffers().radius, std::sqrt(2.0f), 1e-5f);
+    EXPECT_NEAR(Whole(mesh).radius, std::sqrt(2.0f), 1e-5f);
   }
 }
 
@@ -395,7 +403,7 @@ TEST_F(Meshes, AReadingInProgressEndsWithItsCache) {
     MeshReading reading;
     const MeshRequest never = reading.Ask("", 32, [&] {
       return MeshSource{
-          {}, [&](ending::OwnChild& child) -> std::optional<gfx::Mesh> {
+          "the .x mesh never", {}, [&](ending::OwnChild& child) -> std::optional<gfx::Mesh> {
             gfx::Mesh mesh;
             if (gfx::Failed(gfx::LoadMeshFromXDescriptor(dup(fds[0]), 1000, &mesh, &error, &child)))
               return std::nullopt;
@@ -438,7 +446,7 @@ TEST_F(Meshes, AReadingCutShortSaysNothing) {
       EXPECT_FALSE(mesh->Read());
       cache.ShowSlides({&slideA});
       cache.WaitForMeshes();
-      EXPECT_EQ(mesh->Buffers().faceCount, 300000u);
+      EXPECT_EQ(Whole(mesh).faceCount, 300000u);
       TextureCache next;
       const MeshRequest cut = next.LoadModelForLink(source.record, 32);
       AwaitReader();
@@ -491,8 +499,8 @@ TEST_F(Meshes, OneSourceIsReadOnceWhoeverAsks) {
     for (const MeshRequest& mesh : held)
       EXPECT_EQ(mesh.get(), held[0].get());
     EXPECT_NE(other.get(), held[0].get());
-    EXPECT_EQ(held[0]->Buffers().faceCount, 2u);
-    EXPECT_EQ(other->Buffers().faceCount, 2u);
+    EXPECT_EQ(Whole(held[0]).faceCount, 2u);
+    EXPECT_EQ(Whole(other).faceCount, 2u);
   }
 }
 
@@ -516,12 +524,38 @@ TEST_F(Meshes, ACarriedMeshIsReadForExactlyItsStatedBytes) {
   capture.Take();
 }
 
+// A read mesh's buffers are written within the 16 MiB a frame that the show's files take of the
+// device (FileWrites), copied and then uploaded, and a model takes them only whole: 12 MiB of
+// indices, copied and uploaded, take two frames.
+TEST_F(Meshes, AMeshsBuffersAreWrittenSixteenMebibytesAFrame) {
+  ASSERT_EQ(FileWrites::kAFrame, size_t(16) << 20);
+  constexpr uint32_t kFaces = 2 << 20;
+  gfx::Mesh mesh;
+  mesh.vertices.resize(1000);
+  for (uint32_t face = 0; face < kFaces; ++face)
+    mesh.indices.insert(mesh.indices.end(), {face % 998, face % 998 + 1, face % 998 + 2});
+  mesh.attributes.assign(kFaces, 0);
+  const MeshRequest read = MeshReading::Done(std::move(mesh), MeshGeometry::kStride);
+  MeshGeometry model;
+  model.SetPendingMesh(read);
+  int frames = 1;
+  while (!model.TakeReadMesh()) {
+    EXPECT_EQ(FileWrites::Left(), 0u) << "frame " << frames;
+    EXPECT_TRUE(model.Pending());
+    ASSERT_EQ(device_->Present(), gfx::kOk);
+    ASSERT_LT(++frames, 10);
+  }
+  EXPECT_EQ(frames, 2);
+  EXPECT_EQ(read->Buffers().faceCount, kFaces);
+  EXPECT_EQ(model.primitiveCount, kFaces) << "taken whole";
+}
+
 // Without a device there is nothing to fill, and nothing is read.
 TEST_F(Meshes, NothingLoadsWithoutADevice) {
   GetDeviceValues().device = nullptr;
   const MeshRequest mesh = Doc().Cache().LoadModelForLink(Record(0, u"", ScaledSquareX()), 32);
   EXPECT_TRUE(mesh->Read()) << "nothing to read";
-  EXPECT_EQ(mesh->Buffers().vertexCount, 0u);
+  EXPECT_EQ(Whole(mesh).vertexCount, 0u);
   EXPECT_FALSE(Made(gfx::Mesh()).vertexBuffer);
   GetDeviceValues().device = device_.Get();
 }

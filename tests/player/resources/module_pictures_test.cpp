@@ -280,6 +280,8 @@ class PictureSlides : public SceneTest, public testing::WithParamInterface<HeldI
 // where a later slide shows a picture an earlier one showed: each slide shows its own picture.
 TEST_P(PictureSlides, ALongShowReadsAndHoldsThePicturesOfTwoSlides) {
   constexpr size_t kSlides = 8, kPictures = 5, kPictureBytes = 8 * 4 * 4;
+  // Of the slides that follow, only the next one: none read further ahead.
+  const PictureStore::AheadBytesScope noneAhead(0);
   const uint64_t before = ProcessBytesRead();
   DS_SlideShow_Light& scene = PlaySlides(kSlides, kPictures);
   EXPECT_LT(ProcessBytesRead() - before, kMiB) << "no picture's bytes before the first frame";

@@ -7,6 +7,7 @@
 #include "platform/gfx/surface_pixels.h"
 #include "platform/gfx_image/picture_bytes.h"
 #include "platform/stderr_capture.h"
+#include "player/resources/file_writes.h"
 #include "player/resources/picture_loader.h"
 #include "player/resources/picture_textures.h"
 #include "player/resources/project_picture.h"
@@ -176,8 +177,8 @@ TEST_F(ProjectPictureTest, ADrawDoesNotWaitForTheDecoding) {
   }
 }
 
-// Pixels decoded ahead are written a piece of at most the bytes given at a time, and drawn whole:
-// a draw before the last piece writes the rest.
+// Pixels decoded ahead are written a piece of at most the bytes given at a time, and drawn only
+// whole: a draw before the last piece writes the rest, within what its frame writes.
 TEST_F(ProjectPictureTest, DecodedPixelsAreWrittenAPieceAtATime) {
   constexpr size_t kPiece = 64 * 4 * 16;  // 16 rows of 64 pixels
   const Photo photo(64);
@@ -186,22 +187,62 @@ TEST_F(ProjectPictureTest, DecodedPixelsAreWrittenAPieceAtATime) {
   const TextureRef& made = photo.made;
   ASSERT_TRUE(made.texture);
   PictureLoader loader;
-  EXPECT_FALSE(picture->WriteSome(kPiece)) << "nothing decoded";
+  EXPECT_EQ(picture->WriteSome(kPiece), 0u) << "nothing decoded";
   for (const bool drawnBeforeTheEnd : {true, false}) {
     SCOPED_TRACE(drawnBeforeTheEnd ? "drawn after two pieces" : "written to its end");
     picture->Release();
     picture->Load(loader);
     loader.FinishAll();
     int pieces = 0;
-    while ((!drawnBeforeTheEnd || pieces < 2) && picture->WriteSome(kPiece)) {
+    while (!drawnBeforeTheEnd || pieces < 2) {
+      const size_t written = picture->WriteSome(kPiece);
+      if (written == 0) break;
+      EXPECT_EQ(written, kPiece);
       ++pieces;
       EXPECT_TRUE(made.texture->HasStorage());
+      EXPECT_EQ(picture->Ready(), pieces == 4);
     }
     EXPECT_EQ(pieces, drawnBeforeTheEnd ? 2 : 4);
     made.texture->DefineUnwrittenLevels();  // as a draw asks for it
-    EXPECT_FALSE(picture->WriteSome(kPiece)) << "nothing left to write";
+    EXPECT_TRUE(picture->Ready());
+    EXPECT_EQ(picture->WriteSome(kPiece), 0u) << "nothing left to write";
     EXPECT_EQ(gfx_test::TexturePixels(made.texture.Get()), pixels);
   }
+}
+
+// The draws of a frame write 16 MiB of decoded pictures at most, whatever they draw: a picture
+// of 32 MiB (2,048 x 2,304 pixels, 2,048 x 4,096 in its texture) drawn once its pixels are decoded
+// draws as zero bytes until the next frame has written the rest, and another drawn in the same
+// frame writes nothing.
+TEST_F(ProjectPictureTest, TheDrawsOfAFrameWriteSixteenMebibytesOfPicturesAtMost) {
+  ASSERT_EQ(FileWrites::kAFrame, size_t(16) << 20);
+  // The pictures read their records' bytes, which stay while they live.
+  const ResourceDataRecord largeRecord = Record(0, u"", Png(2048, 2304), u"large.png"),
+                           otherRecord = Record(0, u"", Png(64, 64), u"other.png");
+  const auto large = std::make_shared<ProjectPicture>(largeRecord, "the picture large.png");
+  const auto other = std::make_shared<ProjectPicture>(otherRecord, "the picture other.png");
+  const TextureRef made = large->Texture(), otherMade = other->Texture();
+  ASSERT_TRUE(made.texture && otherMade.texture);
+  PictureLoader loader;
+  large->Load(loader);
+  other->Load(loader);
+  loader.FinishAll();
+  made.texture->DefineUnwrittenLevels();  // as a draw asks for it
+  EXPECT_FALSE(made.texture->Written()) << "16 MiB of its 32 MiB written";
+  EXPECT_EQ(FileWrites::Left(), 0u);
+  otherMade.texture->DefineUnwrittenLevels();
+  EXPECT_FALSE(otherMade.texture->HasStorage()) << "the frame has written what it writes";
+  EXPECT_EQ(device_->Present(), gfx::kOk);
+  made.texture->DefineUnwrittenLevels();
+  EXPECT_TRUE(large->Ready()) << "the rest in the next frame";
+  EXPECT_EQ(device_->Present(), gfx::kOk);
+  otherMade.texture->DefineUnwrittenLevels();
+  EXPECT_TRUE(other->Ready());
+  // Both of one colour, to their last rows.
+  const uint32_t colour = gfx_test::TexturePixels(otherMade.texture.Get()).back();
+  const std::vector<uint32_t> texels = gfx_test::TexturePixels(made.texture.Get());
+  EXPECT_EQ(texels.front(), colour);
+  EXPECT_EQ(texels.back(), colour);
 }
 
 // Pixels found damaged only when they are decoded leave the picture out then, with one line, and

@@ -151,19 +151,23 @@ TEST_F(SlideLifeTest, AJumpMakesItsSlideAtOnce) {
   EXPECT_EQ(Made(scene), (std::set<int>{0, 1}));
 }
 
-// Making a slide takes time, which a jump that makes one must not take from the slide: until the
-// next update it counts as one clock step at most, as a slow first frame does. A jump that makes
-// no slide starts the slide's time at the last update, as before.
+// A jump's slide starts its time with its first frame, as every slide does, whether the jump had
+// to make it or not: making it takes nothing of its fade-in.
 TEST_F(SlideLifeTest, AJumpThatMakesItsSlideTakesNothingOfItsFadeIn) {
   DS_SlideShow_Light& scene = Play(WriteSlides({{}, {}, {}}));
   Frame(5.0);
   Frame(5.05);
-  scene.JumpTo(2);  // made now
-  Frame(6.05);
-  EXPECT_NEAR(scene.FadeAlpha(), 0.8f, 1e-4f) << "0.2 s into its fade-in of 1 s";
-  scene.JumpTo(2);  // made already, and the one after it too
-  Frame(6.55);
-  EXPECT_NEAR(scene.FadeAlpha(), 0.5f, 1e-4f) << "0.5 s into its fade-in";
+  for (const char* jump : {"made now", "made already, and the one after it too"}) {
+    SCOPED_TRACE(jump);
+    scene.JumpTo(2);
+    const double first = scene.currentTime + 1.0;  // a slow first frame
+    Frame(first);
+    EXPECT_NEAR(scene.FadeAlpha(), 1.0f, 1e-4f) << "at the start of its fade-in of 1 s";
+    Frame(first + 0.5);
+    EXPECT_NEAR(scene.FadeAlpha(), 0.8f, 1e-4f) << "0.2 s into it";
+    Frame(first + 0.8);
+    EXPECT_NEAR(scene.FadeAlpha(), 0.5f, 1e-4f) << "0.5 s into it";
+  }
 }
 
 // Descriptions that share a GUID share one object each time their slide is made, and the

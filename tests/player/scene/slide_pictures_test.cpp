@@ -38,30 +38,37 @@ class SlidePictures : public SceneTest {
   }
 };
 
-// However many slides pass, only the pictures of the slide that shows and of the one that follows
-// hold memory (or are being made), and each slide shows its own picture.
-TEST_F(SlidePictures, ALongShowHoldsThePicturesOfTwoSlides) {
+// However many slides pass, only the pictures of the slide that shows, of the one that follows and
+// of those after them that the bytes read ahead hold hold memory (or are being made), and each
+// slide shows its own picture.
+TEST_F(SlidePictures, ALongShowHoldsThePicturesOfTwoSlidesAndThoseReadAhead) {
   constexpr size_t kSlides = 12;
-  DS_SlideShow_Light& scene = PlaySlides(kSlides);
-  EXPECT_EQ(Store().ResidentBytes(), 0u) << "nothing is decoded before the first frame";
-  size_t changes = 0;
-  int shown = -1;
-  for (double t = 0.0; t < 2.5 * kSlides; t += 0.05) {
-    const uint32_t pixel = Frame(t);
-    if (CurrentIndex() != shown) ++changes;
-    shown = CurrentIndex();
-    EXPECT_LE(Store().ResidentBytes(), 2 * kPictureBytes) << t;
-    if (scene.FadeAlpha() == 0.0f) {
-      EXPECT_EQ(pixel, Colour(size_t(shown))) << t;
+  for (const size_t ahead : {size_t(0), 3 * kPictureBytes}) {
+    SCOPED_TRACE(ahead);
+    const PictureStore::AheadBytesScope readAhead(ahead);
+    DS_SlideShow_Light& scene = PlaySlides(kSlides);
+    EXPECT_EQ(Store().ResidentBytes(), 0u) << "nothing is decoded before the first frame";
+    size_t changes = 0, most = 0;
+    int shown = -1;
+    for (double t = 0.0; t < 2.5 * kSlides; t += 0.05) {
+      const uint32_t pixel = Frame(t);
+      if (CurrentIndex() != shown) ++changes;
+      shown = CurrentIndex();
+      most = std::max(most, Store().ResidentBytes());
+      if (scene.FadeAlpha() == 0.0f) {
+        EXPECT_EQ(pixel, Colour(size_t(shown))) << t;
+      }
     }
+    EXPECT_EQ(most, 2 * kPictureBytes + ahead);
+    EXPECT_GT(changes, 2 * kSlides);
   }
-  EXPECT_GT(changes, 2 * kSlides);
 }
 
 // Pictures lend their storage only to pictures of their size, so a show of many sizes leaves
 // storage that no picture takes: however long it is, it holds the pictures of the slide that
 // shows and of the one that follows, and at most two given back that kept their storage.
 TEST_F(SlidePictures, ALongShowOfManySizesHoldsTwoSlidesAndTwoGivenBack) {
+  const PictureStore::AheadBytesScope noneAhead(0);
   // Each size on two slides in a row, the second taking the first's storage, and the sizes
   // twice over; all of the same bytes, so that what is held is a count of pictures.
   const std::pair<int, int> sizes[] = {{16, 8}, {8, 16}, {32, 4}, {4, 32}};
@@ -128,20 +135,27 @@ TEST_F(SlidePictures, AJumpKeepsThePicturesOfTheSlideAfterIt) {
   }
 }
 
-// Once a frame, as the player does, a picture decoded for the slide that follows is written before
-// that slide shows, so that its change does not write it.
-TEST_F(SlidePictures, ThePictureOfTheSlideThatFollowsIsWrittenBeforeItShows) {
-  DS_SlideShow_Light& scene = PlaySlides(3);
-  Frame(0.1);  // decoded: the fixture waits for the decoding
-  EXPECT_TRUE(PictureOf(scene, 0)->HasStorage()) << "drawn";
-  EXPECT_FALSE(PictureOf(scene, 1)->HasStorage());
-  DocumentTlsSlot::Get()->WriteDecodedPicture();
-  EXPECT_TRUE(PictureOf(scene, 1)->HasStorage());
-  EXPECT_FALSE(PictureOf(scene, 2)->HasStorage()) << "it does not follow";
+// Once a frame, as the player does, a picture decoded for the slide that follows, or for one read
+// ahead, is written before that slide shows, so that its change does not write it.
+TEST_F(SlidePictures, ThePicturesOfTheSlidesThatFollowAreWrittenBeforeTheyShow) {
+  for (const size_t ahead : {size_t(0), kPictureBytes}) {
+    SCOPED_TRACE(ahead);
+    const PictureStore::AheadBytesScope readAhead(ahead);
+    DS_SlideShow_Light& scene = PlaySlides(4);
+    Frame(0.1);
+    EXPECT_TRUE(PictureOf(scene, 0)->HasStorage()) << "drawn";
+    EXPECT_FALSE(PictureOf(scene, 1)->HasStorage());
+    Store().FinishDecoding();
+    DocumentTlsSlot::Get()->WriteDecodedPicture();
+    EXPECT_TRUE(PictureOf(scene, 1)->HasStorage());
+    EXPECT_EQ(PictureOf(scene, 2)->HasStorage(), ahead > 0) << "read ahead";
+    EXPECT_FALSE(PictureOf(scene, 3)->HasStorage()) << "past the bytes read ahead";
+  }
 }
 
 // A link jump to a slide far ahead shows its picture, which held nothing before.
 TEST_F(SlidePictures, AJumpToAFarSlideShowsItsPicture) {
+  const PictureStore::AheadBytesScope noneAhead(0);
   constexpr size_t kSlides = 10, kFar = 7;
   DS_SlideShow_Light& scene = PlaySlides(kSlides);
   EXPECT_EQ(Frame(0.1), Colour(0));
@@ -149,6 +163,7 @@ TEST_F(SlidePictures, AJumpToAFarSlideShowsItsPicture) {
   scene.JumpTo(unsigned(kFar));
   Frame(0.15);
   EXPECT_TRUE(PictureOf(scene, kFar)->HasStorage()) << "made for its first frame";
+  Frame(0.3);
   EXPECT_EQ(Frame(0.45), Colour(kFar));
   EXPECT_FALSE(PictureOf(scene, 0)->HasStorage()) << "the slide left gave its picture back";
   EXPECT_LE(Store().ResidentBytes(), 2 * kPictureBytes);

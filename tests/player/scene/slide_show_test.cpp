@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/stderr_capture.h"
 #include "player/support/probe_object.h"
 #include "player/support/scene_fixture.h"
 
@@ -10,6 +11,9 @@ namespace scene_test {
 namespace {
 
 using SlideShowTest = SceneTest;
+
+// The back buffer's clear: nothing drawn.
+constexpr uint32_t kBlack = 0xFF000000;
 
 // Two slides of fade-in 1, hold 10, fade-out 1: the first opens at its full picture, the second
 // comes in from black, and after it the first comes again. Each slide's first frame is followed
@@ -137,19 +141,77 @@ TEST_F(SlideShowTest, JumpsRestartTheSlideAndIgnoreIndexesPastTheEnd) {
   scene.JumpTo(0);  // the current slide: it restarts at the last update's time
   EXPECT_EQ(scene.slideStart, 7.0);
   EXPECT_NEAR(scene.FadeAlpha(), 0.0f, 0.0f);
-  Frame(7.25);
-  EXPECT_NEAR(scene.FadeAlpha(), 0.75f, 1e-5f);
+  Frame(7.25);  // its first frame: its time starts here, from black
+  EXPECT_EQ(scene.slideStart, 7.25);
+  EXPECT_NEAR(scene.FadeAlpha(), 1.0f, 1e-5f);
+  Frame(7.45);
+  EXPECT_NEAR(scene.FadeAlpha(), 0.8f, 1e-5f);
   EXPECT_EQ(scene.nextSlide, 1u);
 
   scene.JumpTo(2);  // the slide count
   scene.JumpTo(~0u);
-  EXPECT_EQ(scene.slideStart, 7.0);
+  EXPECT_EQ(scene.slideStart, 7.25);
   EXPECT_EQ(CurrentIndex(), 0);
 
   scene.JumpTo(1);
   EXPECT_EQ(CurrentIndex(), 1);
   EXPECT_EQ(scene.nextSlide, 0u);
-  EXPECT_EQ(scene.slideStart, 7.25);
+  EXPECT_EQ(scene.slideStart, 7.45);
+}
+
+// The first slide's first frame waits for its files: until its picture is written into its
+// texture nothing is drawn, and the slide opens at the end of its fade-in when it is.
+TEST_F(SlideShowTest, TheFirstSlidesFirstFrameWaitsForItsFiles) {
+  DS_SlideShow_Light& scene = Play(WriteSlides({{}, {}}));
+  EXPECT_EQ(UnreadyFrame(0.5), kBlack) << "nothing drawn";
+  EXPECT_TRUE(scene.Holding());
+  EXPECT_EQ(UnreadyFrame(2.0), kBlack);
+  EXPECT_DOUBLE_EQ(scene.slideStart, 1.0) << "its time waits at the end of its fade-in";
+  EXPECT_EQ(Red(Frame(3.0)), 255) << "whole";
+  EXPECT_FALSE(scene.Holding());
+  EXPECT_DOUBLE_EQ(scene.slideStart, 2.0);
+}
+
+// A slide change waits for the files of the slide that comes: the slide's time starts with its
+// first frame, drawn once they are ready. Past 10 s the slide shows without them, saying in one
+// line what was late, and a late file is drawn once it is ready.
+TEST_F(SlideShowTest, ASlideWaitsForItsFilesTenSecondsAtMost) {
+  SlideSpec white{0.01f, 1.0f, 0.01f}, red = white, blue = white;
+  red.colour = 0xFFFF0000;
+  blue.colour = 0xFF0000FF;
+  DS_SlideShow_Light& scene = Play(WriteSlides({white, red, blue}));
+  EXPECT_EQ(Red(Frame(0.0)), 255);
+  Frame(0.1);
+  // The next slide's picture is decoded but not yet written into its texture.
+  EXPECT_EQ(UnreadyFrame(1.1), kBlack);
+  EXPECT_EQ(CurrentIndex(), 1);
+  EXPECT_TRUE(scene.Holding());
+  EXPECT_EQ(UnreadyFrame(5.0), kBlack);
+  EXPECT_DOUBLE_EQ(scene.slideStart, 5.0) << "its time has not started";
+  Frame(6.0);  // ready: its first frame, from black
+  EXPECT_DOUBLE_EQ(scene.slideStart, 6.0);
+  EXPECT_EQ(Red(Frame(6.05)), 255);
+  Frame(6.2);
+
+  {
+    StderrCapture quiet;
+    EXPECT_EQ(UnreadyFrame(7.1), kBlack);
+    EXPECT_EQ(CurrentIndex(), 2);
+    EXPECT_EQ(UnreadyFrame(17.0), kBlack);
+    EXPECT_TRUE(scene.Holding()) << "9.9 s";
+    EXPECT_EQ(quiet.Take(), "");
+  }
+  StderrCapture said;
+  UnreadyFrame(17.2);
+  EXPECT_FALSE(scene.Holding()) << "10.1 s: it shows";
+  EXPECT_EQ(said.Take(),
+            "Vornview: slide 2 \"Slide 2\" shows without what was not ready after 10 s: the "
+            "picture slide.png\n");
+  EXPECT_DOUBLE_EQ(scene.slideStart, 17.2);
+  EXPECT_EQ(Blue(Frame(17.3)), 255) << "drawn once it is ready";
+  StderrCapture once;
+  UnreadyFrame(17.4);
+  EXPECT_EQ(once.Take(), "") << "said once";
 }
 
 // The slides coming, in the order they will show: from the one that shows, each slide gives way

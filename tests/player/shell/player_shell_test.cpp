@@ -49,6 +49,20 @@ class PlayerShellTest : public PlayerTest {
   }
 
   // A device loss and the reset that ends it, as the frame framework goes through them.
+  // Frames until the showing slide's first frame is drawn: it waits for its files, however long
+  // their reading takes here (only a hang passes the bound).
+  void RenderUntilTheSlideShows() {
+    const auto hang = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    app::DXUTRender3DEnvironment();
+    while (GetScenePlayer().scene && GetScenePlayer().scene->Holding()) {
+      ASSERT_LT(std::chrono::steady_clock::now(), hang) << "the slide's files are never ready";
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      app::DXUTRender3DEnvironment();
+    }
+    // The frame that found them ready was held: the next draws the slide.
+    app::DXUTRender3DEnvironment();
+  }
+
   void LoseAndReset() {
     app::DXUTGetD3D9Device()->SimulateLoss();
     app::DXUTRender3DEnvironment();
@@ -181,7 +195,7 @@ TEST_F(PlayerShellTest, TheOwnProjectPlaysAndComesBackAfterADeviceReset) {
       gfx::kOk);
   EXPECT_EQ(colourWrite, 7u);
 
-  app::DXUTRender3DEnvironment();
+  RenderUntilTheSlideShows();
   EXPECT_EQ(player.scene->currentSlide, player.scene->slides[0]);
   EXPECT_NE(CentrePixel() & 0xFFFFFF, 0u) << "the first background shows";
 
@@ -200,6 +214,7 @@ TEST_F(PlayerShellTest, TheOwnProjectPlaysAndComesBackAfterADeviceReset) {
   if (audio::EnsureAudioDevice()) {
     EXPECT_EQ(player.music.Graph()->Volume(), 0);
   }
+  RenderUntilTheSlideShows();
   EXPECT_NE(CentrePixel() & 0xFFFFFF, 0u);
 }
 

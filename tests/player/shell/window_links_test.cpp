@@ -34,7 +34,7 @@ class WindowLinksTest : public PlayerTest {
   // asked for are decoded; answers the back buffer.
   std::vector<uint32_t> Frame(double t) {
     OnFrameMove(t, 0.0f, nullptr);
-    if (DS_DocResManager* document = CurrentDocument()) document->FinishDecodingPictures();
+    if (DS_DocResManager* document = CurrentDocument()) document->FinishFiles();
     gfx::Device* device = app::DXUTGetD3D9Device();
     OnD3D9FrameRender(device, t, 0.0f, nullptr);
     return gfx_test::BackBufferPixels(device);

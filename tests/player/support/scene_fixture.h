@@ -108,14 +108,24 @@ class SceneTest : public render_test::RenderTest {
   // are decoded; answers the centre pixel.
   uint32_t Frame(DS_SlideShow_Light& scene, double t) {
     scene.Update(t);
-    if (DS_DocResManager* document = CurrentDocument()) document->FinishDecodingPictures();
+    if (DS_DocResManager* document = CurrentDocument()) document->FinishFiles();
+    return Drawn(scene);
+  }
+  uint32_t Frame(double t) { return Frame(*scene_, t); }
+  // One frame at absolute time t without waiting for the show's files: those not written yet
+  // are not ready. Answers the centre pixel.
+  uint32_t UnreadyFrame(double t) {
+    scene_->Update(t);
+    return Drawn(*scene_);
+  }
+  // The scene drawn over black; answers the centre pixel.
+  uint32_t Drawn(DS_SlideShow_Light& scene) {
     EXPECT_EQ(device_->BeginScene(), gfx::kOk);
     device_->Clear(0, nullptr, gfx::ClearFlags::Target, 0xFF000000, 1.0f, 0);
     scene.Render(0);
     device_->EndScene();
     return BackBufferPixels()[(height_ / 2) * width_ + width_ / 2];
   }
-  uint32_t Frame(double t) { return Frame(*scene_, t); }
 
   // The back buffer's pixels whose colour differs from its first pixel's (objects drawn over a
   // picture of one colour).
@@ -173,9 +183,12 @@ class SceneTest : public render_test::RenderTest {
   std::unique_ptr<DS_SlideShow_Light> scene_;
 };
 
-// The red channel of a 0xAARRGGBB pixel.
+// The red and blue channels of a 0xAARRGGBB pixel.
 inline int Red(uint32_t pixel) {
   return int((pixel >> 16) & 0xFF);
+}
+inline int Blue(uint32_t pixel) {
+  return int(pixel & 0xFF);
 }
 
 }  // namespace scene_test

@@ -81,7 +81,7 @@ class WholeDemoPlayer {
     const float elapsed = lastTime_ < 0.0 ? 0.0f : float(t - lastTime_);
     lastTime_ = t;
     OnFrameMove(t, elapsed, nullptr);
-    if (DS_DocResManager* document = CurrentDocument()) document->FinishDecodingPictures();
+    if (DS_DocResManager* document = CurrentDocument()) document->FinishFiles();
   }
 
   // One frame at time t through the player's callbacks, presented; answers the first GL error

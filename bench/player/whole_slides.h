@@ -1,0 +1,134 @@
+#pragma once
+
+// What a show's frames showed of its slides, as the swap clock sees them with
+// SWAP_CLOCK_PIXELS=hues (swap_clock_preload.cpp): each slide on a grey background of a level of
+// its own, its pictures and models each of a hue of its own. A frame of a slide is whole when every
+// hue the slide's files have shows in it; the share of a slide's time its files were on screen is
+// that of its frames after the first at its level (its fades aside), and a wait is the time between
+// two slides past their fades.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+// A frame as the swap clock tells it.
+struct HueFrame {
+  double at = 0;         // seconds from the player's start
+  double processor = 0;  // the player's processor seconds until then
+  double drawing = 0;    // its drawing thread's
+  int level = -1;        // the commonest level of its grey pixels; -1: none
+  std::array<int, 6> hues{};
+};
+
+// The slides of a show in their order, as the show was written.
+struct ShowPlan {
+  struct Slide {
+    // Its background's grey level; -1 for a first slide whose picture covers it (its frames are
+    // those before the next slide's).
+    int level = -1;
+    std::vector<int> hues;  // of its files
+    double fadeIn = 0, fadeOut = 0;
+  };
+  std::vector<Slide> slides;
+};
+
+struct Wholeness {
+  int showings = 0;
+  int wholeFromFirstFrame = 0;  // showings whose first frame showed every file
+  double leastShare = 1;        // of a showing's time after its first frame, its files shown
+  double meanShare = 0;
+  double waits = 0, longestWait = 0;      // seconds between slides past their fades
+  std::optional<double> firstWhole;       // seconds from the start to slide 0 whole
+  double longestGap = 0, gapDrawing = 0;  // between two frames, and its drawing thread's time
+  double mostDrawing = 0;                 // drawing thread's time between two frames
+  double medianDrawing = 0;               // the same, the median: what drawing a frame takes
+};
+
+inline Wholeness SeeWholeness(const std::vector<HueFrame>& frames, const ShowPlan& plan) {
+  Wholeness seen;
+  const auto slideAt = [&plan](const HueFrame& frame) {
+    for (size_t s = 0; s < plan.slides.size(); ++s)
+      if (plan.slides[s].level >= 0 && std::abs(frame.level - plan.slides[s].level) <= 1)
+        return int(s);
+    return -1;
+  };
+  // Showings: runs of at least two frames at a slide's level; a first slide without one takes
+  // the frames before the first showing found.
+  struct Showing {
+    int slide;
+    size_t first, last;
+  };
+  std::vector<Showing> showings;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    const int slide = slideAt(frames[i]);
+    if (slide < 0) continue;
+    if (!showings.empty() && showings.back().slide == slide && showings.back().last + 1 == i) {
+      showings.back().last = i;
+    } else {
+      showings.push_back({slide, i, i});
+    }
+  }
+  std::erase_if(showings, [](const Showing& s) { return s.last == s.first; });
+  if (!plan.slides.empty() && plan.slides[0].level < 0 && !frames.empty()) {
+    const double next = showings.empty() ? frames.back().at : frames[showings.front().first].at;
+    const double before =
+        next - plan.slides[0].fadeOut - (plan.slides.size() > 1 ? plan.slides[1].fadeIn : 0);
+    size_t last = 0;
+    while (last + 1 < frames.size() && frames[last + 1].at < before)
+      ++last;
+    if (last > 0) showings.insert(showings.begin(), {0, 0, last});
+  }
+  double shares = 0;
+  int firstWithFiles = -1;
+  for (size_t i = 0; i < plan.slides.size() && firstWithFiles < 0; ++i)
+    if (!plan.slides[i].hues.empty()) firstWithFiles = int(i);
+  for (size_t k = 0; k < showings.size(); ++k) {
+    const Showing& s = showings[k];
+    ++seen.showings;
+    // The frame by which each of its files has shown; past the last when one never did.
+    size_t whole = s.first;
+    for (const int hue : plan.slides[size_t(s.slide)].hues) {
+      size_t at = s.first;
+      while (at <= s.last && frames[at].hues[size_t(hue)] == 0)
+        ++at;
+      whole = std::max(whole, at);
+    }
+    const bool shown = whole <= s.last;
+    if (whole == s.first) ++seen.wholeFromFirstFrame;
+    const double all = frames[s.last].at - frames[s.first].at;
+    const double onScreen = shown ? frames[s.last].at - frames[whole].at : 0;
+    const double share = all > 0 ? onScreen / all : shown ? 1 : 0;
+    shares += share;
+    seen.leastShare = std::min(seen.leastShare, share);
+    if (s.slide == firstWithFiles && shown && !seen.firstWhole) seen.firstWhole = frames[whole].at;
+    if (k > 0) {
+      const Showing& before = showings[k - 1];
+      const double fades =
+          plan.slides[size_t(before.slide)].fadeOut + plan.slides[size_t(s.slide)].fadeIn;
+      const double wait = frames[s.first].at - frames[before.last].at - fades;
+      // A frame's time either side is no wait.
+      const double frame = std::max(frames[s.first].at - frames[s.first - 1].at,
+                                    frames[before.last + 1].at - frames[before.last].at);
+      if (wait > frame) {
+        seen.waits += wait;
+        seen.longestWait = std::max(seen.longestWait, wait);
+      }
+    }
+  }
+  seen.meanShare = seen.showings > 0 ? shares / seen.showings : 0;
+  std::vector<double> drawings;
+  for (size_t i = 2; i < frames.size(); ++i) {
+    const double gap = frames[i].at - frames[i - 1].at;
+    const double drawing = frames[i].drawing - frames[i - 1].drawing;
+    if (gap > seen.longestGap) seen.longestGap = gap, seen.gapDrawing = drawing;
+    seen.mostDrawing = std::max(seen.mostDrawing, drawing);
+    drawings.push_back(drawing);
+  }
+  if (!drawings.empty()) {
+    std::nth_element(drawings.begin(), drawings.begin() + drawings.size() / 2, drawings.end());
+    seen.medianDrawing = drawings[drawings.size() / 2];
+  }
+  return seen;
+}

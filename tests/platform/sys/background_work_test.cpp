@@ -1,0 +1,120 @@
+// Work beside the frames yields to the player's frames only: it runs as urgent as the frames are
+// to other programs, and on the one processor it shares with the drawing thread it waits, at its
+// next step (a picture's next row), while a frame is drawn.
+#include "platform/sys/background_work.h"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <thread>
+
+#include "platform/gfx/image/d3dx_texture.h"
+#include "platform/gfx_image/picture_bytes.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Generous: only work that never ends takes it.
+constexpr auto kHangLimit = 30s;
+
+// Background work on a thread of its own: `work` runs once the thread is marked as background
+// work, on the one processor this thread runs on when `oneProcessor`.
+class Worker {
+ public:
+  Worker(bool oneProcessor, std::function<void()> work)
+      : thread_([this, oneProcessor, work = std::move(work)] {
+          sys::RunThisThreadInTheBackground("test work");
+          if (oneProcessor) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(sched_getcpu(), &one);
+            sched_setaffinity(0, sizeof one, &one);
+          }
+          niceness_ = getpriority(PRIO_PROCESS, id_t(gettid()));
+          work();
+          done_ = true;
+        }) {}
+  ~Worker() { thread_.join(); }
+
+  // Whether the work ended, waiting kHangLimit at most.
+  bool Ended() const {
+    const auto until = std::chrono::steady_clock::now() + kHangLimit;
+    while (!done_ && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(1ms);
+    return done_;
+  }
+  int Niceness() const { return niceness_; }
+
+ private:
+  std::atomic<int> niceness_{0};
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+
+// Background work keeps the process's niceness: it is as urgent as the frames to the rest of the
+// machine, never below every other program.
+TEST(BackgroundWork, RunsAsUrgentAsTheFrames) {
+  const int frames = getpriority(PRIO_PROCESS, id_t(gettid()));
+  const Worker worker(false, [] {});
+  ASSERT_TRUE(worker.Ended());
+  EXPECT_EQ(worker.Niceness(), frames);
+}
+
+// A picture decoded on a background thread that shares its one processor with the drawing thread
+// waits while a frame is drawn, once for that frame (20 ms at most: a longer frame shares the
+// processor with it), and goes on once the frame is over; one free to run on other processors,
+// one the drawing thread waits for, and the drawing thread's own decoding do not wait.
+TEST(BackgroundWork, YieldsToTheFramesOnTheirProcessor) {
+  const std::vector<uint8_t> png = gfx_image_test::EncodePicture(
+      gfx_image_test::FileKind::Png, 64, 64, 4, gfx_image_test::Words(64 * 64, 0xFF336699));
+  const auto decode = [&png] {
+    const PreparedPicture prepared =
+        D3DXPreparePictureInMemory(png, D3DX_DEFAULT, D3DX_DEFAULT, 1, gfx::Format::Unknown,
+                                   D3DX_FILTER_TRIANGLE, D3DX_FILTER_NONE, 0, 4096, 4096);
+    EXPECT_EQ(prepared.width, 64u);
+  };
+  struct Case {
+    const char* what;
+    bool drawn, waitedFor, oneProcessor, background;
+    uint64_t yields;
+  };
+  const Case cases[] = {
+      {"beside a frame, on its processor", true, false, true, true, 1},
+      {"beside no frame", false, false, true, true, 0},
+      {"beside a frame that waits for it", true, true, true, true, 0},
+      {"the drawing thread's own", true, false, true, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint64_t before = sys::YieldsToFrames();
+    std::optional<sys::FrameDrawn> drawn;
+    std::optional<sys::WaitingForBackgroundWork> waiting;
+    if (c.drawn) drawn.emplace();
+    if (c.waitedFor) waiting.emplace();
+    if (c.background) {
+      const Worker worker(c.oneProcessor, decode);
+      EXPECT_TRUE(worker.Ended());
+    } else {
+      decode();
+    }
+    EXPECT_EQ(sys::YieldsToFrames() - before, c.yields) << "once for one frame";
+  }
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 1) {
+    const uint64_t before = sys::YieldsToFrames();
+    const sys::FrameDrawn drawn;
+    const Worker worker(false, decode);
+    EXPECT_TRUE(worker.Ended());
+    EXPECT_EQ(sys::YieldsToFrames(), before) << "free to run beside the frames";
+  }
+}
+
+}  // namespace
