@@ -93,6 +93,7 @@ TEST_F(SlidePictures, ALongShowOfManySizesHoldsTwoSlidesAndTwoGivenBack) {
 // its storage, holds at its peak the pictures of the slide that shows, of the one that follows,
 // and two given back.
 TEST_F(SlidePictures, TwoPicturesGivenBackKeepTheirStorage) {
+  const PictureStore::AheadBytesScope noneAhead(0);
   const std::pair<int, int> sizes[] = {{16, 8}, {8, 16}, {32, 4},  {4, 32},
                                        {64, 2}, {2, 64}, {128, 1}, {1, 128}};
   constexpr size_t kBytes = 128 * 4;

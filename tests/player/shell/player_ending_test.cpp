@@ -1253,36 +1253,48 @@ TEST_F(PlayerEnding, ALostDisplayEndsThePlayer) {
     SCOPED_TRACE(c.what);
     const std::string project =
         Save(ProjectWithMusic(folder_, c.whileLoading ? kSlowLoadingPictures : 0), "plays.vqe.bin");
-    OwnDisplay display(xvfb_);
-    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    Child player = StartPlayer(display, {project});
-    ASSERT_TRUE(player.Started());
-    if (c.whileLoading) {
-      ASSERT_TRUE(WaitForLoading(player, kSlowLoadingPictures)) << player.Output();
-      ASSERT_TRUE(display.TopLevelWindows().empty()) << "loaded before the display could go";
-    } else {
-      ASSERT_TRUE(display.WaitForWindow(kStartLimit, player)) << "no window\n" << player.Output();
+    // A run whose window is up when the test has seen the loading passed its point before the
+    // display could go: it is ended and played again.
+    bool seen = false;
+    for (int run = 0; run < kRunsToSeeAPoint && !seen; ++run) {
+      OwnDisplay display(xvfb_);
+      ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+      Child player = StartPlayer(display, {project});
+      ASSERT_TRUE(player.Started());
+      if (c.whileLoading) {
+        ASSERT_TRUE(WaitForLoading(player, kSlowLoadingPictures)) << player.Output();
+        if (!display.TopLevelWindows().empty()) {
+          ASSERT_TRUE(WorkAfterSignal(player.Pid(), SIGTERM, kEndLimit)) << player.Output();
+          ExpectEndedWith(player, 0);
+          continue;
+        }
+      } else {
+        ASSERT_TRUE(display.WaitForWindow(kStartLimit, player)) << "no window\n" << player.Output();
+      }
+      seen = true;
+      // Every thread's, as WorkUntilItsEnd counts them at the end: the two are counted alike.
+      const std::optional<Ticks> before = TicksOf(player.Pid(), false);
+      ASSERT_TRUE(before) << player.Output();
+      if (c.serverEnds) {
+        display.End();
+      } else {
+        for (const ::Window window : display.TopLevelWindows())
+          display.KillClientOf(window);
+      }
+      // While it loads, before the loading ends, which only a thread that watches the display can
+      // tell; else at its next request at once.
+      EXPECT_TRUE(player.WaitForOutput("the display is gone", kEndLimit)) << player.Output();
+      if (c.whileLoading) {
+        const auto work = WorkUntilItsEnd(player.Pid(), *before, kEndLimit);
+        ASSERT_TRUE(work) << "the player goes on";
+        EXPECT_LE(*work, kWorkAfterTheEnding)
+            << "the player loaded on for " << work->count() << " ms of processor time";
+      }
+      ExpectEndedForLostDisplay(player);
+      EXPECT_TRUE(PlayerFolders().empty()) << "the temporary folder stays";
     }
-    // Every thread's, as WorkUntilItsEnd counts them at the end: the two are counted alike.
-    const std::optional<Ticks> before = TicksOf(player.Pid(), false);
-    ASSERT_TRUE(before) << player.Output();
-    if (c.serverEnds) {
-      display.End();
-    } else {
-      for (const ::Window window : display.TopLevelWindows())
-        display.KillClientOf(window);
-    }
-    // While it loads, before the loading ends, which only a thread that watches the display can
-    // tell; else at its next request at once.
-    EXPECT_TRUE(player.WaitForOutput("the display is gone", kEndLimit)) << player.Output();
-    if (c.whileLoading) {
-      const auto work = WorkUntilItsEnd(player.Pid(), *before, kEndLimit);
-      ASSERT_TRUE(work) << "the player goes on";
-      EXPECT_LE(*work, kWorkAfterTheEnding)
-          << "the player loaded on for " << work->count() << " ms of processor time";
-    }
-    ExpectEndedForLostDisplay(player);
-    EXPECT_TRUE(PlayerFolders().empty()) << "the temporary folder stays";
+    EXPECT_TRUE(seen) << "the player loaded before the display could go, " << kRunsToSeeAPoint
+                      << " times";
   }
 }
 
