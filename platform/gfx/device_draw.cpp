@@ -345,9 +345,9 @@ HResult Device::Draw(PrimitiveType type, uint32_t primitiveCount, bool indexed, 
   if (charge.Counts() || logEnabled_) {
     D3DXMATRIX toClip;
     const DrawArea::Source source = AreaSource(type, indexed, baseVertex, first, layout, toClip);
-    // A pixel counts what it would be at the budget's screen (a window's pixel its share of
-    // kScreen, a target's what the target says), times what its fragment code costs; the sides'
-    // lengths come counted so.
+    // A pixel counts what it would be at the budget's screen (a pixel of the show's picture in the
+    // window its share of kScreen, a target's what the target says), times what its fragment code
+    // costs; the sides' lengths come counted so.
     const double share = source.lengthScaleX * source.lengthScaleY;
     const double fill = program_ ? program_->FillCost() : FixedFillCost(state_, key);
     const double perEdge = FrameDrawBudget::kPerEdge * fill;

@@ -114,8 +114,6 @@ class FrameDrawBudget {
     // Whether the line of `what` (the description of an object, which outlives its run-time
     // objects) has not been written for this slide yet; it counts as written from now on.
     bool FirstTelling(const void* what) { return told_.insert({name_, what}).second; }
-    // What the slide's objects and its ground hold together.
-    uint64_t Held() const { return held_; }
 
    private:
     friend class FrameDrawBudget;
