@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/com_ref.h"
 #include "core/crt_rand.h"
 #include "core/link/builtin_effects.h"
 #include "core/link/builtin_links.h"
@@ -178,6 +180,71 @@ TEST(BudgetAtEachSize, ASceneIsCutAlikeAtEverySize) {
     ExpectCutAlike(small, said(width, height));
   }
   std::filesystem::remove(file);
+}
+
+// The player counts its picture's part of the window as the budget's whole screen, the bars beside
+// or above it nothing: after a frame, a quad over the picture alone costs what one over the whole
+// window does, a 16:9 picture in a 4:3 window and a 4:3 one in a 16:9 window alike.
+TEST(BudgetAtEachSize, ThePicturesPartOfTheWindowIsTheWholeScreen) {
+  UseHeadlessSdl();
+  RegisterEveryClass();
+  if (!app::InitVideo()) GTEST_SKIP() << "no SDL video: " << SDL_GetError();
+  struct Vertex {
+    float x, y, z, rhw;
+    uint32_t colour;
+  };
+  const struct {
+    int windowWidth, windowHeight, pictureWidth, pictureHeight;
+    float left, top, right, bottom;  // the picture in the window
+  } cases[] = {{640, 480, 1280, 720, 0, 60, 640, 420}, {1920, 1080, 640, 480, 240, 0, 1680, 1080}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.windowWidth) + " x " + std::to_string(c.windowHeight));
+    ProjectBuilder project;
+    DS_SlideContainer& slide = project.AddSlide(0.0f, 60.0f, 1.0f);
+    ProjectBuilder::RendererOf(slide)->backgroundLink =
+        project.StorePicture(u"picture.png", SolidPng(0xFF406080, c.pictureWidth, c.pictureHeight));
+    const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) /
+                                       ("picture_screen_" + std::to_string(getpid()) + ".zrt");
+    project.WriteFile(file);
+    {
+      WholeDemoPlayer player(c.windowWidth, c.windowHeight, file, WholeDemoPlayer::InWindow{});
+      ASSERT_TRUE(player.Ready());
+      GetScenePlayer().music.Release();
+      player.Frame(0.0);
+      gfx::Device& device = *player.Device();
+      gfx::Surface* surface = nullptr;
+      ASSERT_FALSE(gfx::Failed(device.GetBackBuffer(0, 0, gfx::BackBufferType::Mono, &surface)));
+      const ComRef<gfx::Surface> back(surface);
+      device.SetRenderTarget(0, back.Get());
+      device.SetRenderState(gfx::RenderState::CullMode, gfx::Cull::None);
+      constexpr uint32_t kFvf = gfx::Fvf::XyzRhw | gfx::Fvf::Diffuse;
+      device.SetFVF(kFvf);
+      // What a quad from (left, top) to (right, bottom) on the back buffer costs in pixels.
+      const auto cost = [&](float left, float top, float right, float bottom) {
+        gfx::VertexBuffer* made = nullptr;
+        EXPECT_FALSE(gfx::Failed(device.CreateVertexBuffer(
+            4 * sizeof(Vertex), gfx::Usage::WriteOnly, kFvf, gfx::Pool::Managed, &made)));
+        const ComRef<gfx::VertexBuffer> quad(made);
+        if (!quad) return 0.0;
+        void* p = nullptr;
+        EXPECT_FALSE(gfx::Failed(quad->Lock(0, 0, &p, 0)));
+        const Vertex corners[4] = {{left, bottom, 0.5f, 1, 0xFFFFFFFF},
+                                   {left, top, 0.5f, 1, 0xFFFFFFFF},
+                                   {right, bottom, 0.5f, 1, 0xFFFFFFFF},
+                                   {right, top, 0.5f, 1, 0xFFFFFFFF}};
+        if (p != nullptr) std::memcpy(p, corners, sizeof corners);
+        quad->Unlock();
+        device.SetStreamSource(0, quad.Get(), 0, sizeof(Vertex));
+        const gfx::FrameDrawBudget::Frame frame;
+        device.DrawPrimitive(gfx::PrimitiveType::TriangleStrip, 0, 2);
+        return double(gfx::FrameDrawBudget::ThisFrame().pixels);
+      };
+      const double window = cost(0, 0, float(c.windowWidth), float(c.windowHeight));
+      EXPECT_GT(window, 0.0);
+      EXPECT_NEAR(cost(c.left, c.top, c.right, c.bottom), window, 0.01 * window);
+    }
+    std::filesystem::remove(file);
+  }
 }
 
 }  // namespace
