@@ -108,6 +108,8 @@ class FrameDrawBudget {
     // however often the slide comes back.
     void Restart(std::string name);
     const std::string& Name() const { return name_; }
+    // What its objects and the ground hold together: the most each cost in a frame of the slide.
+    uint64_t Held() const { return held_; }
     // The objects of the slide are those of `objects` (and the ground), in the frame's order:
     // what the others held, objects gone from the slide, is free again.
     void KeepOnly(std::span<const ObjectId> objects);
