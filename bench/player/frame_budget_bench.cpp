@@ -39,6 +39,7 @@
 #include "player_bench_main.h"
 #include "renderers/brush/ds_fx_constructor.h"
 #include "renderers/matrix_code/ds_matrix_code_light.h"
+#include "tools/project_writer/model_meshes.h"
 #include "tools/project_writer/ordinary_scenes.h"
 
 namespace {

@@ -28,6 +28,7 @@
 #include "player/support/whole_demo_player.h"
 #include "process_time.h"
 #include "tools/project_writer/demo_project.h"
+#include "tools/project_writer/model_meshes.h"
 #include "tools/project_writer/ordinary_scenes.h"
 
 namespace {

@@ -3,8 +3,6 @@
 #include <cxxabi.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -18,6 +16,8 @@
 #include "player/sound/ds_mp3_constructor.h"
 #include "player/sound/ds_wav_constructor.h"
 #include "renderers/brush/ds_fx_constructor.h"
+#include "renderers/light/ds_2d_light.h"
+#include "tools/project_writer/model_meshes.h"
 
 namespace {
 
@@ -161,47 +161,4 @@ OrdinaryScene MakeOrdinaryScene(DS_SlideShow_Light& root, uint32_t seed, float s
   slide->fadeOut.RawValue() = 0.0f;
   root.slides = {slide};
   return scene;
-}
-
-std::vector<uint8_t> ModelMesh(uint32_t faces) {
-  // A grid of side x side vertices, 2 (side - 1)^2 faces, within 16-bit indices.
-  uint32_t side = 2;
-  while (side < 255 && 2 * (side - 1) * (side - 1) < faces)
-    ++side;
-  std::string x = "xof 0303txt 0032\nMesh Sheet {\n" + std::to_string(side * side) + ";\n";
-  char line[96];
-  for (uint32_t row = 0; row < side; ++row) {
-    for (uint32_t column = 0; column < side; ++column) {
-      const float u = float(column) / float(side - 1), v = float(row) / float(side - 1);
-      const float z = 0.15f * std::sin(6.0f * u) * std::cos(4.0f * v);
-      std::snprintf(line, sizeof line, "%.5f;%.5f;%.5f;%s\n", u - 0.5f, 2.0f * v - 1.0f, z,
-                    row + 1 == side && column + 1 == side ? ";" : ",");
-      x += line;
-    }
-  }
-  x += std::to_string(faces) + ";\n";
-  const uint32_t cells = (side - 1) * (side - 1);
-  for (uint32_t f = 0; f < faces; ++f) {
-    const uint32_t cell = (f / 2) % cells, row = cell / (side - 1), column = cell % (side - 1);
-    const uint32_t a = row * side + column, b = a + 1, c = a + side, d = c + 1;
-    // Past the grid's own faces, the grid again wound the other way.
-    const bool again = f >= 2 * cells;
-    const bool first = f % 2 == 0;
-    uint32_t i0 = a, i1 = first ? c : b, i2 = first ? b : c;
-    if (!first) i0 = d;
-    if (again) std::swap(i1, i2);
-    std::snprintf(line, sizeof line, "3;%u,%u,%u;%s\n", i0, i1, i2, f + 1 == faces ? ";" : ",");
-    x += line;
-  }
-  x += "MeshTextureCoords {\n" + std::to_string(side * side) + ";\n";
-  for (uint32_t row = 0; row < side; ++row) {
-    for (uint32_t column = 0; column < side; ++column) {
-      std::snprintf(line, sizeof line, "%.5f;%.5f;%s\n", float(column) / float(side - 1),
-                    float(row) / float(side - 1),
-                    row + 1 == side && column + 1 == side ? ";" : ",");
-      x += line;
-    }
-  }
-  x += "}\n}\n";
-  return {x.begin(), x.end()};
 }

@@ -37,7 +37,3 @@ OrdinaryScene MakeOrdinaryScene(DS_SlideShow_Light& root, uint32_t seed, float s
 
 // The faces of scene `seed`'s model: 0 when it has none.
 uint32_t OrdinaryModelFaces(uint32_t seed);
-
-// Text .x data of a bent, textured sheet of `faces` triangles on at most 65,535 vertices (faces
-// past what the grid holds are its faces again, wound the other way).
-std::vector<uint8_t> ModelMesh(uint32_t faces);

@@ -20,6 +20,7 @@
 #include "player/support/demo_inputs.h"
 #include "player/support/every_class.h"
 #include "player/support/whole_demo_player.h"
+#include "tools/project_writer/model_meshes.h"
 #include "tools/project_writer/ordinary_scenes.h"
 
 namespace scene_test {
