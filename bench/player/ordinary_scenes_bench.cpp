@@ -1,112 +1,178 @@
 // The scenes an author makes (tools/project_writer/ordinary_scenes.h) against the frame's draw
-// budget: each scene played by the player in a window of --width x --height (640 x 480), 10
-// frames a second for --seconds (3), with the budget as users have it. A scene's row gives its
-// costliest frame in millions of units (most_M), that against the budget (of_budget), the
-// processor time of that frame (most_cpu_ms: run on one core with one rasteriser thread for the
-// figure the budget is set against), and whether the budget took anything from it (cut). The
-// last row gives the most of all and the budget's margin over it. A scene the budget cut is
-// named on stderr at the end and the program ends with exit code 1.
+// budget: each scene played by the player in a window of each --sizes (640x480), a frame every
+// 0.5 s through each of its slides, with the budget as users have it, each frame against the same
+// frame of a play without the budget (ordinary_scene_play.h). A scene's row gives its costliest
+// frame in millions of units (most_M), that against the budget (of_budget), the processor time of
+// that frame (most_cpu_ms: run on one core with one rasteriser thread for the figure the budget is
+// set against), the most its slide's objects and ground held together at once (held_M: each holds
+// the most it cost in a frame, so this can pass any one frame), and whether the budget took
+// anything from it or said so (cut, told) or any frame differs by a pixel from the frame drawn
+// without it (differing_frames). The last rows give the most of all at each size and the budget's
+// margin over it. With --out=FILE each scene at each size is also a JSON line of FILE (appended),
+// for runs in shards: tools/ordinary_corpus.sh runs the corpus so on several cores and sums the
+// lines up. With --list it plays nothing and prints each scene's description. A scene the budget
+// changed is named on stderr at the end and the program ends with exit code 1.
 //   LP_NUM_THREADS=1 taskset -c 3 ordinary_scenes_bench [--first=0] [--scenes=100]
-//       [--width=640] [--height=480] [--seconds=3] [benchmark flags]
+//       [--sizes=640x480,1024x768,1920x1080] [--corpus=widened|first] [--out=FILE] [--list]
+//       [benchmark flags]
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "platform/gfx/device.h"
 #include "platform/gfx/frame_draw_budget.h"
-#include "platform/stderr_capture.h"
 #include "player/entry/program_class_lists.h"
-#include "player/resources/texture_cache.h"
-#include "player/support/demo_inputs.h"
-#include "player/support/whole_demo_player.h"
-#include "process_time.h"
-#include "tools/project_writer/demo_project.h"
-#include "tools/project_writer/model_meshes.h"
-#include "tools/project_writer/ordinary_scenes.h"
+#include "player/support/ordinary_scene_play.h"
 
 namespace {
 
 using Budget = gfx::FrameDrawBudget;
 
+struct WindowSize {
+  int width = 640, height = 480;
+  std::string Name() const { return std::to_string(width) + "x" + std::to_string(height); }
+};
+
 uint32_t first = 0, scenes = 100;
-int width = 640, height = 480;
-double seconds = 3;
+std::vector<WindowSize> sizes{{}};
+OrdinaryCorpus corpus = OrdinaryCorpus::kWidened;
+std::string outPath;
+bool list = false;
 std::filesystem::path folder;
-uint64_t mostOfAll = 0;
-uint32_t mostScene = 0;
-std::vector<std::string> cutScenes;
 
-void Scene(benchmark::State& state, uint32_t seed) {
-  const std::vector<uint8_t> mesh = ModelMesh(std::max(OrdinaryModelFaces(seed), 1u));
-  const DemoInputs& inputs = DemoInputs::Get();
-  OrdinaryScene scene;
-  const std::vector<uint8_t> bytes = WriteDemoProject(
-      inputs.backgrounds, nullptr, inputs.pictures, inputs.meshes,
-      [&](DS_SlideShow_Light& root) { scene = MakeOrdinaryScene(root, seed, 600.0f, mesh); });
-  const std::filesystem::path project = folder / "scene.zrt";
-  FILE* file = std::fopen(project.c_str(), "wb");
-  if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-    state.SkipWithError("cannot write the scene");
-    if (file != nullptr) std::fclose(file);
-    return;
-  }
-  std::fclose(file);
-  uint64_t most = 0;
-  double mostSeconds = 0;
-  bool cut = false;
-  std::string said;
-  for (auto _ : state) {
-    StderrCapture capture;
-    {
-      WholeDemoPlayer player(width, height, project, WholeDemoPlayer::InWindow{});
-      if (!player.Ready()) {
-        state.SkipWithError("the player did not start");
-        return;
-      }
-      GetScenePlayer().music.Release();
-      player.Frame(0.0);
-      if (TextureCache* cache = TextureCache::Current()) cache->WaitForMeshes();
-      for (int frame = 1; frame <= int(seconds * 10); ++frame) {
-        const double start = ProcessSeconds();
-        player.Frame(frame * 0.1);
-        player.Device()->Gl().Finish();
-        const double took = ProcessSeconds() - start;
-        const Budget::Spending spent = Budget::LastFrame();
-        cut = cut || spent.cut;
-        if (spent.cost > most) most = spent.cost, mostSeconds = took;
-      }
+// The most of all at a size, and the scenes that set it.
+struct Most {
+  uint64_t cost = 0, held = 0;
+  uint32_t costScene = 0, heldScene = 0;
+  double costSeconds = 0;
+};
+std::map<std::string, Most> mostAt;
+std::vector<std::string> changed;
+
+// `text` as a JSON string.
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(static_cast<unsigned char>(c)));
+      out += escaped;
+    } else {
+      out += c;
     }
-    said = capture.Take();
-    state.SetIterationTime(mostSeconds);
   }
-  state.counters["most_M"] = double(most) / 1e6;
-  state.counters["of_budget"] = double(most) / double(Budget::PerFrame());
-  state.counters["most_cpu_ms"] = mostSeconds * 1e3;
-  state.counters["cut"] = cut;
-  state.SetLabel(scene.Describe());
-  if (most > mostOfAll) mostOfAll = most, mostScene = seed;
-  if (cut || said.find("budget") != std::string::npos)
-    cutScenes.push_back("scene " + std::to_string(seed) + " was cut: " + said);
+  return out + "\"";
 }
 
-void Summary(benchmark::State& state) {
+// The lines of `said` that speak of the budget.
+std::string BudgetLines(const std::string& said) {
+  std::istringstream lines(said);
+  std::string line, out;
+  while (std::getline(lines, line))
+    if (line.find("budget") != std::string::npos) out += line + "\n";
+  return out;
+}
+
+void WriteLine(const OrdinaryScene& scene, const WindowSize& size, const ScenePlay& play,
+               bool told) {
+  if (outPath.empty()) return;
+  std::string renderers, slideMost;
+  for (const OrdinarySlide& slide : scene.slides)
+    renderers += (renderers.empty() ? "" : ",") + Quoted(slide.renderer);
+  for (const uint64_t most : play.slideMost)
+    slideMost += (slideMost.empty() ? "" : ",") + std::to_string(most);
+  char numbers[512];
+  std::snprintf(numbers, sizeof numbers,
+                "\"most\":%llu,\"held\":%llu,\"most_cpu_ms\":%.3f,\"level\":%llu,\"frames\":%zu,"
+                "\"cut\":%s,\"told\":%s,\"differing_frames\":%zu,\"most_pixels_differing\":%zu,"
+                "\"first_differing\":%d,\"played_twice\":%s",
+                static_cast<unsigned long long>(play.most),
+                static_cast<unsigned long long>(play.held), play.mostSeconds * 1e3,
+                static_cast<unsigned long long>(Budget::PerFrame()), play.frames,
+                play.cut ? "true" : "false", told ? "true" : "false", play.framesDiffering,
+                play.mostPixelsDiffering, play.firstDiffering, play.playedTwice ? "true" : "false");
+  const std::string line = "{\"seed\":" + std::to_string(scene.seed) +
+                           ",\"size\":" + Quoted(size.Name()) +
+                           ",\"slides\":" + std::to_string(scene.slides.size()) +
+                           ",\"renderers\":[" + renderers + "],\"slide_most\":[" + slideMost +
+                           "]," + numbers + ",\"budget_lines\":" + Quoted(BudgetLines(play.said)) +
+                           ",\"description\":" + Quoted(scene.Describe()) + "}\n";
+  std::ofstream(outPath, std::ios::app) << line;
+}
+
+void Scene(benchmark::State& state, uint32_t seed, WindowSize size) {
+  for (auto _ : state) {
+    const WrittenScene written(seed, folder, corpus);
+    const ScenePlay play = PlayOrdinaryScene(written, size.width, size.height);
+    if (play.frames == 0) {
+      state.SkipWithError("the player did not start");
+      return;
+    }
+    state.SetIterationTime(play.mostSeconds);
+    const bool told = play.said.find("budget") != std::string::npos;
+    state.counters["most_M"] = double(play.most) / 1e6;
+    state.counters["of_budget"] = double(play.most) / double(Budget::PerFrame());
+    state.counters["held_M"] = double(play.held) / 1e6;
+    state.counters["most_cpu_ms"] = play.mostSeconds * 1e3;
+    state.counters["cut"] = play.cut;
+    state.counters["told"] = told;
+    state.counters["differing_frames"] = double(play.framesDiffering);
+    state.SetLabel(written.Scene().Describe());
+    WriteLine(written.Scene(), size, play, told);
+    Most& most = mostAt[size.Name()];
+    if (play.most > most.cost)
+      most.cost = play.most, most.costScene = seed, most.costSeconds = play.mostSeconds;
+    if (play.held > most.held) most.held = play.held, most.heldScene = seed;
+    if (play.cut || told || play.framesDiffering > 0)
+      changed.push_back("scene " + std::to_string(seed) + " at " + size.Name() +
+                        (play.cut ? " was cut" : "") + (told ? ", told" : "") + ", " +
+                        std::to_string(play.framesDiffering) +
+                        " frames differ: " + BudgetLines(play.said));
+  }
+}
+
+void Summary(benchmark::State& state, WindowSize size) {
   for (auto _ : state) {
   }
-  state.counters["most_M"] = double(mostOfAll) / 1e6;
-  state.counters["of_budget"] = double(mostOfAll) / double(Budget::PerFrame());
-  state.counters["margin"] = mostOfAll > 0 ? double(Budget::PerFrame()) / double(mostOfAll) : 0;
-  state.SetLabel("the costliest: scene " + std::to_string(mostScene));
+  const Most& most = mostAt[size.Name()];
+  state.counters["most_M"] = double(most.cost) / 1e6;
+  state.counters["of_budget"] = double(most.cost) / double(Budget::PerFrame());
+  state.counters["margin"] = most.cost > 0 ? double(Budget::PerFrame()) / double(most.cost) : 0;
+  state.counters["most_cpu_ms"] = most.costSeconds * 1e3;
+  state.counters["held_M"] = double(most.held) / 1e6;
+  state.SetLabel("the costliest: scene " + std::to_string(most.costScene) +
+                 "; the most held: scene " + std::to_string(most.heldScene));
 }
 
-// Takes --name=value flags of this program out of argv.
-void TakeFlags(int& argc, char** argv) {
+// "640x480,1920x1080" as sizes; none when a part is no size.
+std::vector<WindowSize> SizesOf(const std::string& list) {
+  std::vector<WindowSize> out;
+  std::istringstream parts(list);
+  std::string part;
+  while (std::getline(parts, part, ',')) {
+    WindowSize size;
+    if (std::sscanf(part.c_str(), "%dx%d", &size.width, &size.height) != 2 || size.width <= 0 ||
+        size.height <= 0)
+      return {};
+    out.push_back(size);
+  }
+  return out;
+}
+
+// Takes --name=value flags of this program out of argv; false for a value it cannot take.
+bool TakeFlags(int& argc, char** argv) {
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -118,23 +184,31 @@ void TakeFlags(int& argc, char** argv) {
       first = uint32_t(std::atol(v));
     } else if (const char* v = value("scenes")) {
       scenes = uint32_t(std::atol(v));
-    } else if (const char* v = value("width")) {
-      width = std::atoi(v);
-    } else if (const char* v = value("height")) {
-      height = std::atoi(v);
-    } else if (const char* v = value("seconds")) {
-      seconds = std::atof(v);
+    } else if (const char* v = value("sizes")) {
+      sizes = SizesOf(v);
+      if (sizes.empty()) return false;
+    } else if (const char* v = value("corpus")) {
+      if (std::strcmp(v, "first") != 0 && std::strcmp(v, "widened") != 0) return false;
+      corpus = std::strcmp(v, "first") == 0 ? OrdinaryCorpus::kFirst : OrdinaryCorpus::kWidened;
+    } else if (const char* v = value("out")) {
+      outPath = v;
+    } else if (arg == "--list") {
+      list = true;
     } else {
       argv[kept++] = argv[i];
     }
   }
   argc = kept;
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  TakeFlags(argc, argv);
+  if (!TakeFlags(argc, argv)) {
+    std::fprintf(stderr, "ordinary_scenes_bench: a flag's value is not one it takes\n");
+    return 2;
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -142,16 +216,26 @@ int main(int argc, char** argv) {
   RegisterProgramClasses();
   folder = std::filesystem::temp_directory_path() / ("ordinary_scenes_" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
+  if (list) {
+    for (uint32_t seed = first; seed < first + scenes; ++seed)
+      std::printf("%s\n", WrittenScene(seed, folder, corpus).Scene().Describe().c_str());
+    std::filesystem::remove_all(folder);
+    return 0;
+  }
   for (uint32_t seed = first; seed < first + scenes; ++seed)
-    benchmark::RegisterBenchmark(("scene " + std::to_string(seed)).c_str(), Scene, seed)
-        ->Iterations(1)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("all scenes", Summary)->Iterations(1);
+    for (const WindowSize& size : sizes)
+      benchmark::RegisterBenchmark(("scene " + std::to_string(seed) + " at " + size.Name()).c_str(),
+                                   Scene, seed, size)
+          ->Iterations(1)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond);
+  for (const WindowSize& size : sizes)
+    benchmark::RegisterBenchmark(("all scenes at " + size.Name()).c_str(), Summary, size)
+        ->Iterations(1);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::filesystem::remove_all(folder);
-  for (const std::string& line : cutScenes)
+  for (const std::string& line : changed)
     std::fprintf(stderr, "%s\n", line.c_str());
-  return cutScenes.empty() ? 0 : 1;
+  return changed.empty() ? 0 : 1;
 }

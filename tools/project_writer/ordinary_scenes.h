@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -8,32 +9,73 @@
 class DS_SlideShow_Light;
 
 // Scenes an author makes in the editor, generated from the demo's own descriptions so that every
-// object comes at the count and size the demo gives it: one slide on one of the seven renderer
-// kinds, up to 15 objects of any kinds (pictures, text, particles, sprites, 3D objects...), up to
-// four brushes of any kinds in any of the three modes, in any order (a blur below others among
-// them), and at times a drifting 3D model of up to 200,000 faces with up to 8 copies. Scene `seed`
-// is the same on every machine and in every build.
+// object comes at the count and size the demo gives it. Scene `seed` is the same on every machine
+// and in every build. Two corpora:
+// - the first: one slide on one of the seven renderer kinds, up to 15 objects of any kinds
+//   (pictures, text, particles, sprites, 3D objects...), up to four brushes of any kinds in any
+//   of the three modes, in any order (a blur below others among them), and at times a drifting
+//   3D model (a bent sheet) of up to 200,000 faces with up to 8 copies;
+// - the widened one: each scene of the first, with more that authors make, drawn apart from it
+//   (so that the first's part of a scene stays as it was): kinds more than once (copies of the
+//   slide's objects), a torus of 100,000 to 250,000 faces with 2 to 8 copies (drifting copies,
+//   or butterflies whose bodies are the torus), the slide's picture a photo of up to 4,000 x
+//   3,000 carried in the project or a file it names, two blurs with a water or light brush over
+//   them, a brush in mode 2 over a 3D model or a text, a brush over particles; and shows of two
+//   or three slides, each made so (but for the first corpus's part), the first with a torus.
+enum class OrdinaryCorpus : uint8_t { kFirst, kWidened };
+
+// How scenes are made.
+struct OrdinaryOptions {
+  OrdinaryCorpus corpus = OrdinaryCorpus::kWidened;
+  float seconds = 3.0f;  // each slide's hold; the slides of a show fade in and out in 0.5 s
+  // Where the files a scene names outside itself are to lie.
+  std::filesystem::path folder = std::filesystem::temp_directory_path();
+};
+
+// One slide of a scene.
+struct OrdinarySlide {
+  std::string renderer;  // the renderer's class
+  // The slide's picture when it is a photo ("a photo of 4000 x 3000, a file"); empty for the
+  // demo's.
+  std::string photo;
+  // The kinds of the objects, in the slide's order: a brush with its mode, a torus with its faces
+  // and copies, a copy of another object of the slide marked so.
+  std::vector<std::string> objects;
+};
+
+// A file a scene names outside itself, to be written at `path` before the scene plays.
+struct OutsideFile {
+  std::filesystem::path path;
+  std::vector<uint8_t> bytes;
+};
+
 struct OrdinaryScene {
   uint32_t seed = 0;
-  std::string renderer;              // the renderer's class
-  std::vector<std::string> objects;  // the kinds of the objects, in the slide's order
-  uint32_t modelFaces = 0, modelCopies = 0;
+  std::vector<OrdinarySlide> slides;
+  uint32_t modelFaces = 0, modelCopies = 0;  // the first slide's drifting sheet
+  std::vector<OutsideFile> files;
 
-  // One line: the seed, the renderer and the objects (a brush with its mode).
+  // One line: the seed, and each slide's renderer, photo and objects.
   std::string Describe() const;
+  // Whether a slide of the scene is drawn by the renderer of class `renderer`.
+  bool Shows(const std::string& renderer) const;
 };
 
 // The class `type` names, as the compiler writes it in full (DS_BlureFX, ...).
 std::string DemangledName(const std::type_info& type);
 
-// The largest model of the scenes and its largest count of copies.
+// The largest drifting sheet of the scenes and its largest count of copies; the tori's least and
+// most faces and copies.
 inline constexpr uint32_t kOrdinaryModelFaces = 200'000, kOrdinaryModelCopies = 8;
+inline constexpr uint32_t kOrdinaryTorusFaces[] = {100'000, 250'000};
+inline constexpr uint32_t kOrdinaryTorusCopies[] = {2, 8};
 
-// Turns the demo `root` (as WriteDemoProject hands it to its edit) into the ordinary scene
-// `seed`: one slide, held `seconds`. The model, when the scene has one, draws `modelMesh` (.x
-// data of OrdinaryModelFaces(seed) faces, ModelMesh). Answers what the scene holds.
-OrdinaryScene MakeOrdinaryScene(DS_SlideShow_Light& root, uint32_t seed, float seconds,
-                                const std::vector<uint8_t>& modelMesh);
+// Turns the demo `root` (as WriteDemoProject hands it to its edit, its document the current one)
+// into the ordinary scene `seed` of `options.corpus`. The project carries the meshes and photos
+// it draws, but for the photos it names in `options.folder` (OrdinaryScene::files). Answers what
+// the scene holds.
+OrdinaryScene MakeOrdinaryScene(DS_SlideShow_Light& root, uint32_t seed,
+                                const OrdinaryOptions& options = {});
 
-// The faces of scene `seed`'s model: 0 when it has none.
+// The faces of scene `seed`'s drifting sheet: 0 when it has none.
 uint32_t OrdinaryModelFaces(uint32_t seed);
