@@ -422,7 +422,8 @@ std::string OrdinaryScene::Describe() const {
   std::string line = "scene " + std::to_string(seed);
   for (size_t s = 0; s < slides.size(); ++s) {
     const OrdinarySlide& slide = slides[s];
-    line += (s == 0 ? " on " : " then on ") + slide.renderer;
+    line += s == 0 ? " on " : line.back() == ';' ? " then on " : "; then on ";
+    line += slide.renderer;
     if (!slide.photo.empty()) line += " over " + slide.photo;
     line += ":";
     for (const std::string& object : slide.objects)

@@ -27,7 +27,8 @@ class OrdinaryScenes : public ::testing::TestWithParam<std::tuple<int, int, uint
 };
 
 // Every frame of the scene is the frame drawn without the budget, pixel for pixel, what it costs
-// lies within the budget, and the player says nothing of the budget.
+// lies within the budget, and the player says nothing: of the budget, nor of a photo or model of
+// the scene it could not read.
 TEST_P(OrdinaryScenes, DrawWholeUnderTheBudget) {
   const auto& [width, height, seed] = GetParam();
   const WrittenScene written(seed, ::testing::TempDir());
@@ -35,7 +36,7 @@ TEST_P(OrdinaryScenes, DrawWholeUnderTheBudget) {
   const ScenePlay play = PlayOrdinaryScene(written, width, height);
   ASSERT_GT(play.frames, 0u);
   EXPECT_FALSE(play.cut);
-  EXPECT_EQ(play.said.find("budget"), std::string::npos) << play.said;
+  EXPECT_EQ(play.said, "");
   EXPECT_LT(play.most, Budget::PerFrame());
   EXPECT_EQ(play.framesDiffering, 0u) << "the first at frame " << play.firstDiffering << ", "
                                       << play.mostPixelsDiffering << " pixels at most";
