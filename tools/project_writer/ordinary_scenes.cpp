@@ -205,7 +205,11 @@ struct SlideMaking {
   std::map<const DS_ABObj_Constructor*, std::string> notes;
   // The brushes the widening placed, which no later brush of it takes out.
   std::vector<const DS_ABObj_Constructor*> kept;
-  uint32_t sheetCopies = 0;  // of the drifting sheet; 0 without one
+  uint32_t sheetCopies = 0;                     // of the drifting sheet; 0 without one
+  const DS_ABObj_Constructor* sheet = nullptr;  // the drifting sheet, while the slide has it
+  // What the widening added: the first part's objects give way to it.
+  std::vector<const DS_ABObj_Constructor*> added;
+  bool torus = false;
 
   // Puts `object` at `at` (0: drawn last, over everything).
   void Insert(size_t at, Object object, std::string note = {}) {
@@ -230,6 +234,15 @@ struct SlideMaking {
     kept.push_back(brush.get());
     const size_t at = draws.Below(std::min(last, placed.size()) + 1);
     Insert(at, std::move(brush));
+  }
+  // Takes out the object at `at`.
+  void Remove(size_t at) {
+    if (placed[at].get() == sheet) {
+      sheet = nullptr;
+      sheetCopies = 0;
+    }
+    notes.erase(placed[at].get());
+    placed.erase(placed.begin() + std::ptrdiff_t(at));
   }
   // The places of the objects for which `is` holds.
   template <class Is>
@@ -285,6 +298,7 @@ SlideMaking FirstSlide(DemoPool& demo, Draws& draws, uint32_t sheetFaces) {
     model->mesh.bytes = ModelMesh(sheetFaces);
     making.sheetCopies = draws.Between(1, kOrdinaryModelCopies);
     model->count.RawValue() = making.sheetCopies;
+    making.sheet = model.get();
   }
   const size_t objectCount = 1 + draws.Below(kMostObjects);
   for (size_t i = 0; i < objectCount && !demo.objects.empty(); ++i) {
@@ -316,7 +330,10 @@ void Widen(DemoPool& demo, Draws& draws, SlideMaking& making, const std::string&
       if (objects.empty() || objects.size() > kMostObjects) break;
       const size_t of = objects[draws.Below(objects.size())];
       const size_t at = draws.Below(making.placed.size() + 1);
-      if (Object copy = CopyOf(*making.placed[of])) making.Insert(at, std::move(copy), "again");
+      if (Object copy = CopyOf(*making.placed[of])) {
+        making.added.push_back(copy.get());
+        making.Insert(at, std::move(copy), "again");
+      }
     }
   }
   // A torus: drifting copies, or the bodies of butterflies.
@@ -339,6 +356,8 @@ void Widen(DemoPool& demo, Draws& draws, SlideMaking& making, const std::string&
       mesh.path = file;
       mesh.bytes = TorusMesh(faces, kBodyTorusRadius);
       StoreRecords(body->bodyMesh.Key(), {std::move(mesh)});
+      making.added.push_back(model.get());
+      making.torus = true;
       making.Insert(at, std::move(model), note);
     } else if (demo.drifting != nullptr) {
       auto model = std::make_unique<DS_3D_in_2D_array_Constructor>(*demo.drifting);
@@ -346,6 +365,8 @@ void Widen(DemoPool& demo, Draws& draws, SlideMaking& making, const std::string&
       model->mesh.path = FromUtf8(name + "_torus.x");
       model->mesh.bytes = TorusMesh(faces, kDriftingTorusRadius);
       model->count.RawValue() = copies;
+      making.added.push_back(model.get());
+      making.torus = true;
       making.Insert(at, std::move(model), note);
     }
   }
@@ -406,6 +427,21 @@ void Widen(DemoPool& demo, Draws& draws, SlideMaking& making, const std::string&
       making.AddBrush(draws, over, demo.Brush(brush, mode));
     }
   }
+  // A slide holds kMostObjects objects in all, brushes and models counted, and one large model:
+  // the torus takes the sheet's place, and the first part's objects give way to the widening's.
+  if (making.torus && making.sheet != nullptr) {
+    const std::vector<size_t> sheet =
+        making.PlacesOf([&](const DS_ABObj_Constructor& o) { return &o == making.sheet; });
+    making.Remove(sheet.front());
+  }
+  while (making.placed.size() > kMostObjects) {
+    const std::vector<size_t> first = making.PlacesOf([&](const DS_ABObj_Constructor& o) {
+      return std::find(making.added.begin(), making.added.end(), &o) == making.added.end() &&
+             std::find(making.kept.begin(), making.kept.end(), &o) == making.kept.end();
+    });
+    if (first.empty()) break;
+    making.Remove(first[draws.Below(first.size())]);
+  }
 }
 
 }  // namespace
@@ -454,10 +490,6 @@ OrdinaryScene MakeOrdinaryScene(DS_SlideShow_Light& root, uint32_t seed,
   Draws draws(seed);
   std::vector<SlideMaking> slides;
   slides.push_back(FirstSlide(demo, draws, OrdinaryModelFaces(seed)));
-  if (slides.front().sheetCopies > 0) {
-    scene.modelFaces = OrdinaryModelFaces(seed);
-    scene.modelCopies = slides.front().sheetCopies;
-  }
   if (options.corpus == OrdinaryCorpus::kWidened) {
     // The widening draws apart from the first corpus's draws, and so do the show's other slides.
     Draws widening(seed ^ 0x9e3779b9u);
@@ -472,6 +504,10 @@ OrdinaryScene MakeOrdinaryScene(DS_SlideShow_Light& root, uint32_t seed,
     for (size_t s = 0; s < slides.size(); ++s)
       Widen(demo, widening, slides[s], stem + "_slide" + std::to_string(s), s == 0 && more > 0,
             options, scene);
+  }
+  if (slides.front().sheetCopies > 0) {
+    scene.modelFaces = OrdinaryModelFaces(seed);
+    scene.modelCopies = slides.front().sheetCopies;
   }
   const float fade = slides.size() > 1 ? kShowFadeSeconds : 0.0f;
   root.slides.clear();

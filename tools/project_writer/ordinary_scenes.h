@@ -22,6 +22,8 @@ class DS_SlideShow_Light;
 //   3,000 carried in the project or a file it names, two blurs with a water or light brush over
 //   them, a brush in mode 2 over a 3D model or a text, a brush over particles; and shows of two
 //   or three slides, each made so (but for the first corpus's part), the first with a torus.
+//   A widened slide holds at most 15 objects in all, brushes and models counted, and one large
+//   model: the first part's objects give way to what the widening adds, the sheet to the torus.
 enum class OrdinaryCorpus : uint8_t { kFirst, kWidened };
 
 // How scenes are made.

@@ -44,26 +44,25 @@ TEST_F(OrdinaryCorpusTest, ASeedGivesItsSceneInEveryBuild) {
        "DS_3D_in_2D_array_Constructor; a model of 150634 faces, 8 copies"},
       {OrdinaryCorpus::kWidened, 4,
        "scene 4 on DS_FlameLight over a photo of 3264 x 2448, carried: DS_TwinklingStars; "
-       "DS_BumpFX (mode 1); DS_Plant; DS_WaterfallFX (mode 0); DS_RadialWaveFX (mode 2); "
-       "DS_3D_in_2D_array_Constructor; DS_StatObjConstructor; DS_LightBeams; ZKW_3DTex; "
-       "ZKW_PtclSys_Constructor; DS_GhostConstructor; DS_BlureFX (mode 2); DS_StaticAnimation; "
-       "DS_FlowerConstructor; DS_TextLink; ZKW_PSTree_Root; DS_BlureFX (mode 1); DS_Plant; a "
-       "model of 162674 faces, 4 copies"},
+       "DS_BumpFX (mode 1); DS_WaterfallFX (mode 0); DS_RadialWaveFX (mode 2); "
+       "DS_3D_in_2D_array_Constructor; DS_LightBeams; ZKW_3DTex; DS_GhostConstructor; "
+       "DS_BlureFX (mode 2); DS_StaticAnimation; DS_FlowerConstructor; DS_TextLink; "
+       "ZKW_PSTree_Root; DS_BlureFX (mode 1); DS_Plant; a model of 162674 faces, 4 copies"},
       {OrdinaryCorpus::kWidened, 2,
        "scene 2 on DS_MatrixCodeLight: DS_RadialWaveFX (mode 2); DS_PtclFog; DS_BumpFX (mode "
        "2); DS_3D_in_2D_array_Constructor (a torus of 122081 faces, 7 copies); DS_FireFX (mode "
-       "2); DS_3D_in_2D_array_Constructor; DS_3D_in_2D_array_Constructor (again); DS_Bling; "
-       "DS_PtclFog (again); DS_3D_in_2D_array_Constructor; ZKW_SigleObjectPath; DS_WavesFX "
-       "(mode 2); a model of 82958 faces, 7 copies; then on FakeUndervater: DS_WaterfallFX "
-       "(mode 2); DS_RadialWaveFX (mode 2); ZKW_WavingLine; ZKW_StaticObject; "
+       "2); DS_3D_in_2D_array_Constructor (again); DS_Bling; DS_PtclFog (again); "
+       "DS_3D_in_2D_array_Constructor; ZKW_SigleObjectPath; DS_WavesFX (mode 2); then on "
+       "FakeUndervater: DS_RadialWaveFX (mode 2); ZKW_WavingLine; ZKW_StaticObject; "
        "DS_QuorbelVortical (mode 2); ZKW_GrovingLine; DS_HeatDistortion (mode 1); "
-       "DS_ClockConstructor; DS_FishConstructor; DS_PtclSmoke; ZKW_PtclSys_Builder; DS_Smoke; "
-       "ZKW_GrovingLine; DS_FogConstructor; ZKW_BrownAnimation; ZKW_SlidingLine; "
-       "ZKW_PtclSys_Builder; DS_WaterFX (mode 0); DS_ExplosionConstructor; ZKW_2DTex; then on "
-       "DS_WaterRingLight over a photo of 2048 x 1536, a file: DS_PerspectiveFX (mode 2); "
-       "DS_ScrollingTextConstructor; DS_WaterJet; DS_FireworkSimple; ZKW_ThroughSpaceCtrl; "
-       "DS_BumpFX (mode 2); DS_LightWaveFX (mode 0); ZKW_PSTree_Root; DS_CloudFX (mode 2); "
-       "DS_ExpandFX (mode 0); ZKW_PtclSys_Constructor; DS_TextLink; DS_PtclFireStream;"},
+       "DS_ClockConstructor; DS_PtclSmoke; ZKW_PtclSys_Builder; ZKW_GrovingLine; "
+       "DS_FogConstructor; ZKW_BrownAnimation; ZKW_SlidingLine; ZKW_PtclSys_Builder; "
+       "DS_ExplosionConstructor; then on DS_WaterRingLight over a photo of 3000 x 2000, "
+       "carried: DS_ScrollingTextConstructor; DS_WaterJet; DS_FireworkSimple; "
+       "ZKW_ThroughSpaceCtrl; DS_LightWaveFX (mode 0); ZKW_ThroughSpaceCtrl (again); "
+       "ZKW_PSTree_Root; DS_CloudFX (mode 2); DS_ExpandFX (mode 0); ZKW_PtclSys_Constructor; "
+       "DS_FireFX (mode 1); DS_TextLink; DS_PtclFireStream; DS_ButterflyConstructor (a torus of "
+       "134732 faces, 5 copies);"},
   };
   for (const auto& [corpus, seed, scene] : kScenes) {
     const WrittenScene written(seed, ::testing::TempDir(), corpus);
@@ -105,6 +104,8 @@ TEST_F(OrdinaryCorpusTest, WidenedScenesStayWithinWhatAuthorsMake) {
         EXPECT_LE(copies, kOrdinaryTorusCopies[1]);
       }
       EXPECT_LE(brushes, 5u) << "slide " << s;
+      EXPECT_LE(slide.objects.size(), 15u) << "slide " << s;
+      EXPECT_LE(tori + (s == 0 && scene.modelCopies > 0 ? 1 : 0), 1u) << "one large model";
       if (blurs >= 2) made.insert("two blurs");
       if (s == 0 && scene.slides.size() > 1) {
         EXPECT_GT(tori, 0u) << "the first slide is heavy";
