@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/process_time.h"
@@ -18,6 +20,7 @@
 #include "platform/gfx/frame_draw_budget.h"
 #include "platform/stderr_capture.h"
 #include "platform/sys/local_time.h"
+#include "player/document/doc_res_manager.h"
 #include "player/resources/texture_cache.h"
 #include "player/support/demo_inputs.h"
 #include "player/support/whole_demo_player.h"
@@ -105,9 +108,9 @@ inline size_t ShowingSlide(const WholeDemoPlayer& player) {
 
 // One play with the budget at `level`: a frame every kStep seconds from the first through each
 // slide of the show to its end (a show of one slide to the end of its hold), each moved, then
-// drawn by `draw(player, slide)` once every mesh asked for is read (what a frame costs does not
-// depend on when its model arrives), then presented. Random numbers and the time of day start
-// alike at every play. Answers what the player wrote on stderr.
+// drawn by `draw(player, slide)` once the slide's pictures and every mesh asked for are ready
+// (what a frame costs does not depend on when its files arrive), then presented. Random numbers and
+// the time of day start alike at every play. Answers what the player wrote on stderr.
 template <class Draw>
 std::string PlayThrough(const WrittenScene& written, int width, int height, uint64_t level,
                         Draw draw) {
@@ -136,6 +139,14 @@ std::string PlayThrough(const WrittenScene& written, int width, int height, uint
         showing = now;
         if (cache == nullptr) cache = TextureCache::Current();
         if (cache != nullptr) cache->WaitForMeshes();
+        // The slide's pictures too: a slide whose files are late is not drawn, and the frame
+        // measured would be the one before.
+        if (DS_DocResManager* document = CurrentDocument()) {
+          for (int wait = 0; wait < 1200 && !document->LateFiles(&slide).empty(); ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            player.Move(t);  // as the player's frames do while they wait: decoded pictures written
+          }
+        }
         draw(player, now);
         player.Device()->Present();
       }
