@@ -10,10 +10,12 @@
 // without it (differing_frames). The last rows give the most of all at each size and the budget's
 // margin over it. With --out=FILE each scene at each size is also a JSON line of FILE (appended),
 // for runs in shards: tools/ordinary_corpus.sh runs the corpus so on several cores and sums the
-// lines up. With --list it plays nothing and prints each scene's description. A scene the budget
-// changed is named on stderr at the end and the program ends with exit code 1.
+// lines up. With --level the budget plays at that level (off: none, so that what still differs
+// is not the budget's). With --list it plays nothing and prints each scene's description. A scene
+// the budget changed is named on stderr at the end and the program ends with exit code 1.
 //   LP_NUM_THREADS=1 taskset -c 3 ordinary_scenes_bench [--first=0] [--scenes=100]
-//       [--sizes=640x480,1024x768,1920x1080] [--corpus=widened|first] [--out=FILE] [--list]
+//       [--sizes=640x480,1024x768,1920x1080] [--corpus=widened|first] [--level=UNITS|off]
+//       [--out=FILE] [--list]
 //       [benchmark flags]
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -192,6 +194,12 @@ bool TakeFlags(int& argc, char** argv) {
       corpus = std::strcmp(v, "first") == 0 ? OrdinaryCorpus::kFirst : OrdinaryCorpus::kWidened;
     } else if (const char* v = value("out")) {
       outPath = v;
+    } else if (const char* v = value("level")) {
+      // "off" plays both with no budget: what differs then is not the budget's.
+      const uint64_t level =
+          std::strcmp(v, "off") == 0 ? UINT64_MAX : std::strtoull(v, nullptr, 10);
+      if (level == 0) return false;
+      Budget::SetPerFrame(level);
     } else if (arg == "--list") {
       list = true;
     } else {

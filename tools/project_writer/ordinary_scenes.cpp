@@ -235,15 +235,18 @@ struct SlideMaking {
     const size_t at = draws.Below(std::min(last, placed.size()) + 1);
     Insert(at, std::move(brush));
   }
-  // Takes out the object at `at`.
+  // Takes out the object at `at`. It lives on with the slide being made: the demo's pool may
+  // still make copies of it for the slides after.
   void Remove(size_t at) {
     if (placed[at].get() == sheet) {
       sheet = nullptr;
       sheetCopies = 0;
     }
     notes.erase(placed[at].get());
+    removed.push_back(std::move(placed[at]));
     placed.erase(placed.begin() + std::ptrdiff_t(at));
   }
+  Objects removed;
   // The places of the objects for which `is` holds.
   template <class Is>
   std::vector<size_t> PlacesOf(Is is) const {
