@@ -28,6 +28,7 @@
 #include "player/scene/ds_slide_container.h"
 #include "player/scene/ds_slide_show_light.h"
 #include "player_bench_main.h"
+#include "tools/project_writer/model_meshes.h"
 
 namespace {
 
