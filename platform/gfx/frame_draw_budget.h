@@ -61,11 +61,12 @@ class FrameDrawBudget {
   static constexpr uint64_t kPerDroppedTriangle = 4;
   static constexpr double kPerEdge = 3;
   static constexpr uint64_t kPerDraw = 2500;
-  // Three times what the ordinary scenes an author makes reach (bench/player/ordinary_scenes_bench
-  // .cpp: their costliest frames reach 160 to 180 million), so that no such scene meets it: about
-  // 1,750 screens of plain fill, or 11 million triangles, a few seconds of a core's work at
-  // 640 x 480 for the heaviest kinds (bench/player/frame_budget_bench.cpp).
-  static constexpr uint64_t kPerFrame = 540'000'000;
+  // Three times the costliest frame of the ordinary scenes an author makes (bench/player/
+  // ordinary_scenes_bench.cpp, 1,000 scenes: 970 million, a slide of three particle trees over a
+  // photo), so that no such scene meets it: about 9,700 screens of plain fill, or 62 million
+  // triangles, some 15 to 20 seconds of a core's work at 640 x 480 for the heaviest kinds
+  // (bench/player/frame_budget_bench.cpp).
+  static constexpr uint64_t kPerFrame = 3'000'000'000;
 
   // The budget each frame starts with: kPerFrame, unless a host lowered it (a test that draws a
   // frame at the budget). Never above kPerFrame.

@@ -27,15 +27,15 @@ uint32_t DrawPieces(Budget::ObjectId object, uint32_t primitives, uint64_t pixel
   return Draw(primitives, pixels);
 }
 
-// A frame holds 540,000,000 units: a draw of 1,205,351 primitives of 400 units (539,999,748 with
-// its call of 2,500) is made whole, one of a primitive more (540,000,196) is refused.
-TEST(FrameDrawBudgetCharge, AFrameHoldsFiveHundredAndFortyMillionUnits) {
-  static_assert(Budget::kPerDraw == 2500, "the figures");
-  const struct { uint32_t primitives, made; } draws[] = {{1205351, 1205351}, {1205352, 0}};
+// A frame holds 3,000,000,000 units: a draw of 1,464,842 primitives of 2,000 pixels (2,999,998,916
+// with its call of 2,500) is made whole, one of a primitive more (3,000,000,964) is refused.
+TEST(FrameDrawBudgetCharge, AFrameHoldsThreeBillionUnits) {
+  static_assert(Budget::kPerDraw == 2500 && Budget::kPerTriangle == 48, "the figures");
+  const struct { uint32_t primitives, made; } draws[] = {{1464842, 1464842}, {1464843, 0}};
   for (const auto& draw : draws) {
     const Budget::Frame frame;
     const Budget::ObjectDraws by(1);
-    EXPECT_EQ(Draw(draw.primitives, 400), draw.made) << draw.primitives;
+    EXPECT_EQ(Draw(draw.primitives, 2000), draw.made) << draw.primitives;
   }
 }
 
