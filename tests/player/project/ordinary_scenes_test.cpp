@@ -47,8 +47,8 @@ INSTANTIATE_TEST_SUITE_P(AtEachSize, OrdinaryScenes,
                          ::testing::Values(std::tuple{640, 480, 303u}, std::tuple{640, 480, 22u},
                                            std::tuple{640, 480, 318u}, std::tuple{640, 480, 349u},
                                            std::tuple{640, 480, 313u}, std::tuple{640, 480, 54u},
-                                           std::tuple{640, 480, 189u}, std::tuple{1024, 768, 303u},
-                                           std::tuple{1920, 1080, 303u}),
+                                           std::tuple{640, 480, 189u}, std::tuple{1024, 768, 22u},
+                                           std::tuple{1920, 1080, 22u}),
                          [](const auto& info) {
                            return "scene" + std::to_string(std::get<2>(info.param)) + "at" +
                                   std::to_string(std::get<0>(info.param)) + "x" +
