@@ -192,11 +192,11 @@ TriangleSummary::Priced TriangleSummary::Price(const DrawArea::Source& source) c
   std::optional<DrawArea> exact;
 
   for (const Cell& cell : cells_) {
-    // Where the cell's corners land: wholly outside one side of the view, wholly inside it, or
-    // across it.
-    bool inside = true;
+    // Where the cell's corners land: how many lie outside each side of the view, and the box
+    // their projections span.
     int outside[6] = {};
     double nearest = HUGE_VAL, farthest = 0;
+    double boxLow[2] = {HUGE_VAL, HUGE_VAL}, boxHigh[2] = {-HUGE_VAL, -HUGE_VAL};
     for (int corner = 0; corner < 8; ++corner) {
       const double p[3] = {corner & 1 ? cell.hi[0] : cell.lo[0],
                            corner & 2 ? cell.hi[1] : cell.lo[1],
@@ -210,14 +210,20 @@ TriangleSummary::Priced TriangleSummary::Price(const DrawArea::Source& source) c
       const bool before = c[2] < 0, behind = c[3] < kNearestW;
       outside[0] += left, outside[1] += right, outside[2] += below, outside[3] += above;
       outside[4] += before, outside[5] += behind;
-      if (left || right || below || above || before || behind) inside = false;
       nearest = std::min(nearest, c[3]), farthest = std::max(farthest, c[3]);
+      if (!behind) {
+        const double x = c[0] / c[3], y = c[1] / c[3];
+        boxLow[0] = std::min(boxLow[0], x), boxHigh[0] = std::max(boxHigh[0], x);
+        boxLow[1] = std::min(boxLow[1], y), boxHigh[1] = std::max(boxHigh[1], y);
+      }
     }
     if (std::any_of(std::begin(outside), std::end(outside), [](int n) { return n == 8; })) {
       priced.dropped += cell.triangles;
       continue;
     }
-    if (!inside || !(farthest <= kMostDepthRatio * nearest)) {
+    // A cell the near plane cuts, or one so deep that its triangles' sizes on the screen differ
+    // too much, is priced triangle by triangle.
+    if (outside[4] != 0 || outside[5] != 0 || !(farthest <= kMostDepthRatio * nearest)) {
       if (!exact) exact.emplace(source);
       for (uint32_t i = 0; i < cell.triangles; ++i) {
         const DrawArea::Filled filled = exact->TriangleAt(order_[cell.firstTriangle + i]);
@@ -231,6 +237,15 @@ TriangleSummary::Priced TriangleSummary::Price(const DrawArea::Source& source) c
       }
       priced.exact += cell.triangles;
       continue;
+    }
+    // A cell across the view's sides fills the share of its triangles that the part of its box
+    // within the view holds, as if they were spread evenly over the box.
+    double share = 1;
+    const double boxArea = (boxHigh[0] - boxLow[0]) * (boxHigh[1] - boxLow[1]);
+    if (outside[0] + outside[1] + outside[2] + outside[3] != 0 && boxArea > 0) {
+      const double width = std::min(boxHigh[0], xHigh) - std::max(boxLow[0], xLow);
+      const double height = std::min(boxHigh[1], yHigh) - std::max(boxLow[1], yLow);
+      share = std::clamp(std::max(0.0, width) * std::max(0.0, height) / boxArea, 0.0, 1.0);
     }
     // The screen's pixels a step of the model moves at the cell's centre: a for x, b for y.
     double c[4];
@@ -256,10 +271,12 @@ TriangleSummary::Priced TriangleSummary::Price(const DrawArea::Source& source) c
         priced.dropped += facing.count;
         continue;
       }
-      priced.kept += facing.count;
-      priced.area += std::abs(half);
+      const auto kept = uint32_t(std::lround(share * facing.count));
+      priced.kept += kept;
+      priced.dropped += facing.count - kept;
+      priced.area += share * std::abs(half);
       const double spread = sx2 * Quadratic(facing.spread, a) + sy2 * Quadratic(facing.spread, b);
-      priced.perimeter += std::sqrt(std::max(0.0, facing.length * spread));
+      priced.perimeter += share * std::sqrt(std::max(0.0, facing.length * spread));
     }
   }
   return priced;

@@ -22,9 +22,11 @@ namespace gfx {
 // length times its direction's outer product: by Cauchy-Schwarz the root of their product under
 // the map bounds the length of the mapped sides, within about a tenth of it.
 //
-// A cell that lies wholly outside the view fills nothing; one the view's edges or the near plane
-// cut, or one so deep that its far part shows much smaller than its near part, is priced
-// triangle by triangle, as DrawArea prices any draw.
+// A cell that lies wholly outside the view fills nothing; one across the view's sides fills the
+// share of its projected box that lies inside, as if its triangles were spread evenly over the box
+// (which can price a sliver of it at more than it fills, never the cell at more than whole). One
+// the near plane cuts, or so deep that its far part shows much smaller than its near part, is
+// priced triangle by triangle, as DrawArea prices any draw.
 class TriangleSummary {
  public:
   // The summary of triangles 0 to `triangles` - 1 of the triangle list `source` reads (its matrix

@@ -135,9 +135,11 @@ struct Placement {
 };
 
 // Priced from the summary, a draw fills the area pricing each triangle finds, and as many
-// triangles, within a tenth; its sides' length is bounded from above within a quarter; and only
-// triangles of cells the edges of the view (or of the part of it that counts) or the near plane
-// cut are priced one by one.
+// triangles, within a tenth; its sides' length is bounded from above within a quarter. Cells across
+// the sides of the view (or of the part of it that counts) take the share of their box inside it,
+// which can price more than a sliver of such a cell fills: at most a twentieth of what the draw
+// fills on the whole target more. Only triangles of cells the near plane cuts, or too deep to
+// price from their centre, are priced one by one.
 TEST(TriangleSummary, PricesADrawWithinATenthOfEachTrianglePriced) {
   const std::vector<std::pair<std::string, Mesh>> meshes = {
       {"torus", Torus(240, 100)}, {"sheet", Sheet(181)}, {"scattered", Scattered(20000)}};
@@ -155,16 +157,19 @@ TEST(TriangleSummary, PricesADrawWithinATenthOfEachTrianglePriced) {
       for (const uint32_t cull : {gfx::Cull::None, gfx::Cull::CW, gfx::Cull::CCW}) {
         SCOPED_TRACE(meshName + " " + placement.name + ", cull " + std::to_string(cull));
         DrawArea::Source source = SourceOf(mesh, &toClip, cull);
+        const TriangleSummary::Priced whole = OneByOne(source, mesh.Triangles());
         // Only the middle of the target counts, for a cull mode of the three.
         if (cull == gfx::Cull::CW) source.counted = DrawArea::Source::Counted{200, 0, 440, 480};
         const TriangleSummary::Priced exact = OneByOne(source, mesh.Triangles());
         const TriangleSummary::Priced priced = summary->Price(source);
         EXPECT_EQ(priced.kept + priced.dropped, mesh.Triangles());
-        EXPECT_NEAR(priced.area, exact.area, 0.1 * exact.area + 1);
-        EXPECT_NEAR(double(priced.kept), double(exact.kept), 0.1 * exact.kept + 1);
+        EXPECT_GE(priced.area, 0.9 * exact.area - 1);
+        EXPECT_LE(priced.area, 1.1 * exact.area + 0.05 * whole.area + 1);
+        EXPECT_GE(double(priced.kept), 0.9 * exact.kept - 1);
+        EXPECT_LE(double(priced.kept), 1.1 * exact.kept + 0.05 * whole.kept + 1);
         EXPECT_GE(priced.perimeter, 0.97 * exact.perimeter);
-        EXPECT_LE(priced.perimeter, 1.25 * exact.perimeter + 1);
-        if (placement.distance >= 14.0f && !source.counted) {
+        EXPECT_LE(priced.perimeter, 1.25 * exact.perimeter + 0.05 * whole.perimeter + 1);
+        if (std::abs(placement.distance) >= 6.0f) {
           EXPECT_EQ(priced.exact, 0u);
         }
       }
