@@ -10,9 +10,18 @@
 
 namespace gfx {
 
+namespace {
+
+std::atomic<uint64_t> nextStamp{1};
+
+}  // namespace
+
 uint64_t BufferStorage::NewStamp() {
-  static std::atomic<uint64_t> next{1};
-  return next.fetch_add(1, std::memory_order_relaxed);
+  return nextStamp.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64_t BufferStorage::StampsGiven() {
+  return nextStamp.load(std::memory_order_relaxed);
 }
 
 HResult BufferStorage::Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags, bool lost,
@@ -31,6 +40,7 @@ HResult BufferStorage::Lock(uint32_t offset, uint32_t size, void** data, uint32_
   *data = cpu_.data() + offset;
   locked_ = true;
   readOnly_ = (flags & LockFlags::ReadOnly) != 0;
+  if (!readOnly_) preLoaded_ = false;
   lockBegin_ = offset;
   lockEnd_ = offset + size;
   // What a draw reads while the buffer is locked may change under it.
@@ -122,7 +132,10 @@ uint32_t BufferStorage::PreLoad(Device* device, uint32_t bytes, uint32_t indexSi
     if (ranged_ == Size()) rangeKnown_ = true;
   }
   dirtyBegin_ += count;
-  if (dirtyBegin_ == dirtyEnd_) dirtyBegin_ = dirtyEnd_ = 0;
+  if (dirtyBegin_ == dirtyEnd_) {
+    dirtyBegin_ = dirtyEnd_ = 0;
+    preLoaded_ = true;
+  }
   return count;
 }
 
@@ -137,6 +150,7 @@ void BufferStorage::Drop(Device* device, bool keepCopy) {
   rangeKnown_ = false;
   ranged_ = 0;
   if (!keepCopy) std::vector<uint8_t>().swap(cpu_);
+  preLoaded_ = false;
   stamp_ = NewStamp();
 }
 

@@ -39,6 +39,11 @@ class BufferStorage {
   // Names what the buffer holds now: no other buffer's contents, before or after, are named so,
   // and a write (or a loss) gives it a new one.
   uint64_t Stamp() const { return stamp_; }
+  // Every stamp given so far is lower than this.
+  static uint64_t StampsGiven();
+  // Whether PreLoad has uploaded the whole of what was last written: contents made ahead of their
+  // draws (a model's), not written for each.
+  bool PreLoaded() const { return preLoaded_; }
 
  private:
   static uint64_t NewStamp();
@@ -51,6 +56,7 @@ class BufferStorage {
   GLuint name_ = 0;
   bool locked_ = false;
   bool readOnly_ = false;
+  bool preLoaded_ = false;
   uint32_t dirtyBegin_ = 0, dirtyEnd_ = 0;  // bytes not yet uploaded
   uint32_t lockBegin_ = 0, lockEnd_ = 0;
   bool allocated_ = false;

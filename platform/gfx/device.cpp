@@ -375,6 +375,7 @@ HResult Device::Present(CallSite site) {
   }
   SDL_GL_SwapWindow(window_);
   ++presented_;
+  frameStartStamp_ = BufferStorage::StampsGiven();
   cache_->Invalidate();
   ChooseBackBufferPlace();
   lastLog_ = std::move(log_);

@@ -327,6 +327,8 @@ class Device final : public Unknown {
   bool logEnabled_ = false;
   std::vector<FrameLogEntry> log_, lastLog_;
   uint64_t presented_ = 0;
+  // Buffers of lower stamps were last written before the frame began (BufferStorage::Stamp).
+  uint64_t frameStartStamp_ = 0;
   FrameLogObserver logObserver_;
   // The last clear of the whole viewport of the bound surfaces while nothing has written to
   // them since: the same clear again changes no pixel and does no GL work. Draws, uploads,

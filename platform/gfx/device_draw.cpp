@@ -362,7 +362,12 @@ HResult Device::Draw(PrimitiveType type, uint32_t primitiveCount, bool indexed, 
                                          first,
                                          primitiveCount,
                                          indexed ? baseVertex : 0};
-      summary = summaries_.Find(drawn, source);
+      // Buffers written before the frame began, or uploaded ahead of their draws, hold a model,
+      // not a batch written for the draw.
+      const bool settled =
+          (drawn.vertices < frameStartStamp_ || stream_->storage_.PreLoaded()) &&
+          (!indexed || drawn.indices < frameStartStamp_ || indices_->storage_.PreLoaded());
+      summary = summaries_.Find(drawn, source, settled);
     }
     if (summary != nullptr) {
       const TriangleSummary::Priced priced = summary->Price(source);

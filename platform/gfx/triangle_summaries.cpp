@@ -21,17 +21,20 @@ size_t TriangleSummaries::Hash::operator()(const Key& key) const {
   return size_t(h ^ (h >> 29));
 }
 
-const TriangleSummary* TriangleSummaries::Find(const Key& key, const DrawArea::Source& source) {
+const TriangleSummary* TriangleSummaries::Find(const Key& key, const DrawArea::Source& source,
+                                               bool settled) {
   if (key.triangles < kFewestTriangles) return nullptr;
   ++uses_;
   const auto [at, added] = entries_.try_emplace(key);
-  Entry& entry = at->second;
-  entry.lastUse = uses_;
+  at->second.lastUse = uses_;
   if (added) {
     bytes_ += kEntryBytes;
-    if (bytes_ > kMostBytes) Evict();
-    return nullptr;
+    if (!settled) {
+      if (bytes_ > kMostBytes) Evict();
+      return nullptr;
+    }
   }
+  Entry& entry = at->second;
   if (!entry.tried) {
     entry.tried = true;
     entry.summary = TriangleSummary::Of(source, key.triangles);

@@ -11,9 +11,10 @@ namespace gfx {
 
 // The summaries of the draws a device makes again and again from buffers that do not change (a
 // model's, drawn every frame, or once for each of its copies). A draw's triangles are summed the
-// second time the same triangles of the same buffer contents are drawn, so that a buffer written
-// for every draw (a batch of quads) is never summed; the least recently drawn go once the
-// summaries pass their bound in bytes.
+// first time they are drawn from buffers written before the frame began, else the second time the
+// same triangles of the same buffer contents are drawn, so that a buffer written for every draw (a
+// batch of quads) is never summed; the least recently drawn go once the summaries pass their bound
+// in bytes.
 class TriangleSummaries {
  public:
   // What names a draw's triangles: the stamps of its buffers' contents (0 for no index buffer),
@@ -29,9 +30,10 @@ class TriangleSummaries {
   static constexpr uint32_t kFewestTriangles = 32;
   static constexpr size_t kMostBytes = size_t{64} << 20;
 
-  // The summary of the draw `key` names, reading `source`; null the first time it is drawn, and
-  // for a source that cannot be summed.
-  const TriangleSummary* Find(const Key& key, const DrawArea::Source& source);
+  // The summary of the draw `key` names, reading `source`; null the first time it is drawn, unless
+  // its buffers are `settled` (written before the frame began), and for a source that cannot be
+  // summed.
+  const TriangleSummary* Find(const Key& key, const DrawArea::Source& source, bool settled);
   void Clear();
   size_t Bytes() const { return bytes_; }
 

@@ -427,7 +427,8 @@ TEST(DrawChargeOnALargeScreen, APixelCountsItsShareOfTheBudgetsScreen) {
 
 // A model's triangles drawn a second time from the same buffer contents are priced from their
 // summary, within a tenth of what pricing each triangle charged, whatever their transform; once a
-// buffer is written, its first draw is priced one by one again.
+// buffer is written, its first draw in that frame is priced one by one again, and its first draw
+// in a later frame, or once the buffers are uploaded ahead (a model read ahead), from its summary.
 TEST_F(DrawCharge, AModelDrawnAgainIsPricedFromItsSummary) {
   // A ring of 64 x 24 quads, 3,072 triangles.
   constexpr int kAround = 64, kAcross = 24;
@@ -495,6 +496,16 @@ TEST_F(DrawCharge, AModelDrawnAgainIsPricedFromItsSummary) {
     EXPECT_EQ(againSummed, count);
     EXPECT_NEAR(double(again), double(once), 0.1 * double(once));
   }
+  write();
+  EXPECT_EQ(device_->Present(), kOk);
+  const auto [later, laterSummed] = draw(16.0f, 0.3f);
+  EXPECT_EQ(laterSummed, count);
+  // Uploaded ahead of its draws, as a model's buffers are, also its first draw in that frame.
+  write();
+  EXPECT_GT(vb->PreLoad(UINT32_MAX), 0u);
+  EXPECT_GT(ib->PreLoad(UINT32_MAX), 0u);
+  const auto [preLoaded, preLoadedSummed] = draw(16.0f, 0.3f);
+  EXPECT_EQ(preLoadedSummed, count);
 }
 
 }  // namespace
