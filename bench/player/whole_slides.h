@@ -108,9 +108,10 @@ inline Wholeness SeeWholeness(const std::vector<HueFrame>& frames, const ShowPla
       const double fades =
           plan.slides[size_t(before.slide)].fadeOut + plan.slides[size_t(s.slide)].fadeIn;
       const double wait = frames[s.first].at - frames[before.last].at - fades;
-      // A frame's time either side is no wait.
-      const double frame = std::max(frames[s.first].at - frames[s.first - 1].at,
-                                    frames[before.last + 1].at - frames[before.last].at);
+      // A frame's time either side is no wait: a frame within each showing, since the frame
+      // that crosses between them may be the wait itself (a slide that waits draws no frame).
+      const double frame = std::max(frames[s.first + 1].at - frames[s.first].at,
+                                    frames[before.last].at - frames[before.last - 1].at);
       if (wait > frame) {
         seen.waits += wait;
         seen.longestWait = std::max(seen.longestWait, wait);
