@@ -506,6 +506,10 @@ TEST_F(DrawCharge, AModelDrawnAgainIsPricedFromItsSummary) {
   EXPECT_GT(ib->PreLoad(UINT32_MAX), 0u);
   const auto [preLoaded, preLoadedSummed] = draw(16.0f, 0.3f);
   EXPECT_EQ(preLoadedSummed, count);
+  // Written again in the frame, it is a batch written for its draw until it is uploaded ahead.
+  write();
+  const auto [rewritten, rewrittenSummed] = draw(16.0f, 0.3f);
+  EXPECT_EQ(rewrittenSummed, 0u);
 }
 
 }  // namespace
