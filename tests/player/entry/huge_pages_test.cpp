@@ -26,7 +26,9 @@ TEST(HugePages, ThePlayerAsksForThemBesideWhatItWasStartedWith) {
     char out[1024];
     const bool fits = start::WithHugePages(c.set, out, sizeof out);
     EXPECT_EQ(fits, c.expected != nullptr);
-    if (fits && c.expected != nullptr) EXPECT_STREQ(out, c.expected);
+    if (fits && c.expected != nullptr) {
+      EXPECT_STREQ(out, c.expected);
+    }
   }
 }
 
