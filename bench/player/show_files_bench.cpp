@@ -47,7 +47,9 @@
 //   from the start; waits_s and longest_wait_s: the time between slides past their fades;
 //   longest_gap_ms and gap_drawing_ms: the longest time between two frames and the drawing thread's
 //   processor time in it; most_drawing_ms: the most processor time the drawing thread took between
-//   two frames (goal: 100 ms, or no more than drawing a frame takes, median_drawing_ms);
+//   two frames, those a slide waited between aside (it draws none then, and its drawing thread
+//   moves frames without drawing them) (goal: 100 ms, or no more than drawing a frame takes,
+//   median_drawing_ms);
 //   busy_ratio: first_whole_s beside the busy processes over that on the quiet core (goal: 5).
 //
 //   LP_NUM_THREADS=1 taskset -c 3 show_files_bench [--before=PATH] [--player=PATH]

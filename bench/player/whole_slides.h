@@ -42,7 +42,7 @@ struct Wholeness {
   double waits = 0, longestWait = 0;      // seconds between slides past their fades
   std::optional<double> firstWhole;       // seconds from the start to slide 0 whole
   double longestGap = 0, gapDrawing = 0;  // between two frames, and its drawing thread's time
-  double mostDrawing = 0;                 // drawing thread's time between two frames
+  double mostDrawing = 0;                 // drawing thread's time between two frames, waits aside
   double medianDrawing = 0;               // the same, the median: what drawing a frame takes
 };
 
@@ -81,6 +81,9 @@ inline Wholeness SeeWholeness(const std::vector<HueFrame>& frames, const ShowPla
     if (last > 0) showings.insert(showings.begin(), {0, 0, last});
   }
   double shares = 0;
+  // The gaps in which a slide waited for its files: the player draws no frame then, and what
+  // its drawing thread does meanwhile is spread over the frames it moved without drawing.
+  std::vector<bool> inWait(frames.size(), false);
   int firstWithFiles = -1;
   for (size_t i = 0; i < plan.slides.size() && firstWithFiles < 0; ++i)
     if (!plan.slides[i].hues.empty()) firstWithFiles = int(i);
@@ -115,6 +118,8 @@ inline Wholeness SeeWholeness(const std::vector<HueFrame>& frames, const ShowPla
       if (wait > frame) {
         seen.waits += wait;
         seen.longestWait = std::max(seen.longestWait, wait);
+        for (size_t i = before.last + 1; i <= s.first; ++i)
+          if (frames[i].at - frames[i - 1].at > frame) inWait[i] = true;
       }
     }
   }
@@ -124,6 +129,7 @@ inline Wholeness SeeWholeness(const std::vector<HueFrame>& frames, const ShowPla
     const double gap = frames[i].at - frames[i - 1].at;
     const double drawing = frames[i].drawing - frames[i - 1].drawing;
     if (gap > seen.longestGap) seen.longestGap = gap, seen.gapDrawing = drawing;
+    if (inWait[i]) continue;
     seen.mostDrawing = std::max(seen.mostDrawing, drawing);
     drawings.push_back(drawing);
   }
