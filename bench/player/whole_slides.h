@@ -54,8 +54,8 @@ inline Wholeness SeeWholeness(const std::vector<HueFrame>& frames, const ShowPla
         return int(s);
     return -1;
   };
-  // Showings: runs of at least two frames at a slide's level; a first slide without one takes
-  // the frames before the first showing found.
+  // Showings: runs of at least two frames at a slide's level (the first slide's may be the show's
+  // first frame alone); a first slide without one takes the frames before the first showing found.
   struct Showing {
     int slide;
     size_t first, last;
@@ -70,7 +70,11 @@ inline Wholeness SeeWholeness(const std::vector<HueFrame>& frames, const ShowPla
       showings.push_back({slide, i, i});
     }
   }
-  std::erase_if(showings, [](const Showing& s) { return s.last == s.first; });
+  // The show's first frame alone at a slide's level is that slide's showing: a first slide
+  // shorter than two of its frames (its first frame takes long) is seen all the same.
+  std::erase_if(showings, [](const Showing& s) {
+    return s.last == s.first && (s.first != 0 || s.slide != 0);
+  });
   if (!plan.slides.empty() && plan.slides[0].level < 0 && !frames.empty()) {
     const double next = showings.empty() ? frames.back().at : frames[showings.front().first].at;
     const double before =
@@ -113,8 +117,9 @@ inline Wholeness SeeWholeness(const std::vector<HueFrame>& frames, const ShowPla
       const double wait = frames[s.first].at - frames[before.last].at - fades;
       // A frame's time either side is no wait: a frame within each showing, since the frame
       // that crosses between them may be the wait itself (a slide that waits draws no frame).
-      const double frame = std::max(frames[s.first + 1].at - frames[s.first].at,
-                                    frames[before.last].at - frames[before.last - 1].at);
+      const double frame =
+          std::max(frames[s.first + 1].at - frames[s.first].at,
+                   before.last > 0 ? frames[before.last].at - frames[before.last - 1].at : 0.0);
       if (wait > frame) {
         seen.waits += wait;
         seen.longestWait = std::max(seen.longestWait, wait);
