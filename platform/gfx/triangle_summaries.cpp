@@ -29,10 +29,9 @@ const TriangleSummary* TriangleSummaries::Find(const Key& key, const DrawArea::S
   at->second.lastUse = uses_;
   if (added) {
     bytes_ += kEntryBytes;
-    if (!settled) {
-      if (bytes_ > kMostBytes) Evict();
-      return nullptr;
-    }
+    // The entry just drawn is the most recent: eviction keeps it.
+    if (bytes_ > kMostBytes) Evict();
+    if (!settled) return nullptr;
   }
   Entry& entry = at->second;
   if (!entry.tried) {

@@ -11,10 +11,10 @@ namespace gfx {
 
 // The summaries of the draws a device makes again and again from buffers that do not change (a
 // model's, drawn every frame, or once for each of its copies). A draw's triangles are summed the
-// first time they are drawn from buffers written before the frame began, else the second time the
-// same triangles of the same buffer contents are drawn, so that a buffer written for every draw (a
-// batch of quads) is never summed; the least recently drawn go once the summaries pass their bound
-// in bytes.
+// first time they are drawn from buffers written before the frame began or uploaded ahead of their
+// draws, else the second time the same triangles of the same buffer contents are drawn, so that a
+// buffer written for every draw (a batch of quads) is never summed; the least recently drawn go
+// once the summaries pass their bound in bytes.
 class TriangleSummaries {
  public:
   // What names a draw's triangles: the stamps of its buffers' contents (0 for no index buffer),
@@ -31,8 +31,8 @@ class TriangleSummaries {
   static constexpr size_t kMostBytes = size_t{64} << 20;
 
   // The summary of the draw `key` names, reading `source`; null the first time it is drawn, unless
-  // its buffers are `settled` (written before the frame began), and for a source that cannot be
-  // summed.
+  // its buffers are `settled` (written before the frame began, or uploaded ahead), and for a source
+  // that cannot be summed.
   const TriangleSummary* Find(const Key& key, const DrawArea::Source& source, bool settled);
   void Clear();
   size_t Bytes() const { return bytes_; }

@@ -1,6 +1,7 @@
 // A model's triangles summed once and priced from each draw's transform, against pricing each
 // triangle as DrawArea does.
 #include "platform/gfx/triangle_summary.h"
+#include "platform/gfx/triangle_summaries.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,26 @@ TEST(TriangleSummary, PricesADrawWithinATenthOfEachTrianglePriced) {
         }
       }
     }
+  }
+}
+
+// Draws that are never summed (pretransformed ones) keep an entry each to say so: whether or not
+// their buffers are settled, new contents drawn frame after frame stay within the bound.
+TEST(TriangleSummaries, EntriesOfDrawsNotSummedStayWithinTheBound) {
+  DrawArea::Source source;
+  source.pretransformed = true;
+  source.positionComponents = 4;
+  for (const bool settled : {false, true}) {
+    SCOPED_TRACE(settled);
+    gfx::TriangleSummaries summaries;
+    // More entries than the bound holds.
+    size_t summed = 0;
+    for (uint64_t stamp = 1; stamp <= 720'000; ++stamp) {
+      const gfx::TriangleSummaries::Key key{.vertices = stamp, .triangles = 64};
+      summed += summaries.Find(key, source, settled) != nullptr;
+    }
+    EXPECT_EQ(summed, 0u);
+    EXPECT_LE(summaries.Bytes(), gfx::TriangleSummaries::kMostBytes);
   }
 }
 
