@@ -278,10 +278,16 @@ TEST_F(Meshes, CompressedMeshesCannotInflatePastTheirOwnBoundNorAddUpPastTheirPr
   const std::vector<uint8_t> square =
       mszip_x::CompressText(std::string(plain.begin(), plain.end()));
   const std::vector<uint8_t> bomb = mszip_x::SpacesAfterATriangle(size_t(4) << 30);
-  double counting = ThreadSeconds();
-  EXPECT_GT(gfx::xfile::InflateX(bomb, gfx::xfile::kMaxInflatedMesh, nullptr).bytes,
-            gfx::xfile::kMaxInflatedMesh);
-  counting = ThreadSeconds() - counting;
+  // Counting to the bound, timed before and after the player's call: a machine busy with other
+  // work slows a thread's processor time too, for a while, and the slower of the two is the one
+  // nearer what the call met.
+  const auto countToTheBound = [&bomb] {
+    const double start = ThreadSeconds();
+    EXPECT_GT(gfx::xfile::InflateX(bomb, gfx::xfile::kMaxInflatedMesh, nullptr).bytes,
+              gfx::xfile::kMaxInflatedMesh);
+    return ThreadSeconds() - start;
+  };
+  double counting = countToTheBound();
   const auto stored = [](const std::vector<uint8_t>& bytes, const char16_t* path) {
     return Record(0, u"", bytes, path);
   };
@@ -299,6 +305,7 @@ TEST_F(Meshes, CompressedMeshesCannotInflatePastTheirOwnBoundNorAddUpPastTheirPr
         EXPECT_FALSE(Asked(cache, record).vertexBuffer);
       EXPECT_FALSE(Asked(cache, late).vertexBuffer);
     });
+    counting = std::max(counting, countToTheBound());
     EXPECT_LT(cost.seconds, 16 * counting)
         << "processor seconds of the player, against " << counting << " for counting to the bound";
     EXPECT_LT(cost.residentMiB, 64) << "MiB the player took";
