@@ -432,6 +432,31 @@ class NoCoreFiles {
   rlimit before_{};
 };
 
+// Xlib's default handler ends the process on any error. A player's window can go between the
+// test's listing of the windows and its next request about one (a player ending, SDL's probe
+// windows): that request's BadWindow, or BadValue for a client gone, is a window gone, not a fault
+// of the test. Errors arrive by the XSync before the handler from before comes back.
+class WindowsMayGo {
+ public:
+  explicit WindowsMayGo(Display* display) : display_(display) {
+    before_ = XSetErrorHandler(Ignore);
+  }
+  ~WindowsMayGo() {
+    XSync(display_, False);
+    XSetErrorHandler(before_);
+  }
+  WindowsMayGo(const WindowsMayGo&) = delete;
+  WindowsMayGo& operator=(const WindowsMayGo&) = delete;
+
+ private:
+  static int Ignore(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow || error->error_code == BadValue) return 0;
+    return before_(display, error);
+  }
+  Display* display_;
+  static inline XErrorHandler before_ = nullptr;
+};
+
 // An Xvfb of the test's own; the server chooses a free display and writes its number when it
 // takes connections. Without -noreset the server resets whenever its last client leaves, and
 // turns away whoever connects meanwhile: the test's own look at the display could make the
@@ -461,18 +486,21 @@ class OwnDisplay {
     std::vector<::Window> shown;
     Display* display = XOpenDisplay(name_.c_str());
     if (display == nullptr) return shown;
-    ::Window root = 0, parent = 0;
-    ::Window* children = nullptr;
-    unsigned count = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-      for (unsigned i = 0; i < count; ++i) {
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display, children[i], &attributes) &&
-            (attributes.map_state == IsViewable || !viewableOnly)) {
-          shown.push_back(children[i]);
+    {
+      const WindowsMayGo mayGo(display);
+      ::Window root = 0, parent = 0;
+      ::Window* children = nullptr;
+      unsigned count = 0;
+      if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i) {
+          XWindowAttributes attributes{};
+          if (XGetWindowAttributes(display, children[i], &attributes) &&
+              (attributes.map_state == IsViewable || !viewableOnly)) {
+            shown.push_back(children[i]);
+          }
         }
+        XFree(children);
       }
-      XFree(children);
     }
     XCloseDisplay(display);
     return shown;
@@ -494,20 +522,22 @@ class OwnDisplay {
   void SendKeys(::Window window, std::initializer_list<std::pair<KeySym, bool>> keys) const {
     Display* display = XOpenDisplay(name_.c_str());
     if (display == nullptr) return;
-    unsigned state = 0;
-    for (const auto& [key, press] : keys) {
-      XEvent event{};
-      event.xkey.type = press ? KeyPress : KeyRelease;
-      event.xkey.display = display;
-      event.xkey.window = window;
-      event.xkey.root = DefaultRootWindow(display);
-      event.xkey.same_screen = True;
-      event.xkey.keycode = XKeysymToKeycode(display, key);
-      event.xkey.state = state;
-      XSendEvent(display, window, True, press ? KeyPressMask : KeyReleaseMask, &event);
-      if (key == XK_Alt_L) state = press ? Mod1Mask : 0;
+    {
+      const WindowsMayGo mayGo(display);
+      unsigned state = 0;
+      for (const auto& [key, press] : keys) {
+        XEvent event{};
+        event.xkey.type = press ? KeyPress : KeyRelease;
+        event.xkey.display = display;
+        event.xkey.window = window;
+        event.xkey.root = DefaultRootWindow(display);
+        event.xkey.same_screen = True;
+        event.xkey.keycode = XKeysymToKeycode(display, key);
+        event.xkey.state = state;
+        XSendEvent(display, window, True, press ? KeyPressMask : KeyReleaseMask, &event);
+        if (key == XK_Alt_L) state = press ? Mod1Mask : 0;
+      }
     }
-    XFlush(display);
     XCloseDisplay(display);
   }
   void PressReturn(::Window window) const {
@@ -518,8 +548,10 @@ class OwnDisplay {
   void KillClientOf(::Window window) const {
     Display* display = XOpenDisplay(name_.c_str());
     if (display == nullptr) return;
-    XKillClient(display, window);
-    XSync(display, False);
+    {
+      const WindowsMayGo mayGo(display);
+      XKillClient(display, window);
+    }
     XCloseDisplay(display);
   }
 
