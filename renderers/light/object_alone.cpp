@@ -68,7 +68,8 @@ DS_2D_Light::AloneDrawing DS_2D_Light::RenderAlone(ZKW_RenderObj* object, Linked
   AloneDrawing out;
   // A copy priced before it is drawn does not draw its object: an object may make what it draws
   // with the first time it draws (a surface it draws into), which only a draw made makes. What
-  // the object draws for the copy is the copy's, and bounded as any object's draws are.
+  // the object draws for the copy is charged to the copy, and bounded as any object's draws are
+  // (below).
   if (gfx::FrameDrawBudget::Pricing()) return out;
   TargetLoan loan = LendTargets();
   if (!loan) return out;
@@ -95,7 +96,12 @@ DS_2D_Light::AloneDrawing DS_2D_Light::RenderAlone(ZKW_RenderObj* object, Linked
       pass_.aside = kGroundIndex;
       out.ground = set.textures[kGroundIndex];
     }
-    object->Render(*this, nullptr);
+    {
+      // The copy was admitted whole at a price without the object's draws: those take only what
+      // no object holds, and are left out where that is spent, as any object's draws are.
+      const gfx::FrameDrawBudget::DrawsWhole notWhole(false);
+      object->Render(*this, nullptr);
+    }
     targetTexture_ = picture;
     replacing_ = replacing;
     belowAlpha_ = below;

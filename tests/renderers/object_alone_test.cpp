@@ -3,8 +3,11 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/gfx/frame_draw_budget.h"
+#include "platform/gfx/lowered_budget.h"
 #include "player/render/fit_mode.h"
 #include "renderer_fixture.h"
 
@@ -82,6 +85,44 @@ TEST_F(ObjectAloneTest, LaidOnCoversAndAddedLightCoversNothing) {
   EXPECT_EQ(device_->State().Get(RenderState::CoverageAlpha), 0u);
   EXPECT_EQ(device_->State().Get(RenderState::SeparateAlphaBlendEnable), 0u);
   EXPECT_EQ(renderer_.GetTargetTextureSlot()->Get(), below.Get());
+}
+
+// A linked copy is admitted whole at a price its object's draws are not part of: what the object
+// draws for the copy takes only what the frame's budget has left, and the rest is left out, as
+// any object's draws are; the copy's own clears and passes are made.
+TEST_F(ObjectAloneTest, WhatTheObjectDrawsForACopyTakesOnlyWhatTheBudgetHasLeft) {
+  constexpr int kDraws = 100, kRoom = 20;
+  // Draws made whole where they are made (not in pieces, as a sprite layer's quads are).
+  const ComRef<gfx::Effect> adding = AddingEffect();
+  ScriptedSquare object;
+  int draws = 0;
+  object.script = [&](DS_2D_Light& r) {
+    for (int i = 0; i < draws; ++i)
+      r.DrawTexWithEffect(r.GetBackgroundNode(), adding.Get());
+  };
+  const auto drawnAlone = [&](uint64_t level) {
+    const LoweredBudget lowered(level);
+    gfx::FrameDrawBudget::Slide slide;
+    slide.Restart("slide");
+    const gfx::FrameDrawBudget::Frame frame(&slide);
+    const gfx::FrameDrawBudget::ObjectDraws copy(7);
+    const gfx::FrameDrawBudget::DrawsWhole whole;
+    ClearLog();
+    EXPECT_TRUE(renderer_.RenderAlone(&object, LinkedCopyDraw::kByCoverage).drawn);
+    size_t made = 0;
+    for (const gfx::FrameLogEntry& e : Log())
+      made += e.kind == gfx::FrameLogEntry::Kind::Draw;
+    return std::pair{made, gfx::FrameDrawBudget::ThisFrame().cost};
+  };
+  // What the copy costs without its object's draws, and what one of those costs.
+  const uint64_t bare = drawnAlone(gfx::FrameDrawBudget::kPerFrame).second;
+  draws = 1;
+  const uint64_t one = drawnAlone(gfx::FrameDrawBudget::kPerFrame).second - bare;
+  draws = kDraws;
+  const auto [made, cost] = drawnAlone(bare + kRoom * one);
+  EXPECT_GE(made, size_t(kRoom - 1));
+  EXPECT_LE(made, size_t(kRoom)) << "of " << kDraws << " draws";
+  EXPECT_LE(cost, bare + kRoom * one);
 }
 
 }  // namespace
