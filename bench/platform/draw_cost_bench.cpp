@@ -7,6 +7,7 @@
 // - a triangle's edges (batches of quads of 16, 25 and 64 pixels a side), its pixels and what a
 //   small triangle costs taken off, a pixel of the length of its sides;
 // - a draw call of a small quad, with a texture change between calls;
+// - a pixel cleared, of a target cleared whole and of one cleared but for its edge;
 // - a pixel of each technique of the player's built-in effects (full-screen quads with the
 //   effect's defaults, its loops at their longest), against the plain pixel, beside the cost its
 //   fragment code declares.
@@ -311,6 +312,60 @@ void BM_Call(benchmark::State& state) {
   state.counters["budget_units"] = double(FrameDrawBudget::kPerDraw);
 }
 
+// A cleared pixel: a target of the screen's size switched to, cleared whole or all but its edge
+// (`part`), a small quad drawn on it and read by a small quad on the back buffer, as an object
+// clears and composes its own target; against the same work without the clears.
+void BM_ClearedPixel(benchmark::State& state, bool part) {
+  Fixture& f = F();
+  f.PlainState();
+  ComPtr<Texture> target;
+  ComPtr<Surface> surface, back;
+  if (Failed(f.device->CreateTexture(kWidth, kHeight, 1, Usage::RenderTarget, Format::A8R8G8B8,
+                                     Pool::Default, target.Put())) ||
+      Failed(target->GetSurfaceLevel(0, surface.Put())) ||
+      Failed(f.device->GetRenderTarget(0, back.Put())))
+    return;
+  target->SetCountedAsBackBuffer(1);
+  constexpr int kClears = 40;
+  const ComPtr<VertexBuffer> quads = f.Buffer(Quads(2, 2));
+  f.device->SetStreamSource(0, quads.Get(), 0, sizeof(Vertex));
+  const Rect inside{1, 1, int32_t(kWidth) - 1, int32_t(kHeight) - 1};
+  const auto draws = [&](bool clear) {
+    for (int i = 0; i < kClears; ++i) {
+      f.device->SetRenderTarget(0, surface.Get());
+      if (clear)
+        f.device->Clear(part ? 1 : 0, part ? &inside : nullptr, ClearFlags::Target,
+                        0xFF000000u | uint32_t(i * 0x010203), 1, 0);
+      f.device->SetTexture(0, f.textures[0].Get());
+      f.device->DrawPrimitive(PrimitiveType::TriangleList, 0, 2);
+      f.device->SetRenderTarget(0, back.Get());
+      f.device->SetTexture(0, target.Get());
+      f.device->DrawPrimitive(PrimitiveType::TriangleList, 6, 2);
+    }
+  };
+  double with = 1e30, without = 1e30;
+  uint64_t charged[2] = {};  // pixel units, without and with the clears
+  for (auto _ : state) {
+    for (const bool clear : {false, true}) {
+      f.device->Gl().Finish();
+      const double start = ProcessSeconds();
+      {
+        const FrameDrawBudget::Frame frame;
+        draws(clear);
+        charged[clear] = FrameDrawBudget::ThisFrame().pixels;
+      }
+      f.device->Gl().Finish();
+      double& least = clear ? with : without;
+      least = std::min(least, ProcessSeconds() - start);
+    }
+  }
+  f.device->SetTexture(0, f.textures[0].Get());
+  const double pixel = (with - without) / (kClears * kScreen);
+  state.counters["ns_pixel"] = pixel * 1e9;
+  state.counters["units"] = pixel / f.plainPixel;
+  state.counters["budget_units"] = double(charged[1] - charged[0]) / (kClears * kScreen);
+}
+
 // A pixel of one technique of a built-in effect, over the whole target, the quads bound.
 void BM_Technique(benchmark::State& state, ComPtr<Effect> effect, std::string technique) {
   Fixture& f = F();
@@ -404,6 +459,10 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("culled mesh triangle", BM_MeshTriangle, true)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("call", BM_Call)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("cleared pixel", BM_ClearedPixel, false)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("cleared pixel, all but the edge", BM_ClearedPixel, true)
+      ->Unit(benchmark::kMillisecond);
   // Every technique of every built-in effect (RT_RCDATA resources in the effect format).
   const res::ResourceTable& table = res::OwnResourceTable();
   for (size_t i = 0; i < table.resourceCount; ++i) {

@@ -3,11 +3,13 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <string>
 
 #include "platform/gfx/ff_shader.h"
 #include "platform/gfx/fixed_function.h"
+#include "platform/gfx/frame_draw_budget.h"
 #include "platform/gfx/gl_cache.h"
 #include "platform/gfx/shader_program.h"
 
@@ -437,6 +439,7 @@ HResult Device::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags, uin
   if (status_ != Status::Operational) return kOk;
   const ClearRecord record{flags, color, stencil, z, state_.viewport};
   const bool redundant = rectCount == 0 && lastClear_ == record;
+  if (!redundant && !ChargeClear(rectCount, rects, flags)) return kOk;
   const Viewport& v = state_.viewport;
   const bool deferred = !redundant && rectCount == 0 && flags == ClearFlags::Target &&
                         renderTarget_.Get() == backBuffer_.Get() && v.x == 0 && v.y == 0 &&
@@ -462,6 +465,45 @@ HResult Device::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags, uin
     Log(std::move(e));
   }
   return kOk;
+}
+
+bool Device::ChargeClear(uint32_t rectCount, const Rect* rects, uint32_t flags) {
+  FrameDrawBudget::Charge charge(1);
+  if (charge.Counts() && renderTarget_) {
+    // The pixels cleared: each rectangle (or the viewport) within the viewport and within the
+    // part of the target the budget counts, at what such a pixel counts.
+    const BudgetScale scale = TargetBudgetScale();
+    const Viewport& v = state_.viewport;
+    DrawArea::Source::Counted bounds{double(v.x), double(v.y), double(v.x) + v.width,
+                                     double(v.y) + v.height};
+    if (scale.counted) {
+      bounds.left = std::max(bounds.left, scale.counted->left);
+      bounds.top = std::max(bounds.top, scale.counted->top);
+      bounds.right = std::min(bounds.right, scale.counted->right);
+      bounds.bottom = std::min(bounds.bottom, scale.counted->bottom);
+    }
+    const auto inside = [&bounds](double left, double top, double right, double bottom) {
+      return std::max(0.0, std::min(right, bounds.right) - std::max(left, bounds.left)) *
+             std::max(0.0, std::min(bottom, bounds.bottom) - std::max(top, bounds.top));
+    };
+    double area = 0;
+    if (rectCount == 0) {
+      area = inside(bounds.left, bounds.top, bounds.right, bounds.bottom);
+    } else {
+      for (uint32_t i = 0; i < rectCount; ++i)
+        area += inside(rects[i].left, rects[i].top, rects[i].right, rects[i].bottom);
+    }
+    const int buffers =
+        std::popcount(flags & (ClearFlags::Target | ClearFlags::ZBuffer | ClearFlags::Stencil));
+    // The rasteriser clears a whole target without drawing; a part of one it fills as a quad.
+    const bool whole = rectCount == 0 && v.x == 0 && v.y == 0 &&
+                       v.width == renderTarget_->Width() && v.height == renderTarget_->Height();
+    const double perPixel =
+        whole ? FrameDrawBudget::kPerWholeClearedPixel : FrameDrawBudget::kPerClearedPixel;
+    // A clear is a draw of one primitive that fills no triangle of its own.
+    charge.AddAll(0, 1, 0, 0, area * scale.x * scale.y * perPixel * buffers, area);
+  }
+  return charge.Finish() != 0;
 }
 
 void Device::FlushBackBufferClear() {

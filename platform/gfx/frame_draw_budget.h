@@ -11,10 +11,11 @@
 namespace gfx {
 
 // What a slide's frame may cost to draw, all its draws together. The device charges every draw
-// it makes while a frame of this thread lives (Device::Draw), so no way of drawing passes it by;
-// draws made outside a frame are not bounded.
+// and every clear it makes while a frame of this thread lives (Device::Draw, Device::Clear), so no
+// way of drawing passes it by; draws made outside a frame are not bounded. A clear counts as a
+// draw of one primitive, so that one left out leaves out what the object draws after it too.
 //
-// The software renderer spends its time on four things, and a draw costs each of them, in one
+// The software renderer spends its time on five things, and a draw costs each of them, in one
 // unit: a pixel of the plainest fill (blended, one texture read bilinearly at wrapping
 // coordinates).
 // - The pixels it fills: its area on its target, clipped to the viewport and the near plane,
@@ -29,6 +30,8 @@ namespace gfx {
 // - Their edges: the rasteriser's blocks that a triangle covers in part, along its sides, are
 //   shaded whole and masked; kPerEdge pixels of its fill for each pixel of its sides' length (as
 //   counted at kScreen), so that a long thin triangle costs what its many part blocks do.
+// - The pixels a clear writes, kPerClearedPixel each (kPerWholeClearedPixel where it clears the
+//   whole target), counted as a draw's pixels are.
 // - The call itself, kPerDraw: validation, state and program changes, and the work of the object
 //   that makes it around it (its transforms, materials and parts).
 // bench/platform/draw_cost_bench.cpp measures them: Mesa's llvmpipe on one core (LP_NUM_THREADS=1)
@@ -61,8 +64,12 @@ class FrameDrawBudget {
   static constexpr uint64_t kPerDroppedTriangle = 4;
   static constexpr double kPerEdge = 3;
   static constexpr uint64_t kPerDraw = 2500;
+  // A pixel of each buffer a clear writes (the call costs kPerDraw): a clear of part of a target
+  // is a quad the rasteriser fills as an untextured pixel written over; one of the whole target
+  // it makes without drawing, at about a tenth of that.
+  static constexpr double kPerClearedPixel = 0.4, kPerWholeClearedPixel = 0.04;
   // Three times the costliest frame of the ordinary scenes an author makes (bench/player/
-  // ordinary_scenes_bench.cpp, 1,000 scenes: 970 million, a slide of three particle trees over a
+  // ordinary_scenes_bench.cpp, 1,000 scenes: 980 million, a slide of three particle trees over a
   // photo), so that no such scene meets it: about 9,700 screens of plain fill, or 62 million
   // triangles, some 15 to 20 seconds of a core's work at 640 x 480 for the heaviest kinds
   // (bench/player/frame_budget_bench.cpp).

@@ -13,6 +13,7 @@
 #include "gfx_fixture.h"
 #include "platform/gfx/effect/effect.h"
 #include "platform/gfx/frame_draw_budget.h"
+#include "platform/gfx/lowered_budget.h"
 #include "platform/math/d3dx_math.h"
 
 namespace gfx_test {
@@ -198,7 +199,9 @@ TEST_F(DrawCharge, EachDrawIsChargedThePixelsItFills) {
   uint64_t charged = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    const uint64_t beforeClear = Budget::ThisFrame().cost;
     device_->Clear(0, nullptr, ClearFlags::Target, kBlack, 1.0f, 0);
+    charged += Budget::ThisFrame().cost - beforeClear;
     const Budget::Spending before = Budget::ThisFrame();
     c.draw();
     const std::vector<FrameLogEntry>& log = device_->CurrentFrameLog();
@@ -226,7 +229,93 @@ TEST_F(DrawCharge, EachDrawIsChargedThePixelsItFills) {
     charged += drawn.cost;
   }
   EXPECT_EQ(Budget::ThisFrame().cost, charged);
-  EXPECT_EQ(Budget::ThisFrame().draws, std::size(cases));
+  EXPECT_EQ(Budget::ThisFrame().draws, 2 * std::size(cases)) << "each draw and each clear";
+}
+
+// A clear is charged as a draw of one primitive that fills no triangle: the call (2,500), 4, and
+// for each pixel of each buffer it writes, within the viewport and each of its rectangles,
+// counted at the budget's screen, 0.4, or 0.04 where it clears the whole target. One that does not
+// fit what its object has left is not made, nor is anything its object draws after it in the frame;
+// one of the frame's ground is made whatever it costs; one priced is charged and not made.
+TEST_F(DrawCharge, AClearIsChargedThePixelsItWritesAndLeftOutWhereItDoesNotFit) {
+  // The figures, not the constants.
+  constexpr uint64_t kCall = 2500 + 4;
+  constexpr double kPerPixel = 0.4, kPerWholePixel = 0.04;
+  const Rect inside{8, 8, 40, 24}, across{-16, 0, 16, 16}, beyond{70, 0, 90, 10};
+  const struct {
+    const char* name;
+    std::vector<Rect> rects;
+    Viewport viewport;
+    double pixels, perPixel;
+  } cases[] = {
+      {"the whole target", {}, {0, 0, kTarget, kTarget, 0, 1}, kTarget * kTarget, kPerWholePixel},
+      {"its viewport", {}, {16, 16, 32, 16, 0, 1}, 32 * 16, kPerPixel},
+      {"a rectangle", {inside}, {0, 0, kTarget, kTarget, 0, 1}, 32 * 16, kPerPixel},
+      {"a rectangle of the whole target",
+       {{0, 0, kTarget, kTarget}},
+       {0, 0, kTarget, kTarget, 0, 1},
+       kTarget * kTarget,
+       kPerPixel},
+      {"rectangles across the viewport's sides",
+       {inside, across, beyond},
+       {0, 0, kTarget, kTarget, 0, 1},
+       32 * 16 + 16 * 16,
+       kPerPixel},
+  };
+  {
+    const Budget::Frame frame;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      device_->SetViewport(&c.viewport);
+      const uint64_t before = Budget::ThisFrame().cost;
+      device_->Clear(uint32_t(c.rects.size()), c.rects.empty() ? nullptr : c.rects.data(),
+                     ClearFlags::Target, 0xFF000000u | uint32_t(&c - cases + 1), 1.0f, 0);
+      EXPECT_NEAR(double(Budget::ThisFrame().cost - before),
+                  kCall + c.perPixel * c.pixels * kUnitsPerPixel, 1);
+    }
+  }
+  const Viewport whole{0, 0, kTarget, kTarget, 0, 1};
+  device_->SetViewport(&whole);
+
+  // An object of a slide whose budget holds its quad and no more than half a clear of the target.
+  const double clear = kCall + kPerWholePixel * kTarget * kTarget * kUnitsPerPixel;
+  ComPtr<VertexBuffer> quad = Quad(0, 0, 8, 8);
+  device_->SetFVF(kScreenFvf);
+  device_->SetStreamSource(0, quad.Get(), 0, sizeof(ScreenVertex));
+  const uint64_t quadCost =
+      Budget::Price([&] { device_->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2); });
+  {
+    const Budget::Frame frame;
+    device_->Clear(0, nullptr, ClearFlags::Target, kBlack, 1.0f, 0);
+    device_->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2);
+    const uint64_t priced =
+        Budget::Price([&] { device_->Clear(0, nullptr, ClearFlags::Target, kBlack, 1.0f, 0); });
+    EXPECT_NEAR(double(priced), clear, 1);
+    EXPECT_EQ(Lit(), 64u) << "a clear priced is not made";
+  }
+  const LoweredBudget lowered(quadCost + uint64_t(clear / 2));
+  Budget::Slide slide;
+  for (const bool ground : {false, true}) {
+    SCOPED_TRACE(ground ? "the ground" : "an object");
+    device_->Clear(0, nullptr, ClearFlags::Target, kBlack, 1.0f, 0);
+    slide.Restart("slide");
+    const Budget::Frame frame(&slide);
+    const Budget::ObjectDraws draws(ground ? Budget::kGround : 1);
+    const Budget::DrawsWhole whole(ground);
+    device_->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2);
+    EXPECT_EQ(Lit(), 64u) << "the quad fits";
+    device_->Clear(0, nullptr, ClearFlags::Target, 0xFF102030, 1.0f, 0);
+    device_->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2);
+    const std::vector<uint32_t> pixels = BackBufferPixels();
+    if (ground) {
+      EXPECT_EQ(pixels[kTarget * kTarget - 1], 0xFF102030u) << "the ground's clear is made";
+      EXPECT_EQ(Lit(), size_t(kTarget * kTarget)) << "and so is the quad after it";
+    } else {
+      EXPECT_EQ(pixels[kTarget * kTarget - 1], kBlack) << "the clear is left out";
+      EXPECT_EQ(Lit(), 64u) << "and the quad after it";
+      EXPECT_GT(Budget::Refusals(), 0u);
+    }
+  }
 }
 
 // A fixed-function pixel is charged what its state makes the rasteriser do, against the plain
