@@ -1,11 +1,15 @@
 #include "platform/gfx/mesh/child_reply.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <string>
+#include <string_view>
 
 #include "platform/ending/ending_waits.h"
 
@@ -16,11 +20,27 @@ namespace {
 // How often a reading that waits for its child looks whether the child stands still.
 constexpr auto kLook = std::chrono::milliseconds(250);
 
-// Whether a child stands still: neither its processor time nor its reply grew for the window.
+// Whether the process `pid` runs or waits for a processor (state R of /proc/<pid>/stat); false
+// when that cannot be read. The reader is one thread, so its first thread's state is its own.
+bool Runnable(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  const UniqueFd stat(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  char buffer[512];
+  const ssize_t n = stat ? read(stat.Get(), buffer, sizeof buffer) : -1;
+  if (n <= 0) return false;
+  // The name in parentheses may hold any character; the state follows its last ")".
+  const std::string_view line(buffer, size_t(n));
+  const size_t close = line.rfind(')');
+  return close != std::string_view::npos && close + 2 < line.size() && line[close + 2] == 'R';
+}
+
+// Whether a child stands still: neither its processor time nor its reply grew for the window, and
+// it did not wait for a processor when looked at. A busy machine may give a working child no
+// slice for longer than a short window; it waits runnable meanwhile, and is not ended for it.
 class StillWatch {
  public:
   StillWatch(pid_t child, std::chrono::milliseconds window)
-      : hasClock_(clock_getcpuclockid(child, &clock_) == 0), window_(window) {
+      : child_(child), hasClock_(clock_getcpuclockid(child, &clock_) == 0), window_(window) {
     used_ = Used();
   }
 
@@ -28,7 +48,7 @@ class StillWatch {
   bool StoodStill(size_t replied) {
     const std::chrono::nanoseconds used = Used();
     const Clock::time_point now = Clock::now();
-    if (used != used_ || replied != replied_) {
+    if (used != used_ || replied != replied_ || Runnable(child_)) {
       used_ = used;
       replied_ = replied;
       since_ = now;
@@ -44,6 +64,7 @@ class StillWatch {
     return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
   }
 
+  pid_t child_;
   clockid_t clock_{};
   bool hasClock_;
   std::chrono::milliseconds window_;

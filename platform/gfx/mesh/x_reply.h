@@ -23,10 +23,11 @@ namespace gfx::xfile {
 inline constexpr std::chrono::milliseconds kReaderBaseTime = std::chrono::seconds(10);
 inline constexpr std::chrono::milliseconds kReaderTimePerMiB = std::chrono::milliseconds(500);
 std::chrono::milliseconds ReaderTimeFor(uint64_t dataBytes);
-// A reader whose processor time and reply have not grown for this long of wall-clock time is
-// ended: it is blocked without working (on a file that no longer answers, or stopped by a
-// signal), and its bound of processor time would never come. A reader that works, however slowly
-// a busy machine lets it, adds processor time at every slice it is given, so this never ends it.
+// A reader whose processor time and reply have not grown for this long of wall-clock time, and
+// that does not wait for a processor, is ended: it is blocked without working (on a file that no
+// longer answers, or stopped by a signal), and its bound of processor time would never come. A
+// reader that works, however slowly a busy machine lets it, adds processor time at every slice it
+// is given and waits runnable between them, so this never ends it.
 inline constexpr std::chrono::milliseconds kReaderStillWindow = std::chrono::seconds(30);
 // The largest reply the loader takes.
 inline constexpr size_t kMaxReply = size_t(1) << 30;
