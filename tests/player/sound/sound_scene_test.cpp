@@ -4,6 +4,7 @@
 
 #include "platform/audio/audio_device.h"
 #include "platform/audio/sound_budget.h"
+#include "platform/audio/sound_bytes.h"
 #include "platform/audio/wave_bytes.h"
 #include "platform/stderr_capture.h"
 #include "player/sound/ds_mp3_constructor.h"
@@ -46,7 +47,13 @@ TEST_F(SoundSceneTest, SoundsPlayWithTheirSlide) {
     first.savedObjects.push_back(std::move(wav));
     auto mp3 = std::make_unique<DS_MP3_Constructor>();
     mp3->file.path = u"C:\\Sounds\\tone.mp3";
-    mp3->file.bytes = sound_test::ReadBytes(sound_test::ToneMp3());
+    // The tone 122 times, 16 minutes: a test runs 15 at most. The sound plays in real time from
+    // the first frame on, and one that reached its end would stop; however slowly a busy machine
+    // draws the frames, this one cannot.
+    constexpr int kTimes = 122;
+    const auto frames = sound_bytes::Mp3Frames(sound_test::ReadBytes(sound_test::ToneMp3()));
+    mp3->file.bytes =
+        sound_bytes::Mp3WithStatedFrames(frames, "Info", uint32_t(frames.size() * kTimes), kTimes);
     first.savedObjects.push_back(std::move(mp3));
     project.AddSlide(0.5f, 1.0f, 0.5f);
     bytes = project.Write();
