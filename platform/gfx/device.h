@@ -273,10 +273,10 @@ class Device final : public Unknown {
   // Whether the back buffer can be the window's own framebuffer this frame.
   void ChooseBackBufferPlace();
   void MoveBackBufferOffscreen();
-  // The GL work of Clear on `target`, which is bound, within `area` (in its pixels).
   // What a clear of the bound target costs the frame's draw budget, made or not: false when it
   // does not fit and is left out.
   bool ChargeClear(uint32_t rectCount, const Rect* rects, uint32_t flags);
+  // The GL work of Clear on `target`, which is bound, within `area` (in its pixels).
   void ClearTarget(const Surface& target, const Viewport& area, uint32_t rectCount,
                    const Rect* rects, uint32_t flags, uint32_t color, float z, uint32_t stencil);
   // Does the clear of the back buffer that waits, if any.

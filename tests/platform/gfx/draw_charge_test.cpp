@@ -274,8 +274,8 @@ TEST_F(DrawCharge, AClearIsChargedThePixelsItWritesAndLeftOutWhereItDoesNotFit) 
                   kCall + c.perPixel * c.pixels * kUnitsPerPixel, 1);
     }
   }
-  const Viewport whole{0, 0, kTarget, kTarget, 0, 1};
-  device_->SetViewport(&whole);
+  const Viewport wholeTarget{0, 0, kTarget, kTarget, 0, 1};
+  device_->SetViewport(&wholeTarget);
 
   // An object of a slide whose budget holds its quad and no more than half a clear of the target.
   const double clear = kCall + kPerWholePixel * kTarget * kTarget * kUnitsPerPixel;
@@ -309,7 +309,7 @@ TEST_F(DrawCharge, AClearIsChargedThePixelsItWritesAndLeftOutWhereItDoesNotFit) 
     const std::vector<uint32_t> pixels = BackBufferPixels();
     if (ground) {
       EXPECT_EQ(pixels[kTarget * kTarget - 1], 0xFF102030u) << "the ground's clear is made";
-      EXPECT_EQ(Lit(), size_t(kTarget * kTarget)) << "and so is the quad after it";
+      EXPECT_EQ(pixels[0], kWhite) << "and so is the quad after it";
     } else {
       EXPECT_EQ(pixels[kTarget * kTarget - 1], kBlack) << "the clear is left out";
       EXPECT_EQ(Lit(), 64u) << "and the quad after it";
