@@ -67,9 +67,9 @@ class FrameDrawBudget {
   // A pixel of each buffer a clear writes (the call costs kPerDraw): a clear of part of a target
   // is a quad the rasteriser fills as an untextured pixel written over; one of the whole target
   // it makes without drawing, at about a tenth of that.
-  static constexpr double kPerClearedPixel = 0.4, kPerWholeClearedPixel = 0.04;
+  static constexpr double kPerClearedPixel = 0.4, kPerWholeClearedPixel = 0.05;
   // Three times the costliest frame of the ordinary scenes an author makes (bench/player/
-  // ordinary_scenes_bench.cpp, 1,000 scenes: 980 million, a slide of three particle trees over a
+  // ordinary_scenes_bench.cpp, 1,000 scenes: 983 million, a slide of three particle trees over a
   // photo), so that no such scene meets it: about 9,700 screens of plain fill, or 62 million
   // triangles, some 15 to 20 seconds of a core's work at 640 x 480 for the heaviest kinds
   // (bench/player/frame_budget_bench.cpp).

@@ -234,13 +234,13 @@ TEST_F(DrawCharge, EachDrawIsChargedThePixelsItFills) {
 
 // A clear is charged as a draw of one primitive that fills no triangle: the call (2,500), 4, and
 // for each pixel of each buffer it writes, within the viewport and each of its rectangles,
-// counted at the budget's screen, 0.4, or 0.04 where it clears the whole target. One that does not
+// counted at the budget's screen, 0.4, or 0.05 where it clears the whole target. One that does not
 // fit what its object has left is not made, nor is anything its object draws after it in the frame;
 // one of the frame's ground is made whatever it costs; one priced is charged and not made.
 TEST_F(DrawCharge, AClearIsChargedThePixelsItWritesAndLeftOutWhereItDoesNotFit) {
   // The figures, not the constants.
   constexpr uint64_t kCall = 2500 + 4;
-  constexpr double kPerPixel = 0.4, kPerWholePixel = 0.04;
+  constexpr double kPerPixel = 0.4, kPerWholePixel = 0.05;
   const Rect inside{8, 8, 40, 24}, across{-16, 0, 16, 16}, beyond{70, 0, 90, 10};
   const struct {
     const char* name;
