@@ -16,8 +16,7 @@
 // on one core with one rasteriser thread, as the budget is set, and with the malloc tunable the
 // player starts with (player/entry/start/huge_pages.h): without it the rasteriser's state stored
 // at every texture change grows and trims the heap, and a call costs ten to twenty times more.
-//   GLIBC_TUNABLES=glibc.malloc.hugetlb=1 LP_NUM_THREADS=1 taskset -c 2 \
-//       build/release/bench/draw_cost_bench
+//   GLIBC_TUNABLES=glibc.malloc.hugetlb=1 LP_NUM_THREADS=1 taskset -c 2 draw_cost_bench
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
