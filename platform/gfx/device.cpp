@@ -468,20 +468,18 @@ HResult Device::Clear(uint32_t rectCount, const Rect* rects, uint32_t flags, uin
 }
 
 bool Device::ChargeClear(uint32_t rectCount, const Rect* rects, uint32_t flags) {
+  // Without a target nothing is cleared (BindTarget fails), and nothing is charged.
+  if (!renderTarget_) return true;
   FrameDrawBudget::Charge charge(1);
-  if (charge.Counts() && renderTarget_) {
+  if (charge.Counts()) {
     // The pixels cleared: each rectangle (or the viewport) within the viewport and within the
     // part of the target the budget counts, at what such a pixel counts.
     const BudgetScale scale = TargetBudgetScale();
     const Viewport& v = state_.viewport;
-    DrawArea::Source::Counted bounds{double(v.x), double(v.y), double(v.x) + v.width,
-                                     double(v.y) + v.height};
-    if (scale.counted) {
-      bounds.left = std::max(bounds.left, scale.counted->left);
-      bounds.top = std::max(bounds.top, scale.counted->top);
-      bounds.right = std::min(bounds.right, scale.counted->right);
-      bounds.bottom = std::min(bounds.bottom, scale.counted->bottom);
-    }
+    DrawArea::Source counted;
+    counted.viewport = v;
+    counted.counted = scale.counted;
+    const DrawArea::Source::Counted bounds = counted.Bounds();
     const auto inside = [&bounds](double left, double top, double right, double bottom) {
       return std::max(0.0, std::min(right, bounds.right) - std::max(left, bounds.left)) *
              std::max(0.0, std::min(bottom, bounds.bottom) - std::max(top, bounds.top));
