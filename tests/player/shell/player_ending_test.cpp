@@ -395,25 +395,47 @@ bool WaitUntilMainThreadWaits(pid_t pid, std::chrono::milliseconds quiet,
   return false;
 }
 
-// Makes the process's main thread jump to address 0, as a call through a null function pointer
-// does: a real fault, which the kernel reports as the faulting thread's own. Answers what failed
-// when the process cannot be traced here, empty when it jumped.
-std::string MakeMainThreadJumpToZero(pid_t pid) {
-  if (ptrace(PTRACE_SEIZE, pid, nullptr, nullptr) != 0)
-    return std::string("PTRACE_SEIZE: ") + std::strerror(errno);
-  int status = 0;
-  user_regs_struct registers{};
-  if (ptrace(PTRACE_INTERRUPT, pid, nullptr, nullptr) != 0 || waitpid(pid, &status, 0) != pid ||
-      ptrace(PTRACE_GETREGS, pid, nullptr, &registers) != 0) {
-    ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
-    return std::string("stopping it: ") + std::strerror(errno);
+// Whether thread `tid` of process `pid` holds SIGSEGV back. A fault taken then ends the process
+// without its handler: the kernel does so for glibc's thread and process making, which hold every
+// signal for a moment.
+bool HoldsFaults(pid_t pid, pid_t tid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("SigBlk:"))
+      return (std::stoull(line.substr(7), nullptr, 16) >> (SIGSEGV - 1)) & 1;
   }
-  registers.rip = 0;
-  // A system call it was stopped in is not restarted, which would move the address back.
-  registers.orig_rax = ~0ull;
-  ptrace(PTRACE_SETREGS, pid, nullptr, &registers);
-  ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
-  return "";
+  return false;
+}
+
+// Makes the process's main thread jump to address 0, as a call through a null function pointer
+// does: a real fault, which the kernel reports as the faulting thread's own. It is stopped again
+// where it holds faults back, where no fault of its own code can be. Answers what failed when the
+// process cannot be traced here, empty when it jumped.
+std::string MakeMainThreadJumpToZero(pid_t pid) {
+  constexpr int kTries = 1000;
+  for (int tried = 0; tried < kTries; ++tried) {
+    if (ptrace(PTRACE_SEIZE, pid, nullptr, nullptr) != 0)
+      return std::string("PTRACE_SEIZE: ") + std::strerror(errno);
+    int status = 0;
+    user_regs_struct registers{};
+    if (ptrace(PTRACE_INTERRUPT, pid, nullptr, nullptr) != 0 || waitpid(pid, &status, 0) != pid ||
+        ptrace(PTRACE_GETREGS, pid, nullptr, &registers) != 0) {
+      ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
+      return std::string("stopping it: ") + std::strerror(errno);
+    }
+    if (HoldsFaults(pid, pid)) {
+      ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      continue;
+    }
+    registers.rip = 0;
+    // A system call it was stopped in is not restarted, which would move the address back.
+    registers.orig_rax = ~0ull;
+    ptrace(PTRACE_SETREGS, pid, nullptr, &registers);
+    ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
+    return "";
+  }
+  return "it held faults back at each of " + std::to_string(kTries) + " stops";
 }
 
 // No core files from the processes started while it lives.
