@@ -395,22 +395,11 @@ bool WaitUntilMainThreadWaits(pid_t pid, std::chrono::milliseconds quiet,
   return false;
 }
 
-// Whether thread `tid` of process `pid` holds SIGSEGV back. A fault taken then ends the process
-// without its handler: the kernel does so for glibc's thread and process making, which hold every
-// signal for a moment.
-bool HoldsFaults(pid_t pid, pid_t tid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with("SigBlk:"))
-      return (std::stoull(line.substr(7), nullptr, 16) >> (SIGSEGV - 1)) & 1;
-  }
-  return false;
-}
-
 // Makes the process's main thread jump to address 0, as a call through a null function pointer
 // does: a real fault, which the kernel reports as the faulting thread's own. It is stopped again
-// where it holds faults back, where no fault of its own code can be. Answers what failed when the
-// process cannot be traced here, empty when it jumped.
+// where it holds SIGSEGV back: a fault taken then ends the process without its handler. The player
+// holds every signal only for the moment a thread or process is made, where no fault of its own
+// code can be. Answers what failed when the process cannot be traced here, empty when it jumped.
 std::string MakeMainThreadJumpToZero(pid_t pid) {
   constexpr int kTries = 1000;
   for (int tried = 0; tried < kTries; ++tried) {
@@ -423,7 +412,8 @@ std::string MakeMainThreadJumpToZero(pid_t pid) {
       ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
       return std::string("stopping it: ") + std::strerror(errno);
     }
-    if (HoldsFaults(pid, pid)) {
+    if (const std::optional<uint64_t> held = SignalMask(pid, "SigBlk:");
+        held && InMask(*held, SIGSEGV)) {
       ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       continue;
