@@ -13,10 +13,10 @@
 //   fragment code declares.
 // Counters are processor time of the whole process per unit (ns_*), the least of the iterations
 // (what other work on the machine added least to), and the ratio to the plain pixel (units). Run it
-// on one core with one rasteriser thread, as the budget is set, and with the malloc tunable the
-// player starts with (player/entry/start/huge_pages.h): without it the rasteriser's state stored
-// at every texture change grows and trims the heap, and a call costs ten to twenty times more.
-//   GLIBC_TUNABLES=glibc.malloc.hugetlb=1 LP_NUM_THREADS=1 taskset -c 2 draw_cost_bench
+// on one core with one rasteriser thread, as the budget is set. The rasteriser's state, stored at
+// every texture change, grows and trims the heap: where page faults are slow (a virtual machine
+// that gives freed memory back to its host) the call row has measured ten to twenty times more.
+//   LP_NUM_THREADS=1 taskset -c 2 draw_cost_bench
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -16,7 +16,6 @@
 #include "platform/ending/held_at_start.h"
 #include "platform/sys/stderr_lines.h"
 #include "player/entry/start/body_path.h"
-#include "player/entry/start/huge_pages.h"
 
 int main(int, char** argv) {
   sigset_t ending, before;
@@ -30,10 +29,6 @@ int main(int, char** argv) {
   char value[32];
   std::snprintf(value, sizeof value, "%lu", held);
   setenv(ending::kHeldAtStartVariable, value, 1);
-
-  char tunables[1024];
-  if (start::WithHugePages(getenv(start::kTunablesVariable), tunables, sizeof tunables))
-    setenv(start::kTunablesVariable, tunables, 1);
 
   char body[PATH_MAX];
   const int found =

@@ -54,12 +54,10 @@ TEST(PlayerStart, WithoutProcThePlayerIsFoundBesideItNeverInTheCurrentFolder) {
   fs::create_directories(beside);
   fs::create_directories(current);
   // The start program with a player beside it, and a program of the player's name in the current
-  // folder, which must never run. Each tells that it ran by its exit code, the player also that it
-  // was started with large blocks of memory in huge pages (huge_pages.h).
+  // folder, which must never run. Each tells that it ran by its exit code.
   const std::string body = fs::path(SCENE_PLAYER_PATH).filename().string() + "_body";
   const auto script = [](const fs::path& path, int code) {
-    std::ofstream(path) << "#!/bin/sh\ncase \"$GLIBC_TUNABLES\" in *glibc.malloc.hugetlb=1*) exit "
-                        << code << ";; esac\nexit 3\n";
+    std::ofstream(path) << "#!/bin/sh\nexit " << code << "\n";
     fs::permissions(path, fs::perms::owner_all);
   };
   fs::copy_file(SCENE_PLAYER_PATH, beside / "scene_player");
