@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "platform/gfx/frame_draw_budget.h"
+#include "platform/headless_sdl.h"
 #include "player/entry/program_class_lists.h"
 #include "player/support/ordinary_scene_play.h"
 
@@ -221,6 +222,8 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+  // Each scene makes and ends a device of its own: the driver stays mapped between them.
+  KeepGlDriversLoaded();
   RegisterProgramClasses();
   folder = std::filesystem::temp_directory_path() / ("ordinary_scenes_" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
