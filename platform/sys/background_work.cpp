@@ -47,6 +47,10 @@ void RunThisThreadInTheBackground(const char* name) {
   inTheBackground = true;
 }
 
+bool InTheBackground() {
+  return inTheBackground;
+}
+
 FrameDrawn::FrameDrawn() {
   Frames& frames = TheFrames();
   const std::lock_guard lock(frames.mutex);

@@ -15,6 +15,8 @@ namespace sys {
 // Names the calling thread `name` (15 characters at most), by which /proc and a debugger tell the
 // work apart, and marks it as background work: YieldToFrames waits on it.
 void RunThisThreadInTheBackground(const char* name);
+// Whether the calling thread is marked as background work.
+bool InTheBackground();
 
 // The drawing thread draws a frame while one lives; it makes background work wait, unless the
 // drawing thread waits for that work itself (WaitingForBackgroundWork).

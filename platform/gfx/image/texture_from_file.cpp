@@ -15,6 +15,7 @@
 #include "platform/gfx/image/level_rows.h"
 #include "platform/gfx/image/picture_decoder.h"
 #include "platform/gfx/image/resample.h"
+#include "platform/gfx/image/rows_ahead.h"
 #include "platform/gfx/texture_format.h"
 #include "platform/sys/background_work.h"
 #include "platform/sys/file_paths.h"
@@ -182,14 +183,29 @@ PreparedPicture D3DXPreparePictureInMemory(std::span<const uint8_t> bytes, uint3
     } else if (level == 0) {
       PictureRows& picture = *source->picture;
       const uint32_t pw = picture.Info().width, ph = picture.Info().height;
-      std::vector<uint32_t> argb(pw);
-      const RowReader read = [&](Color4* row) {
-        if (stopped() || !picture.Read(argb.data())) return false;
-        LevelReader(Format::A8R8G8B8, reinterpret_cast<const uint8_t*>(argb.data()), pw * 4, pw, 1)
+      const auto convert = [pw](const uint32_t* argb, Color4* row) {
+        LevelReader(Format::A8R8G8B8, reinterpret_cast<const uint8_t*>(argb), pw * 4, pw, 1)
             .Next(row);
-        return true;
       };
-      bytes = ResampleToLevel(read, pw, ph, colorKey, format, lw, lh, filter);
+      if (uint64_t(pw) * ph >= kRowsAheadPixels) {
+        RowsDecodedAhead ahead(picture, stopped);
+        bytes = ResampleToLevel(
+            [&](Color4* row) {
+              const uint32_t* argb = stopped() ? nullptr : ahead.Next();
+              if (argb) convert(argb, row);
+              return argb != nullptr;
+            },
+            pw, ph, colorKey, format, lw, lh, filter);
+      } else {
+        std::vector<uint32_t> argb(pw);
+        bytes = ResampleToLevel(
+            [&](Color4* row) {
+              if (stopped() || !picture.Read(argb.data())) return false;
+              convert(argb.data(), row);
+              return true;
+            },
+            pw, ph, colorKey, format, lw, lh, filter);
+      }
     } else if ((mipFilter & 0xFF) == D3DX_FILTER_NONE) {
       bytes = TransparentLevel(format, lw, lh);
     } else {

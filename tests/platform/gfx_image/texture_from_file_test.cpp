@@ -85,6 +85,27 @@ TEST_F(PictureTest, FilterNonePutsThePictureInTheCornerOfAPowerOfTwoTexture) {
   EXPECT_EQ(px[255 * 512 + 511], 0u);
 }
 
+// A picture of a million pixels or more is decoded on a thread of its own, ahead of the texture's
+// rows: every row still lands where it belongs.
+TEST_F(PictureTest, ALargePictureDecodedAheadFillsEveryRowInPlace) {
+  constexpr int kWidth = 1030, kHeight = 1020;
+  Words p;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      p.push_back(0xFF000000u | uint32_t(x & 0xFF) << 16 | uint32_t(y & 0xFF) << 8 |
+                  uint32_t(y >> 8) << 4 | uint32_t(x >> 8));
+  const auto png = EncodePicture(FileKind::Png, kWidth, kHeight, 3, p);
+  ComPtr<Texture> t;
+  ASSERT_EQ(Load(png, D3DX_FILTER_NONE, 1, nullptr, &t), kOk);
+  ASSERT_EQ(t->Width(), 2048u);
+  const Words px = LevelPixels(t.Get());
+  int wrong = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      wrong += px[size_t(y) * 2048 + size_t(x)] != p[size_t(y) * kWidth + size_t(x)] ? 1 : 0;
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(PictureTest, FilterTriangleResamplesToFillTheTexture) {
   // Left half black, right half white: the texture keeps that split across its whole width.
   Words p;
@@ -336,6 +357,7 @@ TEST_F(PictureTest, ADecodingToldToStopEndsWithNothing) {
       {"a DDS resampled",
        MakeDds(Format::A8R8G8B8, 48, 40, {PackedLevel(Format::A8R8G8B8, 48, 40, 0)}), 1},
       {"a mip chain", EncodePicture(FileKind::Png, 64, 64, 3, Ramp(64, 64)), 0},
+      {"a PNG decoded ahead", EncodePicture(FileKind::Png, 1024, 1024, 3, Ramp(1024, 1024)), 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
