@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <system_error>
 #include <vector>
 
 #include "core/archive/data_records.h"
@@ -183,29 +184,27 @@ PreparedPicture D3DXPreparePictureInMemory(std::span<const uint8_t> bytes, uint3
     } else if (level == 0) {
       PictureRows& picture = *source->picture;
       const uint32_t pw = picture.Info().width, ph = picture.Info().height;
-      const auto convert = [pw](const uint32_t* argb, Color4* row) {
-        LevelReader(Format::A8R8G8B8, reinterpret_cast<const uint8_t*>(argb), pw * 4, pw, 1)
-            .Next(row);
-      };
+      // A large picture's rows are decoded on a thread of their own, a few ahead of the levels
+      // made of them; where no thread can be started, on this one.
+      std::optional<RowsDecodedAhead> ahead;
       if (uint64_t(pw) * ph >= kRowsAheadPixels) {
-        RowsDecodedAhead ahead(picture, stopped);
-        bytes = ResampleToLevel(
-            [&](Color4* row) {
-              const uint32_t* argb = stopped() ? nullptr : ahead.Next();
-              if (argb) convert(argb, row);
-              return argb != nullptr;
-            },
-            pw, ph, colorKey, format, lw, lh, filter);
-      } else {
-        std::vector<uint32_t> argb(pw);
-        bytes = ResampleToLevel(
-            [&](Color4* row) {
-              if (stopped() || !picture.Read(argb.data())) return false;
-              convert(argb.data(), row);
-              return true;
-            },
-            pw, ph, colorKey, format, lw, lh, filter);
+        try {
+          ahead.emplace(picture, stopped);
+        } catch (const std::system_error&) {
+        }
       }
+      std::vector<uint32_t> argb(ahead ? 0 : pw);
+      const RowReader read = [&](Color4* row) {
+        if (stopped()) return false;
+        const uint32_t* words = ahead                       ? ahead->Next()
+                                : picture.Read(argb.data()) ? argb.data()
+                                                            : nullptr;
+        if (words == nullptr) return false;
+        LevelReader(Format::A8R8G8B8, reinterpret_cast<const uint8_t*>(words), pw * 4, pw, 1)
+            .Next(row);
+        return true;
+      };
+      bytes = ResampleToLevel(read, pw, ph, colorKey, format, lw, lh, filter);
     } else if ((mipFilter & 0xFF) == D3DX_FILTER_NONE) {
       bytes = TransparentLevel(format, lw, lh);
     } else {
