@@ -62,7 +62,7 @@ void RowsDecodedAhead::Decode(bool background) {
       ++ready_;
       // The taker is woken once half the ring is ready (or at the end), not for every row, so
       // that on one processor the two threads take turns a half ring at a time.
-      wake = ready_ == std::max<size_t>(slots_ / 2, 1) || y + 1 == height;
+      wake = ready_ == slots_ / 2 || y + 1 == height;
     }
     if (wake) decoded_.notify_one();
   }
