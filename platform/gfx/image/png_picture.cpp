@@ -10,6 +10,7 @@
 
 #include "platform/gfx/image/dds_reader.h"
 #include "platform/gfx/image/picture_formats.h"
+#include "platform/gfx/image/png_inflated_ahead.h"
 #include "platform/gfx/image/png_limits.h"
 
 namespace gfx::image {
@@ -39,6 +40,7 @@ class PngRows final : public PictureRows {
       error_ = PictureSizeRefusal(HeaderWord(16), HeaderWord(20), bytes_.size());
       if (!error_.empty()) return false;
     }
+    inflated_ = PngInflatedAhead::Start(bytes_);
     png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, OnError, OnWarning);
     if (png_) header_ = png_create_info_struct(png_);
     if (!png_ || !header_) {
@@ -139,6 +141,10 @@ class PngRows final : public PictureRows {
 
   static void ReadBytes(png_structp png, png_bytep out, size_t n) {
     auto* self = static_cast<PngRows*>(png_get_io_ptr(png));
+    if (self->inflated_) {
+      if (!self->inflated_->Read(out, n)) png_error(png, self->inflated_->Error());
+      return;
+    }
     if (n > self->bytes_.size() - self->at_) png_error(png, "truncated picture");
     std::memcpy(out, self->bytes_.data() + self->at_, n);
     self->at_ += n;
@@ -153,6 +159,8 @@ class PngRows final : public PictureRows {
   uint32_t y_ = 0;
   std::vector<uint32_t> whole_;
   char message_[128] = "damaged picture";
+  // A large picture's data, inflated on a thread of its own; libpng reads it instead of bytes_.
+  std::unique_ptr<PngInflatedAhead> inflated_;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
+#include <functional>
 
 #include "platform/call_cost.h"
 #include "platform/gfx/image/picture_decoder.h"
@@ -442,6 +443,74 @@ TEST(PictureDecoder, LibpngKeepsNoChunkOfMoreThan8MiB) {
   constexpr size_t kBound = size_t(8) << 20;
   EXPECT_EQ(TextsLibpngKeeps(PngWithChunk("zTXt", CompressedText(kBound - 64))), 1);
   EXPECT_EQ(TextsLibpngKeeps(PngWithChunk("zTXt", CompressedText(kBound + 64))), 0);
+}
+
+// The offset of the chunk of type `type` (its length field) after `from`; the file's size when
+// there is none.
+size_t ChunkAt(const std::vector<uint8_t>& png, const char* type, size_t from = 8) {
+  for (size_t at = 8; at + 8 <= png.size();) {
+    if (at >= from && std::equal(type, type + 4, &png[at + 4])) return at;
+    at += 12 + (size_t(png[at]) << 24 | size_t(png[at + 1]) << 16 | size_t(png[at + 2]) << 8 |
+                png[at + 3]);
+  }
+  return png.size();
+}
+
+// A large PNG's data is inflated on a thread of its own and handed to libpng: the rows of every
+// layout are libpng's, and damaged data fails as libpng reading the file fails.
+TEST(PictureDecoder, LargePngsInflatedAheadGiveTheirPixelsAndTheirErrors) {
+  // Past a mebipixel, in IDAT chunks of 8 KiB.
+  const int w = 1030, h = 1020;
+  struct Layout {
+    const char* name;
+    int colorType, depth;
+  };
+  const Layout layouts[] = {
+      {"rgb", PNG_COLOR_TYPE_RGB, 8},
+      {"rgba 16-bit", PNG_COLOR_TYPE_RGB_ALPHA, 16},
+      {"grey 1-bit", PNG_COLOR_TYPE_GRAY, 1},
+      {"grey alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8},
+      {"palette with transparency", PNG_COLOR_TYPE_PALETTE, 8},
+  };
+  for (const Layout& l : layouts) {
+    SCOPED_TRACE(l.name);
+    const PngFile png = LibPng(w, h, l.colorType, l.depth, false);
+    std::string error;
+    const auto picture = DecodePicture(png.bytes, &error);
+    ASSERT_TRUE(picture) << error;
+    EXPECT_TRUE(picture->argb == png.pixels);
+  }
+
+  const std::vector<uint8_t> rgb = LibPng(w, h, PNG_COLOR_TYPE_RGB, 8, false).bytes;
+  const size_t firstIdat = ChunkAt(rgb, "IDAT");
+  const size_t secondIdat = ChunkAt(rgb, "IDAT", firstIdat + 1);
+  ASSERT_LT(secondIdat, rgb.size());
+  struct Damage {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    const char* error;
+  };
+  const Damage damages[] = {
+      {"cut in its pixels", [](auto& png) { png.resize(png.size() / 2); }, "truncated picture"},
+      {"a deflate block of no type", [firstIdat](auto& png) { png[firstIdat + 8 + 2] |= 0x06; },
+       "IDAT: invalid block type"},
+      {"fewer rows than its header says", [](auto& png) { ++png[22]; },  // 256 rows more
+       "Not enough image data"},
+      {"another chunk among its IDAT chunks",
+       [secondIdat](auto& png) {
+         const uint8_t text[12] = {0, 0, 0, 0, 't', 'E', 'X', 't', 0, 0, 0, 0};
+         png.insert(png.begin() + std::ptrdiff_t(secondIdat), text, text + 12);
+       },
+       "Not enough image data"},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.name);
+    std::vector<uint8_t> png = rgb;
+    d.damage(png);
+    std::string error;
+    EXPECT_FALSE(DecodePicture(png, &error));
+    EXPECT_EQ(error, d.error);
+  }
 }
 
 }  // namespace
