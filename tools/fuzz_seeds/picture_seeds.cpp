@@ -118,6 +118,13 @@ Seeds PictureSeeds() {
   out.push_back({"png-palette-trns-9x9", LibPng(9, 9, PNG_COLOR_TYPE_PALETTE, 8, false).bytes});
   out.push_back(
       {"png-palette2-interlaced-9x9", LibPng(9, 9, PNG_COLOR_TYPE_PALETTE, 2, true).bytes});
+  // A mebipixel, whose data is inflated on a thread of its own; flat, so that it stays small.
+  const auto flat = [](int, uint8_t*) {};
+  out.push_back({"png-grey-1024x1024",
+                 gfx_image_test::WritePng({1024, 1024, PNG_COLOR_TYPE_GRAY, 8, false, 9}, flat)});
+  out.push_back(
+      {"png-rgba-1024x1024",
+       gfx_image_test::WritePng({1024, 1024, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, 9}, flat)});
   return out;
 }
 
