@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/gfx/image/picture_decoder.h"
+#include "platform/gfx/image/picture_formats.h"
 #include "platform/gfx/image/rows_ahead.h"
 #include "platform/sys/background_work.h"
 
@@ -20,11 +21,7 @@ constexpr size_t kBlockBytes = size_t(32) << 10;
 constexpr uint32_t kIdat = 0x49444154, kIend = 0x49454E44;
 constexpr uint32_t kLongestChunk = 0x7FFFFFFF;
 
-uint32_t BigEndian(const uint8_t* p) {
-  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-
-void PutBigEndian(uint8_t* p, uint32_t v) {
+void PutPngWord(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i)
     p[i] = uint8_t(v >> (24 - 8 * i));
 }
@@ -56,7 +53,7 @@ std::unique_ptr<PngInflatedAhead> PngInflatedAhead::Start(std::span<const uint8_
   // The signature, then IHDR: width, height, depth, colour type, compression, filter, interlace.
   constexpr size_t kHeaderEnd = 8 + 8 + 13 + 4;
   if (file.size() < kHeaderEnd) return nullptr;
-  const uint64_t width = BigEndian(&file[16]), height = BigEndian(&file[20]);
+  const uint64_t width = PngWord(&file[16]), height = PngWord(&file[20]);
   const unsigned bits = BitsPerPixel(file[25], file[24]);
   if (width * height < kRowsAheadPixels || width * height > kMaxPicturePixels || bits == 0 ||
       file[26] != 0 || file[27] != 0 || file[28] != 0)
@@ -67,7 +64,7 @@ std::unique_ptr<PngInflatedAhead> PngInflatedAhead::Start(std::span<const uint8_
   size_t at = 8;
   for (;;) {
     if (file.size() - at < 8) return nullptr;
-    const uint32_t length = BigEndian(&file[at]), type = BigEndian(&file[at + 4]);
+    const uint32_t length = PngWord(&file[at]), type = PngWord(&file[at + 4]);
     if (length > kLongestChunk || type == kIend) return nullptr;
     if (type == kIdat) break;
     at += 12 + size_t(length);
@@ -115,8 +112,8 @@ bool PngInflatedAhead::InflateFailed(const char* why, const char* detail) {
 bool PngInflatedAhead::NextIdat() {
   const size_t at = nextIdat_;
   if (at > file_.size() || file_.size() - at < 8) return InflateFailed("truncated picture");
-  const uint32_t length = BigEndian(&file_[at]);
-  if (BigEndian(&file_[at + 4]) != kIdat) return InflateFailed("Not enough image data");
+  const uint32_t length = PngWord(&file_[at]);
+  if (PngWord(&file_[at + 4]) != kIdat) return InflateFailed("Not enough image data");
   if (length > kLongestChunk) return InflateFailed("IDAT: invalid chunk length");
   const size_t data = at + 8;
   nextIdat_ = data + length + 4;                  // past the chunk's CRC
@@ -165,8 +162,8 @@ bool PngInflatedAhead::NextPiece() noexcept {
   switch (next_) {
     case Piece::Head: {
       const auto bytes = uint16_t(BlockBytes(block_));
-      PutBigEndian(&frame_[n], uint32_t((first ? 2 : 0) + 5 + bytes + (last ? 4 : 0)));
-      PutBigEndian(&frame_[n + 4], kIdat);
+      PutPngWord(&frame_[n], uint32_t((first ? 2 : 0) + 5 + bytes + (last ? 4 : 0)));
+      PutPngWord(&frame_[n + 4], kIdat);
       n += 8;
       if (first) {
         frame_[n++] = 0x78;  // deflate with a 32 KiB window

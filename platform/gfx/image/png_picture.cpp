@@ -109,10 +109,9 @@ class PngRows final : public PictureRows {
  private:
   // The signature and the IHDR chunk, which comes first, up to its height.
   static constexpr size_t kHeaderEnd = 24;
-  // A big-endian word of the header: the width at byte 16, the height at byte 20.
+  // A word of the header: the width at byte 16, the height at byte 20.
   uint32_t HeaderWord(size_t at) const {
-    return uint32_t(bytes_[at]) << 24 | uint32_t(bytes_[at + 1]) << 16 |
-           uint32_t(bytes_[at + 2]) << 8 | uint32_t(bytes_[at + 3]);
+    return PngWord(&bytes_[at]);
   }
 
   bool ReadWhole() {
