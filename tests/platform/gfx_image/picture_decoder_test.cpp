@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <thread>
 
 #include "platform/call_cost.h"
 #include "platform/gfx/image/picture_decoder.h"
@@ -13,6 +16,7 @@
 #include "platform/gfx/image/png_limits.h"
 #include "platform/gfx_image/library_pictures.h"
 #include "platform/gfx_image/picture_bytes.h"
+#include "platform/sys/background_work.h"
 
 // stb_image's JPEG decoder, which read the projects' JPEGs before libjpeg-turbo did: the
 // reference for "the same pixels as before" on valid files, never given damaged ones here.
@@ -510,6 +514,45 @@ TEST(PictureDecoder, LargePngsInflatedAheadGiveTheirPixelsAndTheirErrors) {
     std::string error;
     EXPECT_FALSE(DecodePicture(png, &error));
     EXPECT_EQ(error, d.error);
+  }
+}
+
+// The threads of this process named `name`.
+int ThreadsNamed(const std::string& name) {
+  int count = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::string comm;
+    std::getline(std::ifstream(task.path() / "comm"), comm);
+    count += comm == name ? 1 : 0;
+  }
+  return count;
+}
+
+// A PNG of a mebipixel or more has its data inflated on a thread of its own while its rows are
+// read; a smaller one, or an interlaced one, is read on the reading thread alone.
+TEST(PictureDecoder, OnlyALargePngIsInflatedOnAThreadOfItsOwn) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    int inflating;
+  };
+  // 1024 x 2048 inflates to about 190 blocks: after a row, the thread waits on a full ring.
+  const Case cases[] = {
+      {"1024 x 2048", LibPng(1024, 2048, PNG_COLOR_TYPE_RGB, 8, false).bytes, 1},
+      {"1000 x 1000", LibPng(1000, 1000, PNG_COLOR_TYPE_RGB, 8, false).bytes, 0},
+      {"1024 x 2048 interlaced", LibPng(1024, 2048, PNG_COLOR_TYPE_RGB, 8, true).bytes, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Read as the picture loader reads, on background work, whose threads carry their names.
+    std::thread([&c] {
+      sys::RunThisThreadInTheBackground("test loader");
+      const auto picture = OpenPicture(c.file);
+      ASSERT_TRUE(picture);
+      Words row(picture->Info().width);
+      ASSERT_TRUE(picture->Read(row.data()));
+      EXPECT_EQ(ThreadsNamed("png inflate"), c.inflating);
+    }).join();
   }
 }
 
