@@ -48,7 +48,6 @@ class PlayerShellTest : public PlayerTest {
     return pixel;
   }
 
-  // A device loss and the reset that ends it, as the frame framework goes through them.
   // Frames until the showing slide's first frame is drawn: it waits for its files, however long
   // their reading takes here (only a hang passes the bound).
   void RenderUntilTheSlideShows() {
@@ -63,6 +62,7 @@ class PlayerShellTest : public PlayerTest {
     app::DXUTRender3DEnvironment();
   }
 
+  // A device loss and the reset that ends it, as the frame framework goes through them.
   void LoseAndReset() {
     app::DXUTGetD3D9Device()->SimulateLoss();
     app::DXUTRender3DEnvironment();
@@ -254,7 +254,7 @@ TEST_F(PlayerShellTest, AProjectFilePlaysFullScreenAndIsNotReloaded) {
   ScenePlayer& player = GetScenePlayer();
   EXPECT_EQ(player.embeddedId, 0);
   EXPECT_TRUE(window_->Fullscreen());
-  app::DXUTRender3DEnvironment();
+  RenderUntilTheSlideShows();
   EXPECT_EQ(CentrePixel(), 0xFFFFFFFFu);
   const DS_SlideShow_Light* before = player.scene.get();
   LoseAndReset();
