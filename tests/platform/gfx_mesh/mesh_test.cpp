@@ -65,6 +65,47 @@ TEST(XMesh, HandMadeFileFlattensFramesInFileOrder) {
   EXPECT_NEAR(radius, std::sqrt(61.015625f), 1e-4f);  // to (0, 2, 5)
 }
 
+// A grid of 60 x 60 squares, each two triangles: every inner point is a corner of six of them.
+// The corners that share a point share one vertex, numbered as the faces first reach it, however
+// many vertices the flattening has to tell apart.
+TEST(XMesh, CornersOfALargeGridShareTheirVertices) {
+  constexpr int kSquares = 60, kSide = kSquares + 1;
+  std::string text = "xof 0303txt 0032\nMesh grid {\n" + std::to_string(kSide * kSide) + ";\n";
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x)
+      text += std::to_string(x) + ";" + std::to_string(y) + ";0;" +
+              (y == kSide - 1 && x == kSide - 1 ? ";\n" : ",\n");
+  text += std::to_string(2 * kSquares * kSquares) + ";\n";
+  std::vector<uint32_t> corners;  // the points the faces name, in order
+  for (int y = 0; y < kSquares; ++y) {
+    for (int x = 0; x < kSquares; ++x) {
+      const uint32_t at = uint32_t(y * kSide + x);
+      for (const uint32_t point : {at, at + kSide, at + kSide + 1, at, at + kSide + 1, at + 1})
+        corners.push_back(point);
+    }
+  }
+  for (size_t f = 0; f < corners.size(); f += 3)
+    text += "3;" + std::to_string(corners[f]) + "," + std::to_string(corners[f + 1]) + "," +
+            std::to_string(corners[f + 2]) + (f + 3 == corners.size() ? ";;\n}\n" : ";,\n");
+  Mesh mesh;
+  std::string error;
+  ASSERT_EQ(LoadMeshFromXInMemory({reinterpret_cast<const uint8_t*>(text.data()), text.size()},
+                                  &mesh, &error),
+            kOk)
+      << error;
+  ASSERT_EQ(mesh.VertexCount(), uint32_t(kSide * kSide));
+  ASSERT_EQ(mesh.indices.size(), corners.size());
+  std::vector<uint32_t> placeOfPoint(kSide * kSide, UINT32_MAX);
+  uint32_t next = 0;
+  for (size_t c = 0; c < corners.size(); ++c) {
+    const uint32_t point = corners[c];
+    if (placeOfPoint[point] == UINT32_MAX) placeOfPoint[point] = next++;
+    ASSERT_EQ(mesh.indices[c], placeOfPoint[point]) << "corner " << c;
+    const D3DXVECTOR3 expected(float(point % kSide), float(point / kSide), 0);
+    ASSERT_EQ(mesh.vertices[mesh.indices[c]].position, expected) << "corner " << c;
+  }
+}
+
 TEST(XMesh, NormalsWeighFacesByTheirAngleAtTheVertex) {
   // Vertex 0 is shared by a face in the z = 0 plane with a right angle there and a face in
   // the x = 0 plane with a 45 degree angle there.

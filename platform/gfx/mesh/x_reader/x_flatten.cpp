@@ -3,10 +3,10 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <array>
 #include <assimp/Importer.hpp>
 #include <cstring>
 #include <new>
-#include <unordered_map>
 
 #include "platform/gfx/mesh/x_reader/x_counts.h"
 #include "platform/gfx/mesh/x_reply.h"
@@ -16,25 +16,73 @@ namespace gfx::xfile {
 
 namespace {
 
-// The bits of a vertex, for finding corners that share one.
-struct VertexKey {
-  uint32_t bits[8];
-  bool operator==(const VertexKey& o) const { return std::memcmp(bits, o.bits, sizeof bits) == 0; }
-};
-struct VertexKeyHash {
-  size_t operator()(const VertexKey& k) const {
-    size_t h = 0;
-    for (uint32_t b : k.bits)
-      h = h * 1000003u ^ b;
+// The vertices of one node, each once: an open-addressed table of their places in the mesh,
+// found by their bits. assimp gives every corner a vertex of its own, so a mesh of a million faces
+// asks three million times for a few hundred thousand vertices. The table stays at most half full;
+// a slot holds a vertex's place and 32 bits of its hash, so that a probe seldom reads a vertex that
+// differs.
+class SharedVertices {
+ public:
+  explicit SharedVertices(std::vector<MeshVertex>& vertices)
+      : vertices_(vertices), first_(vertices.size()) {
+    slots_.assign(size_t{1} << kFirstBits, kEmpty);
+  }
+
+  // The place of the vertex with the bits of `v` among those of this node, added where it has none.
+  uint32_t Find(const MeshVertex& v) {
+    Words words;
+    std::memcpy(words.data(), &v, sizeof words);
+    const uint64_t hash = Hash(words);
+    const uint64_t tag = hash << 32;
+    size_t at = size_t(hash >> shift_);
+    for (; slots_[at] != kEmpty; at = (at + 1) & (slots_.size() - 1)) {
+      if ((slots_[at] & kTagBits) != tag) continue;
+      const uint32_t place = uint32_t(slots_[at]);
+      Words held;
+      std::memcpy(held.data(), &vertices_[place], sizeof held);
+      if (held == words) return place;
+    }
+    const uint32_t added = uint32_t(vertices_.size());
+    vertices_.push_back(v);
+    slots_[at] = tag | added;
+    if (2 * (vertices_.size() - first_) > slots_.size()) Grow();
+    return added;
+  }
+
+ private:
+  using Words = std::array<uint64_t, sizeof(MeshVertex) / 8>;
+  static constexpr uint64_t kEmpty = UINT64_MAX;
+  static constexpr uint64_t kTagBits = ~uint64_t{UINT32_MAX};
+  static constexpr int kFirstBits = 10;
+
+  // A slot's place is its top bits, its tag the bottom 32: a product every bit of the vertex
+  // reaches.
+  static uint64_t Hash(const Words& words) {
+    uint64_t h = 0;
+    for (const uint64_t word : words)
+      h = (h ^ (word >> 29) ^ word) * 0x9E3779B97F4A7C15ull;
     return h;
   }
-};
 
-VertexKey KeyOf(const MeshVertex& v) {
-  VertexKey k;
-  std::memcpy(k.bits, &v, sizeof k.bits);
-  return k;
-}
+  void Grow() {
+    slots_.assign(2 * slots_.size(), kEmpty);
+    --shift_;
+    for (size_t v = first_; v < vertices_.size(); ++v) {
+      Words words;
+      std::memcpy(words.data(), &vertices_[v], sizeof words);
+      const uint64_t hash = Hash(words);
+      size_t at = size_t(hash >> shift_);
+      while (slots_[at] != kEmpty)
+        at = (at + 1) & (slots_.size() - 1);
+      slots_[at] = hash << 32 | v;
+    }
+  }
+
+  std::vector<MeshVertex>& vertices_;
+  const size_t first_;  // the node's vertices start here
+  std::vector<uint64_t> slots_;
+  int shift_ = 64 - kFirstBits;  // 64 less the bits of a slot's place
+};
 
 class Flattener {
  public:
@@ -45,24 +93,27 @@ class Flattener {
     // Normals go through the inverse transpose of the transform's 3 x 3 part.
     aiMatrix3x3 normalMatrix(transform);
     if (normalMatrix.Determinant() != 0.0f) normalMatrix.Inverse().Transpose();
-    std::unordered_map<VertexKey, uint32_t, VertexKeyHash> shared;
     const size_t first = out_.vertices.size();
-    for (unsigned i = 0; i < node.mNumMeshes; ++i) {
-      if (node.mMeshes[i] >= scene_.mNumMeshes) continue;
-      const aiMesh& mesh = *scene_.mMeshes[node.mMeshes[i]];
-      // Each of assimp's meshes is one material of a .x mesh, in the file's order.
-      const uint32_t attribute = nextAttribute_++;
-      std::vector<uint32_t> local(mesh.mNumVertices, UINT32_MAX);
-      for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-        const aiFace& face = mesh.mFaces[f];
-        if (face.mNumIndices != 3) continue;  // points and lines
-        bool valid = true;
-        for (int c = 0; c < 3; ++c)
-          valid &= face.mIndices[c] < mesh.mNumVertices;
-        if (!valid) continue;
-        for (int c = 0; c < 3; ++c)
-          out_.indices.push_back(Vertex(mesh, face.mIndices[c], local, shared));
-        out_.attributes.push_back(attribute);
+    {
+      // The table goes before the node's children make theirs.
+      SharedVertices shared(out_.vertices);
+      for (unsigned i = 0; i < node.mNumMeshes; ++i) {
+        if (node.mMeshes[i] >= scene_.mNumMeshes) continue;
+        const aiMesh& mesh = *scene_.mMeshes[node.mMeshes[i]];
+        // Each of assimp's meshes is one material of a .x mesh, in the file's order.
+        const uint32_t attribute = nextAttribute_++;
+        std::vector<uint32_t> local(mesh.mNumVertices, UINT32_MAX);
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+          const aiFace& face = mesh.mFaces[f];
+          if (face.mNumIndices != 3) continue;  // points and lines
+          bool valid = true;
+          for (int c = 0; c < 3; ++c)
+            valid &= face.mIndices[c] < mesh.mNumVertices;
+          if (!valid) continue;
+          for (int c = 0; c < 3; ++c)
+            out_.indices.push_back(Vertex(mesh, face.mIndices[c], local, shared));
+          out_.attributes.push_back(attribute);
+        }
       }
     }
     // The node's vertices are placed once its corners have found the vertices they share.
@@ -73,8 +124,8 @@ class Flattener {
   }
 
  private:
-  uint32_t Vertex(const aiMesh& mesh, unsigned index, std::vector<uint32_t>& local,
-                  std::unordered_map<VertexKey, uint32_t, VertexKeyHash>& shared) {
+  static uint32_t Vertex(const aiMesh& mesh, unsigned index, std::vector<uint32_t>& local,
+                         SharedVertices& shared) {
     if (local[index] != UINT32_MAX) return local[index];
     MeshVertex v;
     const aiVector3D& p = mesh.mVertices[index];
@@ -87,9 +138,7 @@ class Flattener {
       const aiVector3D& t = mesh.mTextureCoords[0][index];
       v.uv = {t.x, t.y};
     }
-    const auto [it, added] = shared.emplace(KeyOf(v), uint32_t(out_.vertices.size()));
-    if (added) out_.vertices.push_back(v);
-    return local[index] = it->second;
+    return local[index] = shared.Find(v);
   }
 
   static void Place(MeshVertex& v, const aiMatrix4x4& m, const aiMatrix3x3& n) {
