@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "platform/gfx/device.h"
@@ -13,6 +14,30 @@ namespace gfx {
 namespace {
 
 std::atomic<uint64_t> nextStamp{1};
+
+// The least and the most of `lo`, `hi` and the `count` indices of `Index` at `bytes`: a loop of
+// one index size, which the compiler makes wide, since a model's millions of indices are read on
+// the drawing thread.
+template <class Index>
+std::pair<uint32_t, uint32_t> WidenRange(const uint8_t* bytes, size_t count, uint32_t lo,
+                                         uint32_t hi) {
+  Index least = Index(std::min<uint32_t>(lo, std::numeric_limits<Index>::max()));
+  Index most = Index(std::min<uint32_t>(hi, std::numeric_limits<Index>::max()));
+  for (size_t i = 0; i < count; ++i) {
+    Index v;
+    std::memcpy(&v, bytes + i * sizeof v, sizeof v);
+    least = std::min(least, v);
+    most = std::max(most, v);
+  }
+  // No indices leave the range as it was.
+  return {count ? std::min<uint32_t>(lo, least) : lo, count ? std::max<uint32_t>(hi, most) : hi};
+}
+
+std::pair<uint32_t, uint32_t> WidenRange(const uint8_t* bytes, size_t count, uint32_t indexSize,
+                                         uint32_t lo, uint32_t hi) {
+  return indexSize == 2 ? WidenRange<uint16_t>(bytes, count, lo, hi)
+                        : WidenRange<uint32_t>(bytes, count, lo, hi);
+}
 
 }  // namespace
 
@@ -69,13 +94,8 @@ std::pair<uint32_t, uint32_t> BufferStorage::IndexRange(uint32_t indexSize) {
   if (rangeKnown_) return range_;
   ranged_ = 0;
   const size_t count = cpu_.size() / indexSize;
-  uint32_t lo = UINT32_MAX, hi = 0;
-  for (size_t i = 0; i < count; ++i) {
-    uint32_t v = 0;
-    std::memcpy(&v, cpu_.data() + i * indexSize, indexSize);
-    lo = std::min(lo, v), hi = std::max(hi, v);
-  }
-  range_ = count ? std::make_pair(lo, hi) : std::make_pair(0u, 0u);
+  range_ =
+      count ? WidenRange(cpu_.data(), count, indexSize, UINT32_MAX, 0) : std::make_pair(0u, 0u);
   rangeKnown_ = true;
   return range_;
 }
@@ -114,20 +134,17 @@ uint32_t BufferStorage::PreLoad(Device* device, uint32_t bytes, uint32_t indexSi
     dirtyBegin_ = 0;
     dirtyEnd_ = Size();
   }
-  const uint32_t count = std::min(bytes, dirtyEnd_ - dirtyBegin_);
+  uint32_t count = std::min(bytes, dirtyEnd_ - dirtyBegin_);
+  // Indices go up whole, so that each piece's range reads whole indices from where they start;
+  // the last piece takes what is left.
+  if (indexSize != 0 && dirtyBegin_ + count < dirtyEnd_) count -= count % indexSize;
   if (count == 0) return 0;
   gl.BufferSubData(GL_COPY_WRITE_BUFFER, GLintptr(dirtyBegin_), GLsizeiptr(count),
                    cpu_.data() + dirtyBegin_);
   if (indexSize != 0 && !rangeKnown_ && dirtyBegin_ == ranged_) {
     // The range of the indices uploaded so far, from the start.
     const auto [lo, hi] = ranged_ == 0 ? std::make_pair(UINT32_MAX, 0u) : range_;
-    uint32_t low = lo, high = hi;
-    for (uint32_t at = dirtyBegin_; at + indexSize <= dirtyBegin_ + count; at += indexSize) {
-      uint32_t v = 0;
-      std::memcpy(&v, cpu_.data() + at, indexSize);
-      low = std::min(low, v), high = std::max(high, v);
-    }
-    range_ = {low, high};
+    range_ = WidenRange(cpu_.data() + dirtyBegin_, count / indexSize, indexSize, lo, hi);
     ranged_ += count;
     if (ranged_ == Size()) rangeKnown_ = true;
   }

@@ -78,6 +78,8 @@ class VertexBuffer final : public Resource {
   // that a large buffer is made ready over a few frames; answers the bytes uploaded, 0 once all
   // is (or for a buffer lost with the device).
   uint32_t PreLoad(uint32_t bytes);
+  // Whether PreLoad has uploaded all that was last written.
+  bool PreLoaded() const { return storage_.PreLoaded(); }
 
  private:
   friend class Device;
@@ -98,9 +100,11 @@ class IndexBuffer final : public Resource {
   std::span<const uint8_t> Data() const { return storage_.Data(); }
   Format GetFormat() const { return format_; }
   uint32_t IndexSize() const { return format_ == Format::Index32 ? 4 : 2; }
-  // As VertexBuffer::PreLoad; the indices uploaded give the draws their range, which a draw would
-  // otherwise find in the whole buffer.
+  // As VertexBuffer::PreLoad, whole indices at a time (nothing for fewer bytes than an index);
+  // the indices uploaded give the draws their range, which a draw would otherwise find in the
+  // whole buffer.
   uint32_t PreLoad(uint32_t bytes);
+  bool PreLoaded() const { return storage_.PreLoaded(); }
 
  private:
   friend class Device;

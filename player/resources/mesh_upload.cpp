@@ -77,7 +77,7 @@ size_t MeshUpload::WriteSome(size_t bytes) {
   if (copied) {
     written += buffers_.indexBuffer->PreLoad(uint32_t(std::min<size_t>(left(), UINT32_MAX)));
     written += buffers_.vertexBuffer->PreLoad(uint32_t(std::min<size_t>(left(), UINT32_MAX)));
-    if (left() > 0) {
+    if (buffers_.indexBuffer->PreLoaded() && buffers_.vertexBuffer->PreLoaded()) {
       // Both uploaded whole: the bytes go, the buffers keep their own copy.
       done_ = true;
       bytes_ = {};

@@ -48,6 +48,46 @@ TEST_F(GfxTest, IndexedDrawsReachPastSixteenBitsThroughTheBaseVertex) {
   EXPECT_EQ(device_->DrawPrimitive(PrimitiveType::TriangleStrip, 0, 2), kInvalidCall);
 }
 
+// Indices uploaded ahead of their draws a few bytes at a time, as a frame's writes allow, are
+// checked whole: a draw whose indices stay within the vertex buffer draws, one whose last index
+// passes it is refused. That last index lies across two of the pieces.
+TEST_F(GfxTest, IndicesUploadedAheadInPiecesAreCheckedWhole) {
+  auto vb = ScreenQuad(0, 0, 8, 8, 0xFF0000FF);
+  device_->SetFVF(kScreenFvf);
+  device_->SetStreamSource(0, vb.Get(), 0, sizeof(ScreenVertex));
+  std::vector<uint32_t> quads, far(48, 0);
+  for (int i = 0; i < 8; ++i)
+    quads.insert(quads.end(), {0, 1, 2, 2, 1, 3});
+  far.back() = 0x400;
+  for (const Format format : {Format::Index16, Format::Index32}) {
+    for (const std::vector<uint32_t>* values : {&quads, &far}) {
+      const bool within = values == &quads;
+      SCOPED_TRACE(testing::Message() << (format == Format::Index16 ? 16 : 32) << "-bit, "
+                                      << (within ? "within" : "past the vertices"));
+      const uint32_t size = format == Format::Index16 ? 2 : 4;
+      ComPtr<IndexBuffer> ib;
+      ASSERT_EQ(device_->CreateIndexBuffer(uint32_t(values->size()) * size, Usage::WriteOnly,
+                                           format, Pool::Managed, ib.Put()),
+                kOk);
+      void* p = nullptr;
+      ASSERT_EQ(ib->Lock(0, 0, &p, 0), kOk);
+      for (size_t i = 0; i < values->size(); ++i)  // little-endian
+        std::memcpy(static_cast<uint8_t*>(p) + i * size, &(*values)[i], size);
+      ib->Unlock();
+      for (int piece = 0; piece < 1000 && ib->PreLoad(5) > 0; ++piece) {
+      }
+      device_->SetIndices(ib.Get());
+      device_->Clear(0, nullptr, ClearFlags::Target, 0xFF000000, 1.0f, 0);
+      EXPECT_EQ(device_->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 4, 0,
+                                              uint32_t(values->size() / 3)),
+                within ? kOk : kInvalidCall);
+      if (within) {
+        EXPECT_EQ(Pixel(1, 6), 0xFF0000FFu);
+      }
+    }
+  }
+}
+
 // A format that names more coordinate sets than the stride holds (XYZ|TEX3 over 28-byte
 // XYZ|TEX2 vertices) draws with the sets that are there.
 TEST_F(GfxTest, ElementsPastTheStrideAreNotRead) {
