@@ -229,6 +229,12 @@ class Device final : public Unknown {
   // a third of what they would if they counted, and a 4:3 and a 16:9 frame each fit it in a
   // window of the other's shape. Until it is set, or set to no area, the whole back buffer.
   void SetBudgetScreen(double left, double top, double width, double height);
+  // The summary of triangles 0 to `triangles` - 1 of `indices` (from base vertex 0) over
+  // `vertices` read from offset 0 with `stride`, made of their contents as they are now off the
+  // drawing thread, so that their first draw prices from it rather than summing them itself.
+  void KeepTriangleSummary(const VertexBuffer& vertices, uint32_t stride,
+                           const IndexBuffer& indices, uint32_t triangles,
+                           std::shared_ptr<const TriangleSummary> summary);
   // Makes this device's context current when another device's was.
   void MakeCurrent() const;
   void Register(Resource* resource) { resources_.insert(resource); }

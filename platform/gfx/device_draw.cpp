@@ -190,6 +190,13 @@ void Device::SetBudgetScreen(double left, double top, double width, double heigh
                        : DrawArea::Source::Counted{};
 }
 
+void Device::KeepTriangleSummary(const VertexBuffer& vertices, uint32_t stride,
+                                 const IndexBuffer& indices, uint32_t triangles,
+                                 std::shared_ptr<const TriangleSummary> summary) {
+  summaries_.Keep({vertices.storage_.Stamp(), indices.storage_.Stamp(), 0, stride, 0, triangles, 0},
+                  std::move(summary));
+}
+
 Device::BudgetScale Device::TargetBudgetScale() const {
   if (!renderTarget_) return {};
   const double windowWidth = backBuffer_->Width(), windowHeight = backBuffer_->Height();

@@ -51,6 +51,19 @@ const TriangleSummary* TriangleSummaries::Find(const Key& key, const DrawArea::S
   return entry.summary.get();
 }
 
+void TriangleSummaries::Keep(const Key& key, std::shared_ptr<const TriangleSummary> summary) {
+  if (key.triangles < kFewestTriangles || !summary) return;
+  const auto [at, added] = entries_.try_emplace(key);
+  Entry& entry = at->second;
+  if (added) bytes_ += kEntryBytes;
+  if (entry.summary) bytes_ -= entry.summary->Bytes();
+  entry.summary = std::move(summary);
+  entry.tried = true;
+  entry.lastUse = ++uses_;
+  bytes_ += entry.summary->Bytes();
+  if (bytes_ > kMostBytes) Evict();
+}
+
 void TriangleSummaries::Clear() {
   entries_.clear();
   bytes_ = 0;

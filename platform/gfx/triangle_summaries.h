@@ -34,6 +34,8 @@ class TriangleSummaries {
   // its buffers are `settled` (written before the frame began, or uploaded ahead), and for a source
   // that cannot be summed.
   const TriangleSummary* Find(const Key& key, const DrawArea::Source& source, bool settled);
+  // Holds `summary`, made elsewhere of the triangles `key` names, for their draws.
+  void Keep(const Key& key, std::shared_ptr<const TriangleSummary> summary);
   void Clear();
   size_t Bytes() const { return bytes_; }
 

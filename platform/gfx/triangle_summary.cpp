@@ -53,7 +53,13 @@ double Quadratic(const double (&s)[6], const double (&v)[3]) {
          2 * (s[3] * v[0] * v[1] + s[4] * v[0] * v[2] + s[5] * v[1] * v[2]);
 }
 
+thread_local uint64_t madeOnThisThread = 0;
+
 }  // namespace
+
+uint64_t TriangleSummary::MadeOnThisThread() {
+  return madeOnThisThread;
+}
 
 std::shared_ptr<const TriangleSummary> TriangleSummary::Of(const DrawArea::Source& source,
                                                            uint32_t triangles) {
@@ -160,6 +166,7 @@ std::shared_ptr<const TriangleSummary> TriangleSummary::Of(const DrawArea::Sourc
     cell.facings = uint32_t(summary->facings_.size()) - cell.firstFacing;
     summary->cells_.push_back(cell);
   }
+  ++madeOnThisThread;
   return summary;
 }
 

@@ -33,6 +33,9 @@ class TriangleSummary {
   // is not used); null for a source whose positions are not three floats, or pretransformed.
   static std::shared_ptr<const TriangleSummary> Of(const DrawArea::Source& source,
                                                    uint32_t triangles);
+  // How many summaries Of has made on the calling thread: a model's are made where it is read,
+  // not on the drawing thread (Device::KeepTriangleSummary).
+  static uint64_t MadeOnThisThread();
 
   struct Priced {
     uint32_t kept = 0;     // triangles that fill pixels

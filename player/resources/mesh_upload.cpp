@@ -23,6 +23,15 @@ MeshBytes MeshBytesOf(const gfx::Mesh& mesh, uint32_t stride) {
   }
   D3DXComputeBoundingSphere(mesh.vertices.empty() ? nullptr : &mesh.vertices[0].position,
                             out.vertexCount, sizeof(gfx::MeshVertex), &out.center, &out.radius);
+  if (!out.indices.empty() && !out.vertices.empty()) {
+    out.stride = stride;
+    gfx::DrawArea::Source drawn;
+    drawn.vertices = out.vertices;
+    drawn.stride = stride;
+    drawn.indices = out.indices;
+    drawn.indexSize = sizeof(uint16_t);
+    out.summary = gfx::TriangleSummary::Of(drawn, out.faceCount);
+  }
   return out;
 }
 
@@ -78,7 +87,12 @@ size_t MeshUpload::WriteSome(size_t bytes) {
     written += buffers_.indexBuffer->PreLoad(uint32_t(std::min<size_t>(left(), UINT32_MAX)));
     written += buffers_.vertexBuffer->PreLoad(uint32_t(std::min<size_t>(left(), UINT32_MAX)));
     if (buffers_.indexBuffer->PreLoaded() && buffers_.vertexBuffer->PreLoaded()) {
-      // Both uploaded whole: the bytes go, the buffers keep their own copy.
+      // Both uploaded whole: the bytes go, the buffers keep their own copy, and the device the
+      // summary of what they hold now.
+      if (device != nullptr && bytes_.summary)
+        device->KeepTriangleSummary(*buffers_.vertexBuffer.Get(), bytes_.stride,
+                                    *buffers_.indexBuffer.Get(), bytes_.faceCount,
+                                    std::move(bytes_.summary));
       done_ = true;
       bytes_ = {};
     }

@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/gfx/mesh/mesh.h"
+#include "platform/gfx/triangle_summary.h"
 #include "platform/math/d3dx_types.h"
 #include "player/resources/mesh_buffers.h"
 
@@ -13,13 +15,17 @@ inline constexpr uint32_t kMaxStride = 256;
 
 // The bytes of a read mesh's buffers, made on any thread: its 16-bit indices and its vertices of
 // `stride` bytes each (position, normal and texture coordinates, the rest of a vertex zero), with
-// the counts and the bounding sphere. No indices for a mesh that has none to draw, or whose
-// vertices 16-bit indices cannot reach; no vertices past a stride of kMaxStride.
+// the counts, the bounding sphere and the summary of its triangles that prices their draws for the
+// frame's budget (made here so that the drawing thread does not sum them at their first draw). No
+// indices for a mesh that has none to draw, or whose vertices 16-bit indices cannot reach; no
+// vertices past a stride of kMaxStride.
 struct MeshBytes {
   std::vector<uint8_t> indices, vertices;
+  uint32_t stride = 0;
   uint32_t vertexCount = 0, faceCount = 0;
   float radius = 0.0f;
   D3DXVECTOR3 center;
+  std::shared_ptr<const gfx::TriangleSummary> summary;
 };
 MeshBytes MeshBytesOf(const gfx::Mesh& mesh, uint32_t stride);
 

@@ -599,6 +599,22 @@ TEST_F(DrawCharge, AModelDrawnAgainIsPricedFromItsSummary) {
   write();
   const auto [rewritten, rewrittenSummed] = draw(16.0f, 0.3f);
   EXPECT_EQ(rewrittenSummed, 0u);
+  // A summary made elsewhere of what the buffers hold (as a model's reading makes it) prices even
+  // their first draw after that write, and only while they hold it.
+  write();
+  DrawArea::Source contents;
+  contents.vertices = {reinterpret_cast<const uint8_t*>(vertices.data()),
+                       vertices.size() * sizeof(ColorVertex)};
+  contents.stride = sizeof(ColorVertex);
+  contents.indices = {reinterpret_cast<const uint8_t*>(triangles.data()), triangles.size() * 2};
+  contents.indexSize = 2;
+  device_->KeepTriangleSummary(*vb.Get(), sizeof(ColorVertex), *ib.Get(), count,
+                               TriangleSummary::Of(contents, count));
+  const auto [kept, keptSummed] = draw(16.0f, 0.3f);
+  EXPECT_EQ(keptSummed, count);
+  EXPECT_NEAR(double(kept), double(later), 1e-6 * double(later)) << "the device's own summary";
+  write();
+  EXPECT_EQ(draw(16.0f, 0.3f).second, 0u);
 }
 
 }  // namespace

@@ -17,9 +17,11 @@
 
 #include "platform/bytes_read.h"
 #include "platform/call_cost.h"
+#include "platform/gfx/frame_draw_budget.h"
 #include "platform/gfx/mesh/child_reply.h"
 #include "platform/gfx/mesh/x_inflate.h"
 #include "platform/gfx/mesh/x_reply.h"
+#include "platform/gfx/triangle_summary.h"
 #include "platform/gfx_mesh/mszip_x.h"
 #include "platform/process_state.h"
 #include "platform/res/unread_modules.h"
@@ -158,6 +160,25 @@ TEST_F(Meshes, ModuleMeshesAreCachedByModuleAndId) {
   const MeshBuffers fromFile =
       Asked(cache, Record(68, u"glimres.dll", {}, WriteFile("m.x", ScaledSquareX())));
   EXPECT_EQ(fromFile.faceCount, 2u);
+}
+
+// What prices a model's draws for the frame's budget, the summary of its triangles, is made where
+// the mesh is read: its first draw is priced from it, and the drawing thread sums nothing.
+TEST_F(Meshes, AModelsTrianglesAreSummedWhereItIsRead) {
+  TextureCache& cache = Doc().Cache();
+  const uint64_t summedHere = gfx::TriangleSummary::MadeOnThisThread();
+  const MeshBuffers mesh = Asked(cache, Record(0, u"", RepeatedFacesX(64), u"c:\\faces.x"));
+  ASSERT_TRUE(mesh.vertexBuffer && mesh.indexBuffer);
+  ASSERT_EQ(mesh.faceCount, 64u);
+  device_->SetFVF(gfx::kMeshFvf);
+  device_->SetStreamSource(0, mesh.vertexBuffer.Get(), 0, 32);
+  device_->SetIndices(mesh.indexBuffer.Get());
+  const gfx::FrameDrawBudget::Frame frame;
+  ASSERT_EQ(device_->DrawIndexedPrimitive(gfx::PrimitiveType::TriangleList, 0, 0, mesh.vertexCount,
+                                          0, mesh.faceCount),
+            gfx::kOk);
+  EXPECT_EQ(gfx::FrameDrawBudget::ThisFrame().summed, 64u);
+  EXPECT_EQ(gfx::TriangleSummary::MadeOnThisThread(), summedHere);
 }
 
 // A mesh stored in the project with its file's path (as drifting instances store theirs) is
