@@ -292,8 +292,11 @@ TEST_F(Meshes, AMeshOfMoreVerticesThanItsIndicesReachIsLeftOutWithOneLine) {
 // small one is left out. A new project has its bound whole again. The player counts what they
 // inflate to only until a bound is passed: meshes that would inflate to 4 GiB each, 64 times the
 // bound, cost it, the four and the small one after them, less processor time than counting
-// sixteen times the bound does (the first, read by the reader, is not counted), where
-// counting all of them first would cost 256 times that, and it holds none of what they inflate to.
+// 48 times the bound does (the first, read by the reader, is not counted), where counting all of
+// them first would cost 256 times that, and it holds none of what they inflate to. A quiet
+// machine takes about 6 counts. The call also copies the records' bytes into fresh pages, and on
+// a busy machine page faults slow far more than counting does: 17 counts beside eight other test
+// processes on eight processors.
 TEST_F(Meshes, CompressedMeshesCannotInflatePastTheirOwnBoundNorAddUpPastTheirProjects) {
   const std::vector<uint8_t> plain = ScaledSquareX();
   const std::vector<uint8_t> square =
@@ -327,7 +330,7 @@ TEST_F(Meshes, CompressedMeshesCannotInflatePastTheirOwnBoundNorAddUpPastTheirPr
       EXPECT_FALSE(Asked(cache, late).vertexBuffer);
     });
     counting = std::max(counting, countToTheBound());
-    EXPECT_LT(cost.seconds, 16 * counting)
+    EXPECT_LT(cost.seconds, 48 * counting)
         << "processor seconds of the player, against " << counting << " for counting to the bound";
     EXPECT_LT(cost.residentMiB, 64) << "MiB the player took";
   }
