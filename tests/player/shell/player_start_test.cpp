@@ -1,5 +1,6 @@
 // Where scene_player finds the player it becomes: beside itself, never in the current folder, also
-// on a system without /proc (a mount namespace of the test's own hides it).
+// on a system without /proc (a mount namespace of the test's own hides it); and the C library
+// settings it hands that player.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -82,6 +83,54 @@ TEST(PlayerStart, WithoutProcThePlayerIsFoundBesideItNeverInTheCurrentFolder) {
                               " cannot be started: the folder it lies in cannot be told (no "
                               "/proc, and no folder in the path it was started by)\n");
   fs::remove_all(root);
+}
+
+// The player starts with malloc's large blocks on large pages, beside whatever C library settings
+// it was started with; settings that name large pages themselves hold. The player here is a
+// script that writes down the settings it was given.
+TEST(PlayerStart, ThePlayerAsksForLargePagesUnlessItsStarterSaidOtherwise) {
+  const fs::path folder = fs::temp_directory_path() / ("player-pages-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  const fs::path given = folder / "given.txt";
+  const fs::path body = folder / (fs::path(SCENE_PLAYER_PATH).filename().string() + "_body");
+  std::ofstream(body) << "#!/bin/sh\nprintf '%s' \"${GLIBC_TUNABLES-none}\" > '" << given.string()
+                      << "'\n";
+  fs::permissions(body, fs::perms::owner_all);
+  fs::copy_file(SCENE_PLAYER_PATH, folder / "scene_player");
+  const std::string start = (folder / "scene_player").string();
+
+  const struct {
+    const char* started;  // nullptr: no settings
+    const char* player;
+  } cases[] = {
+      {nullptr, "glibc.malloc.hugetlb=1"},
+      {"", "glibc.malloc.hugetlb=1"},
+      {"glibc.malloc.check=3", "glibc.malloc.check=3:glibc.malloc.hugetlb=1"},
+      {"glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0"},
+      {"glibc.malloc.check=3:glibc.malloc.hugetlb=2",
+       "glibc.malloc.check=3:glibc.malloc.hugetlb=2"},
+      {"glibc.malloc.hugetlbs=0", "glibc.malloc.hugetlbs=0:glibc.malloc.hugetlb=1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.started != nullptr ? c.started : "none");
+    fs::remove(given);
+    const pid_t child = fork();
+    if (child == 0) {
+      if (c.started != nullptr)
+        setenv("GLIBC_TUNABLES", c.started, 1);
+      else
+        unsetenv("GLIBC_TUNABLES");
+      char* argv[] = {const_cast<char*>(start.c_str()), nullptr};
+      execv(start.c_str(), argv);
+      _exit(92);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::ifstream text(given);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(text), {}), c.player);
+  }
+  fs::remove_all(folder);
 }
 
 }  // namespace
