@@ -1,8 +1,9 @@
 // What a user starts as scene_player: a small static program, which no library has to be loaded
 // for, that holds the signals that end the player with its first instructions, then becomes the
 // player (scene_player_body, beside it: body_path.h), with malloc's large blocks on large pages
-// (large_pages.h). A signal while the system loads the player stays pending until the player's
-// handlers are in place, and then ends it as they say (platform/ending/held_at_start.h).
+// where they pay (large_pages.h). A signal while the system loads the player stays pending until
+// the player's handlers are in place, and then ends it as they say
+// (platform/ending/held_at_start.h).
 #include <errno.h>
 #include <limits.h>
 #include <signal.h>
@@ -30,8 +31,12 @@ int main(int, char** argv) {
   char value[32];
   std::snprintf(value, sizeof value, "%lu", held);
   setenv(ending::kHeldAtStartVariable, value, 1);
-  setenv(start::kTunablesVariable,
-         start::TunablesWithLargePages(getenv(start::kTunablesVariable)).c_str(), 1);
+  const char* tunables = getenv(start::kTunablesVariable);
+  if (!start::NamesLargePages(tunables)) {
+    const std::optional<start::PageCosts> costs = start::MeasurePageCosts();
+    if (costs && start::LargePagesPay(*costs))
+      setenv(start::kTunablesVariable, start::WithLargePages(tunables).c_str(), 1);
+  }
 
   char body[PATH_MAX];
   const int found =

@@ -85,10 +85,10 @@ TEST(PlayerStart, WithoutProcThePlayerIsFoundBesideItNeverInTheCurrentFolder) {
   fs::remove_all(root);
 }
 
-// The player starts with malloc's large blocks on large pages, beside whatever C library settings
-// it was started with; settings that name large pages themselves hold. The player here is a
-// script that writes down the settings it was given.
-TEST(PlayerStart, ThePlayerAsksForLargePagesUnlessItsStarterSaidOtherwise) {
+// The player starts with the C library settings it was started with, malloc's large pages added
+// where they pay on this machine (large_pages_test.cpp); settings that name large pages themselves
+// hold as they are. The player here is a script that writes down the settings it was given.
+TEST(PlayerStart, ThePlayerKeepsItsStartersSettingsAndItsChoiceOfLargePages) {
   const fs::path folder = fs::temp_directory_path() / ("player-pages-" + std::to_string(getpid()));
   fs::create_directories(folder);
   const fs::path given = folder / "given.txt";
@@ -101,15 +101,15 @@ TEST(PlayerStart, ThePlayerAsksForLargePagesUnlessItsStarterSaidOtherwise) {
 
   const struct {
     const char* started;  // nullptr: no settings
-    const char* player;
+    const char* without;  // what the player is given where large pages do not pay
+    const char* with;     // where they do
   } cases[] = {
-      {nullptr, "glibc.malloc.hugetlb=1"},
-      {"", "glibc.malloc.hugetlb=1"},
-      {"glibc.malloc.check=3", "glibc.malloc.check=3:glibc.malloc.hugetlb=1"},
-      {"glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0"},
-      {"glibc.malloc.check=3:glibc.malloc.hugetlb=2",
-       "glibc.malloc.check=3:glibc.malloc.hugetlb=2"},
-      {"glibc.malloc.hugetlbs=0", "glibc.malloc.hugetlbs=0:glibc.malloc.hugetlb=1"},
+      {nullptr, "none", "glibc.malloc.hugetlb=1"},
+      {"glibc.malloc.check=3", "glibc.malloc.check=3",
+       "glibc.malloc.check=3:glibc.malloc.hugetlb=1"},
+      {"glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0"},
+      {"glibc.malloc.check=3:glibc.malloc.hugetlb=1", "glibc.malloc.check=3:glibc.malloc.hugetlb=1",
+       "glibc.malloc.check=3:glibc.malloc.hugetlb=1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.started != nullptr ? c.started : "none");
@@ -128,7 +128,8 @@ TEST(PlayerStart, ThePlayerAsksForLargePagesUnlessItsStarterSaidOtherwise) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     std::ifstream text(given);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(text), {}), c.player);
+    const std::string player(std::istreambuf_iterator<char>(text), {});
+    EXPECT_TRUE(player == c.without || player == c.with) << player;
   }
   fs::remove_all(folder);
 }
