@@ -45,7 +45,9 @@ TEST(LargePages, TheStartersTunablesHold) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.given != nullptr ? c.given : "none");
     EXPECT_EQ(start::NamesLargePages(c.given), c.names);
-    if (c.with != nullptr) EXPECT_EQ(start::WithLargePages(c.given), c.with);
+    if (c.with != nullptr) {
+      EXPECT_EQ(start::WithLargePages(c.given), c.with);
+    }
   }
 }
 
