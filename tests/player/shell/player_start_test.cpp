@@ -14,6 +14,8 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -114,14 +116,20 @@ TEST(PlayerStart, ThePlayerKeepsItsStartersSettingsAndItsChoiceOfLargePages) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.started != nullptr ? c.started : "none");
     fs::remove(given);
+    // The environment is made before the fork: the child of a process with threads only execs.
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable != nullptr; ++variable)
+      if (std::string_view(*variable).rfind("GLIBC_TUNABLES=", 0) != 0)
+        variables.emplace_back(*variable);
+    if (c.started != nullptr) variables.push_back(std::string("GLIBC_TUNABLES=") + c.started);
+    std::vector<char*> environment;
+    for (std::string& variable : variables)
+      environment.push_back(variable.data());
+    environment.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(start.c_str()), nullptr};
     const pid_t child = fork();
     if (child == 0) {
-      if (c.started != nullptr)
-        setenv("GLIBC_TUNABLES", c.started, 1);
-      else
-        unsetenv("GLIBC_TUNABLES");
-      char* argv[] = {const_cast<char*>(start.c_str()), nullptr};
-      execv(start.c_str(), argv);
+      execve(start.c_str(), argv, environment.data());
       _exit(92);
     }
     int status = 0;
