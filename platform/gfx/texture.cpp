@@ -148,7 +148,12 @@ void Texture::ReleaseLevels() {
 }
 
 bool Texture::TakeStorage(Texture& from) {
-  if (&from == this || from.device_ != device_ || from.format_ != format_ ||
+  // Storage of the same GL format goes over whatever the formats make of it when sampled (an
+  // X8R8G8B8 picture takes an A8R8G8B8 one's): the swizzle is the object's, set below.
+  const bool storedAlike = from.info_.sampledFormat == info_.sampledFormat &&
+                           from.info_.bytesPerUnit == info_.bytesPerUnit &&
+                           from.info_.compressed == info_.compressed;
+  if (&from == this || from.device_ != device_ || !storedAlike ||
       from.levels_.size() != levels_.size() || HasStorage() || !from.HasStorage() ||
       !from.Written() || !CanReleaseLevels() || !from.CanReleaseLevels())
     return false;
@@ -162,6 +167,8 @@ bool Texture::TakeStorage(Texture& from) {
   device_->ForgetTexture(from.name_);
   rows_ = from.name_;
   rowsDefined_ = true;
+  device_->BindForUpload(rows_);
+  device_->Gl().TexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, info_.swizzle.data());
   from.samplingZeros_ = false;
   from.CreateStorage();
   return true;

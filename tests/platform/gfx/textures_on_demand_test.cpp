@@ -181,11 +181,11 @@ TEST_F(TexturesOnDemand, StorageGoesToATextureOfTheSameSizeAndFormat) {
   ComPtr<Texture> taker = OnDemand(otherCalls, false);
   ComPtr<Texture> wider, other;
   ASSERT_EQ(device_->CreateTexture(4, 2, 1, 0, Format::A8R8G8B8, Pool::Managed, wider.Put()), kOk);
-  ASSERT_EQ(device_->CreateTexture(2, 2, 1, 0, Format::X8R8G8B8, Pool::Managed, other.Put()), kOk);
+  ASSERT_EQ(device_->CreateTexture(2, 2, 1, 0, Format::A8, Pool::Managed, other.Put()), kOk);
   EXPECT_FALSE(taker->TakeStorage(*giver)) << "the giver holds nothing yet";
   giver->DefineUnwrittenLevels();
   EXPECT_FALSE(wider->TakeStorage(*giver));
-  EXPECT_FALSE(other->TakeStorage(*giver));
+  EXPECT_FALSE(other->TakeStorage(*giver)) << "stored in another GL format";
   const GLuint given = giver->GlName();
   ASSERT_TRUE(taker->TakeStorage(*giver));
   EXPECT_FALSE(giver->HasStorage());
@@ -199,6 +199,27 @@ TEST_F(TexturesOnDemand, StorageGoesToATextureOfTheSameSizeAndFormat) {
   EXPECT_EQ(Drawn(giver.Get()), kTexels);
   EXPECT_EQ(calls, 2);
   EXPECT_FALSE(taker->TakeStorage(*giver)) << "a texture that holds storage takes none";
+}
+
+// A picture without alpha (a JPEG) takes the storage a picture with alpha (a PNG) of its size
+// gave back, and samples its alpha as one there, whatever its bytes say.
+TEST_F(TexturesOnDemand, APictureWithoutAlphaTakesTheStorageOfOneWithAlpha) {
+  int calls = 0;
+  ComPtr<Texture> giver = OnDemand(calls);
+  giver->DefineUnwrittenLevels();
+  ComPtr<Texture> taker;
+  ASSERT_EQ(device_->CreateTexture(2, 2, 1, 0, Format::X8R8G8B8, Pool::Managed, taker.Put()), kOk);
+  ASSERT_TRUE(taker->TakeStorage(*giver));
+  const std::vector<uint32_t> clear(4, kBlue & 0x00FFFFFF);
+  ASSERT_EQ(taker->WriteRows(0, 0, 2, clear.data(), 8), kOk);
+  device_->SetRenderState(RenderState::AlphaBlendEnable, 1);
+  device_->SetRenderState(RenderState::SrcBlend, Blend::SrcAlpha);
+  device_->SetRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
+  device_->SetTextureStageState(0, TextureStageState::AlphaOp, TextureOp::SelectArg1);
+  device_->SetTextureStageState(0, TextureStageState::AlphaArg1, TextureArg::Texture);
+  EXPECT_EQ(Drawn(taker.Get()), std::vector<uint32_t>(4, kBlue)) << "drawn opaque";
+  device_->SetRenderState(RenderState::AlphaBlendEnable, 0);
+  EXPECT_EQ(Drawn(giver.Get()), kTexels) << "the giver is filled again";
 }
 
 }  // namespace
