@@ -48,8 +48,10 @@
 //   longest_gap_ms and gap_drawing_ms: the longest time between two frames and the drawing thread's
 //   processor time in it; most_drawing_ms: the most processor time the drawing thread took between
 //   two frames, those a slide waited between aside (it draws none then, and its drawing thread
-//   moves frames without drawing them) (goal: 100 ms, or no more than drawing a frame takes,
-//   median_drawing_ms);
+//   moves frames without drawing them); median_drawing_ms: the median of those;
+//   drawing_over_goal_ms: the most a frame's drawing passed 100 ms or 1.5 times what drawing its
+//   slide takes (the median of its frames), whichever is more (goal: 0: the player's own work in a
+//   frame, beyond drawing what the slide shows, stays within 100 ms);
 //   busy_ratio: first_whole_s beside the busy processes over that on the quiet core (goal: 5).
 //
 //   LP_NUM_THREADS=1 taskset -c 3 show_files_bench [--before=PATH] [--player=PATH]
@@ -975,7 +977,7 @@ void WholeCase(benchmark::State& state, const std::string& name, const std::stri
       state.SkipWithError("the player showed no frame");
       return;
     }
-    const Wholeness seen = SeeWholeness(run->hueFrames, show.plan);
+    const Wholeness seen = SeeWholeness(run->hueFrames, show.plan, kFrameGoalSeconds);
     // WHOLE_FRAMES_DIR names a folder that keeps each run's frames, one line each.
     if (const char* keep = std::getenv("WHOLE_FRAMES_DIR")) {
       std::string file = name + "_" + (busy ? "busy" : "quiet") + "_" + which + ".txt";
@@ -1006,8 +1008,8 @@ void WholeCase(benchmark::State& state, const std::string& name, const std::stri
       state.counters["peak_above_demo_MiB"] = above;
       if (above > kPeakAboveDemoGoalMiB) missed += " peak";
     }
-    if (seen.mostDrawing > std::max(kFrameGoalSeconds, 1.5 * seen.medianDrawing))
-      missed += " drawing";
+    state.counters["drawing_over_goal_ms"] = seen.drawingOverGoal * 1e3;
+    if (seen.drawingOverGoal > 0) missed += " drawing";
     const double firstWhole = seen.firstWhole.value_or(-1);
     state.counters["first_whole_s"] = firstWhole;
     const auto key = std::make_pair(name, which);

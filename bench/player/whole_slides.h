@@ -44,9 +44,23 @@ struct Wholeness {
   double longestGap = 0, gapDrawing = 0;  // between two frames, and its drawing thread's time
   double mostDrawing = 0;                 // drawing thread's time between two frames, waits aside
   double medianDrawing = 0;               // the same, the median: what drawing a frame takes
+  // The most a frame's drawing passed what drawing its slide takes (1.5 times the lower median of
+  // its showing's frames; the show's median outside showings) or the frame goal, whichever is
+  // more: the player's own work in a frame, beyond drawing what the slide shows. 0: none passed.
+  double drawingOverGoal = 0;
 };
 
-inline Wholeness SeeWholeness(const std::vector<HueFrame>& frames, const ShowPlan& plan) {
+// The lower median of `values` (the smaller of two), 0 for none: one long frame of two does not
+// make itself the norm.
+inline double LowerMedian(std::vector<double> values) {
+  if (values.empty()) return 0;
+  const auto middle = values.begin() + std::ptrdiff_t(values.size() - 1) / 2;
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+inline Wholeness SeeWholeness(const std::vector<HueFrame>& frames, const ShowPlan& plan,
+                              double frameGoal) {
   Wholeness seen;
   const auto slideAt = [&plan](const HueFrame& frame) {
     for (size_t s = 0; s < plan.slides.size(); ++s)
@@ -130,6 +144,12 @@ inline Wholeness SeeWholeness(const std::vector<HueFrame>& frames, const ShowPla
   }
   seen.meanShare = seen.showings > 0 ? shares / seen.showings : 0;
   std::vector<double> drawings;
+  // Each frame's showing (-1: none), and each showing's drawings.
+  std::vector<int> showingOf(frames.size(), -1);
+  std::vector<std::vector<double>> showingDrawings(showings.size());
+  for (size_t k = 0; k < showings.size(); ++k)
+    for (size_t i = showings[k].first; i <= showings[k].last; ++i)
+      showingOf[i] = int(k);
   for (size_t i = 2; i < frames.size(); ++i) {
     const double gap = frames[i].at - frames[i - 1].at;
     const double drawing = frames[i].drawing - frames[i - 1].drawing;
@@ -137,10 +157,21 @@ inline Wholeness SeeWholeness(const std::vector<HueFrame>& frames, const ShowPla
     if (inWait[i]) continue;
     seen.mostDrawing = std::max(seen.mostDrawing, drawing);
     drawings.push_back(drawing);
+    if (showingOf[i] >= 0) showingDrawings[size_t(showingOf[i])].push_back(drawing);
   }
   if (!drawings.empty()) {
     std::nth_element(drawings.begin(), drawings.begin() + drawings.size() / 2, drawings.end());
     seen.medianDrawing = drawings[drawings.size() / 2];
+  }
+  std::vector<double> slideMedians;
+  for (const std::vector<double>& each : showingDrawings)
+    slideMedians.push_back(LowerMedian(each));
+  for (size_t i = 2; i < frames.size(); ++i) {
+    if (inWait[i]) continue;
+    const double drawing = frames[i].drawing - frames[i - 1].drawing;
+    const double norm = showingOf[i] >= 0 ? slideMedians[size_t(showingOf[i])] : seen.medianDrawing;
+    seen.drawingOverGoal =
+        std::max(seen.drawingOverGoal, drawing - std::max(frameGoal, 1.5 * norm));
   }
   return seen;
 }
