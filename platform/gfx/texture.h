@@ -103,10 +103,9 @@ class Texture final : public Resource {
   // the same GL format (an X8R8G8B8 one takes an A8R8G8B8 one's), whose storage ReleaseLevels
   // could give back, and gives it this texture's, none: so that a picture made next is written
   // into memory the driver has made already, which costs a copy where new storage costs clearing
-  // as much again. The storage takes the rows WriteRows writes;
-  // the levels count as not written until they are. False, with nothing changed, when this
-  // texture holds storage, `from` holds none or is written in part, or either could not give its
-  // levels back.
+  // as much again. The storage takes the rows WriteRows writes; the levels count as not written
+  // until they are. False, with nothing changed, when this texture holds storage, `from` holds
+  // none or is written in part, or either could not give its levels back.
   bool TakeStorage(Texture& from);
 
  private:

@@ -210,8 +210,8 @@ TEST_F(TexturesOnDemand, APictureWithoutAlphaTakesTheStorageOfOneWithAlpha) {
   ComPtr<Texture> taker;
   ASSERT_EQ(device_->CreateTexture(2, 2, 1, 0, Format::X8R8G8B8, Pool::Managed, taker.Put()), kOk);
   ASSERT_TRUE(taker->TakeStorage(*giver));
-  const std::vector<uint32_t> clear(4, kBlue & 0x00FFFFFF);
-  ASSERT_EQ(taker->WriteRows(0, 0, 2, clear.data(), 8), kOk);
+  const std::vector<uint32_t> alphaZero(4, kBlue & 0x00FFFFFF);
+  ASSERT_EQ(taker->WriteRows(0, 0, 2, alphaZero.data(), 8), kOk);
   device_->SetRenderState(RenderState::AlphaBlendEnable, 1);
   device_->SetRenderState(RenderState::SrcBlend, Blend::SrcAlpha);
   device_->SetRenderState(RenderState::DestBlend, Blend::InvSrcAlpha);
