@@ -5,6 +5,7 @@
 
 #include "platform/gfx/device.h"
 #include "platform/gfx/image/dds_reader.h"
+#include "platform/gfx/image/level_buffers.h"
 #include "platform/gfx/image/level_io.h"
 #include "platform/gfx/texture.h"
 #include "player/device/device_values.h"
@@ -241,6 +242,9 @@ size_t ProjectPicture::WriteTaken(gfx::Texture& texture, size_t bytes) {
   if (rows == 0) return 0;
   // Into the memory of a picture written before, rather than new memory the driver clears.
   if (rowsWritten_ == 0 && lender_) lender_(texture);
+  // Else new storage, cleared by the driver here: from the memory of a kept decoding buffer,
+  // given back just now.
+  if (rowsWritten_ == 0 && !texture.HasStorage()) gfx::image::FreeKeptBufferFor(wholeBytes);
   bool written = false;
   if (texture.WritesRows()) {
     written = gfx::Succeeded(texture.WriteRows(0, rowsWritten_, rows,

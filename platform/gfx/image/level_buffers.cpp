@@ -68,4 +68,32 @@ void ReleaseLevelBuffer(std::vector<uint8_t>&& buffer) {
     kept.buffers.push_back(std::move(released));
 }
 
+size_t FreeKeptBufferFor(size_t bytes) {
+  std::vector<uint8_t> freed;
+  {
+    Kept& kept = TheKept();
+    const std::lock_guard lock(kept.mutex);
+    if (kept.buffers.empty()) return 0;
+    // The smallest that covers `bytes`, else the largest.
+    const auto better = [bytes](const auto& a, const auto& b) {
+      const bool aCovers = a.capacity() >= bytes, bCovers = b.capacity() >= bytes;
+      if (aCovers != bCovers) return aCovers;
+      return aCovers ? a.capacity() < b.capacity() : a.capacity() > b.capacity();
+    };
+    const auto best = std::min_element(kept.buffers.begin(), kept.buffers.end(), better);
+    freed.swap(*best);
+    kept.buffers.erase(best);
+  }
+  return freed.capacity();
+}
+
+size_t KeptBufferBytes() {
+  Kept& kept = TheKept();
+  const std::lock_guard lock(kept.mutex);
+  size_t bytes = 0;
+  for (const std::vector<uint8_t>& buffer : kept.buffers)
+    bytes += buffer.capacity();
+  return bytes;
+}
+
 }  // namespace gfx::image

@@ -25,5 +25,13 @@ std::vector<uint8_t> TakeLevelBuffer(size_t bytes);
 // Gives back the buffer of a level that is no longer needed: kept for reuse while a
 // LevelBufferReuse exists and there is room, freed otherwise.
 void ReleaseLevelBuffer(std::vector<uint8_t>&& buffer);
+// Frees the kept buffer that best covers `bytes` (the smallest that holds them, else the
+// largest), just before the driver makes new storage of that size: memory given back a moment
+// ago is made ready again far more cheaply than memory the system has held back for a while, so
+// the driver's clearing of its storage, on the drawing thread, costs less, and the next level
+// decoded makes its buffer instead, off that thread. Answers the bytes freed (0: none kept).
+size_t FreeKeptBufferFor(size_t bytes);
+// What the kept buffers hold together.
+size_t KeptBufferBytes();
 
 }  // namespace gfx::image

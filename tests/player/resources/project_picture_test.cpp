@@ -4,6 +4,7 @@
 #include <future>
 
 #include "platform/bytes_read.h"
+#include "platform/gfx/image/level_buffers.h"
 #include "platform/gfx/surface_pixels.h"
 #include "platform/gfx_image/picture_bytes.h"
 #include "platform/stderr_capture.h"
@@ -243,6 +244,44 @@ TEST_F(ProjectPictureTest, TheDrawsOfAFrameWriteSixteenMebibytesOfPicturesAtMost
   const std::vector<uint32_t> texels = gfx_test::TexturePixels(made.texture.Get());
   EXPECT_EQ(texels.front(), colour);
   EXPECT_EQ(texels.back(), colour);
+}
+
+// A picture written into new storage, which the driver clears, first frees a kept decoding buffer,
+// so that the storage is made of memory given back just now; one that takes the storage of a
+// picture given back leaves the kept buffers be.
+TEST_F(ProjectPictureTest, NewStorageIsMadeOfAKeptBufferFreedJustBefore) {
+  const gfx::image::LevelBufferReuse reuse;
+  const auto keep = [] {
+    std::vector<uint8_t> buffer;
+    buffer.reserve(size_t(2) << 20);
+    gfx::image::ReleaseLevelBuffer(std::move(buffer));
+  };
+  const Photo giver(64);
+  PictureLoader loader;
+  keep();
+  giver.picture->Load(loader);
+  loader.FinishAll();
+  while (giver.picture->WriteSome(SIZE_MAX) > 0) {
+  }
+  ASSERT_TRUE(giver.picture->Ready());
+  EXPECT_EQ(gfx::image::KeptBufferBytes(), 0u) << "freed before its new storage was made";
+  EXPECT_EQ(gfx_test::TexturePixels(giver.made.texture.Get()), giver.pixels);
+
+  // Another of its size takes its storage.
+  const ResourceDataRecord record = Record(0, u"", Png(64, 64, 0xFF112233u), u"taker.png");
+  const auto taker = std::make_shared<ProjectPicture>(
+      record, "the picture taker.png",
+      [&](gfx::Texture& texture) { ASSERT_TRUE(texture.TakeStorage(*giver.made.texture.Get())); });
+  const TextureRef made = taker->Texture();
+  ASSERT_TRUE(made.texture);
+  keep();
+  taker->Load(loader);
+  loader.FinishAll();
+  while (taker->WriteSome(SIZE_MAX) > 0) {
+  }
+  ASSERT_TRUE(taker->Ready());
+  EXPECT_EQ(gfx::image::KeptBufferBytes(), size_t(2) << 20) << "no new storage made";
+  EXPECT_EQ(gfx_test::TexturePixels(made.texture.Get()).front(), 0xFF112233u);
 }
 
 // Pixels found damaged only when they are decoded leave the picture out then, with one line, and
