@@ -69,6 +69,9 @@ void ReleaseLevelBuffer(std::vector<uint8_t>&& buffer) {
 }
 
 size_t FreeKeptBufferFor(size_t bytes) {
+  // Smaller storage comes from the allocator's free lists, as smaller buffers do: a kept buffer
+  // would be lost to the next decoding for nothing.
+  if (bytes < kSmallestKept) return 0;
   std::vector<uint8_t> freed;
   {
     Kept& kept = TheKept();

@@ -29,7 +29,8 @@ void ReleaseLevelBuffer(std::vector<uint8_t>&& buffer);
 // largest), just before the driver makes new storage of that size: memory given back a moment
 // ago is made ready again far more cheaply than memory the system has held back for a while, so
 // the driver's clearing of its storage, on the drawing thread, costs less, and the next level
-// decoded makes its buffer instead, off that thread. Answers the bytes freed (0: none kept).
+// decoded makes its buffer instead, off that thread. None for storage under 1 MiB, which the
+// allocator's free lists hold. Answers the bytes freed (0: none).
 size_t FreeKeptBufferFor(size_t bytes);
 // What the kept buffers hold together.
 size_t KeptBufferBytes();

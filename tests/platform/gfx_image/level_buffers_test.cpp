@@ -20,18 +20,20 @@ void Keep(std::initializer_list<size_t> sizes) {
 }
 
 // Before the driver makes new storage, the kept buffer that best covers it is freed: the smallest
-// that holds it, else the largest; none when none is kept.
+// that holds it, else the largest; none when none is kept, or for storage the allocator's free
+// lists hold.
 TEST(LevelBuffers, TheKeptBufferThatBestCoversNewStorageIsFreed) {
   struct Case {
     const char* what;
     std::initializer_list<size_t> kept;
-    size_t storage;
-    size_t freed;  // MiB
+    size_t storage;  // bytes
+    size_t freed;    // MiB
   } const cases[] = {
-      {"the smallest that holds it", {8, 2, 5}, 4, 5},
-      {"one of its size", {3, 4}, 4, 4},
-      {"the largest, where none holds it", {2, 6, 3}, 16, 6},
-      {"none kept", {}, 4, 0},
+      {"the smallest that holds it", {8, 2, 5}, 4 * kMiB, 5},
+      {"one of its size", {3, 4}, 4 * kMiB, 4},
+      {"the largest, where none holds it", {2, 6, 3}, 16 * kMiB, 6},
+      {"none kept", {}, 4 * kMiB, 0},
+      {"none for storage under 1 MiB", {2}, kMiB - 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -41,7 +43,7 @@ TEST(LevelBuffers, TheKeptBufferThatBestCoversNewStorageIsFreed) {
     for (const size_t size : c.kept)
       all += size * kMiB;
     ASSERT_EQ(KeptBufferBytes(), all);
-    EXPECT_EQ(FreeKeptBufferFor(c.storage * kMiB), c.freed * kMiB);
+    EXPECT_EQ(FreeKeptBufferFor(c.storage), c.freed * kMiB);
     EXPECT_EQ(KeptBufferBytes(), all - c.freed * kMiB) << "the others stay kept";
   }
 }

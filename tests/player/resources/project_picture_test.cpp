@@ -250,25 +250,36 @@ TEST_F(ProjectPictureTest, TheDrawsOfAFrameWriteSixteenMebibytesOfPicturesAtMost
 // so that the storage is made of memory given back just now; one that takes the storage of a
 // picture given back leaves the kept buffers be.
 TEST_F(ProjectPictureTest, NewStorageIsMadeOfAKeptBufferFreedJustBefore) {
+  // Pictures of 512 x 512 pixels: 1 MiB, the least storage a kept buffer is freed for. The
+  // kept buffer of 4 MiB is too large for their decoding to take it; what is kept is checked
+  // after their first rows, before their own buffers are kept.
+  constexpr int kSide = 512;
+  constexpr size_t kKept = size_t(4) << 20, kFirstRows = kSide * 4 * 16;
   const gfx::image::LevelBufferReuse reuse;
   const auto keep = [] {
     std::vector<uint8_t> buffer;
-    buffer.reserve(size_t(2) << 20);
+    buffer.reserve(kKept);
     gfx::image::ReleaseLevelBuffer(std::move(buffer));
   };
-  const Photo giver(64);
+  // Writes the picture, and checks after its first rows what was freed of the kept buffers.
+  const auto write = [&](ProjectPicture& picture, size_t freed, const char* why) {
+    const size_t kept = gfx::image::KeptBufferBytes();
+    EXPECT_EQ(picture.WriteSome(kFirstRows), kFirstRows);
+    EXPECT_EQ(gfx::image::KeptBufferBytes(), kept - freed) << why;
+    while (picture.WriteSome(SIZE_MAX) > 0) {
+    }
+    ASSERT_TRUE(picture.Ready());
+  };
+  const Photo giver(kSide);
   PictureLoader loader;
   keep();
   giver.picture->Load(loader);
   loader.FinishAll();
-  while (giver.picture->WriteSome(SIZE_MAX) > 0) {
-  }
-  ASSERT_TRUE(giver.picture->Ready());
-  EXPECT_EQ(gfx::image::KeptBufferBytes(), 0u) << "freed before its new storage was made";
+  write(*giver.picture, kKept, "freed before its new storage was made");
   EXPECT_EQ(gfx_test::TexturePixels(giver.made.texture.Get()), giver.pixels);
 
   // Another of its size takes its storage.
-  const ResourceDataRecord record = Record(0, u"", Png(64, 64, 0xFF112233u), u"taker.png");
+  const ResourceDataRecord record = Record(0, u"", Png(kSide, kSide, 0xFF112233u), u"taker.png");
   const auto taker = std::make_shared<ProjectPicture>(
       record, "the picture taker.png",
       [&](gfx::Texture& texture) { ASSERT_TRUE(texture.TakeStorage(*giver.made.texture.Get())); });
@@ -277,10 +288,7 @@ TEST_F(ProjectPictureTest, NewStorageIsMadeOfAKeptBufferFreedJustBefore) {
   keep();
   taker->Load(loader);
   loader.FinishAll();
-  while (taker->WriteSome(SIZE_MAX) > 0) {
-  }
-  ASSERT_TRUE(taker->Ready());
-  EXPECT_EQ(gfx::image::KeptBufferBytes(), size_t(2) << 20) << "no new storage made";
+  write(*taker, 0, "no new storage made");
   EXPECT_EQ(gfx_test::TexturePixels(made.texture.Get()).front(), 0xFF112233u);
 }
 
