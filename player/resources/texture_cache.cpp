@@ -235,7 +235,7 @@ bool TextureCache::GetModule(const zkw_string& name, const res::Module*& out, st
 
 MeshRequest TextureCache::LoadModelForLink(const ResourceDataRecord& record, uint32_t stride) {
   // Without a device there are no buffers to fill: no reader is run for nothing.
-  if (CurrentDevice() == nullptr) return MeshReading::Done(std::nullopt, stride);
+  if (CurrentDevice() == nullptr && !deviceComing_) return MeshReading::Done(std::nullopt, stride);
   InflatedMeshBudget& budget = meshInflation_;
   const auto stored = [&record, &budget] { return RecordMeshSource(record, budget); };
   if (!record.path.empty()) return meshReading_.Ask(RecordMeshKey(record), stride, stored);

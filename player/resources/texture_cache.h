@@ -98,8 +98,12 @@ class TextureCache {
   // inflate to (InflatedMeshBudget); a record with a path is named by it in the line of a refusal.
   // A named module that cannot be read, or holds no mesh of the id, where nothing is stored and
   // nothing stands in, says so in one line that names the mesh by its id and module.
-  // Without a device nothing is read: the answer is read already, with no mesh.
+  // Without a device nothing is read (the answer is read already, with no mesh), unless one is
+  // coming (ReadMeshesBeforeTheDevice).
   [[nodiscard]] MeshRequest LoadModelForLink(const ResourceDataRecord& record, uint32_t stride);
+  // A device is about to be made for this cache: meshes asked before it exists are read
+  // meanwhile, so that the first slide's are read while the window and the device are made.
+  void ReadMeshesBeforeTheDevice() { deviceComing_ = true; }
   // Waits until no mesh is being read and none waits that a slide near the show wants, `limit` at
   // most (by default a bound that only a reading that never ends passes); false when the limit
   // came first.
@@ -144,6 +148,7 @@ class TextureCache {
   PictureStore pictures_;
   // Module resources refused as pictures, and why.
   std::map<LinkKey, std::string> refusedPictures_;
+  bool deviceComing_ = false;
   // Read by the reading thread only, one mesh after another.
   InflatedMeshBudget meshInflation_;
   // Last: its thread, which reads for this cache, ends first.

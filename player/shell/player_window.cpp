@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -112,27 +113,6 @@ app::Window* PlayerWindow() {
   return playerWindow;
 }
 
-bool CreatePlayerWindow(const std::optional<std::filesystem::path>& projectPath) {
-  // From the first connection to the display on.
-  ending::EndOnLostDisplay(ErrorLine("the display is gone"));
-  if (!app::InitVideo()) {
-    ReportEnding(std::string("there is no display to show the player on: ") + SDL_GetError());
-    return false;
-  }
-  if (!HasDisplay()) {
-    ReportEnding("there is no display to show the player on");
-    return false;
-  }
-  const app::WindowSize size = PlayerWindowSize(
-      res::LoadString(nullptr, 7), res::LoadString(nullptr, 8), app::UsableDisplayArea());
-  OwnedWindow() = app::Window::Create(ToUtf8(res::LoadString(nullptr, 6)), size, PlayerWndProc);
-  if (!OwnedWindow()) {
-    ReportEnding(std::string("the player window cannot be created: ") + SDL_GetError());
-    return false;
-  }
-  return InitPlayer(OwnedWindow().get(), projectPath);
-}
-
 namespace {
 
 // The line for a refused project: the refusal's own text where it has one (an outdated or
@@ -153,14 +133,11 @@ std::string RefusalLine(std::exception_ptr error) {
   return std::string(text) + " (" + DescribeException(error, text) + ")";
 }
 
-}  // namespace
-
-bool InitPlayer(app::Window* window, const std::optional<std::filesystem::path>& projectPath) {
-  playerWindow = window;
+// Runs a step of opening the project: what it answers, or, when it throws, false once the error
+// message has shown and stderr has said what was wrong.
+bool OpenOrRefuse(const std::function<bool()>& step) {
   try {
-    if (OpenProjectAndStart(window, projectPath)) return true;
-    ReportEnding("the drawing device cannot be set up");
-    return false;
+    return step();
   } catch (...) {
     // Refused: nothing of the project is in use any more, its copies go now. While the box is
     // open, whose loop hears no quit request, a signal ends the player at once as refused.
@@ -175,6 +152,45 @@ bool InitPlayer(app::Window* window, const std::optional<std::filesystem::path>&
     }
     return false;
   }
+}
+
+}  // namespace
+
+bool CreatePlayerWindow(const std::optional<std::filesystem::path>& projectPath) {
+  // From the first connection to the display on.
+  ending::EndOnLostDisplay(ErrorLine("the display is gone"));
+  if (!app::InitVideo()) {
+    ReportEnding(std::string("there is no display to show the player on: ") + SDL_GetError());
+    return false;
+  }
+  if (!HasDisplay()) {
+    ReportEnding("there is no display to show the player on");
+    return false;
+  }
+  // The project is read first, so that its first slide's files are read while the window and
+  // the device are made (the display's driver loads with the window).
+  if (!OpenOrRefuse([&] {
+        ReadProjectAhead(projectPath);
+        return true;
+      }))
+    return false;
+  const app::WindowSize size = PlayerWindowSize(
+      res::LoadString(nullptr, 7), res::LoadString(nullptr, 8), app::UsableDisplayArea());
+  OwnedWindow() = app::Window::Create(ToUtf8(res::LoadString(nullptr, 6)), size, PlayerWndProc);
+  if (!OwnedWindow()) {
+    ReportEnding(std::string("the player window cannot be created: ") + SDL_GetError());
+    return false;
+  }
+  return InitPlayer(OwnedWindow().get(), projectPath);
+}
+
+bool InitPlayer(app::Window* window, const std::optional<std::filesystem::path>& projectPath) {
+  playerWindow = window;
+  return OpenOrRefuse([&] {
+    if (OpenProjectAndStart(window, projectPath)) return true;
+    ReportEnding("the drawing device cannot be set up");
+    return false;
+  });
 }
 
 intptr_t PlayerWndProc(app::Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {

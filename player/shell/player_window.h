@@ -39,7 +39,9 @@ int RunPlayer(int argc, const char* const* argv, WhenClosed whenClosed = WhenClo
 app::WindowSize PlayerWindowSize(std::u16string_view width, std::u16string_view height,
                                  app::WindowSize area);
 
-// Makes the window (hidden; titled by string-table entry 6) and starts the player on it.
+// Reads the project file (ReadProjectAhead), makes the window (hidden; titled by string-table
+// entry 6) and starts the player on it. A refused project shows the error message as InitPlayer
+// does, before any window is made.
 [[nodiscard]] bool CreatePlayerWindow(const std::optional<std::filesystem::path>& projectPath);
 // Starts the player on the window, which becomes the player window; any exception shows the
 // error message and answers false. Stderr gets the message too, with the file and the reason (a

@@ -103,6 +103,8 @@ void ScenePlayer::StartPlayback(const std::string& source) {
 
 void ScenePlayer::Shutdown() {
   SetCallbackPlayer(nullptr);
+  firstSlideAhead.clear();
+  projectReadAhead.reset();
   scene.reset();
   music.Release();
   RenderContextTlsSlot::Set(&MainRenderContext());
@@ -115,14 +117,36 @@ void ScenePlayer::Shutdown() {
   window = nullptr;
 }
 
-void DecodeFirstSlidePictures(const DS_SlideShow_Light& scene) {
+std::vector<std::shared_ptr<const void>> AskFirstSlideAhead(const DS_SlideShow_Light& scene) {
+  std::vector<std::shared_ptr<const void>> holds;
   DS_DocResManager* document = CurrentDocument();
   unsigned first = 0;
   while (first < scene.slides.size() && !scene.CanJumpTo(first))
     ++first;
-  if (document == nullptr || first == scene.slides.size()) return;
-  if (const DS_SafePtr<DS_2D_Light> renderer = scene.slides[first]->renderer)
+  if (document == nullptr || first == scene.slides.size()) return holds;
+  const DS_SlideContainer& slide = *scene.slides[first];
+  slide.AskAhead(holds);
+  if (const DS_SafePtr<DS_2D_Light> renderer = slide.renderer)
     document->storedPictures.DecodeAhead(renderer->backgroundLink.Key());
+  return holds;
+}
+
+void ReadProjectAhead(const std::optional<std::filesystem::path>& path) {
+  ScenePlayer& player = GetScenePlayer();
+  if (!path || !sys::PathExists(*path)) return;
+  RenderContextTlsSlot::Set(&MainRenderContext());
+  ChronoTlsSlot::Set(&MainChronoClock());
+  // The player's cache comes first: the document's, made with it, is the current one.
+  if (!player.textureCache) player.textureCache = std::make_unique<TextureCache>();
+  player.projectReadAhead.reset();
+  player.firstSlideAhead.clear();
+  // The scene goes before its document, which the load replaces.
+  player.scene.reset();
+  player.scene = LoadProject(*path);
+  // The document's cache, made with the scene, reads its meshes.
+  if (TextureCache* cache = TextureCache::Current()) cache->ReadMeshesBeforeTheDevice();
+  player.firstSlideAhead = AskFirstSlideAhead(*player.scene);
+  player.projectReadAhead = *path;
 }
 
 bool OpenProjectAndStart(app::Window* window, const std::optional<std::filesystem::path>& path) {
@@ -130,21 +154,16 @@ bool OpenProjectAndStart(app::Window* window, const std::optional<std::filesyste
   const bool windowed = !path || !sys::PathExists(*path);
   RenderContextTlsSlot::Set(&MainRenderContext());
   ChronoTlsSlot::Set(&MainChronoClock());
-  if (!windowed) {
-    // Read before the device is made, so that the first slide's pictures decode meanwhile. The
-    // player's cache comes first: the document's, made with it, is the current one.
-    if (!player.textureCache) player.textureCache = std::make_unique<TextureCache>();
-    // The scene goes before its document, which the load replaces.
-    player.scene.reset();
-    player.scene = LoadProject(*path);
-    DecodeFirstSlidePictures(*player.scene);
-  }
+  if (!windowed && player.projectReadAhead != path) ReadProjectAhead(path);
+  player.projectReadAhead.reset();
   if (!player.InitDevice(window, windowed)) return false;
   if (!windowed) {
     player.StartPlayback(ProjectSourceName(*path));
   } else {
     player.LoadEmbeddedProject(kEmbeddedProjectId);
   }
+  // The first slide's objects hold what it asked for ahead now.
+  player.firstSlideAhead.clear();
   player.fitMode = kFitInside;
   for (const auto& slide : player.scene->slides)
     if (slide) slide->SetFitMode(player.fitMode);

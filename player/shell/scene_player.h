@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/gfx/hresult.h"
 #include "player/music/background_music.h"
@@ -63,6 +64,10 @@ class ScenePlayer {
   BackgroundMusic music;
   app::Window* window = nullptr;
   std::unique_ptr<TextureCache> textureCache;
+  // The project file ReadProjectAhead read, until OpenProjectAndStart starts it, and what its
+  // first slide asked for ahead until its objects are made.
+  std::optional<std::filesystem::path> projectReadAhead;
+  std::vector<std::shared_ptr<const void>> firstSlideAhead;
 };
 
 ScenePlayer& GetScenePlayer();
@@ -70,13 +75,19 @@ ScenePlayer& GetScenePlayer();
 RenderContext& MainRenderContext();
 ChronoClock& MainChronoClock();
 
+// Reads the project file `path` names, when it names an existing one, before the window and the
+// device are made, and asks for its first slide's files (AskFirstSlideAhead), so that they are
+// read meanwhile; throws what loading throws.
+void ReadProjectAhead(const std::optional<std::filesystem::path>& path);
 // The whole start-up once the window exists: windowed unless `path` names an existing file
-// (played full screen, and read before the device is made, while the first slide's pictures
-// decode), device, scene (the file, else the program's own project), fit mode, volume 100 %
-// unmuted, window shown. False when the device cannot be made; throws what loading throws.
+// (played full screen, and read first unless ReadProjectAhead has read it), device, scene (the
+// file, else the program's own project), fit mode, volume 100 % unmuted, window shown. False when
+// the device cannot be made; throws what loading throws.
 bool OpenProjectAndStart(app::Window* window, const std::optional<std::filesystem::path>& path);
-// Starts decoding the stored picture of the first slide that can play, before the device exists.
-void DecodeFirstSlidePictures(const DS_SlideShow_Light& scene);
+// Asks for the files of the first slide that can play before its objects are made, and before
+// the device exists: its stored pictures start decoding and its meshes being read. What is asked
+// stays asked while the answer's holds live.
+std::vector<std::shared_ptr<const void>> AskFirstSlideAhead(const DS_SlideShow_Light& scene);
 
 // One frame's animation at absolute time `time` (seconds); rendering pauses while the slide's
 // first frame waits for its files (DS_SlideShow_Light::Holding).

@@ -582,13 +582,23 @@ TEST_F(Meshes, AMeshsBuffersAreWrittenSixteenMebibytesAFrame) {
 }
 
 // Without a device there is nothing to fill, and nothing is read.
-TEST_F(Meshes, NothingLoadsWithoutADevice) {
-  GetDeviceValues().device = nullptr;
-  const MeshRequest mesh = Doc().Cache().LoadModelForLink(Record(0, u"", ScaledSquareX()), 32);
-  EXPECT_TRUE(mesh->Read()) << "nothing to read";
-  EXPECT_EQ(Whole(mesh).vertexCount, 0u);
-  EXPECT_FALSE(Made(gfx::Mesh()).vertexBuffer);
-  GetDeviceValues().device = device_.Get();
+// Without a device no reader runs, unless the player is about to make one: then the mesh is read
+// meanwhile, and its buffers are made once the device is there.
+TEST_F(Meshes, NothingLoadsWithoutADeviceUnlessOneIsComing) {
+  for (const bool coming : {false, true}) {
+    SCOPED_TRACE(coming ? "a device coming" : "no device coming");
+    DS_DocResManager document;
+    TextureCache& cache = document.Cache();
+    if (coming) cache.ReadMeshesBeforeTheDevice();
+    GetDeviceValues().device = nullptr;
+    const MeshRequest mesh = cache.LoadModelForLink(Record(0, u"", ScaledSquareX()), 32);
+    EXPECT_TRUE(cache.WaitForMeshes(std::chrono::seconds(60)));
+    EXPECT_TRUE(mesh->Read());
+    EXPECT_EQ(mesh->Gave(), coming);
+    EXPECT_FALSE(Made(gfx::Mesh()).vertexBuffer);
+    GetDeviceValues().device = device_.Get();
+    EXPECT_EQ(Whole(mesh).vertexCount, coming ? 4u : 0u);
+  }
 }
 
 }  // namespace

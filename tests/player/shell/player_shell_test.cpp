@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/ds_error.h"
+#include "objects/text3d/ds_3d_in_2d_array.h"
+#include "objects/text3d/ds_3d_in_2d_array_constructor.h"
 #include "platform/app/dxut.h"
 #include "platform/app/message_pump.h"
 #include "platform/audio/audio_device.h"
@@ -15,6 +17,7 @@
 #include "platform/audio/wave_bytes.h"
 #include "platform/gfx/device.h"
 #include "platform/stderr_capture.h"
+#include "player/resources/texture_cache.h"
 #include "player/shell/device_callbacks.h"
 #include "player/shell/player_window.h"
 #include "player/shell/scene_player.h"
@@ -261,6 +264,40 @@ TEST_F(PlayerShellTest, AProjectFilePlaysFullScreenAndIsNotReloaded) {
   EXPECT_EQ(player.scene.get(), before);
   app::DXUTRender3DEnvironment();
   EXPECT_EQ(CentrePixel(), 0xFFFFFFFFu);
+}
+
+// The player reads its project before it makes its window, and the first slide's meshes are read
+// while the window and the device are made: the slide's model draws from its first frame on that
+// reading, which the slide's objects take over (the file is gone when they are made).
+TEST_F(PlayerShellTest, TheFirstSlidesMeshesAreReadBeforeTheWindowIsMade) {
+  const std::filesystem::path mesh = folder_ / "square.x";
+  std::ofstream(mesh) << "xof 0303txt 0032\nMesh Square {\n 4;\n 0;0;0;, 0;1;0;, 1;1;0;, 1;0;0;;\n"
+                         " 2;\n 3;0,1,2;, 3;0,2,3;;\n}\n";
+  ProjectBuilder project;
+  auto copies = std::make_unique<DS_3D_in_2D_array_Constructor>();
+  copies->count.SetValue(2);
+  copies->mesh.path = FromUtf8(mesh.string());
+  project.AddSlide(1.0f, 60.0f, 1.0f).savedObjects.push_back(std::move(copies));
+  const std::filesystem::path file = Save(project.Write(), "project.bin");
+
+  StderrCapture captured;
+  ReadProjectAhead(file);
+  ASSERT_NE(TextureCache::Current(), nullptr);
+  ASSERT_TRUE(TextureCache::Current()->WaitForMeshes(std::chrono::seconds(60)))
+      << "the reading never ends";
+  std::filesystem::remove(mesh);
+  ASSERT_TRUE(Start(file));
+  RenderUntilTheSlideShows();
+  ScenePlayer& player = GetScenePlayer();
+  ASSERT_TRUE(player.scene && player.scene->currentSlide);
+  int models = 0;
+  for (const auto& object : player.scene->currentSlide->objects)
+    if (const auto* array = dynamic_cast<const DS_3D_in_2D_array*>(object.Get())) {
+      EXPECT_TRUE(array->Mesh().vertices.buffer) << "the model's mesh";
+      ++models;
+    }
+  EXPECT_EQ(models, 1);
+  EXPECT_EQ(captured.Take(), "");
 }
 
 TEST_F(PlayerShellTest, AReloadThatFailsEndsThePlayerWithCodeOne) {
