@@ -137,6 +137,9 @@ void PictureLoader::Run() {
     }
     PreparedPicture prepared = job->decode(job->stop);
     job->decode = nullptr;  // what it held (a picture's bytes) goes now
+    // The storage of its texture, made on the drawing thread, is made of memory written here.
+    if (!prepared.levels.empty() && !job->stop)
+      gfx::image::KeepWrittenBufferFor(prepared.levels.front().size());
     {
       const std::lock_guard lock(mutex_);
       job->state = Job::State::Finished;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/sys/background_work.h"
+
 namespace gfx::image {
 
 namespace {
@@ -88,6 +90,33 @@ size_t FreeKeptBufferFor(size_t bytes) {
     kept.buffers.erase(best);
   }
   return freed.capacity();
+}
+
+size_t KeepWrittenBufferFor(size_t bytes) {
+  if (bytes < kSmallestKept) return 0;
+  Kept& kept = TheKept();
+  const auto needed = [&] {
+    return kept.scopes > 0 && kept.buffers.size() < kMostKept &&
+           std::none_of(kept.buffers.begin(), kept.buffers.end(),
+                        [bytes](const auto& b) { return b.capacity() >= bytes; });
+  };
+  {
+    const std::lock_guard lock(kept.mutex);
+    if (!needed()) return 0;
+  }
+  // Written a step at a time, as a level is decoded, so that no frame waits for the whole.
+  constexpr size_t kStep = size_t(1) << 20;
+  std::vector<uint8_t> buffer;
+  buffer.reserve(bytes);
+  while (buffer.size() < bytes) {
+    buffer.resize(std::min(buffer.size() + kStep, bytes));  // within its room: zeroes the step
+    sys::YieldToFrames();
+  }
+  const std::lock_guard lock(kept.mutex);
+  // Another thread may have kept one meanwhile.
+  if (!needed()) return 0;
+  kept.buffers.push_back(std::move(buffer));
+  return bytes;
 }
 
 size_t KeptBufferBytes() {

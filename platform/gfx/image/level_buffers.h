@@ -32,6 +32,13 @@ void ReleaseLevelBuffer(std::vector<uint8_t>&& buffer);
 // decoded makes its buffer instead, off that thread. None for storage under 1 MiB, which the
 // allocator's free lists hold. Answers the bytes freed (0: none).
 size_t FreeKeptBufferFor(size_t bytes);
+// Keeps a buffer of `bytes`, every page of it written, unless a kept buffer covers them already:
+// the storage that a level of that size goes into is then made of memory given back just before
+// (FreeKeptBufferFor), also for a show's first picture, and the pages are written here instead of
+// on the drawing thread. For the thread that decoded the level, once it is whole: it yields to
+// the frames as it writes (sys::YieldToFrames). Nothing without a LevelBufferReuse or room to
+// keep it, or for a level under 1 MiB. Answers the bytes kept (0: none).
+size_t KeepWrittenBufferFor(size_t bytes);
 // What the kept buffers hold together.
 size_t KeptBufferBytes();
 

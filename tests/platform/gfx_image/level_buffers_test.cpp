@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstddef>
+#include <fstream>
+#include <optional>
 #include <vector>
 
 namespace gfx::image {
@@ -45,6 +49,44 @@ TEST(LevelBuffers, TheKeptBufferThatBestCoversNewStorageIsFreed) {
     ASSERT_EQ(KeptBufferBytes(), all);
     EXPECT_EQ(FreeKeptBufferFor(c.storage), c.freed * kMiB);
     EXPECT_EQ(KeptBufferBytes(), all - c.freed * kMiB) << "the others stay kept";
+  }
+}
+
+// The resident pages of this process, in bytes.
+size_t Resident() {
+  size_t pages = 0, resident = 0;
+  std::ifstream("/proc/self/statm") >> pages >> resident;
+  return resident * size_t(sysconf(_SC_PAGESIZE));
+}
+
+// A decoded level that no kept buffer covers leaves one of its size kept, every page of it
+// written (resident); none where one covers it already, without room or reuse, or under 1 MiB.
+TEST(LevelBuffers, ALevelNoKeptBufferCoversLeavesAWrittenOne) {
+  struct Case {
+    const char* what;
+    bool reuse;
+    std::initializer_list<size_t> kept;  // MiB
+    size_t level;                        // bytes
+    bool keeps;
+  } const cases[] = {
+      {"none kept", true, {}, 16 * kMiB, true},
+      {"only smaller ones kept", true, {2, 8}, 16 * kMiB, true},
+      {"one that covers it kept", true, {2, 16}, 16 * kMiB, false},
+      {"no room", true, {1, 1, 1, 1}, 16 * kMiB, false},
+      {"no reuse", false, {}, 16 * kMiB, false},
+      {"under 1 MiB", true, {}, kMiB - 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<LevelBufferReuse> reuse;
+    if (c.reuse) reuse.emplace();
+    Keep(c.kept);
+    const size_t kept = KeptBufferBytes(), resident = Resident();
+    EXPECT_EQ(KeepWrittenBufferFor(c.level), c.keeps ? c.level : 0);
+    EXPECT_EQ(KeptBufferBytes(), kept + (c.keeps ? c.level : 0));
+    if (c.keeps) {
+      EXPECT_GE(Resident(), resident + c.level * 9 / 10) << "its pages written";
+    }
   }
 }
 

@@ -13,9 +13,13 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/gfx/image/d3dx_texture.h"
+#include "platform/gfx/image/level_buffers.h"
 #include "platform/gfx_image/picture_bytes.h"
 
 namespace {
@@ -68,10 +72,11 @@ TEST(BackgroundWork, RunsAsUrgentAsTheFrames) {
   EXPECT_EQ(worker.Niceness(), frames);
 }
 
-// A picture decoded on a background thread that shares its one processor with the drawing thread
-// waits while a frame is drawn, once for that frame (20 ms at most: a longer frame shares the
-// processor with it), and goes on once the frame is over; one free to run on other processors,
-// one the drawing thread waits for, and the drawing thread's own decoding do not wait.
+// Background work that shares its one processor with the drawing thread (a picture decoded, a
+// buffer written for a texture's storage) waits while a frame is drawn, once for that frame
+// (20 ms at most: a longer frame shares the processor with it), and goes on once the frame is
+// over; work free to run on other processors, work the drawing thread waits for, and the drawing
+// thread's own do not wait.
 TEST(BackgroundWork, YieldsToTheFramesOnTheirProcessor) {
   const std::vector<uint8_t> png = gfx_image_test::EncodePicture(
       gfx_image_test::FileKind::Png, 64, 64, 4, gfx_image_test::Words(64 * 64, 0xFF336699));
@@ -80,6 +85,10 @@ TEST(BackgroundWork, YieldsToTheFramesOnTheirProcessor) {
         D3DXPreparePictureInMemory(png, D3DX_DEFAULT, D3DX_DEFAULT, 1, gfx::Format::Unknown,
                                    D3DX_FILTER_TRIANGLE, D3DX_FILTER_NONE, 0, 4096, 4096);
     EXPECT_EQ(prepared.width, 64u);
+  };
+  const auto writeBuffer = [] {
+    const gfx::image::LevelBufferReuse reuse;
+    EXPECT_EQ(gfx::image::KeepWrittenBufferFor(size_t(8) << 20), size_t(8) << 20);
   };
   struct Case {
     const char* what;
@@ -92,28 +101,31 @@ TEST(BackgroundWork, YieldsToTheFramesOnTheirProcessor) {
       {"beside a frame that waits for it", true, true, true, true, 0},
       {"the drawing thread's own", true, false, true, false, 0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const uint64_t before = sys::YieldsToFrames();
-    std::optional<sys::FrameDrawn> drawn;
-    std::optional<sys::WaitingForBackgroundWork> waiting;
-    if (c.drawn) drawn.emplace();
-    if (c.waitedFor) waiting.emplace();
-    if (c.background) {
-      const Worker worker(c.oneProcessor, decode);
-      EXPECT_TRUE(worker.Ended());
-    } else {
-      decode();
+  for (const auto& [work, run] : {std::pair<const char*, std::function<void()>>{"decoding", decode},
+                                  {"writing a buffer", writeBuffer}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(work) + ", " + c.what);
+      const uint64_t before = sys::YieldsToFrames();
+      std::optional<sys::FrameDrawn> drawn;
+      std::optional<sys::WaitingForBackgroundWork> waiting;
+      if (c.drawn) drawn.emplace();
+      if (c.waitedFor) waiting.emplace();
+      if (c.background) {
+        const Worker worker(c.oneProcessor, run);
+        EXPECT_TRUE(worker.Ended());
+      } else {
+        run();
+      }
+      EXPECT_EQ(sys::YieldsToFrames() - before, c.yields) << "once for one frame";
     }
-    EXPECT_EQ(sys::YieldsToFrames() - before, c.yields) << "once for one frame";
-  }
-  cpu_set_t allowed;
-  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 1) {
-    const uint64_t before = sys::YieldsToFrames();
-    const sys::FrameDrawn drawn;
-    const Worker worker(false, decode);
-    EXPECT_TRUE(worker.Ended());
-    EXPECT_EQ(sys::YieldsToFrames(), before) << "free to run beside the frames";
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 1) {
+      const uint64_t before = sys::YieldsToFrames();
+      const sys::FrameDrawn drawn;
+      const Worker worker(false, run);
+      EXPECT_TRUE(worker.Ended());
+      EXPECT_EQ(sys::YieldsToFrames(), before) << work << " free to run beside the frames";
+    }
   }
 }
 

@@ -292,6 +292,27 @@ TEST_F(ProjectPictureTest, NewStorageIsMadeOfAKeptBufferFreedJustBefore) {
   EXPECT_EQ(gfx_test::TexturePixels(made.texture.Get()).front(), 0xFF112233u);
 }
 
+// A picture decoded where no kept buffer covers its level, as a show's first is, leaves a buffer of
+// its size written and kept by the loader's thread: its new storage is made of that memory, freed
+// just before.
+TEST_F(ProjectPictureTest, AFirstPictureLeavesAWrittenBufferForItsStorage) {
+  constexpr int kSide = 512;  // 1 MiB, the least a buffer is kept for
+  constexpr size_t kLevel = size_t(kSide) * kSide * 4, kFirstRows = kSide * 4 * 16;
+  const gfx::image::LevelBufferReuse reuse;
+  ASSERT_EQ(gfx::image::KeptBufferBytes(), 0u);
+  const Photo first(kSide);
+  PictureLoader loader;
+  first.picture->Load(loader);
+  loader.FinishAll();
+  EXPECT_EQ(gfx::image::KeptBufferBytes(), kLevel) << "written for its storage";
+  EXPECT_EQ(first.picture->WriteSome(kFirstRows), kFirstRows);
+  EXPECT_EQ(gfx::image::KeptBufferBytes(), 0u) << "freed before its storage was made";
+  while (first.picture->WriteSome(SIZE_MAX) > 0) {
+  }
+  ASSERT_TRUE(first.picture->Ready());
+  EXPECT_EQ(gfx_test::TexturePixels(first.made.texture.Get()), first.pixels);
+}
+
 // Pixels found damaged only when they are decoded leave the picture out then, with one line, and
 // its texture transparent black.
 TEST_F(ProjectPictureTest, PixelsFoundDamagedLeaveThePictureOutWhenTheyAreNeeded) {
