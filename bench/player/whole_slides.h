@@ -85,9 +85,11 @@ inline Wholeness SeeWholeness(const std::vector<HueFrame>& frames, const ShowPla
     }
   }
   // The show's first frame alone at a slide's level is that slide's showing: a first slide
-  // shorter than two of its frames (its first frame takes long) is seen all the same.
-  std::erase_if(showings, [](const Showing& s) {
-    return s.last == s.first && (s.first != 0 || s.slide != 0);
+  // shorter than two of its frames (its first frame takes long) is seen all the same. A fade
+  // passes through the levels of other slides, two frames at one at most, in well under 30 ms.
+  std::erase_if(showings, [&frames](const Showing& s) {
+    if (s.first == 0 && s.slide == 0) return false;
+    return s.last == s.first || frames[s.last].at - frames[s.first].at < 0.03;
   });
   if (!plan.slides.empty() && plan.slides[0].level < 0 && !frames.empty()) {
     const double next = showings.empty() ? frames.back().at : frames[showings.front().first].at;
