@@ -137,16 +137,23 @@ void PictureLoader::Run() {
     }
     PreparedPicture prepared = job->decode(job->stop);
     job->decode = nullptr;  // what it held (a picture's bytes) goes now
-    // The storage of its texture, made on the drawing thread, is made of memory written here.
-    if (!prepared.levels.empty() && !job->stop)
-      gfx::image::KeepWrittenBufferFor(prepared.levels.front().size());
+    const size_t level = prepared.levels.empty() ? 0 : prepared.levels.front().size();
+    bool wanted = false;
     {
       const std::lock_guard lock(mutex_);
       job->state = Job::State::Finished;
-      working_.reset();
+      wanted = job->wanted && !job->stop;
       if (job->wanted) job->prepared = std::move(prepared);
     }
     GiveBackLevels(prepared);  // of a job dropped meanwhile
+    changed_.notify_all();
+    // The storage of its texture, made on the drawing thread, is made of memory written here,
+    // once the job is over: a picture that waits for it, or goes, does not wait for this too.
+    if (wanted) gfx::image::KeepWrittenBufferFor(level);
+    {
+      const std::lock_guard lock(mutex_);
+      working_.reset();
+    }
     changed_.notify_all();
   }
 }

@@ -55,7 +55,8 @@ class PictureLoader {
   bool Cancel(Job& job);
   // Waits while the job is in work (taken or dropped, or not).
   void Finish(Job& job);
-  // Waits until no job waits or is in work.
+  // Waits until no job waits or is in work, and the memory the last one wrote for its texture's
+  // storage is kept (gfx::image::KeepWrittenBufferFor).
   void FinishAll();
 
  private:

@@ -581,7 +581,6 @@ TEST_F(Meshes, AMeshsBuffersAreWrittenSixteenMebibytesAFrame) {
   EXPECT_EQ(model.primitiveCount, kFaces) << "taken whole";
 }
 
-// Without a device there is nothing to fill, and nothing is read.
 // Without a device no reader runs, unless the player is about to make one: then the mesh is read
 // meanwhile, and its buffers are made once the device is there.
 TEST_F(Meshes, NothingLoadsWithoutADeviceUnlessOneIsComing) {
