@@ -77,6 +77,17 @@ pid_t HoldToSignal(std::atomic<uint64_t>& state) {
   }
 }
 
+// Counts this caller among those signalling the child, asking nothing of it; its id, or 0 when
+// none runs.
+pid_t HoldId(std::atomic<uint64_t>& state) {
+  uint64_t now = state.load(std::memory_order_acquire);
+  for (;;) {
+    if ((now & kTaken) == 0 || IdOf(now) == 0) return 0;
+    if (state.compare_exchange_weak(now, now + kOneSignaller, std::memory_order_acq_rel))
+      return IdOf(now);
+  }
+}
+
 bool HasEnded(pid_t child) {
   siginfo_t info{};
   const int done = waitid(P_PID, id_t(child), &info, WEXITED | WNOHANG | WNOWAIT);
@@ -193,6 +204,27 @@ void EndOwnChildrenNow() noexcept {
   for (const pid_t child : killed) {
     while (child != 0 && !HasEnded(child) && MonotonicNow() < until)
       SleepFor(std::chrono::milliseconds(1));
+  }
+}
+
+bool OwnChildrenRun() noexcept {
+  const pid_t self = getpid();
+  for (int i = 0; i < kSlots; ++i) {
+    if (slotProcess[i].load(std::memory_order_acquire) == self &&
+        IdOf(slots[i].load(std::memory_order_acquire)) != 0)
+      return true;
+  }
+  return false;
+}
+
+void SignalOwnChildren(int signal) noexcept {
+  const pid_t self = getpid();
+  for (int i = 0; i < kSlots; ++i) {
+    if (slotProcess[i].load(std::memory_order_acquire) != self) continue;
+    const pid_t child = HoldId(slots[i]);
+    if (child == 0) continue;
+    kill(child, signal);
+    slots[i].fetch_sub(kOneSignaller, std::memory_order_acq_rel);
   }
 }
 

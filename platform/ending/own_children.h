@@ -70,6 +70,13 @@ class OwnChild {
 // any thread; the children it kills stay unreaped until the process ends.
 void EndOwnChildrenNow() noexcept;
 
+// Whether an own child of this process runs (started and not yet reaped).
+bool OwnChildrenRun() noexcept;
+// Sends `signal` to every own child of this process that runs, each id held meanwhile so that it
+// stays this process's child: SIGSTOP holds the children back while a frame is drawn, SIGCONT lets
+// them go on (a child that was not stopped ignores it). Any thread.
+void SignalOwnChildren(int signal) noexcept;
+
 // Keeps the signals that end the process off the calling thread, one that starts own children:
 // an ending run on it between a child's start and Started could not wait for the child's id.
 void HoldEndingSignalsOnThisThread() noexcept;

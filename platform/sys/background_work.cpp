@@ -2,10 +2,14 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <signal.h>
 
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <thread>
+
+#include "platform/ending/own_children.h"
 
 namespace sys {
 
@@ -19,12 +23,24 @@ struct Frames {
   uint64_t frame = 0;   // the frames drawn so far
   uint64_t yields = 0;  // the waits for them
   int waitedFor = 0;    // WaitingForBackgroundWork scopes that live
+  // The own child processes (the .x readers) stopped for the frame drawn now, until heldUntil.
+  bool childrenHeld = false;
+  std::chrono::steady_clock::time_point heldUntil;
+  bool releaserRuns = false;
 
   bool HoldsBack() const { return drawn && waitedFor == 0; }
+
+  // Lets the children held for the frame go on. Under the lock.
+  void ReleaseChildren() {
+    if (!childrenHeld) return;
+    ending::SignalOwnChildren(SIGCONT);
+    childrenHeld = false;
+  }
 };
 
+// Never destroyed: the thread that lets held children go on waits on it until the process ends.
 Frames& TheFrames() {
-  static Frames frames;
+  static Frames& frames = *new Frames;
   return frames;
 }
 
@@ -38,6 +54,23 @@ bool OnOneProcessor() {
   CPU_ZERO(&allowed);
   if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
   return CPU_COUNT(&allowed) == 1;
+}
+
+// Lets the children held for a frame go on once they have waited kLongestYield for it, as a
+// thread's work does (YieldToFrames). Under the lock; the thread runs until the process ends.
+void StartReleaser(Frames& frames) {
+  if (frames.releaserRuns) return;
+  frames.releaserRuns = true;
+  std::thread([&frames] {
+    pthread_setname_np(pthread_self(), "frame holds");
+    std::unique_lock lock(frames.mutex);
+    for (;;) {
+      frames.changed.wait(lock, [&frames] { return frames.childrenHeld; });
+      if (!frames.changed.wait_until(lock, frames.heldUntil,
+                                     [&frames] { return !frames.childrenHeld; }))
+        frames.ReleaseChildren();
+    }
+  }).detach();
 }
 
 }  // namespace
@@ -56,12 +89,22 @@ FrameDrawn::FrameDrawn() {
   const std::lock_guard lock(frames.mutex);
   frames.drawn = true;
   ++frames.frame;
+  // The readers are processes of their own: they are stopped for the frame, as the work on
+  // threads waits at its next step.
+  if (!frames.HoldsBack() || !ending::OwnChildrenRun() || !OnOneProcessor()) return;
+  StartReleaser(frames);
+  ending::SignalOwnChildren(SIGSTOP);
+  frames.childrenHeld = true;
+  frames.heldUntil = std::chrono::steady_clock::now() + kLongestYield;
+  ++frames.yields;
+  frames.changed.notify_all();
 }
 
 FrameDrawn::~FrameDrawn() {
   Frames& frames = TheFrames();
   const std::lock_guard lock(frames.mutex);
   frames.drawn = false;
+  frames.ReleaseChildren();
   frames.changed.notify_all();
 }
 
@@ -69,6 +112,7 @@ WaitingForBackgroundWork::WaitingForBackgroundWork() {
   Frames& frames = TheFrames();
   const std::lock_guard lock(frames.mutex);
   ++frames.waitedFor;
+  frames.ReleaseChildren();
   frames.changed.notify_all();
 }
 
@@ -91,6 +135,12 @@ void YieldToFrames() {
   waitedForFrame = frames.frame;
   ++frames.yields;
   frames.changed.wait_for(lock, kLongestYield, [&frames] { return !frames.HoldsBack(); });
+}
+
+bool OwnChildrenHeld() {
+  Frames& frames = TheFrames();
+  const std::lock_guard lock(frames.mutex);
+  return frames.childrenHeld;
 }
 
 uint64_t YieldsToFrames() {

@@ -10,7 +10,8 @@ namespace sys {
 // on a busy machine it gets the player's share of a processor, not what every other program
 // leaves. It yields to the player's own frames only: background work that shares the one
 // processor it may run on with the drawing thread waits, at its next step, while a frame is drawn
-// (FrameDrawn), so that no frame of the usual length waits for it.
+// (FrameDrawn), so that no frame of the usual length waits for it. The player's own child
+// processes (ending::OwnChild) are stopped meanwhile, as their steps are not the player's to mark.
 
 // Names the calling thread `name` (15 characters at most), by which /proc and a debugger tell the
 // work apart, and marks it as background work: YieldToFrames waits on it.
@@ -19,7 +20,9 @@ void RunThisThreadInTheBackground(const char* name);
 bool InTheBackground();
 
 // The drawing thread draws a frame while one lives; it makes background work wait, unless the
-// drawing thread waits for that work itself (WaitingForBackgroundWork).
+// drawing thread waits for that work itself (WaitingForBackgroundWork). On a drawing thread that
+// may run on one processor only, the own children that run are stopped as it begins and go on as
+// it ends, kLongestYield after it began, or as the drawing thread begins to wait for them.
 class FrameDrawn {
  public:
   FrameDrawn();
@@ -47,7 +50,9 @@ inline constexpr std::chrono::milliseconds kLongestYield{20};
 // Nothing on any other thread, or on a thread free to run on more than one processor, which the
 // frames need not share.
 void YieldToFrames();
-// How often background work has waited for a frame so far.
+// Whether the own children are stopped for the frame drawn now.
+bool OwnChildrenHeld();
+// How often background work has waited for a frame so far (a thread's, or the own children's).
 uint64_t YieldsToFrames();
 
 }  // namespace sys

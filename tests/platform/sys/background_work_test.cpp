@@ -1,11 +1,13 @@
 // Work beside the frames yields to the player's frames only: it runs as urgent as the frames are
 // to other programs, and on the one processor it shares with the drawing thread it waits, at its
-// next step (a picture's next row), while a frame is drawn.
+// next step (a picture's next row), while a frame is drawn; its child processes are stopped then.
 #include "platform/sys/background_work.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -18,9 +20,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ending/own_children.h"
 #include "platform/gfx/image/d3dx_texture.h"
 #include "platform/gfx/image/level_buffers.h"
 #include "platform/gfx_image/picture_bytes.h"
+
+extern char** environ;
 
 namespace {
 
@@ -73,10 +78,10 @@ TEST(BackgroundWork, RunsAsUrgentAsTheFrames) {
 }
 
 // Background work that shares its one processor with the drawing thread (a picture decoded, a
-// buffer written for a texture's storage) waits while a frame is drawn, once for that frame
-// (20 ms at most: a longer frame shares the processor with it), and goes on once the frame is
-// over; work free to run on other processors, work the drawing thread waits for, and the drawing
-// thread's own do not wait.
+// buffer written for a texture's storage) waits while a frame is drawn, once
+// for that frame (20 ms at most: a longer frame shares the processor with it), and goes on once the
+// frame is over; work free to run on other processors, work the drawing thread waits for, and the
+// drawing thread's own do not wait.
 TEST(BackgroundWork, YieldsToTheFramesOnTheirProcessor) {
   const std::vector<uint8_t> png = gfx_image_test::EncodePicture(
       gfx_image_test::FileKind::Png, 64, 64, 4, gfx_image_test::Words(64 * 64, 0xFF336699));
@@ -126,6 +131,93 @@ TEST(BackgroundWork, YieldsToTheFramesOnTheirProcessor) {
       EXPECT_TRUE(worker.Ended());
       EXPECT_EQ(sys::YieldsToFrames(), before) << work << " free to run beside the frames";
     }
+  }
+}
+
+// The state /proc gives the process `pid` ('S' sleeping, 'T' stopped), 0 when it cannot be read.
+char StateOf(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  char buffer[512];
+  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const ssize_t n = file >= 0 ? read(file, buffer, sizeof buffer) : -1;
+  if (file >= 0) close(file);
+  const std::string line(buffer, size_t(std::max<ssize_t>(n, 0)));
+  const size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : 0;
+}
+
+// Whether the process comes to be stopped, or to run on, waiting kHangLimit at most: a signal
+// reaches it a moment after it was sent.
+bool BecomesStopped(pid_t pid, bool stopped) {
+  const auto until = std::chrono::steady_clock::now() + kHangLimit;
+  while ((StateOf(pid) == 'T') != stopped && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(1ms);
+  return (StateOf(pid) == 'T') == stopped;
+}
+
+// A child process of the player's own (a .x reader) has no steps of the player's at which it
+// could wait: it is stopped while a frame is drawn on the one processor it shares with the
+// drawing thread, and goes on as the frame ends, as the drawing thread begins to wait for
+// background work, or kLongestYield after the frame began, the frame still drawn.
+TEST(BackgroundWork, StopsOwnChildrenWhileAFrameIsDrawnOnTheirProcessor) {
+  enum class GoesOn { kFrameEnds, kDrawingThreadWaits, kFrameTakesLong };
+  for (const GoesOn goesOn :
+       {GoesOn::kFrameEnds, GoesOn::kDrawingThreadWaits, GoesOn::kFrameTakesLong}) {
+    SCOPED_TRACE(int(goesOn));
+    // The drawing thread and the child on one processor: the child takes the affinity of the
+    // thread that starts it.
+    std::thread([goesOn] {
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(sched_getcpu(), &one);
+      ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+      ending::OwnChild child;
+      ASSERT_TRUE(child.Starting());
+      pid_t pid = -1;
+      char program[] = "/bin/sleep", seconds[] = "1000";
+      char* argv[] = {program, seconds, nullptr};
+      if (posix_spawn(&pid, program, nullptr, nullptr, argv, environ) != 0) {
+        child.StartFailed();
+        FAIL() << "cannot start /bin/sleep";
+      }
+      child.Started(pid);
+      const uint64_t before = sys::YieldsToFrames();
+      {
+        const sys::FrameDrawn drawn;
+        EXPECT_EQ(sys::YieldsToFrames() - before, 1u);
+        EXPECT_TRUE(BecomesStopped(pid, true)) << "stopped while the frame is drawn";
+        EXPECT_TRUE(sys::OwnChildrenHeld());
+        std::optional<sys::WaitingForBackgroundWork> waiting;
+        if (goesOn == GoesOn::kDrawingThreadWaits) {
+          waiting.emplace();
+          EXPECT_FALSE(sys::OwnChildrenHeld()) << "let go as the drawing thread waits";
+        }
+        if (goesOn == GoesOn::kFrameTakesLong) {
+          const auto until = std::chrono::steady_clock::now() + kHangLimit;
+          while (sys::OwnChildrenHeld() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(1ms);
+          EXPECT_FALSE(sys::OwnChildrenHeld()) << "let go after a while, the frame still drawn";
+        }
+        if (goesOn != GoesOn::kFrameEnds) {
+          EXPECT_TRUE(BecomesStopped(pid, false)) << "goes on, the frame still drawn";
+        }
+      }
+      EXPECT_FALSE(sys::OwnChildrenHeld()) << "let go as the frame ends";
+      EXPECT_TRUE(BecomesStopped(pid, false)) << "goes on once the frame is over";
+    }).join();
+  }
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 1) {
+    ending::OwnChild child;
+    ASSERT_TRUE(child.Starting());
+    pid_t pid = -1;
+    char program[] = "/bin/sleep", seconds[] = "1000";
+    char* argv[] = {program, seconds, nullptr};
+    ASSERT_EQ(posix_spawn(&pid, program, nullptr, nullptr, argv, environ), 0);
+    child.Started(pid);
+    const uint64_t before = sys::YieldsToFrames();
+    const sys::FrameDrawn drawn;
+    EXPECT_EQ(sys::YieldsToFrames(), before) << "a child free to run beside the frames";
   }
 }
 
