@@ -5,6 +5,8 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/sys/background_work.h"
+
 namespace gfx {
 
 namespace {
@@ -80,6 +82,7 @@ std::shared_ptr<const TriangleSummary> TriangleSummary::Of(const DrawArea::Sourc
   std::array<double, 9> c;
   double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
   for (uint32_t t = 0; t < triangles; ++t) {
+    sys::YieldToFramesAtStep(t);
     if (!corners(t, c)) return nullptr;
     for (int k = 0; k < 3; ++k)
       for (int i = 0; i < 3; ++i)
@@ -108,6 +111,7 @@ std::shared_ptr<const TriangleSummary> TriangleSummary::Of(const DrawArea::Sourc
     for (int i = 0; i < 3; ++i)
       cell.lo[i] = HUGE_VAL, cell.hi[i] = -HUGE_VAL;
   for (uint32_t t = 0; t < triangles; ++t) {
+    sys::YieldToFramesAtStep(t);
     (void)corners(t, c);
     const int at = cellOf(c);
     cellOfTriangle[t] = uint32_t(at);

@@ -52,6 +52,12 @@ inline constexpr std::chrono::milliseconds kLongestYield{20};
 void YieldToFrames();
 // Whether the own children are stopped for the frame drawn now.
 bool OwnChildrenHeld();
+// In a long loop of background work (a mesh's triangles): YieldToFrames at every
+// kStepsBetweenYields-th step.
+inline constexpr uint64_t kStepsBetweenYields = uint64_t(1) << 14;
+inline void YieldToFramesAtStep(uint64_t step) {
+  if (step % kStepsBetweenYields == 0) YieldToFrames();
+}
 // How often background work has waited for a frame so far (a thread's, or the own children's).
 uint64_t YieldsToFrames();
 

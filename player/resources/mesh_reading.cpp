@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sys/background_work.h"
 #include "player/document/asking_slide.h"
 #include "player/resources/file_writes.h"
 #include "player/resources/mesh_loading.h"
@@ -244,6 +245,9 @@ bool MeshReading::WaitForAll(std::chrono::milliseconds limit) {
 void MeshReading::Run() {
   // An ending handled on this thread while it starts a reader could not wait for the reader.
   ending::HoldEndingSignalsOnThisThread();
+  // Its work on a mesh the reader has read (its normals, its order, its buffers' bytes) yields to
+  // the frames, and its reader is stopped while a frame is drawn.
+  sys::RunThisThreadInTheBackground("mesh reading");
   Queue& queue = *queue_;
   std::unique_lock lock(queue.mutex);
   for (;;) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/gfx/device.h"
+#include "platform/sys/background_work.h"
 #include "player/device/device_values.h"
 #include "player/resources/mesh_buffers.h"
 
@@ -18,8 +19,10 @@ MeshBytes MeshBytesOf(const gfx::Mesh& mesh, uint32_t stride) {
   if (!mesh.vertices.empty() && stride != 0 && stride <= kMaxStride) {
     out.vertices.assign(size_t{out.vertexCount} * stride, 0);
     const size_t each = std::min<size_t>(stride, sizeof(gfx::MeshVertex));
-    for (uint32_t i = 0; i < out.vertexCount; ++i)
+    for (uint32_t i = 0; i < out.vertexCount; ++i) {
+      sys::YieldToFramesAtStep(i);
       std::memcpy(out.vertices.data() + size_t{i} * stride, &mesh.vertices[i], each);
+    }
   }
   D3DXComputeBoundingSphere(mesh.vertices.empty() ? nullptr : &mesh.vertices[0].position,
                             out.vertexCount, sizeof(gfx::MeshVertex), &out.center, &out.radius);

@@ -5,6 +5,7 @@
 
 #include "platform/gfx/mesh/mesh.h"
 #include "platform/math/d3dx_math.h"
+#include "platform/sys/background_work.h"
 
 namespace gfx {
 
@@ -17,6 +18,7 @@ void ComputeNormals(Mesh& mesh) {
   std::vector<D3DXVECTOR3> sums(mesh.vertices.size());
   const uint32_t count = uint32_t(mesh.vertices.size());
   for (size_t face = 0; face + 2 < mesh.indices.size(); face += 3) {
+    sys::YieldToFramesAtStep(face / 3);
     const uint32_t* f = &mesh.indices[face];
     if (f[0] >= count || f[1] >= count || f[2] >= count) continue;
     const D3DXVECTOR3 p[3] = {mesh.vertices[f[0]].position, mesh.vertices[f[1]].position,
@@ -54,7 +56,9 @@ void OptimizeInplace(Mesh& mesh, uint32_t flags) {
   std::vector<uint32_t> indices, attributes;
   indices.reserve(faces * 3);
   attributes.reserve(faces);
-  for (uint32_t face : order) {
+  for (size_t step = 0; step < order.size(); ++step) {
+    sys::YieldToFramesAtStep(step);
+    const uint32_t face = order[step];
     for (int corner = 0; corner < 3; ++corner) {
       const uint32_t v = mesh.indices[size_t(face) * 3 + corner];
       if (v >= mesh.vertices.size()) {

@@ -23,6 +23,7 @@
 #include "platform/ending/own_children.h"
 #include "platform/gfx/image/d3dx_texture.h"
 #include "platform/gfx/image/level_buffers.h"
+#include "platform/gfx/mesh/mesh.h"
 #include "platform/gfx_image/picture_bytes.h"
 
 extern char** environ;
@@ -78,7 +79,7 @@ TEST(BackgroundWork, RunsAsUrgentAsTheFrames) {
 }
 
 // Background work that shares its one processor with the drawing thread (a picture decoded, a
-// buffer written for a texture's storage) waits while a frame is drawn, once
+// buffer written for a texture's storage, a mesh's normals made) waits while a frame is drawn, once
 // for that frame (20 ms at most: a longer frame shares the processor with it), and goes on once the
 // frame is over; work free to run on other processors, work the drawing thread waits for, and the
 // drawing thread's own do not wait.
@@ -95,6 +96,23 @@ TEST(BackgroundWork, YieldsToTheFramesOnTheirProcessor) {
     const gfx::image::LevelBufferReuse reuse;
     EXPECT_EQ(gfx::image::KeepWrittenBufferFor(size_t(8) << 20), size_t(8) << 20);
   };
+  // A mesh's normals, as the mesh reading thread makes them: a loop over 20,000 faces.
+  const auto normals = [] {
+    constexpr uint32_t kAcross = 101;
+    gfx::Mesh mesh;
+    for (uint32_t y = 0; y < kAcross; ++y)
+      for (uint32_t x = 0; x < kAcross; ++x)
+        mesh.vertices.push_back({{float(x), float(y), float((x * y) % 7)}, {}, {}});
+    for (uint32_t y = 0; y + 1 < kAcross; ++y)
+      for (uint32_t x = 0; x + 1 < kAcross; ++x) {
+        const uint32_t v = y * kAcross + x;
+        mesh.indices.insert(mesh.indices.end(),
+                            {v, v + 1, v + kAcross, v + 1, v + kAcross + 1, v + kAcross});
+        mesh.attributes.insert(mesh.attributes.end(), {0, 0});
+      }
+    gfx::ComputeNormals(mesh);
+    EXPECT_NE(mesh.vertices[0].normal.z, 0.0f);
+  };
   struct Case {
     const char* what;
     bool drawn, waitedFor, oneProcessor, background;
@@ -107,7 +125,8 @@ TEST(BackgroundWork, YieldsToTheFramesOnTheirProcessor) {
       {"the drawing thread's own", true, false, true, false, 0},
   };
   for (const auto& [work, run] : {std::pair<const char*, std::function<void()>>{"decoding", decode},
-                                  {"writing a buffer", writeBuffer}}) {
+                                  {"writing a buffer", writeBuffer},
+                                  {"making a mesh's normals", normals}}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(work) + ", " + c.what);
       const uint64_t before = sys::YieldsToFrames();

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sys/background_work.h"
 #include "player/document/asking_slide.h"
 
 namespace {
@@ -252,6 +253,22 @@ TEST(MeshReadingShares, TheEndEndsTheReadingInProgress) {
   }
   EXPECT_FALSE(held->Read());
   EXPECT_EQ(record.Ended(), (std::vector<std::string>{"never"}));
+}
+
+// A mesh's reading runs as background work: what its thread does with the mesh read (its
+// normals, its order, its buffers' bytes) yields to the frames.
+TEST(MeshReadingWork, RunsAsBackgroundWork) {
+  MeshReading reading;
+  std::atomic<bool> inTheBackground = false;
+  const MeshRequest mesh = reading.Ask("m", 32, [&inTheBackground] {
+    return MeshSource{"m", [] { return uint64_t(100); },
+                      [&inTheBackground](ending::OwnChild&) -> std::optional<gfx::Mesh> {
+                        inTheBackground = sys::InTheBackground();
+                        return gfx::Mesh{};
+                      }};
+  });
+  ASSERT_TRUE(reading.WaitForAll(kHangLimit));
+  EXPECT_TRUE(inTheBackground);
 }
 
 }  // namespace
