@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "platform/ending/own_children.h"
@@ -58,19 +59,25 @@ bool OnOneProcessor() {
 
 // Lets the children held for a frame go on once they have waited kLongestYield for it, as a
 // thread's work does (YieldToFrames). Under the lock; the thread runs until the process ends.
-void StartReleaser(Frames& frames) {
-  if (frames.releaserRuns) return;
+// Whether it runs: without it no child is stopped.
+bool StartReleaser(Frames& frames) {
+  if (frames.releaserRuns) return true;
+  try {
+    std::thread([&frames] {
+      pthread_setname_np(pthread_self(), "frame holds");
+      std::unique_lock lock(frames.mutex);
+      for (;;) {
+        frames.changed.wait(lock, [&frames] { return frames.childrenHeld; });
+        if (!frames.changed.wait_until(lock, frames.heldUntil,
+                                       [&frames] { return !frames.childrenHeld; }))
+          frames.ReleaseChildren();
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    return false;
+  }
   frames.releaserRuns = true;
-  std::thread([&frames] {
-    pthread_setname_np(pthread_self(), "frame holds");
-    std::unique_lock lock(frames.mutex);
-    for (;;) {
-      frames.changed.wait(lock, [&frames] { return frames.childrenHeld; });
-      if (!frames.changed.wait_until(lock, frames.heldUntil,
-                                     [&frames] { return !frames.childrenHeld; }))
-        frames.ReleaseChildren();
-    }
-  }).detach();
+  return true;
 }
 
 }  // namespace
@@ -91,8 +98,9 @@ FrameDrawn::FrameDrawn() {
   ++frames.frame;
   // The readers are processes of their own: they are stopped for the frame, as the work on
   // threads waits at its next step.
-  if (!frames.HoldsBack() || !ending::OwnChildrenRun() || !OnOneProcessor()) return;
-  StartReleaser(frames);
+  if (!frames.HoldsBack() || !ending::OwnChildrenRun() || !OnOneProcessor() ||
+      !StartReleaser(frames))
+    return;
   ending::SignalOwnChildren(SIGSTOP);
   frames.childrenHeld = true;
   frames.heldUntil = std::chrono::steady_clock::now() + kLongestYield;
