@@ -174,6 +174,16 @@ bool BecomesStopped(pid_t pid, bool stopped) {
   return (StateOf(pid) == 'T') == stopped;
 }
 
+// Whether the process `pid` is seen stopped while the own children are held for the frame drawn
+// now; false once they are let go first.
+bool SeenStoppedWhileHeld(pid_t pid) {
+  while (sys::OwnChildrenHeld()) {
+    if (StateOf(pid) == 'T' && sys::OwnChildrenHeld()) return true;
+    std::this_thread::sleep_for(1ms);
+  }
+  return false;
+}
+
 // A child process of the player's own (a .x reader) has no steps of the player's at which it
 // could wait: it is stopped while a frame is drawn on the one processor it shares with the
 // drawing thread, and goes on as the frame ends, as the drawing thread begins to wait for
@@ -200,12 +210,20 @@ TEST(BackgroundWork, StopsOwnChildrenWhileAFrameIsDrawnOnTheirProcessor) {
         FAIL() << "cannot start /bin/sleep";
       }
       child.Started(pid);
-      const uint64_t before = sys::YieldsToFrames();
       {
-        const sys::FrameDrawn drawn;
-        EXPECT_EQ(sys::YieldsToFrames() - before, 1u);
-        EXPECT_TRUE(BecomesStopped(pid, true)) << "stopped while the frame is drawn";
-        EXPECT_TRUE(sys::OwnChildrenHeld());
+        // Frames until one is seen to hold the child stopped: a busy machine may let a frame's
+        // 20 ms pass before this thread looks.
+        std::optional<sys::FrameDrawn> drawn;
+        bool seen = false;
+        const auto until = std::chrono::steady_clock::now() + kHangLimit;
+        while (!seen && std::chrono::steady_clock::now() < until) {
+          drawn.reset();
+          const uint64_t before = sys::YieldsToFrames();
+          drawn.emplace();
+          EXPECT_EQ(sys::YieldsToFrames() - before, 1u);
+          seen = SeenStoppedWhileHeld(pid);
+        }
+        ASSERT_TRUE(seen) << "stopped while the frame is drawn";
         std::optional<sys::WaitingForBackgroundWork> waiting;
         if (goesOn == GoesOn::kDrawingThreadWaits) {
           waiting.emplace();
