@@ -165,6 +165,21 @@ char StateOf(pid_t pid) {
   return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : 0;
 }
 
+// Starts `sleep` for longer than a test runs, held by `child`, which kills it as it goes; its id,
+// or -1 when it cannot be started.
+pid_t StartSleeper(ending::OwnChild& child) {
+  if (!child.Starting()) return -1;
+  pid_t pid = -1;
+  char program[] = "/bin/sleep", seconds[] = "1000";
+  char* argv[] = {program, seconds, nullptr};
+  if (posix_spawn(&pid, program, nullptr, nullptr, argv, environ) != 0) {
+    child.StartFailed();
+    return -1;
+  }
+  child.Started(pid);
+  return pid;
+}
+
 // Whether the process comes to be stopped, or to run on, waiting kHangLimit at most: a signal
 // reaches it a moment after it was sent.
 bool BecomesStopped(pid_t pid, bool stopped) {
@@ -201,15 +216,8 @@ TEST(BackgroundWork, StopsOwnChildrenWhileAFrameIsDrawnOnTheirProcessor) {
       CPU_SET(sched_getcpu(), &one);
       ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
       ending::OwnChild child;
-      ASSERT_TRUE(child.Starting());
-      pid_t pid = -1;
-      char program[] = "/bin/sleep", seconds[] = "1000";
-      char* argv[] = {program, seconds, nullptr};
-      if (posix_spawn(&pid, program, nullptr, nullptr, argv, environ) != 0) {
-        child.StartFailed();
-        FAIL() << "cannot start /bin/sleep";
-      }
-      child.Started(pid);
+      const pid_t pid = StartSleeper(child);
+      ASSERT_GT(pid, 0) << "cannot start /bin/sleep";
       {
         // Frames until one is seen to hold the child stopped: a busy machine may let a frame's
         // 20 ms pass before this thread looks.
@@ -246,12 +254,7 @@ TEST(BackgroundWork, StopsOwnChildrenWhileAFrameIsDrawnOnTheirProcessor) {
   cpu_set_t allowed;
   if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 1) {
     ending::OwnChild child;
-    ASSERT_TRUE(child.Starting());
-    pid_t pid = -1;
-    char program[] = "/bin/sleep", seconds[] = "1000";
-    char* argv[] = {program, seconds, nullptr};
-    ASSERT_EQ(posix_spawn(&pid, program, nullptr, nullptr, argv, environ), 0);
-    child.Started(pid);
+    ASSERT_GT(StartSleeper(child), 0) << "cannot start /bin/sleep";
     const uint64_t before = sys::YieldsToFrames();
     const sys::FrameDrawn drawn;
     EXPECT_EQ(sys::YieldsToFrames(), before) << "a child free to run beside the frames";
