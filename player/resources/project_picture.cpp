@@ -243,8 +243,12 @@ size_t ProjectPicture::WriteTaken(gfx::Texture& texture, size_t bytes) {
   // Into the memory of a picture written before, rather than new memory the driver clears.
   if (rowsWritten_ == 0 && lender_) lender_(texture);
   // Else new storage, cleared by the driver here: from the memory of a kept decoding buffer,
-  // given back just now.
-  if (rowsWritten_ == 0 && !texture.HasStorage()) gfx::image::FreeKeptBufferFor(wholeBytes);
+  // given back just now. Written a piece at a time, it waits a frame or a few for a buffer still
+  // being written for it, rather than be cleared in memory the system has held back.
+  if (rowsWritten_ == 0 && !texture.HasStorage()) {
+    if (bytes != SIZE_MAX && gfx::image::KeptBufferComing()) return 0;
+    gfx::image::FreeKeptBufferFor(wholeBytes);
+  }
   bool written = false;
   if (texture.WritesRows()) {
     written = gfx::Succeeded(texture.WriteRows(0, rowsWritten_, rows,

@@ -90,6 +90,8 @@ class ProjectPicture : public std::enable_shared_from_this<ProjectPicture> {
   // not what its header says.
   bool TakePixels(gfx::Texture& texture, PreparedPicture prepared);
   // Writes up to `bytes` more of the pixels taken (see WriteSome); answers the bytes written.
+  // SIZE_MAX writes them all now; a piece waits while a buffer for new storage is being written
+  // (gfx::image::KeptBufferComing).
   size_t WriteTaken(gfx::Texture& texture, size_t bytes);
   // Leaves the picture out, with its line.
   void LeaveOut(const std::string& why);

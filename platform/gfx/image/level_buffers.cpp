@@ -17,6 +17,7 @@ constexpr size_t kMostKept = 4;
 struct Kept {
   std::mutex mutex;
   int scopes = 0;
+  int writing = 0;  // KeptBufferWriting marks that live
   std::vector<std::vector<uint8_t>> buffers;
 };
 
@@ -104,6 +105,7 @@ size_t KeepWrittenBufferFor(size_t bytes) {
     const std::lock_guard lock(kept.mutex);
     if (!needed()) return 0;
   }
+  const KeptBufferWriting writing;
   // Written a step at a time, as a level is decoded, so that no frame waits for the whole.
   constexpr size_t kStep = size_t(1) << 20;
   std::vector<uint8_t> buffer;
@@ -126,6 +128,24 @@ size_t KeptBufferBytes() {
   for (const std::vector<uint8_t>& buffer : kept.buffers)
     bytes += buffer.capacity();
   return bytes;
+}
+
+KeptBufferWriting::KeptBufferWriting() {
+  Kept& kept = TheKept();
+  const std::lock_guard lock(kept.mutex);
+  ++kept.writing;
+}
+
+KeptBufferWriting::~KeptBufferWriting() {
+  Kept& kept = TheKept();
+  const std::lock_guard lock(kept.mutex);
+  --kept.writing;
+}
+
+bool KeptBufferComing() {
+  Kept& kept = TheKept();
+  const std::lock_guard lock(kept.mutex);
+  return kept.writing > 0;
 }
 
 }  // namespace gfx::image

@@ -42,4 +42,18 @@ size_t KeepWrittenBufferFor(size_t bytes);
 // What the kept buffers hold together.
 size_t KeptBufferBytes();
 
+// Marks a buffer as being written to be kept while one lives (KeepWrittenBufferFor makes one;
+// the thread that decodes a level makes one before it hands the level on, so that no gap is left
+// before it). New storage made meanwhile would be cleared in memory the system has held back, on
+// the drawing thread, instead of in that buffer's.
+class KeptBufferWriting {
+ public:
+  KeptBufferWriting();
+  ~KeptBufferWriting();
+  KeptBufferWriting(const KeptBufferWriting&) = delete;
+  KeptBufferWriting& operator=(const KeptBufferWriting&) = delete;
+};
+// Whether a buffer is being written to be kept now, on any thread.
+bool KeptBufferComing();
+
 }  // namespace gfx::image

@@ -313,6 +313,35 @@ TEST_F(ProjectPictureTest, AFirstPictureLeavesAWrittenBufferForItsStorage) {
   EXPECT_EQ(gfx_test::TexturePixels(first.made.texture.Get()), first.pixels);
 }
 
+// The loader's thread writes that buffer after the picture's job has ended, so the first rows can
+// come while it is still being written: they wait for it rather than make new storage in memory the
+// system has held back. A write of the whole picture at once (a read of its texture) does not wait.
+TEST_F(ProjectPictureTest, NewStorageWaitsForABufferStillBeingWrittenForIt) {
+  constexpr int kSide = 512;  // 1 MiB, the least a buffer is kept for
+  constexpr size_t kLevel = size_t(kSide) * kSide * 4, kFirstRows = kSide * 4 * 16;
+  const gfx::image::LevelBufferReuse reuse;
+  const Photo first(kSide), second(kSide);
+  PictureLoader loader;
+  first.picture->Load(loader);
+  second.picture->Load(loader);
+  loader.FinishAll();
+  ASSERT_EQ(gfx::image::KeptBufferBytes(), kLevel);
+  {
+    const gfx::image::KeptBufferWriting writing;
+    EXPECT_EQ(first.picture->WriteSome(kFirstRows), 0u);
+    EXPECT_FALSE(first.picture->HoldsStorage());
+    EXPECT_EQ(gfx::image::KeptBufferBytes(), kLevel) << "nothing freed meanwhile";
+    second.picture->WriteNow();
+    EXPECT_TRUE(second.picture->Ready()) << "written whole at once";
+    EXPECT_EQ(gfx_test::TexturePixels(second.made.texture.Get()), second.pixels);
+  }
+  EXPECT_EQ(first.picture->WriteSome(kFirstRows), kFirstRows);
+  while (first.picture->WriteSome(SIZE_MAX) > 0) {
+  }
+  ASSERT_TRUE(first.picture->Ready());
+  EXPECT_EQ(gfx_test::TexturePixels(first.made.texture.Get()), first.pixels);
+}
+
 // Pixels found damaged only when they are decoded leave the picture out then, with one line, and
 // its texture transparent black.
 TEST_F(ProjectPictureTest, PixelsFoundDamagedLeaveThePictureOutWhenTheyAreNeeded) {
