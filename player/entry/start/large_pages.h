@@ -29,9 +29,11 @@ struct PageCosts {
   double small = 0, large = 0;
 };
 
-// Large pages pay where their memory came out at most half as costly.
+// Large pages pay where their memory came out at most two thirds as costly. Where the host has
+// still to back the guest's fresh memory, that part costs the same in either size of page, and a
+// large page comes out at about half of the small ones: it still saves the small pages' faults.
 inline bool LargePagesPay(const PageCosts& costs) {
-  return 2 * costs.large < costs.small;
+  return 3 * costs.large < 2 * costs.small;
 }
 
 // Writes 2 MiB of fresh memory in each size of page; nothing when no memory can be had for it.

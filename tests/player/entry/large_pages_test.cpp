@@ -14,9 +14,10 @@ TEST(LargePages, AreAskedForOnlyWhereTheyCameOutFarCheaper) {
     start::PageCosts costs;
     bool pay;
   } cases[] = {
-      {{7e-3, 0.2e-3}, true},   // 4 KiB page faults that cost more than writing the page
-      {{0.5e-3, 3e-3}, false},  // fresh large pages that come from the host one by one
-      {{0.3e-3, 0.2e-3}, false},
+      {{7e-3, 0.2e-3}, true},      // 4 KiB page faults that cost more than writing the page
+      {{5.8e-3, 2.9e-3}, true},    // the same, where the host backs fresh memory as it is written
+      {{0.5e-3, 3e-3}, false},     // fresh large pages that come from the host one by one
+      {{0.3e-3, 0.25e-3}, false},  // about the same
       {{0, 0}, false},
   };
   for (const auto& c : cases)
