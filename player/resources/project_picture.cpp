@@ -246,7 +246,7 @@ size_t ProjectPicture::WriteTaken(gfx::Texture& texture, size_t bytes) {
   // given back just now. Written a piece at a time, it waits a frame or a few for a buffer still
   // being written for it, rather than be cleared in memory the system has held back.
   if (rowsWritten_ == 0 && !texture.HasStorage()) {
-    if (bytes != SIZE_MAX && gfx::image::KeptBufferComing()) return 0;
+    if (bytes != SIZE_MAX && gfx::image::KeptBufferComing(wholeBytes)) return 0;
     gfx::image::FreeKeptBufferFor(wholeBytes);
   }
   bool written = false;

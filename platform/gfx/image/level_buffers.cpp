@@ -142,7 +142,9 @@ KeptBufferWriting::~KeptBufferWriting() {
   --kept.writing;
 }
 
-bool KeptBufferComing() {
+bool KeptBufferComing(size_t bytes) {
+  // Smaller storage is made of the allocator's free lists, as in FreeKeptBufferFor.
+  if (bytes < kSmallestKept) return false;
   Kept& kept = TheKept();
   const std::lock_guard lock(kept.mutex);
   return kept.writing > 0;

@@ -53,7 +53,8 @@ class KeptBufferWriting {
   KeptBufferWriting(const KeptBufferWriting&) = delete;
   KeptBufferWriting& operator=(const KeptBufferWriting&) = delete;
 };
-// Whether a buffer is being written to be kept now, on any thread.
-bool KeptBufferComing();
+// Whether a buffer is being written to be kept now, on any thread, that new storage of `bytes`
+// would be made of (none under 1 MiB, as FreeKeptBufferFor).
+bool KeptBufferComing(size_t bytes);
 
 }  // namespace gfx::image

@@ -315,15 +315,16 @@ TEST_F(ProjectPictureTest, AFirstPictureLeavesAWrittenBufferForItsStorage) {
 
 // The loader's thread writes that buffer after the picture's job has ended, so the first rows can
 // come while it is still being written: they wait for it rather than make new storage in memory the
-// system has held back. A write of the whole picture at once (a read of its texture) does not wait.
+// system has held back. A write of the whole picture at once (a read of its texture) does not wait,
+// nor does storage under 1 MiB, which no kept buffer is freed for.
 TEST_F(ProjectPictureTest, NewStorageWaitsForABufferStillBeingWrittenForIt) {
   constexpr int kSide = 512;  // 1 MiB, the least a buffer is kept for
   constexpr size_t kLevel = size_t(kSide) * kSide * 4, kFirstRows = kSide * 4 * 16;
   const gfx::image::LevelBufferReuse reuse;
-  const Photo first(kSide), second(kSide);
+  const Photo first(kSide), second(kSide), small(kSide / 2);
   PictureLoader loader;
-  first.picture->Load(loader);
-  second.picture->Load(loader);
+  for (const Photo* photo : {&first, &second, &small})
+    photo->picture->Load(loader);
   loader.FinishAll();
   ASSERT_EQ(gfx::image::KeptBufferBytes(), kLevel);
   {
@@ -334,6 +335,7 @@ TEST_F(ProjectPictureTest, NewStorageWaitsForABufferStillBeingWrittenForIt) {
     second.picture->WriteNow();
     EXPECT_TRUE(second.picture->Ready()) << "written whole at once";
     EXPECT_EQ(gfx_test::TexturePixels(second.made.texture.Get()), second.pixels);
+    EXPECT_EQ(small.picture->WriteSome(kFirstRows), kFirstRows) << "storage under 1 MiB";
   }
   EXPECT_EQ(first.picture->WriteSome(kFirstRows), kFirstRows);
   while (first.picture->WriteSome(SIZE_MAX) > 0) {
