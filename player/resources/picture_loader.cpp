@@ -1,8 +1,6 @@
 #include "player/resources/picture_loader.h"
 
 #include <algorithm>
-#include <optional>
-#include <utility>
 
 #include "platform/gfx/image/level_buffers.h"
 #include "platform/sys/background_work.h"
@@ -140,22 +138,23 @@ void PictureLoader::Run() {
     PreparedPicture prepared = job->decode(job->stop);
     job->decode = nullptr;  // what it held (a picture's bytes) goes now
     const size_t level = prepared.levels.empty() ? 0 : prepared.levels.front().size();
-    // Marked before the job ends, so that no storage is made for its level before the buffer that
-    // may be written for it below.
-    std::optional<gfx::image::KeptBufferWriting> coming(std::in_place);
-    bool wanted = false;
     {
-      const std::lock_guard lock(mutex_);
-      job->state = Job::State::Finished;
-      wanted = job->wanted && !job->stop;
-      if (job->wanted) job->prepared = std::move(prepared);
+      // Marked before the job ends, so that no storage is made for its level before the buffer
+      // that may be written for it below.
+      const gfx::image::KeptBufferWriting coming;
+      bool wanted = false;
+      {
+        const std::lock_guard lock(mutex_);
+        job->state = Job::State::Finished;
+        wanted = job->wanted && !job->stop;
+        if (job->wanted) job->prepared = std::move(prepared);
+      }
+      GiveBackLevels(prepared);  // of a job dropped meanwhile
+      changed_.notify_all();
+      // The storage of its texture, made on the drawing thread, is made of memory written here,
+      // once the job is over: a picture that waits for it, or goes, does not wait for this too.
+      if (wanted) gfx::image::KeepWrittenBufferFor(level);
     }
-    GiveBackLevels(prepared);  // of a job dropped meanwhile
-    changed_.notify_all();
-    // The storage of its texture, made on the drawing thread, is made of memory written here,
-    // once the job is over: a picture that waits for it, or goes, does not wait for this too.
-    if (wanted) gfx::image::KeepWrittenBufferFor(level);
-    coming.reset();
     {
       const std::lock_guard lock(mutex_);
       working_.reset();
