@@ -13,7 +13,8 @@
 //   own colour; a frame shows a model where its pixels are grey), each .x reader through /proc
 //   (the file it reads, its processor time until it ends). A reading cut short (its slide went, or
 //   would have before it ended) is one that used less than 80 % of the processor time a whole
-//   reading of the file takes (whole_reading_cpu_s, the reader run alone on it). Goal: the
+//   reading of the file takes (whole_reading_cpu_s, the reader run alone on it, the least with
+//   and without large pages, as the player's start may choose either). Goal: the
 //   processor time of the readings cut short, which no model shows, at most 10 % of the readers'
 //   time; drawn_first_frame, drawn_later and not_drawn count the slides' showings by what their
 //   frames show of the model (one copy of 750,000 faces: a frame that draws it is slow).
@@ -812,14 +813,16 @@ void HundredSlidesCase(benchmark::State& state, const std::string& which,
   }
 }
 
-// The processor seconds the .x reader beside `program` takes for all of `mesh` (the least of three
-// readings), as the player runs it: the file on its standard input.
+// The processor seconds the .x reader beside `program` takes for all of `mesh` (the least of six
+// readings), as the player runs it: the file on its standard input, its memory in large pages or
+// not, as the player's start chose (a reading in small pages can take twice as long).
 double WholeReading(const std::string& program, const fs::path& mesh) {
   const fs::path reader = fs::path(program).parent_path() / "scene_x_reader";
   double least = 0;
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 6; ++i) {
     const pid_t child = fork();
     if (child == 0) {
+      if (i % 2 == 1) setenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1", 1);
       const int input = open(mesh.c_str(), O_RDONLY);
       const int quiet = open("/dev/null", O_WRONLY);
       if (input < 0 || quiet < 0 || dup2(input, STDIN_FILENO) < 0 || dup2(quiet, STDOUT_FILENO) < 0)
