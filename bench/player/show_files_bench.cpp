@@ -28,9 +28,11 @@
 //   sounds of 582 s on the first slide): the time from the signal to the player's end. Goal:
 //   within 100 ms.
 // longest_frame_ms is the longest time between two frames after the first, frames_over_100ms how
-// many took longer than 100 ms; peak_MiB the player's peak resident size, end_MiB its least
-// resident size in the last 10 s of the play. A goal missed by this build's player labels the
-// run, is named on stderr at the end and ends the program with exit code 1.
+// many took longer than 100 ms, the show's waits for a slide's files aside (gaps in which the
+// drawing thread, seen through /proc every 10 ms, ran for 100 ms at most and never stood still
+// for longer); longest_gap_ms includes the waits; peak_MiB the player's peak resident size,
+// end_MiB its least resident size in the last 10 s of the play. A goal missed by this build's
+// player labels the run, is named on stderr at the end and ends the program with exit code 1.
 //
 // - whole slides (whole/<case>/<quiet|busy>/<player>): shows whose slides name large files, each
 //   played on the benchmark's core alone (quiet) and beside six busy processes pinned to it
@@ -554,24 +556,63 @@ struct Reading {
   double processor = 0;        // the reader's processor seconds when last seen
 };
 
+// The player's drawing thread as the kernel counts it, seen at `at` (seconds from the start).
+struct DrawingSample {
+  double at = 0;
+  double running = 0;  // processor seconds until then
+};
+
 struct Watched {
   std::vector<Frame> frames;
   std::vector<HueFrame> hueFrames;  // with WatchOptions::hues
   std::map<pid_t, Reading> readings;
   std::vector<std::pair<double, long>> resident;  // (seconds, KiB)
+  std::vector<DrawingSample> drawing;             // every 10 ms
   long peakKiB = 0;
   std::optional<double> ending;  // seconds from the signal to the end
 
-  double LongestFrame() const {
+  // The longest time between two frames, the show's waits for its files included.
+  double LongestGap() const {
     double longest = 0;
     for (size_t i = 2; i < frames.size(); ++i)
       longest = std::max(longest, frames[i].at - frames[i - 1].at);
     return longest;
   }
+  // The time between frames `i` - 1 and `i` that the player's drawing thread kept the next frame
+  // from the screen: the whole gap, unless the show waited for its files in it. While it waits,
+  // the drawing thread draws nothing and sleeps between its turns, writing a piece of a picture in
+  // some (and the work beside it need not yield to it then); in a gap of its own making it runs,
+  // or is held still (a lock).
+  double OwnGap(size_t i) const {
+    const double from = frames[i - 1].at, to = frames[i].at;
+    // The samples about the gap: the last before it to the first after it.
+    size_t first = 0, last = 0;
+    for (size_t k = 0; k < drawing.size(); ++k) {
+      if (drawing[k].at <= from) first = k;
+      if (drawing[k].at >= to) {
+        last = k;
+        break;
+      }
+    }
+    if (last <= first) return to - from;
+    const DrawingSample &a = drawing[first], &b = drawing[last];
+    double still = 0;
+    for (size_t k = first + 1, since = first; k <= last; ++k) {
+      if (drawing[k].running != drawing[since].running) since = k;
+      still = std::max(still, drawing[k].at - drawing[since].at);
+    }
+    return std::min(to - from, std::max(b.running - a.running, still));
+  }
+  double LongestFrame() const {
+    double longest = 0;
+    for (size_t i = 2; i < frames.size(); ++i)
+      longest = std::max(longest, OwnGap(i));
+    return longest;
+  }
   int FramesOver(double seconds) const {
     int over = 0;
     for (size_t i = 2; i < frames.size(); ++i)
-      over += frames[i].at - frames[i - 1].at > seconds ? 1 : 0;
+      over += OwnGap(i) > seconds ? 1 : 0;
     return over;
   }
   // The least resident size from `from` seconds on, in MiB.
@@ -589,6 +630,15 @@ long ResidentKiB(pid_t process) {
   while (std::getline(status, line))
     if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
   return -1;
+}
+
+// The drawing (main) thread of `process` as the kernel counts it; nothing once it has gone.
+std::optional<DrawingSample> DrawingThread(pid_t process, double now) {
+  const std::string id = std::to_string(process);
+  std::ifstream stat("/proc/" + id + "/task/" + id + "/schedstat");
+  double running = 0;
+  if (!(stat >> running)) return std::nullopt;
+  return DrawingSample{now, running * 1e-9};
 }
 
 // The processor seconds of a process; nothing once it has gone.
@@ -715,6 +765,8 @@ std::optional<Watched> Watch(const std::string& program, const fs::path& project
       lastLook = now;
       const long kib = ResidentKiB(child);
       if (kib > 0) watched.resident.emplace_back(now, kib);
+      if (const std::optional<DrawingSample> drawing = DrawingThread(child, now))
+        watched.drawing.push_back(*drawing);
       if (options.readers) {
         for (const pid_t reader : ChildrenNamed(child, "scene_x_reader")) {
           const std::optional<double> processor = ProcessorSeconds(reader);
@@ -765,6 +817,7 @@ void Demo(benchmark::State& state, const std::string& which, const std::string& 
 std::string FramesAndPeak(benchmark::State& state, const std::string& which, const Watched& run,
                           bool frameGoal, bool peakGoal) {
   std::string missed;
+  state.counters["longest_gap_ms"] = run.LongestGap() * 1e3;
   state.counters["longest_frame_ms"] = run.LongestFrame() * 1e3;
   state.counters["frames_over_100ms"] = run.FramesOver(kFrameGoalSeconds);
   state.counters["frames"] = double(run.frames.size());
