@@ -6,6 +6,7 @@
 // (kReaderTimeVariable). It ends with the process that started it.
 // With --serve it reads many meshes, each in a process of its own (x_serve.h).
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -45,6 +46,11 @@ int main(int argc, char** argv) {
   // Ends with the loader, however the loader ends.
   if (!EndWithParent(ParentFrom(std::getenv(kReaderParentVariable)))) return 1;
   if (!CapAddressSpace()) return 1;
+  // A reading frees and allocates hundreds of megabytes as it goes: kept in this process's heap,
+  // never mapped apart or given back, they are reused without the kernel clearing them again.
+  // Each reading has a process of its own, which ends with it.
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, INT32_MAX);
   // The reply gets a descriptor of its own; whatever the library prints goes nowhere.
   const UniqueFd reply(fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3));
   const UniqueFd null(open("/dev/null", O_WRONLY | O_CLOEXEC));
