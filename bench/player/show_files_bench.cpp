@@ -52,9 +52,10 @@
 //   processor time in it; most_drawing_ms: the most processor time the drawing thread took between
 //   two frames, those a slide waited between aside (it draws none then, and its drawing thread
 //   moves frames without drawing them); median_drawing_ms: the median of those;
-//   drawing_over_goal_ms: the most a frame's drawing passed 100 ms or 1.5 times what drawing its
-//   slide takes (the median of its frames), whichever is more (goal: 0: the player's own work in a
-//   frame, beyond drawing what the slide shows, stays within 100 ms);
+//   drawing_over_goal_ms: the most the drawing thread's time in a frame outside the GL's draw
+//   calls passed 100 ms or 1.5 times what it takes on its slide (the median of its frames),
+//   whichever is more (goal: 0: the player's own work in a frame stays within 100 ms; the draw
+//   calls are drawing what the slide shows, and cost more while a large model is on screen);
 //   busy_ratio: first_whole_s beside the busy processes over that on the quiet core (goal: 5).
 //
 //   LP_NUM_THREADS=1 taskset -c 3 show_files_bench [--before=PATH] [--player=PATH]
@@ -749,11 +750,11 @@ std::optional<Watched> Watch(const std::string& program, const fs::path& project
     }
     pollfd wait{swaps[0], POLLIN, 0};
     if (poll(&wait, 1, 2) > 0) {
-      double swap[10] = {};
-      const ssize_t size = ssize_t((options.hues ? 10 : options.pixels ? 4 : 2) * sizeof(double));
+      double swap[11] = {};
+      const ssize_t size = ssize_t((options.hues ? 11 : options.pixels ? 4 : 2) * sizeof(double));
       if (read(swaps[0], swap, size_t(size)) != size) break;  // the player ended
       if (options.hues) {
-        HueFrame frame{swap[0] - start, swap[1], swap[2], int(swap[3]), {}};
+        HueFrame frame{swap[0] - start, swap[1], swap[2], swap[10], int(swap[3]), {}};
         for (size_t h = 0; h < 6; ++h)
           frame.hues[h] = int(swap[4 + h]);
         watched.hueFrames.push_back(frame);
@@ -1040,7 +1041,8 @@ void WholeCase(benchmark::State& state, const std::string& name, const std::stri
       std::replace(file.begin(), file.end(), ' ', '_');
       std::ofstream out(fs::path(keep) / file);
       for (const HueFrame& f : run->hueFrames) {
-        out << f.at << ' ' << f.processor << ' ' << f.drawing << ' ' << f.level;
+        out << f.at << ' ' << f.processor << ' ' << f.drawing << ' ' << f.drawCalls << ' '
+            << f.level;
         for (const int hue : f.hues)
           out << ' ' << hue;
         out << '\n';

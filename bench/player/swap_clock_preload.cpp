@@ -10,7 +10,9 @@
 // drawing thread's processor time until then, the commonest level of the grey pixels that are
 // not black (a slide's grey background), and how many pixels fall in each sixth of the circle of
 // hues, from red on, that are clearly coloured (pictures and models of the colours a benchmark
-// gave them, lit or not).
+// gave them, lit or not); then the drawing thread's processor time inside GL draw calls until
+// then, so that a benchmark tells the player's own work in a frame from what drawing the
+// triangles costs the GL, which varies with what is on screen.
 #include <SDL2/SDL_opengl.h>
 #include <SDL2/SDL_video.h>
 #include <dlfcn.h>
@@ -20,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <string_view>
@@ -141,11 +144,57 @@ void Hues(const std::vector<uint8_t>& pixels, double& level, std::array<double, 
     if (greys[l] > most) most = greys[l], level = double(l);
 }
 
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The processor time the GL's draw calls took, on the thread that draws (the only one that calls
+// them), until the last swap.
+double inDrawCalls = 0;
+
+// Each draw call the player asks for by name goes through one of these, which time it.
+template <typename... Args>
+struct TimedDraw {
+  using Call = void (*)(Args...);
+  static inline Call next = nullptr;
+  static void Timed(Args... args) {
+    const double start = ThreadSeconds();
+    next(args...);
+    inDrawCalls += ThreadSeconds() - start;
+  }
+};
+
+using DrawArrays = TimedDraw<GLenum, GLint, GLsizei>;
+using DrawElements = TimedDraw<GLenum, GLsizei, GLenum, const void*>;
+using DrawElementsBaseVertex = TimedDraw<GLenum, GLsizei, GLenum, const void*, GLint>;
+
+template <typename Draw>
+void* Timing(void* found) {
+  Draw::next = reinterpret_cast<typename Draw::Call>(found);
+  return reinterpret_cast<void*>(&Draw::Timed);
+}
+
 }  // namespace
+
+// The player finds the GL's functions through SDL: the draw calls it finds are timed.
+extern "C" void* SDL_GL_GetProcAddress(const char* name) {
+  using GetProcAddress = void* (*)(const char*);
+  static const auto next =
+      reinterpret_cast<GetProcAddress>(dlsym(RTLD_NEXT, "SDL_GL_GetProcAddress"));
+  void* found = next != nullptr ? next(name) : nullptr;
+  if (found == nullptr || ReadsPixels() != Pixels::Hues) return found;
+  if (std::strcmp(name, "glDrawArrays") == 0) return Timing<DrawArrays>(found);
+  if (std::strcmp(name, "glDrawElements") == 0) return Timing<DrawElements>(found);
+  if (std::strcmp(name, "glDrawElementsBaseVertex") == 0)
+    return Timing<DrawElementsBaseVertex>(found);
+  return found;
+}
 
 extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
   static const auto next = reinterpret_cast<SwapWindow>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
-  double swap[10] = {};
+  double swap[11] = {};
   size_t count = 2;
   if (ClockFd() >= 0 && ReadsPixels() != Pixels::None) {
     const std::vector<uint8_t> pixels = SamplePixels(window);
@@ -156,7 +205,7 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
       std::array<double, 6> hues{};
       Hues(pixels, swap[3], hues);
       std::copy(hues.begin(), hues.end(), swap + 4);
-      count = 10;
+      count = 11;
     }
   }
   if (next != nullptr) next(window);
@@ -166,7 +215,10 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &drawing);
   swap[0] = double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
   swap[1] = double(used.tv_sec) + double(used.tv_nsec) * 1e-9;
-  if (count == 10) swap[2] = double(drawing.tv_sec) + double(drawing.tv_nsec) * 1e-9;
+  if (count == 11) {
+    swap[2] = double(drawing.tv_sec) + double(drawing.tv_nsec) * 1e-9;
+    swap[10] = inDrawCalls;
+  }
   // One write of all, so that a reader never sees half a swap.
   if (ClockFd() >= 0) (void)!write(ClockFd(), swap, count * sizeof(double));
 }

@@ -18,6 +18,7 @@ struct HueFrame {
   double at = 0;         // seconds from the player's start
   double processor = 0;  // the player's processor seconds until then
   double drawing = 0;    // its drawing thread's
+  double drawCalls = 0;  // the drawing thread's inside the GL's draw calls
   int level = -1;        // the commonest level of its grey pixels; -1: none
   std::array<int, 6> hues{};
 };
@@ -44,9 +45,10 @@ struct Wholeness {
   double longestGap = 0, gapDrawing = 0;  // between two frames, and its drawing thread's time
   double mostDrawing = 0;                 // drawing thread's time between two frames, waits aside
   double medianDrawing = 0;               // the same, the median: what drawing a frame takes
-  // The most a frame's drawing passed what drawing its slide takes (1.5 times the lower median of
-  // its showing's frames; the show's median outside showings) or the frame goal, whichever is
-  // more: the player's own work in a frame, beyond drawing what the slide shows. 0: none passed.
+  // The most the player's own work in a frame (its drawing thread's time outside the GL's draw
+  // calls, whose cost follows what is on screen) passed what that work takes on its slide (1.5
+  // times the lower median of its showing's frames; the show's median outside showings) or the
+  // frame goal, whichever is more. 0: none passed.
   double drawingOverGoal = 0;
 };
 
@@ -109,7 +111,6 @@ inline Wholeness SeeWholeness(const std::vector<HueFrame>& frames, const ShowPla
     if (!plan.slides[i].hues.empty()) firstWithFiles = int(i);
   for (size_t k = 0; k < showings.size(); ++k) {
     const Showing& s = showings[k];
-    ++seen.showings;
     // The frame by which each of its files has shown; past the last when one never did.
     size_t whole = s.first;
     for (const int hue : plan.slides[size_t(s.slide)].hues) {
@@ -119,12 +120,18 @@ inline Wholeness SeeWholeness(const std::vector<HueFrame>& frames, const ShowPla
       whole = std::max(whole, at);
     }
     const bool shown = whole <= s.last;
-    if (whole == s.first) ++seen.wholeFromFirstFrame;
     const double all = frames[s.last].at - frames[s.first].at;
-    const double onScreen = shown ? frames[s.last].at - frames[whole].at : 0;
-    const double share = all > 0 ? onScreen / all : shown ? 1 : 0;
-    shares += share;
-    seen.leastShare = std::min(seen.leastShare, share);
+    // A showing the watch's end cuts within its first second tells nothing of its files: a
+    // drifting model may not have come into view yet.
+    const bool cut = k + 1 == showings.size() && s.last + 1 == frames.size() && all < 1;
+    if (!cut) {
+      ++seen.showings;
+      if (whole == s.first) ++seen.wholeFromFirstFrame;
+      const double onScreen = shown ? frames[s.last].at - frames[whole].at : 0;
+      const double share = all > 0 ? onScreen / all : shown ? 1 : 0;
+      shares += share;
+      seen.leastShare = std::min(seen.leastShare, share);
+    }
     if (s.slide == firstWithFiles && shown && !seen.firstWhole) seen.firstWhole = frames[whole].at;
     if (k > 0) {
       const Showing& before = showings[k - 1];
@@ -145,13 +152,17 @@ inline Wholeness SeeWholeness(const std::vector<HueFrame>& frames, const ShowPla
     }
   }
   seen.meanShare = seen.showings > 0 ? shares / seen.showings : 0;
-  std::vector<double> drawings;
-  // Each frame's showing (-1: none), and each showing's drawings.
+  std::vector<double> drawings, ownWorks;
+  // Each frame's showing (-1: none), and each showing's own work.
   std::vector<int> showingOf(frames.size(), -1);
-  std::vector<std::vector<double>> showingDrawings(showings.size());
+  std::vector<std::vector<double>> showingOwn(showings.size());
   for (size_t k = 0; k < showings.size(); ++k)
     for (size_t i = showings[k].first; i <= showings[k].last; ++i)
       showingOf[i] = int(k);
+  const auto ownWork = [&frames](size_t i) {
+    return frames[i].drawing - frames[i - 1].drawing -
+           (frames[i].drawCalls - frames[i - 1].drawCalls);
+  };
   for (size_t i = 2; i < frames.size(); ++i) {
     const double gap = frames[i].at - frames[i - 1].at;
     const double drawing = frames[i].drawing - frames[i - 1].drawing;
@@ -159,21 +170,22 @@ inline Wholeness SeeWholeness(const std::vector<HueFrame>& frames, const ShowPla
     if (inWait[i]) continue;
     seen.mostDrawing = std::max(seen.mostDrawing, drawing);
     drawings.push_back(drawing);
-    if (showingOf[i] >= 0) showingDrawings[size_t(showingOf[i])].push_back(drawing);
+    ownWorks.push_back(ownWork(i));
+    if (showingOf[i] >= 0) showingOwn[size_t(showingOf[i])].push_back(ownWork(i));
   }
   if (!drawings.empty()) {
     std::nth_element(drawings.begin(), drawings.begin() + drawings.size() / 2, drawings.end());
     seen.medianDrawing = drawings[drawings.size() / 2];
   }
+  const double medianOwn = LowerMedian(ownWorks);
   std::vector<double> slideMedians;
-  for (const std::vector<double>& each : showingDrawings)
+  for (const std::vector<double>& each : showingOwn)
     slideMedians.push_back(LowerMedian(each));
   for (size_t i = 2; i < frames.size(); ++i) {
     if (inWait[i]) continue;
-    const double drawing = frames[i].drawing - frames[i - 1].drawing;
-    const double norm = showingOf[i] >= 0 ? slideMedians[size_t(showingOf[i])] : seen.medianDrawing;
+    const double norm = showingOf[i] >= 0 ? slideMedians[size_t(showingOf[i])] : medianOwn;
     seen.drawingOverGoal =
-        std::max(seen.drawingOverGoal, drawing - std::max(frameGoal, 1.5 * norm));
+        std::max(seen.drawingOverGoal, ownWork(i) - std::max(frameGoal, 1.5 * norm));
   }
   return seen;
 }
