@@ -352,9 +352,10 @@ fs::path HuePicture(const std::string& name, int width, int height, int hue, boo
   return file;
 }
 
-// The six 8,192 x 8,192 pictures: three PNG, three JPEG, of hues 0 to 5.
+// The six 8,192 x 8,192 pictures: three PNG, three JPEG, of hues 0 to 5. Named apart from the
+// outside pictures' noisy large<i>.png, which HuePicture would otherwise take for them.
 fs::path LargePicture(int index) {
-  return HuePicture("large" + std::to_string(index), 8192, 8192, index, index < 3);
+  return HuePicture("hue_large" + std::to_string(index), 8192, 8192, index, index < 3);
 }
 
 // A record that names the outside picture file `file`, carrying nothing.
