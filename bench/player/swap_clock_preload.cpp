@@ -209,14 +209,14 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
     }
   }
   if (next != nullptr) next(window);
-  timespec now{}, used{}, drawing{};
+  timespec now{}, used{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &drawing);
+  const double drawing = ThreadSeconds();
   swap[0] = double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
   swap[1] = double(used.tv_sec) + double(used.tv_nsec) * 1e-9;
   if (count == 11) {
-    swap[2] = double(drawing.tv_sec) + double(drawing.tv_nsec) * 1e-9;
+    swap[2] = drawing;
     swap[10] = inDrawCalls;
   }
   // One write of all, so that a reader never sees half a swap.
