@@ -266,6 +266,39 @@ TEST_F(PlayerShellTest, AProjectFilePlaysFullScreenAndIsNotReloaded) {
   EXPECT_EQ(CentrePixel(), 0xFFFFFFFFu);
 }
 
+// While a slide waits for its files the player's frames move the show without drawing it: what
+// the screen shows stays, and the frames cost the files' writing nothing. A 2048 x 2304 picture
+// is 18 MiB to write, at most 16 MiB a frame: its slide waits one frame at the least.
+TEST_F(PlayerShellTest, FramesWhileASlideWaitsForItsFilesAreNotDrawn) {
+  SlideSpec large;
+  large.width = 2048;
+  large.height = 2304;
+  // Rows of one colour need no choice of filter: the picture is made at half the work.
+  const int filter = stbi_write_force_png_filter;
+  stbi_write_force_png_filter = 0;
+  const std::vector<uint8_t> project = WriteSlides({large, {}});
+  stbi_write_force_png_filter = filter;
+  ASSERT_TRUE(Start(Save(project, "project.bin")));
+  ScenePlayer& player = GetScenePlayer();
+  gfx::Device* device = app::DXUTGetD3D9Device();
+  const uint64_t presented = device->Presented();
+  const auto hang = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  int held = 0;
+  for (app::DXUTRender3DEnvironment(); player.scene && player.scene->Holding();
+       app::DXUTRender3DEnvironment()) {
+    ASSERT_LT(std::chrono::steady_clock::now(), hang) << "the slide's files are never ready";
+    ASSERT_TRUE(app::DXUTIsRenderingPaused());
+    ASSERT_EQ(device->Presented(), presented) << "a frame drawn while the slide waited";
+    ++held;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_GE(held, 1);
+  // The frame that found the files ready drew the slide.
+  EXPECT_FALSE(app::DXUTIsRenderingPaused());
+  EXPECT_EQ(device->Presented(), presented + 1);
+  EXPECT_EQ(CentrePixel(), 0xFFFFFFFFu);
+}
+
 // The player reads its project before it makes its window, and the first slide's meshes are read
 // while the window and the device are made: the slide's model draws from its first frame on that
 // reading, which the slide's objects take over (the file is gone when they are made).
