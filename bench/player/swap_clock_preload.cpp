@@ -28,6 +28,8 @@
 #include <string_view>
 #include <vector>
 
+#include "process_time.h"
+
 namespace {
 
 using SwapWindow = void (*)(SDL_Window*);
@@ -144,12 +146,6 @@ void Hues(const std::vector<uint8_t>& pixels, double& level, std::array<double, 
     if (greys[l] > most) most = greys[l], level = double(l);
 }
 
-double ThreadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 // The processor time the GL's draw calls took, on the thread that draws (the only one that calls
 // them), until the last swap.
 double inDrawCalls = 0;
@@ -209,12 +205,11 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
     }
   }
   if (next != nullptr) next(window);
-  timespec now{}, used{};
+  timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
   const double drawing = ThreadSeconds();
   swap[0] = double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-  swap[1] = double(used.tv_sec) + double(used.tv_nsec) * 1e-9;
+  swap[1] = ProcessSeconds();
   if (count == 11) {
     swap[2] = drawing;
     swap[10] = inDrawCalls;
