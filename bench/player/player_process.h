@@ -53,14 +53,14 @@ struct PlayerRun {
   std::string said;  // what it wrote on stderr
 };
 
-// Two processors of those the benchmark may run on, for the player.
-inline cpu_set_t TwoProcessors() {
-  cpu_set_t allowed, two;
-  CPU_ZERO(&two);
-  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return two;
-  for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
-    if (CPU_ISSET(cpu, &allowed)) CPU_SET(cpu, &two), ++taken;
-  return two;
+// The first `count` processors of those the benchmark may run on, for the player.
+inline cpu_set_t FirstProcessors(int count) {
+  cpu_set_t allowed, first;
+  CPU_ZERO(&first);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return first;
+  for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; ++cpu)
+    if (CPU_ISSET(cpu, &allowed)) CPU_SET(cpu, &first), ++taken;
+  return first;
 }
 
 // The peak resident size of a running process in KiB; -1 when it cannot be read.
@@ -75,18 +75,24 @@ inline long PeakKiB(pid_t process) {
 // Starts `program` on `project` in a process of its own, pinned to two processors, each of its
 // swaps written to the write end `swaps[1]` of a pipe (which this closes here) by the preloaded
 // clock, with the frame's pixels when `pixels` is set (SWAP_CLOCK_PIXELS), its stderr into the
-// file `said` when one is named. Its id; -1, with the pipe closed, when it cannot be started.
+// file `said` when one is named. With `processors` above 0 the player runs on that many, with as
+// many rasteriser threads, whatever LP_NUM_THREADS says. Its id; -1, with the pipe closed, when it
+// cannot be started.
 inline pid_t StartPlayerProcess(const std::string& program, const std::filesystem::path& project,
                                 const int (&swaps)[2], bool pixels = false,
-                                const std::filesystem::path& said = {}) {
-  const cpu_set_t processors = TwoProcessors();
+                                const std::filesystem::path& said = {}, int processorCount = 0) {
+  const cpu_set_t processors = FirstProcessors(processorCount > 0 ? processorCount : 2);
   const pid_t child = fork();
   if (child == 0) {
     close(swaps[0]);
     setenv("SWAP_CLOCK_FD", std::to_string(swaps[1]).c_str(), 1);
     if (pixels) setenv("SWAP_CLOCK_PIXELS", "1", 1);
     setenv("LD_PRELOAD", SWAP_CLOCK_LIBRARY, 1);
-    setenv("LP_NUM_THREADS", "2", 0);
+    if (processorCount > 0) {
+      setenv("LP_NUM_THREADS", std::to_string(processorCount).c_str(), 1);
+    } else {
+      setenv("LP_NUM_THREADS", "2", 0);
+    }
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     // The display's own driver, whatever the other benchmarks chose.
     unsetenv("SDL_VIDEODRIVER");

@@ -751,8 +751,8 @@ std::optional<Watched> Watch(const std::string& program, const fs::path& project
     }
     pollfd wait{swaps[0], POLLIN, 0};
     if (poll(&wait, 1, 2) > 0) {
-      double swap[11] = {};
-      const ssize_t size = ssize_t((options.hues ? 11 : options.pixels ? 4 : 2) * sizeof(double));
+      double swap[12] = {};
+      const ssize_t size = ssize_t((options.hues ? 12 : options.pixels ? 4 : 2) * sizeof(double));
       if (read(swaps[0], swap, size_t(size)) != size) break;  // the player ended
       if (options.hues) {
         HueFrame frame{swap[0] - start, swap[1], swap[2], swap[10], int(swap[3]), {}};

@@ -8,6 +8,12 @@
 // - stripe tree: a node tree that asks for 131,072 particles, each with a fractal line of 5 levels
 //   and a random line of 32 segments (AddTreeBombSlide). Goals: a first frame within 3 s, a peak
 //   within the demo's + 300 MiB.
+// - changes/<show>/<n> cores: three-slide ordinary shows (MakeOrdinaryShow, two seeds, the
+//   heavy slide first, in the middle and last), each played on one and on two processors until
+//   every slide has come. For each change, change<k>_<slide>_ms is the longest time between two
+//   frames about the change into that slide and own<k>_<slide>_ms the slide's own frame. Goals:
+//   on two processors no change longer than its slide's own frame + 100 ms; on one, no change
+//   longer than the --before player's on the same show (most_x_before).
 // first_ms is the time from the start of the process to its first swap, the median of --runs
 // runs; peak_MiB the peak resident size over them (the first plays for --play_seconds). A project
 // that misses a goal with the player built here is labelled with it, stderr names it at the end
@@ -15,19 +21,27 @@
 //
 //   slide_life_bench [--play_seconds=10] [--runs=3] [--player=PATH] [--before=PATH]
 //                    [benchmark flags]
+// With DUMP_FRAMES set, each frame a show drew is printed to stderr (time, drawing, brightness).
 #include <benchmark/benchmark.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "demo_variants.h"
 #include "player/entry/program_class_lists.h"
 #include "player_bench_main.h"
+#include "slide_changes.h"
 #include "tools/project_writer/butterfly_bomb.h"
 #include "tools/project_writer/project_builder.h"
 #include "tools/project_writer/tree_bomb.h"
@@ -38,6 +52,7 @@ constexpr double kPeakAboveDemoGoalMiB = 300;
 
 double playSeconds = 10;
 int runs = 3;
+constexpr int showSeeds = 2;
 std::string playerProgram = SCENE_PLAYER_PROGRAM;
 std::string beforeProgram;
 std::filesystem::path folder;
@@ -106,6 +121,132 @@ void Play(benchmark::State& state, const Case& c, const std::filesystem::path& p
   failures.push_back(c.name + ": goal missed:" + missed);
 }
 
+// ---- slide changes ----
+
+// The time a change may take on two processors past the new slide's own frame.
+constexpr double kChangeGoalSeconds = 0.1;
+// The longest a show plays after its first frame: until its slides have all come once again.
+constexpr double kShowSeconds = 45;
+
+struct ShowPlay {
+  std::vector<LitFrame> frames;
+  long peakKiB = 0;
+};
+
+// Plays `project` on `program` on `processors` processors, each frame seen by the swap clock with
+// its brightness, until `changes` slide changes of a show of `slides` are seen or `seconds` after
+// its first frame; nothing when no frame showed.
+std::optional<ShowPlay> PlayShow(const std::string& program, const std::filesystem::path& project,
+                                 int processors, int slides, size_t changes, double seconds) {
+  int swaps[2];
+  if (pipe(swaps) != 0) return std::nullopt;
+  const double start = MonotonicSeconds();
+  setenv("SWAP_CLOCK_PIXELS", "hues", 1);
+  const pid_t child = StartPlayerProcess(program, project, swaps, false, {}, processors);
+  unsetenv("SWAP_CLOCK_PIXELS");
+  if (child < 0) return std::nullopt;
+  ShowPlay play;
+  for (;;) {
+    const double now = MonotonicSeconds() - start;
+    const double end = play.frames.empty() ? 120 : play.frames.front().at + seconds;
+    if (now >= end) break;
+    pollfd wait{swaps[0], POLLIN, 0};
+    if (poll(&wait, 1, int((end - now) * 1000) + 1) <= 0) continue;
+    double swap[12] = {};
+    if (read(swaps[0], swap, sizeof swap) != sizeof swap) break;  // the player ended
+    play.frames.push_back({swap[0] - start, swap[2], swap[11]});
+    if (SeeChanges(play.frames, slides).size() >= changes) break;
+  }
+  play.peakKiB = PeakKiB(child);
+  kill(child, SIGTERM);
+  close(swaps[0]);
+  waitpid(child, nullptr, 0);
+  if (play.frames.empty()) return std::nullopt;
+  return play;
+}
+
+// An ordinary show: slide `heavy` of three heavy (MakeOrdinaryShow).
+struct OrdinaryShow {
+  std::string name;
+  std::filesystem::path project;
+};
+
+OrdinaryShow WriteOrdinaryShow(uint32_t seed, size_t heavy) {
+  static const char* const kAt[] = {"first", "middle", "last"};
+  OrdinaryShow show;
+  show.name = "heavy " + std::string(kAt[heavy]) + " " + std::to_string(seed);
+  const OrdinaryOptions options{.folder = folder};
+  OrdinaryScene scene;
+  const std::vector<uint8_t> bytes = WriteDemoVariant(
+      [&](DS_SlideShow_Light& root) { scene = MakeOrdinaryShow(root, seed, heavy, options); });
+  show.project = folder / ("show_" + std::to_string(seed) + "_" + kAt[heavy] + ".prj");
+  const auto write = [](const std::filesystem::path& path, const std::vector<uint8_t>& data) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+  };
+  write(show.project, bytes);
+  for (const OutsideFile& file : scene.files)
+    write(file.path, file.bytes);
+  std::fprintf(stderr, "%s: %s\n", show.name.c_str(), scene.Describe().c_str());
+  return show;
+}
+
+// Each change's longest time between frames, by the show, the processors and the change's place.
+std::map<std::string, std::vector<double>> beforeChanges;
+
+// Plays a show and reports each change: into_<n>_ms, the longest time between frames about the
+// change into slide n (n from 0, the show's first changes), own_<n>_ms the new slide's own frame.
+// Goals for the player built here: on two processors each change within its slide's own frame and
+// kChangeGoalSeconds; on one, no change longer than the --before player's.
+void PlayChanges(benchmark::State& state, const OrdinaryShow& show, int processors, bool before) {
+  const std::string key = show.name + "/" + std::to_string(processors);
+  std::optional<ShowPlay> play;
+  for (auto _ : state) {
+    play = PlayShow(before ? beforeProgram : playerProgram, show.project, processors,
+                    kOrdinaryShowSlides, kOrdinaryShowSlides, kShowSeconds);
+    if (!play) {
+      state.SkipWithError("the player showed no frame");
+      return;
+    }
+    state.SetIterationTime(play->frames.back().at - play->frames.front().at);
+  }
+  const std::vector<SlideChange> changes = SeeChanges(play->frames, kOrdinaryShowSlides);
+  if (std::getenv("DUMP_FRAMES") != nullptr)
+    for (const LitFrame& f : play->frames)
+      std::fprintf(stderr, "%s %d %s: %.3f %.3f %.1f\n", show.name.c_str(), processors,
+                   before ? "before" : "main", f.at, f.drawing, f.light);
+  std::vector<double> longest;
+  double overOwn = 0;
+  for (size_t k = 0; k < changes.size(); ++k) {
+    const SlideChange& c = changes[k];
+    const std::string n = std::to_string(k + 1) + "_" + std::to_string(c.slide);
+    state.counters["change" + n + "_ms"] = c.longest * 1e3;
+    state.counters["own" + n + "_ms"] = c.own * 1e3;
+    longest.push_back(c.longest);
+    overOwn = std::max(overOwn, c.longest - c.own);
+  }
+  state.counters["changes"] = double(changes.size());
+  state.counters["most_over_own_ms"] = overOwn * 1e3;
+  state.counters["peak_MiB"] = double(play->peakKiB) / 1024;
+  if (before) {
+    beforeChanges[key] = longest;
+    return;
+  }
+  std::string missed;
+  if (changes.size() < kOrdinaryShowSlides) missed += " changes seen";
+  if (processors >= 2 && overOwn > kChangeGoalSeconds) missed += " change past its own frame";
+  if (const auto was = beforeChanges.find(key); processors == 1 && was != beforeChanges.end()) {
+    double most = 0;
+    for (size_t k = 0; k < std::min(longest.size(), was->second.size()); ++k)
+      if (was->second[k] > 0) most = std::max(most, longest[k] / was->second[k]);
+    state.counters["most_x_before"] = most;
+    if (most > 1) missed += " change longer than before";
+  }
+  if (missed.empty()) return;
+  state.SetLabel("GOAL MISSED:" + missed);
+  failures.push_back(show.name + " on " + std::to_string(processors) + ": goal missed:" + missed);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,5 +277,21 @@ int main(int argc, char** argv) {
           [&c, project, before](benchmark::State& state) { Play(state, c, project, before); }));
     }
   }
+  std::vector<OrdinaryShow> shows;
+  for (uint32_t seed = 1; seed <= uint32_t(showSeeds); ++seed)
+    for (size_t heavy = 0; heavy < kOrdinaryShowSlides; ++heavy)
+      shows.push_back(WriteOrdinaryShow(seed, heavy));
+  for (const OrdinaryShow& show : shows)
+    for (const int processors : {2, 1})
+      for (const bool before : {true, false}) {
+        if (before && beforeProgram.empty()) continue;
+        const std::string name = "changes/" + show.name + "/" + std::to_string(processors) +
+                                 (processors == 1 ? " core" : " cores") +
+                                 (before ? " (before)" : "");
+        configure(benchmark::RegisterBenchmark(
+            name.c_str(), [&show, processors, before](benchmark::State& state) {
+              PlayChanges(state, show, processors, before);
+            }));
+      }
   return RunPlayerBench(folder, failures);
 }

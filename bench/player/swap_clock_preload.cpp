@@ -6,13 +6,14 @@
 // in each direction of the frame before it is swapped: the commonest colour that is no grey
 // (0xRRGGBB: a slide's coloured background) and how many pixels are grey but not black (a white
 // picture drawn over it, lit or not), so that a benchmark sees what the frame shows. With
-// SWAP_CLOCK_PIXELS=hues, eight doubles follow the time and the processor time instead: the
+// SWAP_CLOCK_PIXELS=hues, ten doubles follow the time and the processor time instead: the
 // drawing thread's processor time until then, the commonest level of the grey pixels that are
 // not black (a slide's grey background), and how many pixels fall in each sixth of the circle of
 // hues, from red on, that are clearly coloured (pictures and models of the colours a benchmark
 // gave them, lit or not); then the drawing thread's processor time inside GL draw calls until
 // then, so that a benchmark tells the player's own work in a frame from what drawing the
-// triangles costs the GL, which varies with what is on screen.
+// triangles costs the GL, which varies with what is on screen; and last the mean of the sampled
+// pixels' brightest channels (0 to 255), in which a slide change shows as the fade's black.
 #include <SDL2/SDL_opengl.h>
 #include <SDL2/SDL_video.h>
 #include <dlfcn.h>
@@ -122,13 +123,16 @@ void Colours(const std::vector<uint8_t>& pixels, double& common, double& grey) {
 }
 
 // The commonest level of the sampled grey pixels that are not black (-1: none), and how many
-// pixels are clearly coloured in each sixth of the circle of hues.
-void Hues(const std::vector<uint8_t>& pixels, double& level, std::array<double, 6>& hues) {
+// pixels are clearly coloured in each sixth of the circle of hues, and their mean brightness.
+void Hues(const std::vector<uint8_t>& pixels, double& level, std::array<double, 6>& hues,
+          double& light) {
   std::array<int, 256> greys{};
   hues.fill(0);
+  double brightest = 0;
   for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
     const int r = pixels[i], g = pixels[i + 1], b = pixels[i + 2];
     const int low = std::min({r, g, b}), high = std::max({r, g, b});
+    brightest += high;
     if (high - low <= 2) {
       if (high > 8) ++greys[size_t(high)];
       continue;
@@ -140,6 +144,7 @@ void Hues(const std::vector<uint8_t>& pixels, double& level, std::array<double, 
     if (hue < 0) hue += 6;
     hues[size_t(hue + 0.5) % 6] += 1;
   }
+  light = pixels.empty() ? 0 : brightest / double(pixels.size() / 4);
   level = -1;
   int most = 0;
   for (size_t l = 0; l < greys.size(); ++l)
@@ -190,7 +195,7 @@ extern "C" void* SDL_GL_GetProcAddress(const char* name) {
 
 extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
   static const auto next = reinterpret_cast<SwapWindow>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
-  double swap[11] = {};
+  double swap[12] = {};
   size_t count = 2;
   if (ClockFd() >= 0 && ReadsPixels() != Pixels::None) {
     const std::vector<uint8_t> pixels = SamplePixels(window);
@@ -199,9 +204,9 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
       count = 4;
     } else {
       std::array<double, 6> hues{};
-      Hues(pixels, swap[3], hues);
+      Hues(pixels, swap[3], hues, swap[11]);
       std::copy(hues.begin(), hues.end(), swap + 4);
-      count = 11;
+      count = 12;
     }
   }
   if (next != nullptr) next(window);
@@ -210,7 +215,7 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
   const double drawing = ThreadSeconds();
   swap[0] = double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
   swap[1] = ProcessSeconds();
-  if (count == 11) {
+  if (count == 12) {
     swap[2] = drawing;
     swap[10] = inDrawCalls;
   }

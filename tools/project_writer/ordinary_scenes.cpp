@@ -320,6 +320,60 @@ SlideMaking FirstSlide(DemoPool& demo, Draws& draws, uint32_t sheetFaces) {
   return making;
 }
 
+// Puts a torus of `faces` faces at `at`: `copies` drifting copies, or the bodies of as many
+// butterflies. `name` names its file.
+void PlaceTorus(const DemoPool& demo, SlideMaking& making, size_t at, uint32_t faces,
+                uint32_t copies, bool butterflies, const std::string& name) {
+  const std::string note =
+      "a torus of " + std::to_string(faces) + " faces, " + std::to_string(copies) + " copies";
+  if (butterflies && demo.butterfly != nullptr) {
+    std::unique_ptr<DS_3D_Obj_Ctrl> model = demo.butterfly->Clone();
+    auto* body = static_cast<DS_ButterflyConstructor*>(model.get());
+    body->guid = GUID::Create();
+    body->count.RawValue() = copies;
+    const zkw_string file = FromUtf8(name + "_torus.x");
+    body->bodyMesh = DS_MeshFile(file, 1);
+    ResourceDataRecord mesh;
+    mesh.path = file;
+    mesh.bytes = TorusMesh(faces, kBodyTorusRadius);
+    StoreRecords(body->bodyMesh.Key(), {std::move(mesh)});
+    making.added.push_back(model.get());
+    making.torus = true;
+    making.Insert(at, std::move(model), note);
+  } else if (demo.drifting != nullptr) {
+    auto model = std::make_unique<DS_3D_in_2D_array_Constructor>(*demo.drifting);
+    model->guid = GUID::Create();
+    model->mesh.path = FromUtf8(name + "_torus.x");
+    model->mesh.bytes = TorusMesh(faces, kDriftingTorusRadius);
+    model->count.RawValue() = copies;
+    making.added.push_back(model.get());
+    making.torus = true;
+    making.Insert(at, std::move(model), note);
+  }
+}
+
+// Makes a photo of `width` x `height` the slide's picture: carried in the project, or a file of
+// its own in `options.folder` (`outside`). `name` names its file.
+void PlacePhoto(SlideMaking& making, uint32_t width, uint32_t height, bool outside,
+                uint32_t photoSeed, const std::string& name, const OrdinaryOptions& options,
+                OrdinaryScene& scene) {
+  const std::string file = name + "_photo.jpg";
+  ResourceDataRecord photo;
+  std::vector<uint8_t> bytes = PhotoJpeg(int(width), int(height), photoSeed);
+  if (outside) {
+    const std::filesystem::path path = options.folder / file;
+    photo.path = FromUtf8(path.string());
+    scene.files.push_back({path, std::move(bytes)});
+  } else {
+    photo.path = FromUtf8(file);
+    photo.bytes = std::move(bytes);
+  }
+  making.slide->renderer->backgroundLink = DS_ImageFileLink(photo.path, 1);
+  StoreRecords(making.slide->renderer->backgroundLink.Key(), {std::move(photo)});
+  making.made.photo = "a photo of " + std::to_string(width) + " x " + std::to_string(height) +
+                      (outside ? ", a file" : ", carried");
+}
+
 // What the widened corpus adds to a slide of the first: see OrdinaryCorpus. `name` names the
 // slide's files, `torus` says whether it has a torus whatever the draws say.
 void Widen(DemoPool& demo, Draws& draws, SlideMaking& making, const std::string& name, bool torus,
@@ -345,54 +399,15 @@ void Widen(DemoPool& demo, Draws& draws, SlideMaking& making, const std::string&
     const uint32_t faces = draws.Between(kOrdinaryTorusFaces[0], kOrdinaryTorusFaces[1]);
     const uint32_t copies = draws.Between(kOrdinaryTorusCopies[0], kOrdinaryTorusCopies[1]);
     const bool butterflies = draws.OneIn(2) && demo.butterfly != nullptr;
-    const std::string note =
-        "a torus of " + std::to_string(faces) + " faces, " + std::to_string(copies) + " copies";
     const size_t at = draws.Below(making.placed.size() + 1);
-    if (butterflies) {
-      std::unique_ptr<DS_3D_Obj_Ctrl> model = demo.butterfly->Clone();
-      auto* body = static_cast<DS_ButterflyConstructor*>(model.get());
-      body->guid = GUID::Create();
-      body->count.RawValue() = copies;
-      const zkw_string file = FromUtf8(name + "_torus.x");
-      body->bodyMesh = DS_MeshFile(file, 1);
-      ResourceDataRecord mesh;
-      mesh.path = file;
-      mesh.bytes = TorusMesh(faces, kBodyTorusRadius);
-      StoreRecords(body->bodyMesh.Key(), {std::move(mesh)});
-      making.added.push_back(model.get());
-      making.torus = true;
-      making.Insert(at, std::move(model), note);
-    } else if (demo.drifting != nullptr) {
-      auto model = std::make_unique<DS_3D_in_2D_array_Constructor>(*demo.drifting);
-      model->guid = GUID::Create();
-      model->mesh.path = FromUtf8(name + "_torus.x");
-      model->mesh.bytes = TorusMesh(faces, kDriftingTorusRadius);
-      model->count.RawValue() = copies;
-      making.added.push_back(model.get());
-      making.torus = true;
-      making.Insert(at, std::move(model), note);
-    }
+    PlaceTorus(demo, making, at, faces, copies, butterflies, name);
   }
   // A photo for the slide's picture, carried or a file of its own.
   if (draws.OneIn(2) && making.slide->renderer) {
     const auto [width, height] = kPhotoSizes[draws.Below(std::size(kPhotoSizes))];
     const bool outside = draws.OneIn(2);
     const uint32_t photoSeed = uint32_t(draws.Below(1u << 30));
-    const std::string file = name + "_photo.jpg";
-    ResourceDataRecord photo;
-    std::vector<uint8_t> bytes = PhotoJpeg(int(width), int(height), photoSeed);
-    if (outside) {
-      const std::filesystem::path path = options.folder / file;
-      photo.path = FromUtf8(path.string());
-      scene.files.push_back({path, std::move(bytes)});
-    } else {
-      photo.path = FromUtf8(file);
-      photo.bytes = std::move(bytes);
-    }
-    making.slide->renderer->backgroundLink = DS_ImageFileLink(photo.path, 1);
-    StoreRecords(making.slide->renderer->backgroundLink.Key(), {std::move(photo)});
-    making.made.photo = "a photo of " + std::to_string(width) + " x " + std::to_string(height) +
-                        (outside ? ", a file" : ", carried");
+    PlacePhoto(making, width, height, outside, photoSeed, name, options, scene);
   }
   // Two blurs, at times with a water or light brush drawn over them.
   if (const size_t blur = demo.BrushOf<DS_BlureFX>();
@@ -445,6 +460,68 @@ void Widen(DemoPool& demo, Draws& draws, SlideMaking& making, const std::string&
     if (first.empty()) break;
     making.Remove(first[draws.Below(first.size())]);
   }
+}
+
+// A slide of an ordinary show (MakeOrdinaryShow): the renderer's slide and objects of the pool,
+// a model, a photo and brushes, as much of each as `heavy` says. `name` names its files.
+SlideMaking ShowSlide(DemoPool& demo, Draws& draws, bool heavy, const std::string& name,
+                      const OrdinaryOptions& options, OrdinaryScene& scene) {
+  SlideMaking making;
+  making.slide = demo.TakeSlide(draws.Below(demo.kinds.size()), making.made.renderer);
+  if (!making.slide) return making;
+  const size_t objectCount = heavy ? draws.Between(8, 9) : draws.Between(6, 8);
+  for (size_t i = 0; i < objectCount && !demo.objects.empty(); ++i) {
+    const size_t at = draws.Below(demo.objects.size());
+    making.placed.push_back(std::move(demo.objects[at]));
+    demo.objects.erase(demo.objects.begin() + std::ptrdiff_t(at));
+  }
+  const size_t modelAt = draws.Below(making.placed.size() + 1);
+  if (heavy) {
+    PlaceTorus(demo, making, modelAt, kOrdinaryShowTorus[0], kOrdinaryShowTorus[1], false, name);
+  } else if (demo.drifting != nullptr) {
+    auto model = std::make_unique<DS_3D_in_2D_array_Constructor>(*demo.drifting);
+    model->guid = GUID::Create();
+    model->mesh.path = FromUtf8(name + "_sheet.x");
+    model->mesh.bytes = ModelMesh(kOrdinaryShowSheet[0]);
+    const uint32_t copies = draws.Between(1, kOrdinaryShowSheet[1]);
+    model->count.RawValue() = copies;
+    making.Insert(modelAt, std::move(model),
+                  "a sheet of " + std::to_string(kOrdinaryShowSheet[0]) + " faces, " +
+                      std::to_string(copies) + " copies");
+  }
+  if (making.slide->renderer) {
+    if (heavy) {
+      PlacePhoto(making, kOrdinaryShowPhoto[0], kOrdinaryShowPhoto[1], false,
+                 uint32_t(draws.Below(1u << 30)), name, options, scene);
+    } else {
+      const auto [width, height] = kPhotoSizes[draws.Below(std::size(kPhotoSizes))];
+      const bool outside = draws.OneIn(2);
+      PlacePhoto(making, width, height, outside, uint32_t(draws.Below(1u << 30)), name, options,
+                 scene);
+    }
+  }
+  if (demo.brushes.empty()) return making;
+  if (!heavy) {
+    const size_t brush = draws.Below(demo.brushes.size());
+    const int mode = int(draws.Below(2));
+    making.AddBrush(draws, making.placed.size(), demo.Brush(brush, mode));
+    return making;
+  }
+  // A blur with a water brush over it, and a brush over the torus.
+  if (const size_t blur = demo.BrushOf<DS_BlureFX>(); blur < demo.brushes.size()) {
+    making.AddBrush(draws, making.placed.size(), demo.Brush(blur, int(draws.Below(2))));
+    const std::vector<size_t> blurs = making.PlacesOf(
+        [](const DS_ABObj_Constructor& o) { return dynamic_cast<const DS_BlureFX*>(&o); });
+    if (const size_t water = demo.BrushOf<DS_WaterFX>(); water < demo.brushes.size())
+      making.AddBrush(draws, blurs.front(), demo.Brush(water, int(draws.Below(2))));
+  }
+  const std::vector<size_t> torus = making.PlacesOf([](const DS_ABObj_Constructor& o) {
+    return dynamic_cast<const DS_3D_in_2D_array_Constructor*>(&o) != nullptr;
+  });
+  if (!torus.empty())
+    making.AddBrush(draws, torus.front(),
+                    demo.Brush(draws.Below(demo.brushes.size()), int(draws.Below(2))));
+  return making;
 }
 
 }  // namespace
@@ -516,6 +593,29 @@ OrdinaryScene MakeOrdinaryScene(DS_SlideShow_Light& root, uint32_t seed,
   root.slides.clear();
   for (SlideMaking& making : slides) {
     making.Finish(options.seconds, fade);
+    scene.slides.push_back(std::move(making.made));
+    root.slides.push_back(making.slide);
+  }
+  return scene;
+}
+
+OrdinaryScene MakeOrdinaryShow(DS_SlideShow_Light& root, uint32_t seed, size_t heavy,
+                               const OrdinaryOptions& options) {
+  OrdinaryScene scene;
+  scene.seed = seed;
+  DemoPool demo(root);
+  Draws draws(seed ^ 0x5110e5u);
+  std::vector<SlideMaking> slides;
+  const std::string stem = "show" + std::to_string(seed) + "_" + std::to_string(heavy);
+  for (size_t s = 0; s < kOrdinaryShowSlides; ++s) {
+    SlideMaking making =
+        ShowSlide(demo, draws, s == heavy, stem + "_slide" + std::to_string(s), options, scene);
+    if (!making.slide) break;
+    slides.push_back(std::move(making));
+  }
+  root.slides.clear();
+  for (SlideMaking& making : slides) {
+    making.Finish(options.seconds, kShowFadeSeconds);
     scene.slides.push_back(std::move(making.made));
     root.slides.push_back(making.slide);
   }

@@ -81,3 +81,17 @@ OrdinaryScene MakeOrdinaryScene(DS_SlideShow_Light& root, uint32_t seed,
 
 // The faces of scene `seed`'s drifting sheet: 0 when it has none.
 uint32_t OrdinaryModelFaces(uint32_t seed);
+
+// Shows an author makes of kOrdinaryShowSlides slides, slide `heavy` of them heavy: its photo of
+// 6,000 x 4,000 carried in the project, a torus of 260,000 faces in 2 drifting copies, a blur
+// with a water brush over it and a brush over the torus (each in mode 0 or 1), beside 8 or 9
+// objects of the demo; each other slide a photo of up to 4,000 x 3,000 (carried, or a file), a
+// bent sheet of 50,000 faces in 1 to 8 copies, a brush in mode 0 or 1 and 6 to 8 objects. Each
+// slide holds `options.seconds` and fades in and out in 0.5 s; `options.corpus` plays no part. Show
+// `seed` is the same on every machine and in every build.
+inline constexpr size_t kOrdinaryShowSlides = 3;
+inline constexpr uint32_t kOrdinaryShowTorus[] = {260'000, 2};  // faces, copies
+inline constexpr uint32_t kOrdinaryShowSheet[] = {50'000, 8};   // faces, the most copies
+inline constexpr uint32_t kOrdinaryShowPhoto[] = {6'000, 4'000};
+OrdinaryScene MakeOrdinaryShow(DS_SlideShow_Light& root, uint32_t seed, size_t heavy,
+                               const OrdinaryOptions& options = {});

@@ -1,0 +1,82 @@
+#pragma once
+
+// A show's slide changes as the swap clock sees them with SWAP_CLOCK_PIXELS=hues
+// (swap_clock_preload.cpp): a timed slide fades out to black and the next one fades in from it,
+// its first frame wholly black, so each change is a run of dark frames. What a viewer sees of a
+// change is the longest time between two frames about it: the slide before held on screen while
+// the player works on the one coming. The new slide's own frame is the median time between its
+// frames after the change, up to the next one: what drawing the slide takes.
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+// A frame as the swap clock tells it.
+struct LitFrame {
+  double at = 0;       // seconds from the player's start
+  double drawing = 0;  // its drawing thread's processor seconds until then
+  double light = 0;    // the mean brightness of its pixels, 0 to 255
+};
+
+struct SlideChange {
+  int slide = 0;       // the slide that came, from 0, in the show's order
+  double at = 0;       // when its first frame showed
+  double longest = 0;  // the longest time between two frames about the change
+  double drawing = 0;  // the drawing thread's processor time in that time
+  double own = 0;      // the median time between the new slide's frames after the change
+};
+
+// The changes of a show of `slides` slides that plays them in order from the first, its first
+// frame the first slide's. A frame is dark when its brightness is at most 2 % of the show's
+// median; a change is a run of dark frames, and its time between frames runs from the frame
+// before the run to the one after it. The last change is left out where its slide showed fewer
+// than three frames before the watch ended: its slide's own frame is not known.
+inline std::vector<SlideChange> SeeChanges(const std::vector<LitFrame>& frames, int slides) {
+  std::vector<SlideChange> changes;
+  if (frames.size() < 3 || slides < 2) return changes;
+  std::vector<double> lights;
+  for (const LitFrame& frame : frames)
+    lights.push_back(frame.light);
+  std::nth_element(lights.begin(), lights.begin() + std::ptrdiff_t(lights.size() / 2),
+                   lights.end());
+  const double dark = 0.02 * lights[lights.size() / 2];
+  const auto isDark = [&](size_t i) { return frames[i].light <= dark; };
+  // The runs of dark frames after the first frame: [first, last].
+  std::vector<std::pair<size_t, size_t>> runs;
+  for (size_t i = 1; i < frames.size(); ++i) {
+    if (!isDark(i)) continue;
+    if (!runs.empty() && runs.back().second + 1 == i) {
+      runs.back().second = i;
+    } else {
+      runs.emplace_back(i, i);
+    }
+  }
+  for (size_t k = 0; k < runs.size(); ++k) {
+    const auto [first, last] = runs[k];
+    const size_t end = std::min(last + 1, frames.size() - 1);
+    SlideChange change;
+    change.slide = int((k + 1) % size_t(slides));
+    for (size_t i = first; i <= end; ++i) {
+      const double gap = frames[i].at - frames[i - 1].at;
+      if (gap > change.longest) {
+        change.longest = gap;
+        change.drawing = frames[i].drawing - frames[i - 1].drawing;
+      }
+      if (frames[i].light == 0 && change.at == 0) change.at = frames[i].at;
+    }
+    if (change.at == 0) change.at = frames[first].at;
+    // The new slide's frames: from the one after the run to the next run.
+    const size_t until = k + 1 < runs.size() ? runs[k + 1].first : frames.size();
+    std::vector<double> gaps;
+    for (size_t i = last + 2; i < until; ++i)
+      gaps.push_back(frames[i].at - frames[i - 1].at);
+    if (k + 1 == runs.size() && gaps.size() < 2) break;
+    // A slide of a frame or two: its frames after the run, up to the next change.
+    for (size_t i = last + 1; gaps.empty() && i < until; ++i)
+      gaps.push_back(frames[i].at - frames[i - 1].at);
+    if (gaps.empty()) gaps.push_back(change.longest);
+    std::nth_element(gaps.begin(), gaps.begin() + std::ptrdiff_t(gaps.size() / 2), gaps.end());
+    change.own = gaps[gaps.size() / 2];
+    changes.push_back(change);
+  }
+  return changes;
+}
