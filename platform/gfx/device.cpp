@@ -175,6 +175,7 @@ HResult Device::Initialise(SDL_Window* window, SDL_GLContext context, bool ownsC
 Device::~Device() {
   if (context_) {
     MakeCurrent();
+    inFlight_.Forget(gl_);
     for (auto& t : textures_)
       t.Reset();
     stream_.Reset();

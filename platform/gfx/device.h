@@ -25,6 +25,7 @@
 #include "platform/gfx/texture.h"
 #include "platform/gfx/triangle_summaries.h"
 #include "platform/gfx/unknown.h"
+#include "platform/gfx/work_in_flight.h"
 
 namespace gfx {
 
@@ -205,6 +206,8 @@ class Device final : public Unknown {
 
   // The frames presented so far: what counts by the frame counts a new one after each Present.
   uint64_t Presented() const { return presented_; }
+  // The fences on the drawing sent to the driver that no wait has passed yet (WorkInFlight).
+  size_t FencesInFlight() const { return inFlight_.Fences(); }
 
   // ---- frame log for tests ----
   void EnableFrameLog(bool enable);
@@ -365,6 +368,7 @@ class Device final : public Unknown {
   std::unique_ptr<FixedFunction> fixedFunction_;
   // The summed triangles of the draws that come again unchanged, priced from their transforms.
   TriangleSummaries summaries_;
+  WorkInFlight inFlight_;
 
   friend class FixedFunction;
   friend class GlCache;

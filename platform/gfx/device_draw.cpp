@@ -465,6 +465,7 @@ HResult Device::Draw(PrimitiveType type, uint32_t primitiveCount, bool indexed, 
   } else {
     gl_.DrawArrays(Mode(type), GLint(first), GLsizei(drawn));
   }
+  inFlight_.Sent(gl_, made);
 
   if (logEnabled_) {
     FrameLogEntry e;

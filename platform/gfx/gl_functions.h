@@ -95,7 +95,10 @@
   X(PFNGLREADBUFFERPROC, ReadBuffer)                             \
   X(PFNGLDRAWBUFFERPROC, DrawBuffer)                             \
   X(PFNGLREADPIXELSPROC, ReadPixels)                             \
-  X(PFNGLGETTEXIMAGEPROC, GetTexImage)
+  X(PFNGLGETTEXIMAGEPROC, GetTexImage)                           \
+  X(PFNGLFENCESYNCPROC, FenceSync)                               \
+  X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                     \
+  X(PFNGLDELETESYNCPROC, DeleteSync)
 
 namespace gfx {
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+
+#include "platform/gfx/gl_functions.h"
+
+namespace gfx {
+
+// Bounds the drawing a device has sent to the driver that the driver has not done yet. A software
+// driver bins every triangle sent before its threads rasterise it, and keeps the memory that the
+// most bins ever waiting took: frames of millions of small triangles, sent faster than they were
+// rasterised, grew the process by tens of megabytes at a time and never gave it back. A fence
+// after every kFenceTriangles triangles, and a wait for the oldest while more than kMostFences are
+// not passed, keep that bounded; the driver still bins ahead of its rasterising by that much.
+class WorkInFlight {
+ public:
+  static constexpr uint64_t kFenceTriangles = 65536;
+  static constexpr size_t kMostFences = 2;
+  // A fence past which a wait gives up, so that a driver that never signals cannot hang a frame.
+  static constexpr uint64_t kLongestWaitNs = 2'000'000'000;
+
+  // `triangles` were sent to the driver; may wait for the oldest fence (the context current).
+  void Sent(const GlFunctions& gl, uint64_t triangles);
+  // Lets every fence go without waiting (the context current, before it goes).
+  void Forget(const GlFunctions& gl);
+  // The fences not yet passed to a wait.
+  size_t Fences() const { return fences_.size(); }
+
+ private:
+  uint64_t sinceFence_ = 0;
+  std::deque<GLsync> fences_;
+};
+
+}  // namespace gfx
