@@ -45,9 +45,10 @@ void DS_DocResManager::FinishFiles() {
   Cache().WaitForMeshes();
 }
 
-void DS_DocResManager::WriteDecodedPicture() {
+void DS_DocResManager::WriteAhead() {
   storedPictures.WriteDecoded();
   Cache().Pictures().WriteDecoded();
+  Cache().MakeNearMeshBuffers();
 }
 
 void DS_DocResManager::ReleaseDeviceObjects() {

@@ -164,13 +164,15 @@ class DS_DocResManager : public DS_IOF_Item, public ZKW_DocResManagerTmp {
   // What the files asked for `slide` (its pictures and meshes) that are not ready to draw yet
   // are called: none once it can show whole.
   std::vector<std::string> LateFiles(const void* slide);
-  // Writes the pictures of the slide that shows into their textures, their decoding taken or done
-  // now, and waits until no mesh is being read and none waits to be, so that the next frame draws
-  // every picture and model the show asked for, as a machine that reads them at once would.
+  // Writes the pictures of the slide that shows and of the next into their textures, their
+  // decoding taken or done now, and waits until no mesh is being read and none waits to be, so that
+  // the next frame draws every picture and model the show asked for, as a machine that reads them
+  // at once would.
   void FinishFiles();
   // Once a frame: pictures decoded for the slides held are written into their textures, the
-  // document's stored pictures first, within what a frame writes (FileWrites).
-  void WriteDecodedPicture();
+  // document's stored pictures first, then the buffers of the meshes read for the slide that
+  // shows and the one that follows are made, within what a frame writes (FileWrites).
+  void WriteAhead();
 
   // ---- tables ----
   LinkTable<std::vector<ResourceDataRecord>> resourceRecords;

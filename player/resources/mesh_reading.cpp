@@ -235,6 +235,25 @@ std::vector<std::string> MeshReading::Late(const void* slide) const {
   return late;
 }
 
+void MeshReading::MakeNearBuffers() {
+  std::vector<std::pair<size_t, std::shared_ptr<PendingMesh>>> near;
+  {
+    const std::lock_guard lock(queue_->mutex);
+    for (const auto& [key, held] : queue_->byKey) {
+      std::shared_ptr<PendingMesh> mesh = held.lock();
+      if (!mesh || !mesh->Read()) continue;
+      if (const std::optional<size_t> place = queue_->PlaceOf(*mesh); place && *place < kNearSlides)
+        near.emplace_back(*place, std::move(mesh));
+    }
+  }
+  std::stable_sort(near.begin(), near.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [place, mesh] : near) {
+    if (FileWrites::Left() == 0) return;
+    mesh->MakeBuffers();
+  }
+}
+
 bool MeshReading::WaitForAll(std::chrono::milliseconds limit) {
   Queue& queue = *queue_;
   std::unique_lock lock(queue.mutex);

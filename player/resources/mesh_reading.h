@@ -105,6 +105,10 @@ class MeshReading {
   void ShowSlides(const ComingSlides& coming);
   // What the meshes asked for `slide` whose buffers are not whole yet are called. Device's thread.
   std::vector<std::string> Late(const void* slide) const;
+  // Makes the buffers of the meshes read for the near slides, the nearest first, within what the
+  // frame has left of the show's file writes (FileWrites), so that a slide comes with its meshes'
+  // buffers whole. Device's thread.
+  void MakeNearBuffers();
   // Waits until no mesh is being read and none waits that may be read now, `limit` at most;
   // false when the limit came first.
   [[nodiscard]] bool WaitForAll(std::chrono::milliseconds limit);

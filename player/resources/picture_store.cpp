@@ -180,11 +180,11 @@ void PictureStore::FinishDecoding() {
 }
 
 void PictureStore::FinishShowing() {
-  if (held_.empty()) return;
-  if (const auto keys = slides_.find(held_.front()); keys != slides_.end())
-    for (const LinkKey& key : keys->second)
-      for (const std::shared_ptr<ProjectPicture>& picture : Pictures(key))
-        if (picture) picture->WriteNow();
+  for (size_t at = 0; at < std::min<size_t>(held_.size(), 2); ++at)
+    if (const auto keys = slides_.find(held_[at]); keys != slides_.end())
+      for (const LinkKey& key : keys->second)
+        for (const std::shared_ptr<ProjectPicture>& picture : Pictures(key))
+          if (picture) picture->WriteNow();
 }
 
 PictureLoader& PictureStore::Loader() {

@@ -81,8 +81,8 @@ class PictureStore {
 
   // The bytes the pictures' textures hold, or their pixels decoded ahead will hold.
   size_t ResidentBytes() const;
-  // Writes the pictures of the slide that shows into their textures now, whatever a frame writes
-  // (ProjectPicture::WriteNow).
+  // Writes the pictures of the slide that shows and of the one that follows it into their
+  // textures now, whatever a frame writes (ProjectPicture::WriteNow).
   void FinishShowing();
   // Waits until no picture is being decoded and none waits to be.
   void FinishDecoding();

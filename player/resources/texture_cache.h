@@ -74,6 +74,8 @@ class TextureCache {
   void ShowSlides(const ComingSlides& coming, size_t ahead = PictureStore::AheadBytes());
   // What the meshes asked for `slide` that are not read yet are called (MeshReading::Late).
   std::vector<std::string> LateMeshes(const void* slide) const { return meshReading_.Late(slide); }
+  // MeshReading::MakeNearBuffers.
+  void MakeNearMeshBuffers() { meshReading_.MakeNearBuffers(); }
   // The pictures of named modules and picture files that GetLinkTexture made: a module's under
   // its file name and resource id, a file's under its path and kFilePictureId.
   const PictureStore& Pictures() const { return pictures_; }

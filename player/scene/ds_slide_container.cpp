@@ -1,7 +1,11 @@
 #include "player/scene/ds_slide_container.h"
 
+#include <algorithm>
+#include <chrono>
+#include <limits>
 #include <utility>
 
+#include "core/crt_rand.h"
 #include "core/registry/read_by_name.h"
 #include "core/scene/ds_abobj.h"
 #include "core/scene/zkw_render_obj.h"
@@ -116,30 +120,64 @@ void DrawSlidePass(DS_2D_Light& renderer, const RuntimeObjectList& objects) {
 }
 
 void DS_SlideContainer::Start() {
-  if (started_) return;
+  StartSome(std::numeric_limits<double>::infinity());
+}
+
+bool DS_SlideContainer::StartSome(double seconds) {
+  if (started_) return true;
+  const auto end =
+      std::chrono::steady_clock::now() + std::chrono::duration<double>(std::min(seconds, 3600.0));
+  // A slide made in steps draws its random numbers from a sequence of its own, which starts far
+  // past the thread's where its making begins: what it makes does not depend on where its steps
+  // end, nor what the slide that shows draws on its making, so that a show plays alike each time.
+  // A slide made at once draws from the thread's sequence.
+  const uint32_t thread = crt_rand_state();
+  if (!makingRand_ && seconds < std::numeric_limits<double>::infinity()) {
+    crt_rand_discard(kMakingRandOffset);
+    makingRand_ = crt_rand_state();
+  }
+  if (makingRand_) crt_srand(*makingRand_);
+  const auto backToTheThreadsSequence = [&] {
+    if (!makingRand_) return;
+    makingRand_ = crt_rand_state();
+    crt_srand(thread);
+  };
   const AskingSlide asking(this);
   const SlideBudgetScope budget(budget_);
-  if (DS_SafePtr<DS_2D_Light> r = renderer; r && !rendererPrepared_) {
-    PrepareSlideRenderer(*r);
-    rendererPrepared_ = true;
-  }
-  // Made, should it fail half way, or not at all.
-  started_ = true;
+  // The descriptions, then the extra ones: madeUpTo_ counts through both. A slide that fails half
+  // way is not made at all.
+  const size_t all = savedObjects.size() + savedExtraObjects.size();
   try {
-    RuntimeObjectsByGuid made;
-    for (const auto& d : savedObjects)
-      if (d) d->GetOrCreateRuntimeObject(objects, made);
-    for (const auto& object : objects)
-      if (object) object->BindTiming();
-    for (const auto& d : savedExtraObjects) {
-      if (!d) continue;
-      DS_SafePtr<ZKW_RenderObj> object(d->CreateRuntimeObject());
-      if (object) extraObjects.push_back(std::move(object));
+    if (DS_SafePtr<DS_2D_Light> r = renderer; r && !rendererPrepared_) {
+      PrepareSlideRenderer(*r);
+      rendererPrepared_ = true;
     }
+    do {
+      if (madeUpTo_ < savedObjects.size()) {
+        if (const auto& d = savedObjects[madeUpTo_]) d->GetOrCreateRuntimeObject(objects, made_);
+        // The objects' timings bind once they are all made.
+        if (madeUpTo_ + 1 == savedObjects.size())
+          for (const auto& object : objects)
+            if (object) object->BindTiming();
+      } else if (madeUpTo_ < all) {
+        if (const auto& d = savedExtraObjects[madeUpTo_ - savedObjects.size()]) {
+          DS_SafePtr<ZKW_RenderObj> object(d->CreateRuntimeObject());
+          if (object) extraObjects.push_back(std::move(object));
+        }
+      }
+      ++madeUpTo_;
+    } while (madeUpTo_ < all && std::chrono::steady_clock::now() < end);
+    backToTheThreadsSequence();
+    if (madeUpTo_ < all) return false;
+    started_ = true;
+    made_.clear();
+    makingRand_.reset();
   } catch (...) {
+    backToTheThreadsSequence();
     Release();
     throw;
   }
+  return true;
 }
 
 void DS_SlideContainer::AskAhead(std::vector<std::shared_ptr<const void>>& holds) const {
@@ -153,6 +191,9 @@ void DS_SlideContainer::AskAhead(std::vector<std::shared_ptr<const void>>& holds
 
 void DS_SlideContainer::Release() {
   started_ = false;
+  madeUpTo_ = 0;
+  made_.clear();
+  makingRand_.reset();
   // Taken out first: an object that goes finds the slide's lists as they will be.
   const RuntimeObjectList gone = std::exchange(objects, {});
   const RuntimeObjectList extraGone = std::exchange(extraObjects, {});

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/ds_safe_ptr.h"
@@ -47,6 +48,10 @@ class DS_SlideContainer : public DS_IOF_Item {
   // (slide_budget.h). The descriptions stay. What the objects ask of the document is the
   // slide's (AskingSlide).
   void Start();
+  // Start in steps: makes the renderer, then the objects described and the extra objects, one
+  // after the other, until `seconds` have passed (one at least); answers whether the slide is
+  // made. A slide made so is as one that Start made; Start finishes one made in part.
+  bool StartSome(double seconds);
   // Gives back what Start made of the objects: the run-time objects and extra objects go, with
   // every copy they hold; the descriptions and the renderer stay, and Start makes them again.
   void Release();
@@ -94,6 +99,14 @@ class DS_SlideContainer : public DS_IOF_Item {
   std::shared_ptr<TreeParticleCount> treeParticles_ = std::make_shared<TreeParticleCount>(budget_);
   bool rendererPrepared_ = false;
   bool started_ = false;
+  // Of a slide made in steps (StartSome): the descriptions made so far and the objects they made
+  // by GUID, which the ones after them share.
+  size_t madeUpTo_ = 0;
+  RuntimeObjectsByGuid made_;
+  // Its random sequence's state between steps (StartSome), and how far past the thread's it
+  // starts.
+  std::optional<uint32_t> makingRand_;
+  static constexpr uint64_t kMakingRandOffset = uint64_t(1) << 31;
 };
 
 // The renderer's part of a slide's life, which the scene root and the slide do through these, and

@@ -95,6 +95,10 @@ void DS_SlideShow_Light::Update(double time) {
       float fadeIn = slide->fadeIn.Value();
       float hold = slide->hold.Value();
       float fadeOut = slide->fadeOut.Value();
+      // While the next slide's files are late, the slide's time stays at its fade-out's start.
+      if (mode != DS_SlideContainer::kStays && time - slideStart > fadeIn + hold &&
+          WaitsForNext(time))
+        slideStart = time - double(fadeIn + hold);
       if (mode != DS_SlideContainer::kStays && time - slideStart > (fadeOut + hold) + fadeIn) {
         if (DS_SafePtr<DS_2D_Light> r = currentSlide->renderer) r->PopView();
         currentSlide->SetObjectsActive(false);
@@ -113,7 +117,7 @@ void DS_SlideShow_Light::Update(double time) {
       float alpha = 0.0f;
       if (fadeIn > e) {
         alpha = static_cast<float>((fadeIn - e) / fadeIn);
-      } else if (mode != DS_SlideContainer::kStays && e > fadeIn + hold) {
+      } else if (mode != DS_SlideContainer::kStays && e > fadeIn + hold && !waitingForNext_) {
         alpha = static_cast<float>((e - (fadeIn + hold)) / fadeOut);
       }
       SetFade(alpha);
@@ -137,6 +141,7 @@ void DS_SlideShow_Light::Update(double time) {
     fadeAlpha_ = 0.0f;
   }
 
+  MakeFollowerSome();
   const float e = static_cast<float>(time - slideStart);
   DS_SafePtr<DS_SlideContainer> slide = currentSlide;
   if (DS_SafePtr<DS_2D_Light> r = slide->renderer) r->Update(e);
@@ -147,7 +152,21 @@ void DS_SlideShow_Light::Update(double time) {
   }
 }
 
+bool DS_SlideShow_Light::WaitsForNext(double time) {
+  waitingForNext_ = false;
+  if (fadingOut_) return false;
+  const DS_SlideContainer* next = slides[NextPlayable(nextSlide)].Get();
+  DS_DocResManager* document = CurrentDocument();
+  if (next != currentSlide.Get() && document != nullptr && !document->LateFiles(next).empty()) {
+    if (!nextWaitFrom_) nextWaitFrom_ = time;
+    waitingForNext_ = time - *nextWaitFrom_ < kLongestHold;
+  }
+  fadingOut_ = !waitingForNext_;
+  return waitingForNext_;
+}
+
 bool DS_SlideShow_Light::Holding() {
+  if (waitingForNext_) return true;
   if (!firstFrameDue_ || holdOver_ || !currentSlide) return false;
   DS_DocResManager* document = CurrentDocument();
   if (document == nullptr) return false;
@@ -220,8 +239,13 @@ void DS_SlideShow_Light::RestartSlide() {
   if (!slide) return;
   firstFrameDue_ = true;
   firstFrameAt_.reset();
-  restartedAt_ = currentTime;
+  // The wait of the slide before for this one's files counts in its wait.
+  restartedAt_ = nextWaitFrom_.value_or(currentTime);
   holdOver_ = false;
+  followerMade_ = false;
+  nextWaitFrom_.reset();
+  waitingForNext_ = false;
+  fadingOut_ = false;
   slideStart = currentTime - firstFrameOffset_;
   const ComingSlides coming = Coming();
   MakeComingSlides(coming);
@@ -282,7 +306,13 @@ ComingSlides DS_SlideShow_Light::ComingFrom(const DS_SlideContainer* showing, si
 void DS_SlideShow_Light::MakeFirstSlides() {
   const size_t first = NextPlayable(0);
   if (first == slides.size()) return;
-  MakeComingSlides(ComingFrom(slides[first].Get(), first + 1 < slides.size() ? first + 1 : 0));
+  const ComingSlides coming =
+      ComingFrom(slides[first].Get(), first + 1 < slides.size() ? first + 1 : 0);
+  MakeComingSlides(coming);
+  for (auto at = coming.begin();
+       at != coming.begin() + ptrdiff_t(std::min(coming.size(), kMadeSlides)); ++at)
+    for (const auto& slide : slides)
+      if (slide.Get() == at->slide) slide->Start();
 }
 
 void DS_SlideShow_Light::MakeComingSlides(const ComingSlides& coming) {
@@ -300,16 +330,36 @@ void DS_SlideShow_Light::MakeComingSlides(const ComingSlides& coming) {
     slide->Release();
   }
   if (released) ReturnFreedMemoryToTheSystem();
-  for (auto at = coming.begin(); at != made; ++at)
-    for (const auto& slide : slides)
-      if (slide.Get() == at->slide && !slide->Started()) slide->Start();
+  // The slide that shows is made now; the one that follows it is made in steps once this one's
+  // first frame has shown (MakeFollowerSome).
+  for (const auto& slide : slides)
+    if (!coming.empty() && slide.Get() == coming.front().slide) slide->Start();
+}
+
+void DS_SlideShow_Light::MakeFollowerSome() {
+  if (followerMade_ || firstFrameDue_ || !currentSlide) return;
+  const ComingSlides coming = Coming();
+  followerMade_ = true;
+  if (coming.size() < kMadeSlides) return;
+  for (const auto& slide : slides)
+    if (slide && slide.Get() == coming[kMadeSlides - 1].slide && !slide->Started()) {
+      followerMade_ = slide->StartSome(kMakingStep);
+      // Made, it holds what its objects asked for themselves.
+      if (followerMade_) askedAhead_.erase(slide.Get());
+      // What the slide that shows finds by a GUID stays its own, and it draws in its own view
+      // and device state, which the making of the other's renderer and objects set.
+      currentSlide->FindItsOwnObjectsFirst();
+      ResetRenderer(0);
+    }
 }
 
 void DS_SlideShow_Light::AskAhead(const ComingSlides& coming) {
   std::map<const void*, std::vector<std::shared_ptr<const void>>> asked;
-  for (size_t at = kMadeSlides; at < coming.size() && coming[at].showsIn <= kAskAheadSeconds;
-       ++at) {
+  for (size_t at = 1; at < coming.size() && coming[at].showsIn <= kAskAheadSeconds; ++at) {
     const void* comingSlide = coming[at].slide;
+    // A slide made holds what its objects asked for themselves; the one that follows asks ahead
+    // until it is made.
+    if (static_cast<const DS_SlideContainer*>(comingSlide)->Started()) continue;
     if (auto kept = askedAhead_.find(comingSlide); kept != askedAhead_.end()) {
       asked.insert(askedAhead_.extract(kept));
       continue;
@@ -341,6 +391,8 @@ void DS_SlideShow_Light::JumpTo(unsigned index) {
   currentSlide = slides[index];
   nextSlide = index + 1 < slides.size() ? index + 1 : 0;
   firstFrameOffset_ = 0;
+  // A wait for the files of the slide that was next does not count for the slide jumped to.
+  nextWaitFrom_.reset();
   RestartSlide();
 }
 

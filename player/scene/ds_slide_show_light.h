@@ -84,6 +84,9 @@ class DS_SlideShow_Light : public DS_IOF_Item {
 
   // The slides made at once: the one that shows and the one that follows it.
   static constexpr size_t kMadeSlides = 2;
+  // The time an update gives to making the slide that follows (at least one object a step), so
+  // that no frame makes a whole slide.
+  static constexpr double kMakingStep = 0.004;
   // The slides after those that shows within this many seconds ask ahead for what takes long to
   // read (DS_SlideContainer::AskAhead), so that it is read by the time they show.
   static constexpr double kAskAheadSeconds = 120;
@@ -91,11 +94,13 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   // The overlay's alpha: 0 shows the slide, 1 hides it in black.
   float FadeAlpha() const { return fadeAlpha_; }
 
-  // The longest a slide's first frame waits for its files.
+  // The longest a slide change waits for the files of the slide that comes.
   static constexpr double kLongestHold = 10;
-  // Whether the current slide's first frame waits for its files now: they are not all ready, and
-  // it has waited less than kLongestHold. The call that finds it has waited that long says what
-  // was late, in one line.
+  // Whether the show waits for files now, drawing nothing, so that the last frame drawn stays on
+  // screen: the slide that shows has come to its fade-out while the next slide's files are not
+  // all ready (its last whole frame stays), or the current slide's first frame waits for its
+  // own. A change waits kLongestHold at most in all; the call that finds it has waited that long
+  // says what was late, in one line.
   bool Holding();
 
   DS_SafePtr<DS_SlideContainer> currentSlide;
@@ -115,8 +120,11 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   size_t NextPlayable(size_t from) const;
   // The slides coming when `showing` shows and the slide after it is looked for from `next` on.
   ComingSlides ComingFrom(const DS_SlideContainer* showing, size_t next) const;
-  // The first kMadeSlides of `coming` are made, every other slide lets its objects go.
+  // The first of `coming` is made, every slide past its first kMadeSlides lets its objects go.
   void MakeComingSlides(const ComingSlides& coming);
+  // Once the current slide's first frame has shown, each update makes the slide that follows it
+  // for kMakingStep seconds (DS_SlideContainer::StartSome), until it is made.
+  void MakeFollowerSome();
   // The slides of `coming` after those made that show within kAskAheadSeconds ask ahead; the
   // others let what they asked ahead go.
   void AskAhead(const ComingSlides& coming);
@@ -136,9 +144,20 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   double firstFrameOffset_ = 0;
   // The time of the update before the current slide's first frame, until the next update.
   std::optional<double> firstFrameAt_;
-  // When the current slide restarted, and whether its wait for its files is over.
+  // The next slide's files are late: the slide that shows waits before its fade-out, its time
+  // held at the fade-out's start (Update). False once the fade-out has begun.
+  bool WaitsForNext(double time);
+  // When the current slide's wait for its files began (its restart, or the wait of the slide
+  // before it for them), and whether that wait is over.
   double restartedAt_ = 0;
   bool holdOver_ = false;
+  // When the slide that shows began waiting for the next slide's files before its fade-out;
+  // whether it waits now, and whether its fade-out has begun (it waits no more).
+  std::optional<double> nextWaitFrom_;
+  bool waitingForNext_ = false;
+  bool fadingOut_ = false;
+  // The slide that follows the current one is made (MakeFollowerSome).
+  bool followerMade_ = false;
   // What the slides not made asked ahead, by slide.
   std::map<const void*, std::vector<std::shared_ptr<const void>>> askedAhead_;
 };

@@ -177,7 +177,7 @@ void PlayerFrameMove(double time) {
   FileWrites::NextFrame();
   if (player.scene) player.scene->Update(time);
   // What a slide change draws is written before it comes, a few megabytes a frame.
-  if (DS_DocResManager* document = CurrentDocument()) document->WriteDecodedPicture();
+  if (DS_DocResManager* document = CurrentDocument()) document->WriteAhead();
   // While a slide's first frame waits for its files, the last frame drawn stays on screen and
   // the frames cost the reading nothing.
   app::DXUTPauseRendering(player.scene && player.scene->Holding());

@@ -49,7 +49,7 @@ TEST_F(SlideFiles, AJumpDrawsItsSlidesModelsFromItsFirstFrame) {
   for (;;) {
     FileWrites::NextFrame();
     scene.Update(1.0);
-    CurrentDocument()->WriteDecodedPicture();
+    CurrentDocument()->WriteAhead();
     if (!scene.Holding()) break;
     ASSERT_LT(std::chrono::steady_clock::now(), hang) << "the garden's files are never ready";
     std::this_thread::sleep_for(1ms);

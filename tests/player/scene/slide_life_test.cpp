@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "bench/resident_size.h"
@@ -19,6 +20,7 @@ struct ProbeSlide {
   bool shared = false;
   int mode = 0;
   float hold = 0.5f;
+  int32_t value = 0;  // of each probe
 };
 
 class SlideLifeTest : public SceneTest {
@@ -35,6 +37,7 @@ class SlideLifeTest : public SceneTest {
       for (int i = 0; i < spec.probes; ++i) {
         auto probe = std::make_unique<ProbeDescription>();
         if (spec.shared) probe->guid = kShared;
+        probe->value = spec.value;
         slide.savedObjects.push_back(std::move(probe));
       }
       slide.savedExtraObjects.push_back(std::make_unique<ProbeDescription>());
@@ -65,8 +68,9 @@ class SlideLifeTest : public SceneTest {
 };
 
 // However long the show, the slide that shows and the one that follows it are made, the others
-// hold no object: each slide change makes the new follower and lets the slide left go with every
-// object it made. A slide shows the objects made for it before it showed.
+// hold no object: each slide change lets the slide left go with every object it made, and the
+// frames after the new slide's first make the new follower. A slide shows the objects made for it
+// before it showed.
 TEST_F(SlideLifeTest, TheSlideThatShowsAndTheOneAfterItAreMadeTheOthersGiveTheirObjectsBack) {
   constexpr int kSlides = 5;
   const int live = ProbeObject::live;
@@ -77,24 +81,55 @@ TEST_F(SlideLifeTest, TheSlideThatShowsAndTheOneAfterItAreMadeTheOthersGiveTheir
     SCOPED_TRACE(t);
     Frame(t);
     const int now = CurrentIndex(), next = (now + 1) % kSlides;
-    EXPECT_EQ(Made(scene), (std::set<int>{now, next}));
-    // Two slides of a probe and an extra probe each.
-    EXPECT_EQ(ProbeObject::live - live, 4);
+    if (now != shown && shown >= 0) {
+      EXPECT_EQ(Made(scene), (std::set<int>{now})) << "its first frame";
+      EXPECT_EQ(ProbeObject::live - live, 2);
+    } else {
+      EXPECT_EQ(Made(scene), (std::set<int>{now, next}));
+      // Two slides of a probe and an extra probe each.
+      EXPECT_EQ(ProbeObject::live - live, 4);
+    }
     if (now != shown && shown >= 0) {
       ++changes;
       EXPECT_EQ(ProbeOn(scene, now).serial, follower) << "made before it showed";
     }
+    if (now == shown || shown < 0) follower = ProbeOn(scene, next).serial;
     shown = now;
-    follower = ProbeOn(scene, next).serial;
   }
   EXPECT_GT(changes, 2 * kSlides - 3);
   scene_.reset();
   EXPECT_EQ(ProbeObject::live, live);
 }
 
-// The slides after the two made that show within kAskAheadSeconds ask ahead, each for itself, and
-// hold what they asked until they are made, or no longer show within it; a jump asks for the
-// slides after its two.
+// A slide is made while the slide before it shows, a few milliseconds a frame: the change into a
+// slide whose making is heavy draws its first frame with nothing of that making, and no frame
+// makes more than one object that takes longer than a step to make.
+TEST_F(SlideLifeTest, ASlideIsMadeInStepsWhileTheSlideBeforeItShows) {
+  ProbeSlide heavy;
+  heavy.probes = 12;
+  heavy.value = ProbeDescription::kSlowToMake;
+  static_assert(ProbeDescription::kMakingSeconds > DS_SlideShow_Light::kMakingStep);
+  DS_SlideShow_Light& scene = PlayProbes({{}, {}, heavy});
+  int shown = -1, mostInAFrame = 0;
+  for (double t = 0.0; CurrentIndex() != 2 && t < 5; t += 0.05) {
+    const int made = ProbeObject::made;
+    Frame(t);
+    const int madeInTheFrame = ProbeObject::made - made;
+    if (CurrentIndex() != shown && shown >= 0) {
+      SCOPED_TRACE(CurrentIndex());
+      EXPECT_EQ(madeInTheFrame, 0) << "the change, and the new slide's first frame";
+    }
+    if (CurrentIndex() == 1) mostInAFrame = std::max(mostInAFrame, madeInTheFrame);
+    shown = CurrentIndex();
+  }
+  ASSERT_EQ(CurrentIndex(), 2);
+  EXPECT_EQ(mostInAFrame, 1);
+  EXPECT_EQ(scene.slides[2]->objects.size(), 12u) << "whole when it showed";
+}
+
+// The slides after the one that shows that show within kAskAheadSeconds ask ahead, each for
+// itself, and hold what they asked until they are made, or no longer show within it; a jump asks
+// for the slides after its own.
 TEST_F(SlideLifeTest, TheSlidesThatShowSoonAskAheadUntilTheyAreMade) {
   const auto holding = [](const DS_SlideShow_Light& scene) {
     std::multiset<int> slides;
@@ -114,9 +149,11 @@ TEST_F(SlideLifeTest, TheSlidesThatShowSoonAskAheadUntilTheyAreMade) {
   for (double t = 0.15; CurrentIndex() == 0 && t < 5; t += 0.05)
     Frame(t);
   ASSERT_EQ(CurrentIndex(), 1);
+  EXPECT_EQ(holding(scene), (std::multiset<int>{2, 2, 3, 3, 4, 4, 0, 0})) << "2 is not made yet";
+  Frame(scene.currentTime + 0.05);
   EXPECT_EQ(holding(scene), (std::multiset<int>{3, 3, 4, 4, 0, 0}));
   scene.JumpTo(3);
-  EXPECT_EQ(holding(scene), (std::multiset<int>{0, 0, 1, 1, 2, 2}));
+  EXPECT_EQ(holding(scene), (std::multiset<int>{4, 4, 0, 0, 1, 1, 2, 2}));
   EXPECT_EQ(ProbeDescription::askedAhead.size(), 6u + 2u + 4u) << "each asks once while it holds";
   scene_.reset();
   EXPECT_TRUE(holding(scene).empty());
@@ -130,25 +167,30 @@ TEST_F(SlideLifeTest, TheSlidesThatShowSoonAskAheadUntilTheyAreMade) {
   EXPECT_EQ(holding(minutes), (std::multiset<int>{2, 2}));
 }
 
-// A jump makes its slide and the one after it at once, before a frame, and the slides left give
-// their objects back; a jump to the slide made to follow keeps its objects. A slide that stays
-// until a jump has none after it.
+// A jump makes its slide at once, before a frame, and the slides left give their objects back;
+// the one after it is made once its first frame has shown. A jump to the slide made to follow
+// keeps its objects. A slide that stays until a jump has none after it.
 TEST_F(SlideLifeTest, AJumpMakesItsSlideAtOnce) {
   DS_SlideShow_Light& scene =
       PlayProbes({{}, {}, {}, {}, {1, false, DS_SlideContainer::kStays}, {}});
   Frame(0.1);
   scene.JumpTo(2);
-  EXPECT_EQ(Made(scene), (std::set<int>{2, 3}));
+  EXPECT_EQ(Made(scene), (std::set<int>{2}));
   EXPECT_TRUE(ProbeOn(scene, 2).IsActive());
+  Frame(0.15);  // its first frame
+  EXPECT_EQ(Made(scene), (std::set<int>{2}));
+  Frame(0.2);
+  EXPECT_EQ(Made(scene), (std::set<int>{2, 3}));
   const int follower = ProbeOn(scene, 3).serial;
-  Frame(0.15);
   scene.JumpTo(3);
-  EXPECT_EQ(Made(scene), (std::set<int>{3, 4}));
+  EXPECT_EQ(Made(scene), (std::set<int>{3}));
   EXPECT_EQ(ProbeOn(scene, 3).serial, follower);
   scene.JumpTo(4);
+  Frame(0.25);
+  Frame(0.3);
   EXPECT_EQ(Made(scene), (std::set<int>{4}));
   scene.JumpTo(0);
-  EXPECT_EQ(Made(scene), (std::set<int>{0, 1}));
+  EXPECT_EQ(Made(scene), (std::set<int>{0}));
 }
 
 // A jump's slide starts its time with its first frame, as every slide does, whether the jump had

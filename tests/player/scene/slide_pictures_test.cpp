@@ -26,15 +26,17 @@ class SlidePictures : public SceneTest {
 
   PictureStore& Store() { return DocumentTlsSlot::Get()->storedPictures; }
 
+  static LinkKey KeyOf(const DS_SlideShow_Light& scene, size_t slide) {
+    return ProjectBuilder::RendererOf(*scene.slides[slide])->backgroundLink.Key();
+  }
+
   // The bytes the picture of the slide holds, or is being decoded to hold.
   size_t HeldBy(const DS_SlideShow_Light& scene, size_t slide) {
-    const LinkKey key = ProjectBuilder::RendererOf(*scene.slides[slide])->backgroundLink.Key();
-    return Store().Pictures(key).at(0)->ResidentBytes();
+    return Store().Pictures(KeyOf(scene, slide)).at(0)->ResidentBytes();
   }
 
   gfx::Texture* PictureOf(const DS_SlideShow_Light& scene, size_t slide) {
-    const LinkKey key = ProjectBuilder::RendererOf(*scene.slides[slide])->backgroundLink.Key();
-    return DocumentTlsSlot::Get()->imageTextureSets[key].textures.at(0).Get();
+    return DocumentTlsSlot::Get()->imageTextureSets[KeyOf(scene, slide)].textures.at(0).Get();
   }
 };
 
@@ -143,11 +145,14 @@ TEST_F(SlidePictures, ThePicturesOfTheSlidesThatFollowAreWrittenBeforeTheyShow) 
     SCOPED_TRACE(ahead);
     const PictureStore::AheadBytesScope readAhead(ahead);
     DS_SlideShow_Light& scene = PlaySlides(4);
-    Frame(0.1);
+    // The first frame, its own picture written for it alone.
+    scene.Update(0.1);
+    Store().Pictures(KeyOf(scene, 0)).at(0)->WriteNow();
+    Drawn(scene);
     EXPECT_TRUE(PictureOf(scene, 0)->HasStorage()) << "drawn";
     EXPECT_FALSE(PictureOf(scene, 1)->HasStorage());
     Store().FinishDecoding();
-    DocumentTlsSlot::Get()->WriteDecodedPicture();
+    DocumentTlsSlot::Get()->WriteAhead();
     EXPECT_TRUE(PictureOf(scene, 1)->HasStorage());
     EXPECT_EQ(PictureOf(scene, 2)->HasStorage(), ahead > 0) << "read ahead";
     EXPECT_FALSE(PictureOf(scene, 3)->HasStorage()) << "past the bytes read ahead";

@@ -172,45 +172,72 @@ TEST_F(SlideShowTest, TheFirstSlidesFirstFrameWaitsForItsFiles) {
   EXPECT_DOUBLE_EQ(scene.slideStart, 2.0);
 }
 
-// A slide change waits for the files of the slide that comes: the slide's time starts with its
-// first frame, drawn once they are ready. Past 10 s the slide shows without them, saying in one
-// line what was late, and a late file is drawn once it is ready.
-TEST_F(SlideShowTest, ASlideWaitsForItsFilesTenSecondsAtMost) {
+// A slide change waits for the files of the slide that comes before the slide that shows fades
+// out: its last whole frame stays on screen, nothing is drawn and its time stands still until
+// they are ready; then it fades out and the next slide's first frame comes at once. Past 10 s the
+// show goes on without them, saying in one line what was late, and a late file is drawn once it
+// is ready.
+TEST_F(SlideShowTest, ASlideChangeWaitsForTheNextSlidesFilesTenSecondsAtMost) {
   SlideSpec white{0.01f, 1.0f, 0.01f}, red = white, blue = white;
   red.colour = 0xFFFF0000;
   blue.colour = 0xFF0000FF;
   DS_SlideShow_Light& scene = Play(WriteSlides({white, red, blue}));
-  EXPECT_EQ(Red(Frame(0.0)), 255);
+  EXPECT_EQ(Red(Frame(0.0)), 255);  // the red slide's picture is written with it
   Frame(0.1);
-  // The next slide's picture is decoded but not yet written into its texture.
-  EXPECT_EQ(UnreadyFrame(1.1), kBlack);
+  UnreadyFrame(1.1);  // the red slide's first frame; the blue one is made, its picture unwritten
   EXPECT_EQ(CurrentIndex(), 1);
+  EXPECT_EQ(Red(UnreadyFrame(1.15)), 255);
+  // Its fade-out is due at 2.11: it waits, whole, for the blue slide's picture.
+  EXPECT_EQ(Red(UnreadyFrame(2.05)), 255) << "the last frame drawn: whole";
+  device_->EnableFrameLog(true);
+  EXPECT_EQ(UnreadyFrame(2.2), kBlack) << "nothing drawn";
+  const auto& log = device_->CurrentFrameLog();
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const auto& e) { return e.kind == gfx::FrameLogEntry::Kind::Draw; }),
+            0);
+  device_->EnableFrameLog(false);
   EXPECT_TRUE(scene.Holding());
-  EXPECT_EQ(UnreadyFrame(5.0), kBlack);
-  EXPECT_DOUBLE_EQ(scene.slideStart, 5.0) << "its time has not started";
-  Frame(6.0);  // ready: its first frame, from black
-  EXPECT_DOUBLE_EQ(scene.slideStart, 6.0);
-  EXPECT_EQ(Red(Frame(6.05)), 255);
-  Frame(6.2);
+  EXPECT_EQ(scene.FadeAlpha(), 0.0f) << "not faded";
+  UnreadyFrame(5.0);
+  EXPECT_EQ(CurrentIndex(), 1);
+  EXPECT_NEAR(scene.slideStart, 5.0 - 1.01, 1e-6) << "its time stands at its fade-out";
+  Frame(6.0);  // the blue slide's picture is written after this update
+  EXPECT_TRUE(scene.Holding());
+  Frame(6.05);  // ready: the red slide fades out at once, and the blue slide comes
+  EXPECT_FALSE(scene.Holding());
+  EXPECT_EQ(CurrentIndex(), 2);
+  EXPECT_DOUBLE_EQ(scene.slideStart, 6.05) << "its first frame, from black, with no wait";
+  EXPECT_EQ(Blue(Frame(6.1)), 255);
+}
 
+TEST_F(SlideShowTest, ASlideChangeWaitsTenSecondsAtMostAndSaysWhatWasLate) {
+  SlideSpec white{0.01f, 1.0f, 0.01f}, red = white, blue = white;
+  red.colour = 0xFFFF0000;
+  blue.colour = 0xFF0000FF;
+  DS_SlideShow_Light& scene = Play(WriteSlides({white, red, blue}));
+  Frame(0.0);
+  Frame(0.1);
+  UnreadyFrame(1.1);
+  UnreadyFrame(1.15);
   {
     StderrCapture quiet;
-    EXPECT_EQ(UnreadyFrame(7.1), kBlack);
-    EXPECT_EQ(CurrentIndex(), 2);
-    EXPECT_EQ(UnreadyFrame(17.0), kBlack);
+    UnreadyFrame(2.2);  // the wait begins
+    EXPECT_EQ(UnreadyFrame(12.1), kBlack);
     EXPECT_TRUE(scene.Holding()) << "9.9 s";
+    EXPECT_EQ(CurrentIndex(), 1);
     EXPECT_EQ(quiet.Take(), "");
   }
   StderrCapture said;
-  UnreadyFrame(17.2);
+  UnreadyFrame(12.3);  // 10.1 s: the red slide fades out, and the blue one shows without it
   EXPECT_FALSE(scene.Holding()) << "10.1 s: it shows";
+  EXPECT_EQ(CurrentIndex(), 2);
   EXPECT_EQ(said.Take(),
             "Vornview: slide 2 \"Slide 2\" shows without what was not ready after 10 s: the "
             "picture slide.png\n");
-  EXPECT_DOUBLE_EQ(scene.slideStart, 17.2);
-  EXPECT_EQ(Blue(Frame(17.3)), 255) << "drawn once it is ready";
+  EXPECT_DOUBLE_EQ(scene.slideStart, 12.3);
+  EXPECT_EQ(Blue(Frame(12.4)), 255) << "drawn once it is ready";
   StderrCapture once;
-  UnreadyFrame(17.4);
+  UnreadyFrame(12.5);
   EXPECT_EQ(once.Take(), "") << "said once";
 }
 

@@ -6,6 +6,8 @@
 #include <new>
 #include <vector>
 
+#include <ctime>
+
 #include "core/registry/class_registries.h"
 #include "core/scene/ds_abobj.h"
 #include "player/document/asking_slide.h"
@@ -25,6 +27,10 @@ class ProbeDescription : public DS_ABObj_Constructor {
   // below one block that outlives it (as the objects made after a slide's keep the heap's top).
   static constexpr int32_t kHoldsMemory = -1000003;
   static constexpr size_t kHeldBytes = size_t(128) << 20;
+  // A stored value with which making the probe's run-time object takes kMakingSeconds of the
+  // thread's processor time.
+  static constexpr int32_t kSlowToMake = -1000004;
+  static constexpr double kMakingSeconds = 0.005;
 
   ProbeDescription() = default;
   ProbeDescription(const ProbeDescription&) = default;
@@ -98,6 +104,15 @@ class ProbeObject : public DS_ABObj {
 
 inline std::unique_ptr<ZKW_RenderObj> ProbeDescription::CreateRuntimeObject() {
   if (value == kOutOfMemoryOnStart) throw std::bad_alloc();
+  if (value == kSlowToMake) {
+    const auto cpu = [] {
+      timespec now{};
+      clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+      return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    };
+    for (const double start = cpu(); cpu() - start < kMakingSeconds;) {
+    }
+  }
   auto object = std::make_unique<ProbeObject>(std::make_unique<ProbeDescription>(*this));
   if (value == kHoldsMemory) {
     // 48 bytes and the allocator's 16 a block.
