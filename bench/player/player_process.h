@@ -63,13 +63,24 @@ inline cpu_set_t FirstProcessors(int count) {
   return first;
 }
 
-// The peak resident size of a running process in KiB; -1 when it cannot be read.
-inline long PeakKiB(pid_t process) {
+// A size in KiB of a running process's status (`field` with its colon, "VmRSS:" say); -1 when it
+// cannot be read.
+inline long StatusKiB(pid_t process, const std::string& field) {
   std::ifstream status("/proc/" + std::to_string(process) + "/status");
   std::string line;
   while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + field.size());
   return -1;
+}
+
+// The peak resident size of a running process in KiB; -1 when it cannot be read.
+inline long PeakKiB(pid_t process) {
+  return StatusKiB(process, "VmHWM:");
+}
+
+// The resident size of a running process in KiB; -1 when it cannot be read.
+inline long ResidentKiB(pid_t process) {
+  return StatusKiB(process, "VmRSS:");
 }
 
 // Starts `program` on `project` in a process of its own, pinned to two processors, each of its
@@ -159,19 +170,25 @@ inline std::optional<PlayerRun> PlayInProcess(const std::string& program,
   return run;
 }
 
-// Takes --before=PATH (a player built from an earlier commit, played on the same projects in the
-// same run) out of argv into `before`; the other arguments stay, in their order.
-inline void TakeBeforeFlag(int& argc, char** argv, std::string& before) {
+// Takes each `prefix`VALUE (--name=) out of argv into `value`, the last one given counting; the
+// other arguments stay, in their order.
+inline void TakeValueFlag(int& argc, char** argv, const std::string& prefix, std::string& value) {
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg.rfind("--before=", 0) == 0) {
-      before = arg.substr(9);
+    if (arg.rfind(prefix, 0) == 0) {
+      value = arg.substr(prefix.size());
     } else {
       argv[kept++] = argv[i];
     }
   }
   argc = kept;
+}
+
+// Takes --before=PATH (a player built from an earlier commit, played on the same projects in the
+// same run) out of argv into `before`; the other arguments stay, in their order.
+inline void TakeBeforeFlag(int& argc, char** argv, std::string& before) {
+  TakeValueFlag(argc, argv, "--before=", before);
 }
 
 // Takes --play_seconds=S, --runs=N and --player=PATH out of the arguments; false when S or N is

@@ -626,14 +626,6 @@ struct Watched {
   }
 };
 
-long ResidentKiB(pid_t process) {
-  std::ifstream status("/proc/" + std::to_string(process) + "/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-  return -1;
-}
-
 // The drawing (main) thread of `process` as the kernel counts it; nothing once it has gone.
 std::optional<DrawingSample> DrawingThread(pid_t process, double now) {
   const std::string id = std::to_string(process);

@@ -8,6 +8,12 @@
 // - stripe tree: a node tree that asks for 131,072 particles, each with a fractal line of 5 levels
 //   and a random line of 32 segments (AddTreeBombSlide). Goals: a first frame within 3 s, a peak
 //   within the demo's + 300 MiB.
+// - 64 arrays: 64 slides of 1 s, each drifting copies of the demo's leaf model at the largest
+//   count the player makes (131,072); leaf copies: one slide of them held a minute. Goals as the
+//   64 slides'.
+// - staying torus: the demo's first slide alone, staying, with 8 butterflies whose bodies are a
+//   torus of 1,566,720 faces. first_MiB is the player's resident size 10 s after its first frame,
+//   last_MiB --stay_seconds later. Goal: last_MiB within first_MiB + 10 %.
 // - changes/<show>/<n> cores: three-slide ordinary shows (MakeOrdinaryShow, two seeds, the
 //   heavy slide first, in the middle and last), each played on one and on two processors until
 //   every slide has come. For each change, change<k>_<slide>_ms is the longest time between two
@@ -19,8 +25,8 @@
 // that misses a goal with the player built here is labelled with it, stderr names it at the end
 // and the program ends with exit code 1; the other build's figures are only reported.
 //
-//   slide_life_bench [--play_seconds=10] [--runs=3] [--player=PATH] [--before=PATH]
-//                    [benchmark flags]
+//   slide_life_bench [--play_seconds=10] [--runs=3] [--stay_seconds=100] [--player=PATH]
+//                    [--before=PATH] [benchmark flags]
 // With DUMP_FRAMES set, each frame a show drew is printed to stderr (time, drawing, brightness).
 #include <benchmark/benchmark.h>
 #include <poll.h>
@@ -34,15 +40,21 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "demo_variants.h"
+#include "objects/text3d/ds_butterfly_constructor.h"
+#include "player/document/doc_res_manager.h"
 #include "player/entry/program_class_lists.h"
+#include "player/scene/ds_slide_container.h"
+#include "player/scene/ds_slide_show_light.h"
 #include "player_bench_main.h"
 #include "slide_changes.h"
 #include "tools/project_writer/butterfly_bomb.h"
+#include "tools/project_writer/model_meshes.h"
 #include "tools/project_writer/project_builder.h"
 #include "tools/project_writer/tree_bomb.h"
 
@@ -62,6 +74,12 @@ std::optional<double> demoPeakMiB;
 struct Figures {
   double first = 0, peakMiB = 0;
 };
+
+// A case's name as a file's: its spaces as underscores.
+std::string FileName(std::string name) {
+  std::replace(name.begin(), name.end(), ' ', '_');
+  return name;
+}
 
 std::filesystem::path Write(const std::string& name,
                             const std::function<void(ProjectBuilder&)>& build) {
@@ -119,6 +137,120 @@ void Play(benchmark::State& state, const Case& c, const std::filesystem::path& p
   if (missed.empty()) return;
   state.SetLabel("GOAL MISSED:" + missed);
   failures.push_back(c.name + ": goal missed:" + missed);
+}
+
+// `copies` drifting copies of `mesh` (the demo's leaf when empty) in the demo's leaf picture.
+std::unique_ptr<DS_3D_in_2D_array_Constructor> DriftingLeaves(uint32_t copies,
+                                                              std::vector<uint8_t> mesh = {}) {
+  auto model = std::make_unique<DS_3D_in_2D_array_Constructor>();
+  model->name = u"Leaves";
+  model->mesh.path = u"model.x";
+  model->mesh.bytes = std::move(mesh);
+  for (const NamedFile& file : Inputs().meshes)
+    if (file.name == u"leaf.x" && model->mesh.bytes.empty()) model->mesh.bytes = file.bytes;
+  model->picture.path = u"leaf.png";
+  for (const NamedFile& picture : Inputs().pictures)
+    if (picture.name == u"leaf.png") model->picture.bytes = picture.bytes;
+  model->count.RawValue() = copies;
+  return model;
+}
+
+// ---- a slide that stays ----
+
+// The torus of the slide that stays, and its copies.
+constexpr uint32_t kStayingTorusFaces = 1'566'720, kStayingTorusCopies = 8;
+// When the staying slide's memory is read first, after its first frame; the second reading is
+// --stay_seconds after it.
+constexpr double kStayingFirstReading = 10;
+// How much the staying slide's memory may grow between the two readings.
+constexpr double kStayingGrowthGoal = 0.10;
+double staySeconds = 100;
+
+// The demo's first slide alone, staying, with kStayingTorusCopies butterflies whose bodies are
+// the torus as its only object.
+std::filesystem::path WriteStayingSlide() {
+  const std::vector<uint8_t> bytes = WriteDemoVariant([](DS_SlideShow_Light& root) {
+    const DS_ButterflyConstructor* butterfly = nullptr;
+    for (const auto& each : root.slides)
+      for (const auto& object : each->savedObjects)
+        if (!butterfly) butterfly = dynamic_cast<const DS_ButterflyConstructor*>(object.get());
+    DS_SafePtr<DS_SlideContainer> slide = root.slides.at(0);
+    root.slides = {slide};
+    slide->mode.RawValue() = DS_SlideContainer::kStays;
+    slide->savedObjects.clear();
+    slide->savedExtraObjects.clear();
+    if (butterfly == nullptr) return;
+    std::unique_ptr<DS_3D_Obj_Ctrl> copy = butterfly->Clone();
+    auto* bodies = static_cast<DS_ButterflyConstructor*>(copy.get());
+    bodies->guid = GUID::Create();
+    bodies->count.RawValue() = kStayingTorusCopies;
+    bodies->bodyMesh = DS_MeshFile(u"body_torus.x", 1);
+    ResourceDataRecord mesh;
+    mesh.path = u"body_torus.x";
+    mesh.bytes = TorusMesh(kStayingTorusFaces, 25.0f);
+    CurrentDocument()->resourceRecords[bodies->bodyMesh.Key()] = {std::move(mesh)};
+    slide->savedObjects.push_back(std::move(copy));
+  });
+  const std::filesystem::path file = folder / "staying.prj";
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return file;
+}
+
+// Plays the staying slide and reads the player's resident size kStayingFirstReading seconds
+// after its first frame and --stay_seconds later: first_MiB, last_MiB and their ratio, growth.
+// Goal for the player built here: growth within kStayingGrowthGoal.
+void PlayStaying(benchmark::State& state, const std::filesystem::path& project, bool before) {
+  double firstMiB = 0, lastMiB = 0;
+  long peakKiB = 0;
+  int frames = 0;
+  for (auto _ : state) {
+    int swaps[2];
+    if (pipe(swaps) != 0) return;
+    const pid_t child =
+        StartPlayerProcess(before ? beforeProgram : playerProgram, project, swaps, false);
+    if (child < 0) return;
+    const double start = MonotonicSeconds();
+    std::optional<double> firstFrame;
+    const std::vector<double> readings = {kStayingFirstReading, kStayingFirstReading + staySeconds};
+    std::vector<double> resident;
+    while (resident.size() < readings.size()) {
+      const double now = MonotonicSeconds();
+      if (!firstFrame && now - start > 120) break;
+      double wait = 1;
+      if (firstFrame) wait = *firstFrame + readings[resident.size()] - now;
+      if (wait <= 0) {
+        resident.push_back(double(ResidentKiB(child)) / 1024);
+        continue;
+      }
+      pollfd swap{swaps[0], POLLIN, 0};
+      if (poll(&swap, 1, int(wait * 1000) + 1) <= 0) continue;
+      double seen[2] = {};
+      if (read(swaps[0], seen, sizeof seen) != sizeof seen) break;  // the player ended
+      if (!firstFrame) firstFrame = MonotonicSeconds();
+      ++frames;
+    }
+    peakKiB = PeakKiB(child);
+    kill(child, SIGTERM);
+    close(swaps[0]);
+    waitpid(child, nullptr, 0);
+    if (resident.size() < readings.size()) {
+      state.SkipWithError("the player ended or showed no frame");
+      if (!before) failures.push_back("staying slide: the player ended or showed no frame");
+      return;
+    }
+    firstMiB = resident[0];
+    lastMiB = resident[1];
+    state.SetIterationTime(staySeconds);
+  }
+  state.counters["first_MiB"] = firstMiB;
+  state.counters["last_MiB"] = lastMiB;
+  state.counters["growth"] = lastMiB / firstMiB - 1;
+  state.counters["frames"] = frames;
+  state.counters["peak_MiB"] = double(peakKiB) / 1024;
+  if (before || lastMiB <= firstMiB * (1 + kStayingGrowthGoal)) return;
+  state.SetLabel("GOAL MISSED: growth");
+  failures.push_back("staying slide: goal missed: growth");
 }
 
 // ---- slide changes ----
@@ -251,6 +383,10 @@ void PlayChanges(benchmark::State& state, const OrdinaryShow& show, int processo
 
 int main(int argc, char** argv) {
   if (!RunOnADisplay(argc, argv, "640x480x24")) return 2;
+  std::string stay;
+  TakeValueFlag(argc, argv, "--stay_seconds=", stay);
+  if (!stay.empty()) staySeconds = std::atof(stay.c_str());
+  if (staySeconds <= 0) return 2;
   const auto made =
       StartPlayerBench(argc, argv, "slide_life", playSeconds, runs, playerProgram, &beforeProgram);
   if (!made) return 2;
@@ -258,17 +394,27 @@ int main(int argc, char** argv) {
   RegisterProgramClasses();
   const std::vector<Case> cases = {
       {"64 slides", 5.0, [](ProjectBuilder& p) { AddButterflySlides(p, 64, kButterflyBombCount); }},
-      {"stripe tree", 3.0, [](ProjectBuilder& p) {
+      {"stripe tree", 3.0,
+       [](ProjectBuilder& p) {
          TreeBombShape shape;
          shape.level = 5;
          AddTreeBombSlide(p, shape);
+       }},
+      {"64 arrays", 5.0,
+       [](ProjectBuilder& p) {
+         for (int i = 0; i < 64; ++i)
+           p.AddSlide(0.5f, 1.0f, 0.5f)
+               .savedObjects.push_back(DriftingLeaves(kMaxParticlesPerList));
+       }},
+      {"leaf copies", 5.0, [](ProjectBuilder& p) {
+         p.AddSlide(0.5f, 60.0f, 0.5f).savedObjects.push_back(DriftingLeaves(kMaxParticlesPerList));
        }}};
   const auto configure = [](benchmark::internal::Benchmark* b) {
     b->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
   };
   configure(benchmark::RegisterBenchmark("demo", Demo));
   for (const Case& c : cases) {
-    const std::filesystem::path project = Write(c.name.substr(0, c.name.find(' ')), c.build);
+    const std::filesystem::path project = Write(FileName(c.name), c.build);
     for (const bool before : {false, true}) {
       if (before && beforeProgram.empty()) continue;
       const std::string name = c.name + (before ? " (before)" : "");
@@ -276,6 +422,13 @@ int main(int argc, char** argv) {
           name.c_str(),
           [&c, project, before](benchmark::State& state) { Play(state, c, project, before); }));
     }
+  }
+  const std::filesystem::path staying = WriteStayingSlide();
+  for (const bool before : {false, true}) {
+    if (before && beforeProgram.empty()) continue;
+    configure(benchmark::RegisterBenchmark(
+        before ? "staying torus (before)" : "staying torus",
+        [staying, before](benchmark::State& state) { PlayStaying(state, staying, before); }));
   }
   std::vector<OrdinaryShow> shows;
   for (uint32_t seed = 1; seed <= uint32_t(showSeeds); ++seed)
