@@ -170,17 +170,19 @@ double staySeconds = 100;
 // the torus as its only object.
 std::filesystem::path WriteStayingSlide() {
   const std::vector<uint8_t> bytes = WriteDemoVariant([](DS_SlideShow_Light& root) {
-    const DS_ButterflyConstructor* butterfly = nullptr;
+    // Copied before the slides that hold it go.
+    std::unique_ptr<DS_3D_Obj_Ctrl> copy;
     for (const auto& each : root.slides)
       for (const auto& object : each->savedObjects)
-        if (!butterfly) butterfly = dynamic_cast<const DS_ButterflyConstructor*>(object.get());
+        if (const auto* butterfly = dynamic_cast<const DS_ButterflyConstructor*>(object.get());
+            butterfly != nullptr && !copy)
+          copy = butterfly->Clone();
     DS_SafePtr<DS_SlideContainer> slide = root.slides.at(0);
     root.slides = {slide};
     slide->mode.RawValue() = DS_SlideContainer::kStays;
     slide->savedObjects.clear();
     slide->savedExtraObjects.clear();
-    if (butterfly == nullptr) return;
-    std::unique_ptr<DS_3D_Obj_Ctrl> copy = butterfly->Clone();
+    if (!copy) return;
     auto* bodies = static_cast<DS_ButterflyConstructor*>(copy.get());
     bodies->guid = GUID::Create();
     bodies->count.RawValue() = kStayingTorusCopies;

@@ -17,7 +17,8 @@ TEST_F(GfxTest, DrawingSentAheadOfTheDriverStaysBounded) {
   // A strip of kTriangles triangles over the left half of the back buffer.
   std::vector<ScreenVertex> strip;
   for (uint32_t v = 0; v < kTriangles + 2; ++v)
-    strip.push_back({v % 2 == 0 ? 0.0f : 4.0f, float(8 * v) / (kTriangles + 2), 0.5f, 1, kRed});
+    strip.push_back(
+        {v % 2 == 0 ? 0.0f : 4.0f, float(8 * v) / (kTriangles + 2), 0.5f, 1, kRed, 0, 0});
   ComPtr<VertexBuffer> vb;
   ASSERT_EQ(device_->CreateVertexBuffer(uint32_t(strip.size() * sizeof(ScreenVertex)),
                                         Usage::WriteOnly, kScreenFvf, Pool::Managed, vb.Put()),
