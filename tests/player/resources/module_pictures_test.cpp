@@ -295,8 +295,9 @@ TEST_P(PictureSlides, ALongShowReadsAndHoldsThePicturesOfTwoSlides) {
     if (firstFrame) ++changes;
     shown = CurrentIndex();
     EXPECT_LE(Pictures().ResidentBytes(), 2 * kPictureBytes) << t;
-    if (!firstFrame)
+    if (!firstFrame) {
       EXPECT_EQ(HeldBy(scene, (size_t(shown) + 1) % kSlides, kPictures), kPictureBytes) << t;
+    }
     if (scene.FadeAlpha() == 0.0f) {
       EXPECT_EQ(pixel, Colour(size_t(shown) % kPictures)) << t;
     }
