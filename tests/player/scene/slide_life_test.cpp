@@ -48,18 +48,38 @@ class SlideLifeTest : public SceneTest {
     return PlayProbes(std::vector<ProbeSlide>(count));
   }
 
-  // The slides made, by index; a slide not made holds no object.
+  // The slides made, by index; a slide not made holds no object, but for the one that follows
+  // the slide that shows, which may be made in part.
   static std::set<int> Made(const DS_SlideShow_Light& scene) {
     std::set<int> made;
+    const size_t shows =
+        size_t(std::find(scene.slides.begin(), scene.slides.end(), scene.currentSlide) -
+               scene.slides.begin());
     for (size_t i = 0; i < scene.slides.size(); ++i) {
       const DS_SlideContainer& slide = *scene.slides[i];
       if (slide.Started()) {
         made.insert(int(i));
-      } else {
+      } else if (i != (shows + 1) % scene.slides.size()) {
         EXPECT_TRUE(slide.objects.empty() && slide.extraObjects.empty()) << "slide " << i;
       }
     }
     return made;
+  }
+
+  // Frames 0.01 s apart from `t` until the slide that follows the one that shows is made: a few
+  // milliseconds of each frame make it (one object at least), so that it takes a frame or a few,
+  // as fast as the machine is. Answers the time of the last frame.
+  double FramesUntilTheFollowerIsMade(DS_SlideShow_Light& scene, double t) {
+    const auto next = [&] {
+      const size_t shows =
+          size_t(std::find(scene.slides.begin(), scene.slides.end(), scene.currentSlide) -
+                 scene.slides.begin());
+      return scene.slides[(shows + 1) % scene.slides.size()];
+    };
+    for (int frame = 0; frame < 20 && !next()->Started(); ++frame)
+      Frame(t += 0.01);
+    EXPECT_TRUE(next()->Started());
+    return t;
   }
 
   static ProbeObject& ProbeOn(const DS_SlideShow_Light& scene, int slide, size_t k = 0) {
@@ -85,15 +105,18 @@ TEST_F(SlideLifeTest, TheSlideThatShowsAndTheOneAfterItAreMadeTheOthersGiveTheir
       EXPECT_EQ(Made(scene), (std::set<int>{now})) << "its first frame";
       EXPECT_EQ(ProbeObject::live - live, 2);
     } else {
-      EXPECT_EQ(Made(scene), (std::set<int>{now, next}));
-      // Two slides of a probe and an extra probe each.
-      EXPECT_EQ(ProbeObject::live - live, 4);
+      // The follower is made, or being made.
+      const std::set<int> made = Made(scene);
+      EXPECT_TRUE(made == (std::set<int>{now, next}) || made == (std::set<int>{now}));
+      // At most two slides of a probe and an extra probe each.
+      EXPECT_LE(ProbeObject::live - live, 4);
     }
     if (now != shown && shown >= 0) {
       ++changes;
       EXPECT_EQ(ProbeOn(scene, now).serial, follower) << "made before it showed";
     }
-    if (now == shown || shown < 0) follower = ProbeOn(scene, next).serial;
+    if ((now == shown || shown < 0) && scene.slides[size_t(next)]->Started())
+      follower = ProbeOn(scene, next).serial;
     shown = now;
   }
   EXPECT_GT(changes, 2 * kSlides - 3);
@@ -150,7 +173,7 @@ TEST_F(SlideLifeTest, TheSlidesThatShowSoonAskAheadUntilTheyAreMade) {
     Frame(t);
   ASSERT_EQ(CurrentIndex(), 1);
   EXPECT_EQ(holding(scene), (std::multiset<int>{2, 2, 3, 3, 4, 4, 0, 0})) << "2 is not made yet";
-  Frame(scene.currentTime + 0.05);
+  FramesUntilTheFollowerIsMade(scene, scene.currentTime);
   EXPECT_EQ(holding(scene), (std::multiset<int>{3, 3, 4, 4, 0, 0}));
   scene.JumpTo(3);
   EXPECT_EQ(holding(scene), (std::multiset<int>{4, 4, 0, 0, 1, 1, 2, 2}));
@@ -179,15 +202,15 @@ TEST_F(SlideLifeTest, AJumpMakesItsSlideAtOnce) {
   EXPECT_TRUE(ProbeOn(scene, 2).IsActive());
   Frame(0.15);  // its first frame
   EXPECT_EQ(Made(scene), (std::set<int>{2}));
-  Frame(0.2);
+  double t = FramesUntilTheFollowerIsMade(scene, 0.15);
   EXPECT_EQ(Made(scene), (std::set<int>{2, 3}));
   const int follower = ProbeOn(scene, 3).serial;
   scene.JumpTo(3);
   EXPECT_EQ(Made(scene), (std::set<int>{3}));
   EXPECT_EQ(ProbeOn(scene, 3).serial, follower);
   scene.JumpTo(4);
-  Frame(0.25);
-  Frame(0.3);
+  Frame(t += 0.05);
+  Frame(t += 0.05);
   EXPECT_EQ(Made(scene), (std::set<int>{4}));
   scene.JumpTo(0);
   EXPECT_EQ(Made(scene), (std::set<int>{0}));
