@@ -524,6 +524,18 @@ SlideMaking ShowSlide(DemoPool& demo, Draws& draws, bool heavy, const std::strin
   return making;
 }
 
+// The slides made become the root's, in their order, each of `seconds` with fades of `fade`, and
+// what was made of each goes into `scene`.
+void PutSlides(DS_SlideShow_Light& root, std::vector<SlideMaking>& slides, float seconds,
+               float fade, OrdinaryScene& scene) {
+  root.slides.clear();
+  for (SlideMaking& making : slides) {
+    making.Finish(seconds, fade);
+    scene.slides.push_back(std::move(making.made));
+    root.slides.push_back(making.slide);
+  }
+}
+
 }  // namespace
 
 std::string DemangledName(const std::type_info& type) {
@@ -590,12 +602,7 @@ OrdinaryScene MakeOrdinaryScene(DS_SlideShow_Light& root, uint32_t seed,
     scene.modelCopies = slides.front().sheetCopies;
   }
   const float fade = slides.size() > 1 ? kShowFadeSeconds : 0.0f;
-  root.slides.clear();
-  for (SlideMaking& making : slides) {
-    making.Finish(options.seconds, fade);
-    scene.slides.push_back(std::move(making.made));
-    root.slides.push_back(making.slide);
-  }
+  PutSlides(root, slides, options.seconds, fade, scene);
   return scene;
 }
 
@@ -613,11 +620,6 @@ OrdinaryScene MakeOrdinaryShow(DS_SlideShow_Light& root, uint32_t seed, size_t h
     if (!making.slide) break;
     slides.push_back(std::move(making));
   }
-  root.slides.clear();
-  for (SlideMaking& making : slides) {
-    making.Finish(options.seconds, kShowFadeSeconds);
-    scene.slides.push_back(std::move(making.made));
-    root.slides.push_back(making.slide);
-  }
+  PutSlides(root, slides, options.seconds, kShowFadeSeconds, scene);
   return scene;
 }
