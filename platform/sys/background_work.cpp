@@ -21,6 +21,7 @@ struct Frames {
   std::mutex mutex;
   std::condition_variable changed;
   bool drawn = false;
+  bool whole = false;   // the frame drawn now holds the work back until it ends
   uint64_t frame = 0;   // the frames drawn so far
   uint64_t yields = 0;  // the waits for them
   int waitedFor = 0;    // WaitingForBackgroundWork scopes that live
@@ -46,8 +47,9 @@ Frames& TheFrames() {
 }
 
 thread_local bool inTheBackground = false;
-// The last frame the thread waited for.
+// The last frame the thread waited for, and whether it waited for it whole.
 thread_local uint64_t waitedForFrame = 0;
+thread_local bool waitedWhole = false;
 
 // Whether the calling thread may run on one processor only.
 bool OnOneProcessor() {
@@ -68,9 +70,10 @@ bool StartReleaser(Frames& frames) {
       std::unique_lock lock(frames.mutex);
       for (;;) {
         frames.changed.wait(lock, [&frames] { return frames.childrenHeld; });
-        if (!frames.changed.wait_until(lock, frames.heldUntil,
-                                       [&frames] { return !frames.childrenHeld; }))
-          frames.ReleaseChildren();
+        // heldUntil moves on when the frame comes to be held whole.
+        while (frames.childrenHeld && std::chrono::steady_clock::now() < frames.heldUntil)
+          frames.changed.wait_until(lock, frames.heldUntil);
+        frames.ReleaseChildren();
       }
     }).detach();
   } catch (const std::system_error&) {
@@ -112,6 +115,7 @@ FrameDrawn::~FrameDrawn() {
   Frames& frames = TheFrames();
   const std::lock_guard lock(frames.mutex);
   frames.drawn = false;
+  frames.whole = false;
   frames.ReleaseChildren();
   frames.changed.notify_all();
 }
@@ -130,19 +134,50 @@ WaitingForBackgroundWork::~WaitingForBackgroundWork() {
   --frames.waitedFor;
 }
 
+void HoldBackgroundWorkForTheWholeFrame() {
+  Frames& frames = TheFrames();
+  const std::lock_guard lock(frames.mutex);
+  if (!frames.drawn || frames.whole) return;
+  frames.whole = true;
+  // Children started since the frame began, or let go after kLongestYield, stop too.
+  if (frames.waitedFor == 0 && ending::OwnChildrenRun() && OnOneProcessor() &&
+      StartReleaser(frames)) {
+    ending::SignalOwnChildren(SIGSTOP);
+    frames.childrenHeld = true;
+    frames.heldUntil = std::chrono::steady_clock::now() + kLongestWholeYield;
+  }
+  frames.changed.notify_all();
+}
+
 void YieldToFrames() {
   if (!inTheBackground) return;
   Frames& frames = TheFrames();
   {
     const std::lock_guard lock(frames.mutex);
-    if (!frames.HoldsBack() || frames.frame == waitedForFrame) return;
+    if (!frames.HoldsBack()) return;
+    if (frames.frame == waitedForFrame && (waitedWhole || !frames.whole)) return;
   }
   if (!OnOneProcessor()) return;
   std::unique_lock lock(frames.mutex);
   if (!frames.HoldsBack()) return;
-  waitedForFrame = frames.frame;
-  ++frames.yields;
-  frames.changed.wait_for(lock, kLongestYield, [&frames] { return !frames.HoldsBack(); });
+  const uint64_t frame = frames.frame;
+  const auto over = [&frames, frame] { return !frames.HoldsBack() || frames.frame != frame; };
+  if (waitedForFrame != frame) {
+    ++frames.yields;
+    waitedForFrame = frame;
+    waitedWhole = false;
+    if (!frames.changed.wait_for(lock, kLongestYield, [&] { return over() || frames.whole; }))
+      return;
+  }
+  if (over() || !frames.whole) return;
+  waitedWhole = true;
+  frames.changed.wait_for(lock, kLongestWholeYield, over);
+}
+
+bool FrameHeldWhole() {
+  Frames& frames = TheFrames();
+  const std::lock_guard lock(frames.mutex);
+  return frames.drawn && frames.whole;
 }
 
 bool OwnChildrenHeld() {

@@ -45,6 +45,14 @@ class WaitingForBackgroundWork {
 // on, so that the work is never starved.
 inline constexpr std::chrono::milliseconds kLongestYield{20};
 
+// The frame drawn now holds background work back until it ends, kLongestWholeYield at most,
+// unless the drawing thread waits for that work: the frames of a slide change, which the viewer
+// watches for the show to move. Nothing outside a frame.
+void HoldBackgroundWorkForTheWholeFrame();
+inline constexpr std::chrono::seconds kLongestWholeYield{2};
+// Whether the frame drawn now holds background work back until it ends.
+bool FrameHeldWhole();
+
 // Between two steps of background work (a row of a picture): on a background thread that may run
 // on one processor only, waits while a frame is drawn, kLongestYield at most for one frame.
 // Nothing on any other thread, or on a thread free to run on more than one processor, which the

@@ -165,6 +165,7 @@ MeshReading::~MeshReading() {
     if (queue_->reader != nullptr) queue_->reader->Kill();
   }
   queue_->changed.notify_all();
+  const sys::WaitingForBackgroundWork waiting;
   if (thread_.joinable()) thread_.join();
   // What the readings would have read goes now, whoever still holds their meshes.
   const std::lock_guard lock(queue_->mutex);
@@ -256,6 +257,7 @@ void MeshReading::MakeNearBuffers() {
 
 bool MeshReading::WaitForAll(std::chrono::milliseconds limit) {
   Queue& queue = *queue_;
+  const sys::WaitingForBackgroundWork waiting;
   std::unique_lock lock(queue.mutex);
   return queue.changed.wait_for(
       lock, limit, [&queue] { return queue.current == nullptr && queue.Next() == nullptr; });
@@ -297,6 +299,8 @@ void MeshReading::Run() {
     // Its slides may have moved away meanwhile.
     queue.EndUnwanted();
     lock.unlock();
+    // A reader started while a frame is drawn would take its processor from it.
+    sys::YieldToFrames();
     std::optional<gfx::Mesh> mesh = job->source.read(reader);
     // The bytes of its buffers are made here too, off the device's thread.
     std::optional<MeshBytes> bytes;

@@ -36,6 +36,7 @@ PictureLoader::~PictureLoader() {
     if (working_) working_->stop = true;
   }
   changed_.notify_all();
+  const sys::WaitingForBackgroundWork waiting;
   thread_.join();
 }
 

@@ -12,6 +12,7 @@
 #include "core/text_helpers.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/frame_draw_budget.h"
+#include "platform/sys/background_work.h"
 #include "player/device/device_values.h"
 #include "player/document/doc_res_manager.h"
 #include "player/music/ds_audio_file.h"
@@ -187,6 +188,10 @@ void DS_SlideShow_Light::Render(int arg) {
   if (!slide) return;
   DS_SafePtr<DS_2D_Light> r = slide->renderer;
   if (!r || Holding()) return;
+  // The frames of a change, which the viewer watches for the show to move: the work done ahead
+  // for the slides after it waits for them.
+  if (changeFramesDue_ > 0 || fadeAlpha_ >= kChangeFade) sys::HoldBackgroundWorkForTheWholeFrame();
+  if (changeFramesDue_ > 0) --changeFramesDue_;
   if (firstFrameDue_) {
     firstFrameDue_ = false;
     firstFrameAt_ = currentTime;
@@ -238,7 +243,11 @@ void DS_SlideShow_Light::RestartSlide() {
   DS_SafePtr<DS_SlideContainer> slide = currentSlide;
   if (!slide) return;
   firstFrameDue_ = true;
+  changeFramesDue_ = kChangeFrames;
   firstFrameAt_.reset();
+  // What is read and decoded for the slides after this one from here on waits for its first
+  // frame (Render).
+  sys::HoldBackgroundWorkForTheWholeFrame();
   // The wait of the slide before for this one's files counts in its wait.
   restartedAt_ = nextWaitFrom_.value_or(currentTime);
   holdOver_ = false;

@@ -93,6 +93,11 @@ class DS_SlideShow_Light : public DS_IOF_Item {
 
   // The overlay's alpha: 0 shows the slide, 1 hides it in black.
   float FadeAlpha() const { return fadeAlpha_; }
+  // The frames of a slide change, which hold the work beside the frames back while they are drawn
+  // (sys::HoldBackgroundWorkForTheWholeFrame): a slide's first kChangeFrames frames, and those
+  // whose overlay hides at least kChangeFade of the slide.
+  static constexpr int kChangeFrames = 2;
+  static constexpr float kChangeFade = 0.9f;
 
   // The longest a slide change waits for the files of the slide that comes.
   static constexpr double kLongestHold = 10;
@@ -141,6 +146,8 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   // The current slide restarted, and its first frame is not drawn yet: its time stays at
   // firstFrameOffset_ (its fade-in for the first slide, which opens without one; else 0).
   bool firstFrameDue_ = false;
+  // The frames of the current slide's change still to draw (kChangeFrames).
+  int changeFramesDue_ = 0;
   double firstFrameOffset_ = 0;
   // The time of the update before the current slide's first frame, until the next update.
   std::optional<double> firstFrameAt_;

@@ -31,6 +31,7 @@ BlocksMadeAhead::~BlocksMadeAhead() {
     cancelled_ = true;
   }
   taken_.notify_one();
+  const sys::WaitingForBackgroundWork waiting;
   thread_.join();
 }
 

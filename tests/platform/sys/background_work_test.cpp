@@ -261,4 +261,45 @@ TEST(BackgroundWork, StopsOwnChildrenWhileAFrameIsDrawnOnTheirProcessor) {
   }
 }
 
+// A slide's first frame holds the work beside it back until it ends, not only kLongestYield:
+// the work's next step and its children wait while the frame is drawn, unless the drawing thread
+// waits for that work, and kLongestWholeYield at most.
+TEST(BackgroundWork, WaitsForTheWholeOfASlidesFirstFrame) {
+  enum class GoesOn { kFrameEnds, kDrawingThreadWaits, kFrameTakesTooLong };
+  for (const GoesOn goesOn :
+       {GoesOn::kFrameEnds, GoesOn::kDrawingThreadWaits, GoesOn::kFrameTakesTooLong}) {
+    SCOPED_TRACE(int(goesOn));
+    std::thread([goesOn] {
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(sched_getcpu(), &one);
+      ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+      ending::OwnChild child;
+      const pid_t pid = StartSleeper(child);
+      ASSERT_GT(pid, 0) << "cannot start /bin/sleep";
+      std::atomic<int> steps{0};
+      std::optional<sys::FrameDrawn> drawn(std::in_place);
+      sys::HoldBackgroundWorkForTheWholeFrame();
+      {
+        const Worker worker(true, [&steps] {
+          for (int step = 0; step < 3; ++step) {
+            sys::YieldToFrames();
+            ++steps;
+          }
+        });
+        // Ten times what an ordinary frame holds the work back.
+        std::this_thread::sleep_for(10 * sys::kLongestYield);
+        EXPECT_EQ(steps, 0) << "held while the first frame is drawn";
+        EXPECT_EQ(StateOf(pid), 'T') << "stopped while the first frame is drawn";
+        std::optional<sys::WaitingForBackgroundWork> waiting;
+        if (goesOn == GoesOn::kDrawingThreadWaits) waiting.emplace();
+        if (goesOn == GoesOn::kFrameEnds) drawn.reset();
+        EXPECT_TRUE(worker.Ended());
+        EXPECT_TRUE(BecomesStopped(pid, false)) << "goes on";
+        EXPECT_EQ(drawn.has_value(), goesOn != GoesOn::kFrameEnds) << "the frame still drawn";
+      }
+    }).join();
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/stderr_capture.h"
+#include "platform/sys/background_work.h"
 #include "player/support/probe_object.h"
 #include "player/support/scene_fixture.h"
 
@@ -17,7 +18,9 @@ constexpr uint32_t kBlack = 0xFF000000;
 
 // Two slides of fade-in 1, hold 10, fade-out 1: the first opens at its full picture, the second
 // comes in from black, and after it the first comes again. Each slide's first frame is followed
-// by one on time, so that its time runs from the first frame on.
+// by one on time, so that its time runs from the first frame on. The frames of a change (a
+// slide's first two, and those that hide nine tenths of it or more) hold the work beside the
+// frames back while they are drawn.
 TEST_F(SlideShowTest, FadesFollowTheSlideTimingAndWrap) {
   DS_SlideShow_Light& scene = Play(WriteSlides({{}, {}}));
   struct Step {
@@ -25,25 +28,30 @@ TEST_F(SlideShowTest, FadesFollowTheSlideTimingAndWrap) {
     int slide;
     float alpha;
     int red;  // of the white picture under the black overlay
+    bool held;
   };
   const Step steps[] = {
-      {5.0, 0, 0.0f, 255},    // opens at the end of its fade-in: slide start 4.0
-      {5.05, 0, 0.0f, 255},   //
-      {15.0, 0, 0.0f, 255},   // (11 - 11) / 1
-      {15.5, 0, 0.5f, 127},   // half way through the fade-out
-      {16.01, 1, 1.0f, 0},    // the next slide starts from black
-      {16.06, 1, 0.95f, 13},  //
-      {16.51, 1, 0.5f, 127},  //
-      {17.01, 1, 0.0f, 255},  // fully in
-      {28.0, 1, 1.0f, 0},     // 11.99 s in: its fade-out is about over
-      {28.05, 0, 1.0f, 0},    // the first slide again
+      {5.0, 0, 0.0f, 255, true},     // opens at the end of its fade-in: slide start 4.0
+      {5.05, 0, 0.0f, 255, true},    //
+      {15.0, 0, 0.0f, 255, false},   // (11 - 11) / 1
+      {15.5, 0, 0.5f, 127, false},   // half way through the fade-out
+      {15.95, 0, 0.95f, 13, true},   //
+      {16.01, 1, 1.0f, 0, true},     // the next slide starts from black
+      {16.06, 1, 0.95f, 13, true},   //
+      {16.1, 1, 0.91f, 23, true},    // its third frame, nine tenths hidden
+      {16.51, 1, 0.5f, 127, false},  //
+      {17.01, 1, 0.0f, 255, false},  // fully in
+      {28.0, 1, 1.0f, 0, true},      // 11.99 s in: its fade-out is about over
+      {28.05, 0, 1.0f, 0, true},     // the first slide again
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.time);
+    const sys::FrameDrawn drawn;
     const uint32_t pixel = Frame(step.time);
     EXPECT_EQ(CurrentIndex(), step.slide);
     EXPECT_NEAR(scene.FadeAlpha(), step.alpha, 0.01f);
     EXPECT_NEAR(Red(pixel), step.red, 3);
+    EXPECT_EQ(sys::FrameHeldWhole(), step.held);
   }
   EXPECT_DOUBLE_EQ(scene.slideStart, 28.05);
 }
