@@ -22,6 +22,10 @@ void DS_DocResManager::ShowSlides(const ComingSlides& coming) {
   Cache().ShowSlides(coming, storedPictures.Show(coming, PictureStore::AheadBytes()));
 }
 
+bool DS_DocResManager::ReadAheadFull() {
+  return storedPictures.LeftOutAhead() || Cache().Pictures().LeftOutAhead();
+}
+
 void DS_DocResManager::AskAhead(const DS_FileLink3& link) {
   const LinkKey key = link.Key();
   // Its textures, which hold nothing until written, take its pixels as they are decoded.

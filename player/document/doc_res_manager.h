@@ -157,6 +157,9 @@ class DS_DocResManager : public DS_IOF_Item, public ZKW_DocResManagerTmp {
   // hold them are made ready, the others' go; the meshes are read in the order of the slides,
   // TextureCache::ShowSlides).
   void ShowSlides(const ComingSlides& coming);
+  // Whether the last ShowSlides left pictures of a coming slide unread, those before them filling
+  // what pictures read ahead may hold.
+  bool ReadAheadFull();
   // An object that will show on the asking slide (AskingSlide) names the link's pictures: those
   // the project stores, with their textures (holding nothing until written), and the module
   // pictures its records name become that slide's, to be read ahead with it.

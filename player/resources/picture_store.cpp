@@ -93,6 +93,7 @@ size_t PictureStore::Show(const ComingSlides& coming, size_t ahead) {
   };
   // The slides held: the first two, then each next one whose pictures not held yet fit.
   held_.clear();
+  leftOutAhead_ = false;
   std::set<LinkKey> needed;
   for (size_t at = 0; at < coming.size(); ++at) {
     const std::set<LinkKey>& keys = keysOf(coming[at].slide);
@@ -102,7 +103,10 @@ size_t PictureStore::Show(const ComingSlides& coming, size_t ahead) {
         for (const std::shared_ptr<ProjectPicture>& picture : Pictures(key))
           if (picture) bytes += picture->Bytes();
     if (at >= 2) {
-      if (bytes > ahead) break;
+      if (bytes > ahead) {
+        leftOutAhead_ = true;
+        break;
+      }
       ahead -= bytes;
     }
     held_.push_back(coming[at].slide);

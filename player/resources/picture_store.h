@@ -57,6 +57,8 @@ class PictureStore {
   // slides after the first two take what their textures hold from `ahead` bytes, as long as it
   // has it; answers what is left of it.
   size_t Show(const ComingSlides& coming, size_t ahead);
+  // Whether the last Show left a coming slide's pictures unread for want of those bytes.
+  bool LeftOutAhead() const { return leftOutAhead_; }
   // The bytes a document's stores hold for the pictures of the slides after the first two:
   // kAheadBytes, or what the innermost AheadBytesScope that lives sets (tests).
   static constexpr size_t kAheadBytes = size_t(128) << 20;
@@ -102,6 +104,7 @@ class PictureStore {
   std::map<const void*, std::set<LinkKey>> slides_;
   // The slides whose pictures are held, in the order they show; the first shows.
   std::vector<const void*> held_;
+  bool leftOutAhead_ = false;
   std::deque<std::shared_ptr<ProjectPicture>> lenders_;
   std::unique_ptr<PictureLoader> loader_;
 };

@@ -159,7 +159,16 @@ bool DS_SlideShow_Light::WaitsForNext(double time) {
   const DS_SlideContainer* next = slides[NextPlayable(nextSlide)].Get();
   DS_DocResManager* document = CurrentDocument();
   if (next != currentSlide.Get() && document != nullptr && !document->LateFiles(next).empty()) {
-    if (!nextWaitFrom_) nextWaitFrom_ = time;
+    if (!nextWaitFrom_) {
+      nextWaitFrom_ = time;
+      // A wait that reading further ahead might have spared is said once in a show.
+      if (!saidReadAheadFull_ && document->ReadAheadFull()) {
+        saidReadAheadFull_ = true;
+        ReportError("the show waits for the files of " + SlideName(*next) +
+                    ": it reads no more pictures ahead than fit in " +
+                    std::to_string(PictureStore::AheadBytes() >> 20) + " MiB");
+      }
+    }
     waitingForNext_ = time - *nextWaitFrom_ < kLongestHold;
   }
   fadingOut_ = !waitingForNext_;

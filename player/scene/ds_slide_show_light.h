@@ -162,6 +162,8 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   // whether it waits now, and whether its fade-out has begun (it waits no more).
   std::optional<double> nextWaitFrom_;
   bool waitingForNext_ = false;
+  // Whether a wait has said that the pictures read ahead were full.
+  bool saidReadAheadFull_ = false;
   bool fadingOut_ = false;
   // The slide that follows the current one is made (MakeFollowerSome).
   bool followerMade_ = false;

@@ -5,6 +5,7 @@
 
 #include "platform/stderr_capture.h"
 #include "platform/sys/background_work.h"
+#include "player/resources/picture_store.h"
 #include "player/support/probe_object.h"
 #include "player/support/scene_fixture.h"
 
@@ -218,7 +219,9 @@ TEST_F(SlideShowTest, ASlideChangeWaitsForTheNextSlidesFilesTenSecondsAtMost) {
   EXPECT_EQ(Blue(Frame(6.1)), 255);
 }
 
+// With no pictures read ahead past the next slide's, the wait says so as it begins, once.
 TEST_F(SlideShowTest, ASlideChangeWaitsTenSecondsAtMostAndSaysWhatWasLate) {
+  const PictureStore::AheadBytesScope nothingAhead(0);
   SlideSpec white{0.01f, 1.0f, 0.01f}, red = white, blue = white;
   red.colour = 0xFFFF0000;
   blue.colour = 0xFF0000FF;
@@ -228,8 +231,14 @@ TEST_F(SlideShowTest, ASlideChangeWaitsTenSecondsAtMostAndSaysWhatWasLate) {
   UnreadyFrame(1.1);
   UnreadyFrame(1.15);
   {
-    StderrCapture quiet;
+    StderrCapture full;
     UnreadyFrame(2.2);  // the wait begins
+    EXPECT_EQ(full.Take(),
+              "Vornview: the show waits for the files of slide 2 \"Slide 2\": it reads no more "
+              "pictures ahead than fit in 0 MiB\n");
+  }
+  {
+    StderrCapture quiet;
     EXPECT_EQ(UnreadyFrame(12.1), kBlack);
     EXPECT_TRUE(scene.Holding()) << "9.9 s";
     EXPECT_EQ(CurrentIndex(), 1);
