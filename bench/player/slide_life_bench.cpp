@@ -16,8 +16,10 @@
 //   last_MiB --stay_seconds later. Goal: last_MiB within first_MiB + 10 %.
 // - changes/<show>/<n> cores: three-slide ordinary shows (MakeOrdinaryShow, two seeds, the
 //   heavy slide first, in the middle and last), each played on one and on two processors until
-//   every slide has come. For each change, change<k>_<slide>_ms is the longest time between two
-//   frames about the change into that slide and own<k>_<slide>_ms the slide's own frame. Goals:
+//   every slide has come; and the demo until its first 12 changes (with DISPLAY set to a screen
+//   of 1920 x 1080 it plays at that size). For each change, change<k>_<slide>_ms is the longest
+//   time between two frames about the change into that slide and own<k>_<slide>_ms the slide's
+//   own frame. Goals:
 //   on two processors no change longer than its slide's own frame + 100 ms; on one, no change
 //   longer than the --before player's on the same show (most_x_before).
 // first_ms is the time from the start of the process to its first swap, the median of --runs
@@ -299,15 +301,30 @@ std::optional<ShowPlay> PlayShow(const std::string& program, const std::filesyst
   return play;
 }
 
-// An ordinary show: slide `heavy` of three heavy (MakeOrdinaryShow).
-struct OrdinaryShow {
+// A show whose changes are measured: an ordinary one, slide `heavy` of three heavy
+// (MakeOrdinaryShow), or the demo; played until `changes` changes are seen, `seconds` at most.
+struct MeasuredShow {
   std::string name;
   std::filesystem::path project;
+  int slides = int(kOrdinaryShowSlides);
+  size_t changes = kOrdinaryShowSlides;
+  double seconds = kShowSeconds;
 };
 
-OrdinaryShow WriteOrdinaryShow(uint32_t seed, size_t heavy) {
+// The demo's first changes, slide 11's included.
+constexpr size_t kDemoChanges = 12;
+
+MeasuredShow DemoShow() {
+  MeasuredShow show{.name = "demo", .project = SCENE_DEMO_PROJECT};
+  WriteDemoVariant([&show](DS_SlideShow_Light& root) { show.slides = int(root.slides.size()); });
+  show.changes = kDemoChanges;
+  show.seconds = 180;
+  return show;
+}
+
+MeasuredShow WriteOrdinaryShow(uint32_t seed, size_t heavy) {
   static const char* const kAt[] = {"first", "middle", "last"};
-  OrdinaryShow show;
+  MeasuredShow show;
   show.name = "heavy " + std::string(kAt[heavy]) + " " + std::to_string(seed);
   const OrdinaryOptions options{.folder = folder};
   OrdinaryScene scene;
@@ -332,19 +349,19 @@ std::map<std::string, std::vector<double>> beforeChanges;
 // change into slide n (n from 0, the show's first changes), own_<n>_ms the new slide's own frame.
 // Goals for the player built here: on two processors each change within its slide's own frame and
 // kChangeGoalSeconds; on one, no change longer than the --before player's.
-void PlayChanges(benchmark::State& state, const OrdinaryShow& show, int processors, bool before) {
+void PlayChanges(benchmark::State& state, const MeasuredShow& show, int processors, bool before) {
   const std::string key = show.name + "/" + std::to_string(processors);
   std::optional<ShowPlay> play;
   for (auto _ : state) {
-    play = PlayShow(before ? beforeProgram : playerProgram, show.project, processors,
-                    kOrdinaryShowSlides, kOrdinaryShowSlides, kShowSeconds);
+    play = PlayShow(before ? beforeProgram : playerProgram, show.project, processors, show.slides,
+                    show.changes, show.seconds);
     if (!play) {
       state.SkipWithError("the player showed no frame");
       return;
     }
     state.SetIterationTime(play->frames.back().at - play->frames.front().at);
   }
-  const std::vector<SlideChange> changes = SeeChanges(play->frames, kOrdinaryShowSlides);
+  const std::vector<SlideChange> changes = SeeChanges(play->frames, show.slides);
   if (std::getenv("DUMP_FRAMES") != nullptr)
     for (const LitFrame& f : play->frames)
       std::fprintf(stderr, "%s %d %s: %.3f %.3f %.1f\n", show.name.c_str(), processors,
@@ -367,7 +384,7 @@ void PlayChanges(benchmark::State& state, const OrdinaryShow& show, int processo
     return;
   }
   std::string missed;
-  if (changes.size() < kOrdinaryShowSlides) missed += " changes seen";
+  if (changes.size() < show.changes) missed += " changes seen";
   if (processors >= 2 && overOwn > kChangeGoalSeconds) missed += " change past its own frame";
   if (const auto was = beforeChanges.find(key); processors == 1 && was != beforeChanges.end()) {
     double most = 0;
@@ -432,11 +449,12 @@ int main(int argc, char** argv) {
         before ? "staying torus (before)" : "staying torus",
         [staying, before](benchmark::State& state) { PlayStaying(state, staying, before); }));
   }
-  std::vector<OrdinaryShow> shows;
+  std::vector<MeasuredShow> shows;
   for (uint32_t seed = 1; seed <= uint32_t(showSeeds); ++seed)
     for (size_t heavy = 0; heavy < kOrdinaryShowSlides; ++heavy)
       shows.push_back(WriteOrdinaryShow(seed, heavy));
-  for (const OrdinaryShow& show : shows)
+  shows.push_back(DemoShow());
+  for (const MeasuredShow& show : shows)
     for (const int processors : {2, 1})
       for (const bool before : {true, false}) {
         if (before && beforeProgram.empty()) continue;
