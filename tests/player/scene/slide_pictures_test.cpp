@@ -66,6 +66,24 @@ TEST_F(SlidePictures, ALongShowHoldsThePicturesOfTwoSlidesAndThoseReadAhead) {
   }
 }
 
+// The player as shipped reads ahead the pictures of the slides after the next as far as 128 MiB
+// holds them: of 2,048 x 2,048 pictures (16 MiB each), those of eight slides, in their order.
+TEST_F(SlidePictures, TheShowReadsAheadThePicturesThat128MiBHold) {
+  constexpr int kSide = 2048;
+  constexpr size_t kBytes = size_t(kSide) * kSide * 4, kSlides = 12;
+  std::vector<SlideSpec> specs;
+  for (size_t i = 0; i < kSlides; ++i)
+    specs.push_back({0.25f, 0.5f, 0.25f, 0, 0xFF336699, kSide, kSide});
+  const DS_SlideShow_Light& scene = Play(WriteSlides(specs));
+  Frame(0.0);
+  std::vector<bool> held;
+  for (size_t slide = 0; slide < kSlides; ++slide)
+    held.push_back(HeldBy(scene, slide) > 0);
+  std::vector<bool> expected(2 + (size_t(128) << 20) / kBytes, true);
+  expected.resize(kSlides, false);
+  EXPECT_EQ(held, expected);
+}
+
 // Pictures lend their storage only to pictures of their size, so a show of many sizes leaves
 // storage that no picture takes: however long it is, it holds the pictures of the slide that
 // shows and of the one that follows, and at most two given back that kept their storage.

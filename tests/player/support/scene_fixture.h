@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/chrono/chrono_clock.h"
@@ -41,14 +43,18 @@ struct SlideSpec {
   int width = 8, height = 4;     // of its background picture
 };
 
-// Writes a project whose slides have plain renderers and one-colour backgrounds.
+// Writes a project whose slides have plain renderers and one-colour backgrounds, each picture
+// stored for its slide (a picture alike on several slides is encoded once).
 inline std::vector<uint8_t> WriteSlides(const std::vector<SlideSpec>& specs) {
   ProjectBuilder project;
+  std::map<std::tuple<uint32_t, int, int>, std::vector<uint8_t>> encoded;
   for (const SlideSpec& spec : specs) {
     DS_SlideContainer& slide = project.AddSlide(spec.fadeIn, spec.hold, spec.fadeOut);
     slide.mode.SetValueSilently(spec.mode);
+    const auto key = std::make_tuple(spec.colour, spec.width, spec.height);
+    if (!encoded.contains(key)) encoded[key] = SolidPng(spec.colour, spec.width, spec.height);
     ProjectBuilder::RendererOf(slide)->backgroundLink =
-        project.StorePicture(u"slide.png", SolidPng(spec.colour, spec.width, spec.height));
+        project.StorePicture(u"slide.png", encoded[key]);
   }
   return project.Write();
 }
