@@ -135,8 +135,11 @@ TEST(BackgroundWork, YieldsToTheFramesOnTheirProcessor) {
       if (c.drawn) drawn.emplace();
       if (c.waitedFor) waiting.emplace();
       if (c.background) {
+        const auto start = std::chrono::steady_clock::now();
         const Worker worker(c.oneProcessor, run);
         EXPECT_TRUE(worker.Ended());
+        // The frame lasts longer than the work: the work waited its whole yield.
+        if (c.yields > 0) EXPECT_GE(std::chrono::steady_clock::now() - start, 20ms);
       } else {
         run();
       }
