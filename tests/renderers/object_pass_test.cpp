@@ -3,6 +3,7 @@
 #include "core/link/builtin_pictures.h"
 #include "core/scene/ds_abobj.h"
 #include "platform/gfx/frame_draw_budget.h"
+#include "platform/gfx/lowered_budget.h"
 #include "player/render/fit_mode.h"
 #include "player/render/matrix_values.h"
 #include "renderer_fixture.h"
@@ -215,9 +216,10 @@ TEST_F(ObjectPass, ReadersRedrawThePictureWhateverTheBudgetLeaves) {
   const RuntimeObjectList objects{
       DS_SafePtr<ZKW_RenderObj>(std::make_unique<PictureReader>(effect.Get())),
       DS_SafePtr<ZKW_RenderObj>(std::make_unique<PictureReader>(effect.Get()))};
-  gfx::FrameDrawBudget::Lower(1);
-  Frame(renderer, objects);
-  gfx::FrameDrawBudget::Lower(gfx::FrameDrawBudget::kPerFrame);
+  {
+    const LoweredBudget lowered(1);
+    Frame(renderer, objects);
+  }
   EXPECT_EQ(BackBufferPixels()[16 * 32 + 16], kPicture);
 }
 

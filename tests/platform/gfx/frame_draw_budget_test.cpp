@@ -210,7 +210,7 @@ TEST(FrameDrawBudgetSlide, WholeObjectsAndCopiesAreDecidedOnce) {
   slide.Restart("slide 3");
   EXPECT_TRUE(slide.FirstTelling(&description)) << "another slide";
 
-  Budget::SetPerFrame(UINT64_MAX);
+  const UnboundedBudget unbounded;
   slide.Restart("slide 2");
   priced = 0;
   const Budget::Frame frame(&slide);
