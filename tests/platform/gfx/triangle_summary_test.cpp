@@ -178,6 +178,21 @@ TEST(TriangleSummary, PricesADrawWithinATenthOfEachTrianglePriced) {
   }
 }
 
+// Draws of 32 triangles or more are summed (settled buffers, the first time); fewer are priced one
+// by one, each time.
+TEST(TriangleSummaries, DrawsOf32TrianglesOrMoreAreSummed) {
+  const Mesh mesh = Scattered(64);
+  const D3DXMATRIX toClip = Placed(4.0f, 0.5f, 0.0f);
+  const DrawArea::Source source = SourceOf(mesh, &toClip, gfx::Cull::None);
+  for (const uint32_t triangles : {31u, 32u, 64u}) {
+    SCOPED_TRACE(triangles);
+    gfx::TriangleSummaries summaries;
+    const gfx::TriangleSummaries::Key key{.vertices = 1, .triangles = triangles};
+    EXPECT_EQ(summaries.Find(key, source, true) != nullptr, triangles >= 32);
+    EXPECT_EQ(summaries.Bytes() > 0, triangles >= 32) << "nothing kept for a small draw";
+  }
+}
+
 // Draws that are never summed (pretransformed ones) keep an entry each to say so: whether or not
 // their buffers are settled, new contents drawn frame after frame stay within the bound.
 TEST(TriangleSummaries, EntriesOfDrawsNotSummedStayWithinTheBound) {

@@ -139,7 +139,9 @@ TEST(BackgroundWork, YieldsToTheFramesOnTheirProcessor) {
         const Worker worker(c.oneProcessor, run);
         EXPECT_TRUE(worker.Ended());
         // The frame lasts longer than the work: the work waited its whole yield.
-        if (c.yields > 0) EXPECT_GE(std::chrono::steady_clock::now() - start, 20ms);
+        if (c.yields > 0) {
+          EXPECT_GE(std::chrono::steady_clock::now() - start, 20ms);
+        }
       } else {
         run();
       }
