@@ -139,5 +139,21 @@ TEST_F(FrameBudgetSlideTest, WhatShowsNothingKeepsNothingFromWhatShows) {
   EXPECT_EQ(BackBufferPixels(), alone);
 }
 
+// An object gone from the slide holds nothing of it any more: one that comes in its place, as
+// large, draws whole at a budget that held the two before.
+TEST_F(FrameBudgetSlideTest, AnObjectGoneFromTheSlideLeavesItsShareToTheOthers) {
+  const DS_SafePtr<ZKW_RenderObj> steady(std::make_unique<Swarm>(32, 8, 8, 4, 0xFF00FF00));
+  const DS_SafePtr<ZKW_RenderObj> gone(std::make_unique<Swarm>(200, 8, 32, 2, 0xFFFF0000));
+  const DS_SafePtr<ZKW_RenderObj> comes(std::make_unique<Swarm>(200, 8, 32, 2, 0xFF0000FF));
+  Frame(canvas_, {steady, gone});
+  const LoweredBudget lowered(Budget::LastFrame().cost + 1000);
+  canvas_.BudgetSlide().Restart("slide 1");
+  Frame(canvas_, {steady, gone});
+  ClearLog();
+  Frame(canvas_, {steady, comes});
+  EXPECT_EQ(QuadsOf(static_cast<Swarm&>(*comes).layer), 200u);
+  EXPECT_EQ(QuadsOf(static_cast<Swarm&>(*steady).layer), 32u);
+}
+
 }  // namespace
 }  // namespace renderer_test
