@@ -35,6 +35,14 @@ using namespace std::chrono_literals;
 // Generous: only work that never ends takes it.
 constexpr auto kHangLimit = 30s;
 
+// Confines the calling thread to the processor it runs on now; whether it could.
+bool StayOnThisProcessor() {
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(sched_getcpu(), &one);
+  return sched_setaffinity(0, sizeof one, &one) == 0;
+}
+
 // Background work on a thread of its own: `work` runs once the thread is marked as background
 // work, on the one processor this thread runs on when `oneProcessor`.
 class Worker {
@@ -42,12 +50,7 @@ class Worker {
   Worker(bool oneProcessor, std::function<void()> work)
       : thread_([this, oneProcessor, work = std::move(work)] {
           sys::RunThisThreadInTheBackground("test work");
-          if (oneProcessor) {
-            cpu_set_t one;
-            CPU_ZERO(&one);
-            CPU_SET(sched_getcpu(), &one);
-            sched_setaffinity(0, sizeof one, &one);
-          }
+          if (oneProcessor) StayOnThisProcessor();
           niceness_ = getpriority(PRIO_PROCESS, id_t(gettid()));
           work();
           done_ = true;
@@ -216,10 +219,7 @@ TEST(BackgroundWork, StopsOwnChildrenWhileAFrameIsDrawnOnTheirProcessor) {
     // The drawing thread and the child on one processor: the child takes the affinity of the
     // thread that starts it.
     std::thread([goesOn] {
-      cpu_set_t one;
-      CPU_ZERO(&one);
-      CPU_SET(sched_getcpu(), &one);
-      ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+      ASSERT_TRUE(StayOnThisProcessor());
       ending::OwnChild child;
       const pid_t pid = StartSleeper(child);
       ASSERT_GT(pid, 0) << "cannot start /bin/sleep";
@@ -266,19 +266,16 @@ TEST(BackgroundWork, StopsOwnChildrenWhileAFrameIsDrawnOnTheirProcessor) {
   }
 }
 
-// A slide's first frame holds the work beside it back until it ends, not only kLongestYield:
-// the work's next step and its children wait while the frame is drawn, unless the drawing thread
-// waits for that work, and kLongestWholeYield at most.
+// A frame of a slide change holds the work beside it back until it ends, not only
+// kLongestYield: the work's next step and its children wait while the frame is drawn, unless the
+// drawing thread waits for that work, and kLongestWholeYield at most.
 TEST(BackgroundWork, WaitsForTheWholeOfASlidesFirstFrame) {
   enum class GoesOn { kFrameEnds, kDrawingThreadWaits, kFrameTakesTooLong };
   for (const GoesOn goesOn :
        {GoesOn::kFrameEnds, GoesOn::kDrawingThreadWaits, GoesOn::kFrameTakesTooLong}) {
     SCOPED_TRACE(int(goesOn));
     std::thread([goesOn] {
-      cpu_set_t one;
-      CPU_ZERO(&one);
-      CPU_SET(sched_getcpu(), &one);
-      ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+      ASSERT_TRUE(StayOnThisProcessor());
       ending::OwnChild child;
       const pid_t pid = StartSleeper(child);
       ASSERT_GT(pid, 0) << "cannot start /bin/sleep";
