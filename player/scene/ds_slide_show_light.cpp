@@ -151,6 +151,7 @@ void DS_SlideShow_Light::Update(double time) {
     for (const auto& object : walk)
       if (object) object->AdvanceTime(e);
   }
+  objectsBehindFiles_ = MeshesLate();
 }
 
 bool DS_SlideShow_Light::WaitsForNext(double time) {
@@ -175,13 +176,19 @@ bool DS_SlideShow_Light::WaitsForNext(double time) {
   return waitingForNext_;
 }
 
+bool DS_SlideShow_Light::MeshesLate() {
+  if (!firstFrameDue_ || holdOver_ || !currentSlide) return false;
+  DS_DocResManager* document = CurrentDocument();
+  return document != nullptr && !document->Cache().LateMeshes(currentSlide.Get()).empty();
+}
+
 bool DS_SlideShow_Light::Holding() {
   if (waitingForNext_) return true;
   if (!firstFrameDue_ || holdOver_ || !currentSlide) return false;
   DS_DocResManager* document = CurrentDocument();
   if (document == nullptr) return false;
   const std::vector<std::string> late = document->LateFiles(currentSlide.Get());
-  if (late.empty()) return false;
+  if (late.empty()) return objectsBehindFiles_;
   if (currentTime - restartedAt_ < kLongestHold) return true;
   holdOver_ = true;
   std::string names;
@@ -260,6 +267,7 @@ void DS_SlideShow_Light::RestartSlide() {
   // The wait of the slide before for this one's files counts in its wait.
   restartedAt_ = nextWaitFrom_.value_or(currentTime);
   holdOver_ = false;
+  objectsBehindFiles_ = false;
   followerMade_ = false;
   nextWaitFrom_.reset();
   waitingForNext_ = false;
@@ -280,6 +288,7 @@ void DS_SlideShow_Light::RestartSlide() {
   r->BudgetSlide().Restart(SlideName(*slide));
   ShowSlide(*r, slide->objects);
   slide->SetObjectsActive(true);
+  objectsBehindFiles_ = MeshesLate();
 }
 
 std::string DS_SlideShow_Light::SlideName(const DS_SlideContainer& slide) const {

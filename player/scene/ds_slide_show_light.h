@@ -154,10 +154,16 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   // The next slide's files are late: the slide that shows waits before its fade-out, its time
   // held at the fade-out's start (Update). False once the fade-out has begun.
   bool WaitsForNext(double time);
+  // The current slide's first frame is due and some of its meshes' buffers are not whole yet.
+  bool MeshesLate();
   // When the current slide's wait for its files began (its restart, or the wait of the slide
   // before it for them), and whether that wait is over.
   double restartedAt_ = 0;
   bool holdOver_ = false;
+  // Some of the current slide's meshes were late when its objects last took theirs (they take
+  // them in Update): a mesh whose buffers were made whole after that is drawn from the update
+  // after, so the first frame waits for it. A picture is drawn once written into its texture.
+  bool objectsBehindFiles_ = false;
   // When the slide that shows began waiting for the next slide's files before its fade-out;
   // whether it waits now, and whether its fade-out has begun (it waits no more).
   std::optional<double> nextWaitFrom_;

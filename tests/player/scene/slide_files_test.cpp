@@ -49,6 +49,9 @@ TEST_F(SlideFiles, AJumpDrawsItsSlidesModelsFromItsFirstFrame) {
   for (;;) {
     FileWrites::NextFrame();
     scene.Update(1.0);
+    // The meshes come between the update, where the objects take them, and the frame's writes,
+    // which make their buffers whole: the frame after still waits for the objects to take them.
+    ASSERT_TRUE(CurrentDocument()->Cache().WaitForMeshes());
     CurrentDocument()->WriteAhead();
     if (!scene.Holding()) break;
     ASSERT_LT(std::chrono::steady_clock::now(), hang) << "the garden's files are never ready";
