@@ -19,11 +19,14 @@ TextureCache& DS_DocResManager::Cache() {
 }
 
 void DS_DocResManager::ShowSlides(const ComingSlides& coming) {
+  // One budget for what is read ahead: the pictures the project stores, then those of modules
+  // and files, then the meshes' .x data.
   Cache().ShowSlides(coming, storedPictures.Show(coming, PictureStore::AheadBytes()));
 }
 
 bool DS_DocResManager::ReadAheadFull() {
-  return storedPictures.LeftOutAhead() || Cache().Pictures().LeftOutAhead();
+  return storedPictures.LeftOutAhead() || Cache().Pictures().LeftOutAhead() ||
+         Cache().MeshesLeftOutAhead();
 }
 
 void DS_DocResManager::AskAhead(const DS_FileLink3& link) {

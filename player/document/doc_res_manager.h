@@ -152,13 +152,13 @@ class DS_DocResManager : public DS_IOF_Item, public ZKW_DocResManagerTmp {
   TextureCache& Cache();
 
   // ---- the show ----
-  // The show has come to the first of `coming`: what the stores hold and read follows it (the
-  // pictures of the first two slides and of those after them as far as PictureStore::kAheadBytes
-  // hold them are made ready, the others' go; the meshes are read in the order of the slides,
-  // TextureCache::ShowSlides).
+  // The show has come to the first of `coming`: what the stores hold and read follows it. The
+  // files of the first two slides are made ready; for the slides after them, what is read ahead
+  // shares one budget, PictureStore::AheadBytes(): the pictures the project stores take theirs
+  // first, then those of modules and files, each in the order of the slides, then the .x data of
+  // the meshes (TextureCache::ShowSlides). The others' go.
   void ShowSlides(const ComingSlides& coming);
-  // Whether the last ShowSlides left pictures of a coming slide unread, those before them filling
-  // what pictures read ahead may hold.
+  // Whether pictures or meshes of a coming slide wait unread for want of that budget.
   bool ReadAheadFull();
   // An object that will show on the asking slide (AskingSlide) names the link's pictures: those
   // the project stores, with their textures (holding nothing until written), and the module

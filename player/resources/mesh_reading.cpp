@@ -54,6 +54,7 @@ struct MeshReading::Queue {
   std::list<Job> jobs;
   std::map<std::string, std::weak_ptr<PendingMesh>> byKey;
   ComingSlides coming;
+  uint64_t aheadBytes = 0;  // the .x data that may be read for the slides after the near ones
   std::unordered_map<const void*, size_t> placeIn;  // each slide's first place in `coming`
   bool shown = false;
   bool stopping = false;
@@ -84,7 +85,7 @@ struct MeshReading::Queue {
 
   // The places whose meshes are read: those before this one. The near slides', then those of
   // each slide after them while the .x data of the meshes asked for them (each at its nearest
-  // place, read or not) stays within kAheadBytes together.
+  // place, read or not) stays within aheadBytes together.
   size_t ReadBefore() const {
     if (!shown) return SIZE_MAX;
     std::map<size_t, uint64_t> bytes;
@@ -102,7 +103,7 @@ struct MeshReading::Queue {
     uint64_t ahead = 0;
     for (size_t place = kNearSlides; place < coming.size(); ++place) {
       ahead += bytes[place];
-      if (ahead > kAheadBytes) break;
+      if (ahead > aheadBytes) break;
       end = place + 1;
     }
     return end;
@@ -208,10 +209,11 @@ MeshRequest MeshReading::Done(std::optional<gfx::Mesh> mesh, uint32_t stride) {
   return done;
 }
 
-void MeshReading::ShowSlides(const ComingSlides& coming) {
+void MeshReading::ShowSlides(const ComingSlides& coming, uint64_t ahead) {
   {
     const std::lock_guard lock(queue_->mutex);
     queue_->coming = coming;
+    queue_->aheadBytes = ahead;
     queue_->placeIn.clear();
     for (size_t at = 0; at < coming.size(); ++at)
       queue_->placeIn.emplace(coming[at].slide, at);
@@ -219,6 +221,15 @@ void MeshReading::ShowSlides(const ComingSlides& coming) {
     queue_->EndUnwanted();
   }
   queue_->changed.notify_all();
+}
+
+bool MeshReading::LeftOutAhead() const {
+  const std::lock_guard lock(queue_->mutex);
+  const size_t before = queue_->ReadBefore();
+  for (const Queue::Job& job : queue_->jobs)
+    if (const std::optional<size_t> place = queue_->PlaceOf(job); place && *place >= before)
+      return true;
+  return false;
 }
 
 std::vector<std::string> MeshReading::Late(const void* slide) const {

@@ -27,11 +27,12 @@
 // Each mesh is asked for a slide: the one whose objects are being made, or that asks ahead for
 // them (AskingSlide), else the one that shows. The meshes of the slide that shows and of the one
 // that follows it (kNearSlides) are always read, however long they take; those of the slides
-// further on as far ahead as their .x data, with what is read for them already, stays within
-// kAheadBytes. The nearest slide's first, within a slide the smaller first and in the order asked
-// among equals. A reading whose slides all move out of those read for, by the show going on or by
-// a jump, is ended (its reader killed) and read again when one of them comes back; one that nobody
-// holds any more is forgotten. One source (its key) is read once for every asker that holds it.
+// further on as far ahead as their .x data, with what is read for them already, stays within the
+// bytes the show leaves them (ShowSlides). The nearest slide's first, within a slide the smaller
+// first and in the order asked among equals. A reading whose slides all move out of those read for,
+// by the show going on or by a jump, is ended (its reader killed) and read again when one of them
+// comes back; one that nobody holds any more is forgotten. One source (its key) is read once for
+// every asker that holds it.
 
 // A mesh asked for: waiting, being read, or read.
 class PendingMesh {
@@ -84,8 +85,6 @@ class MeshReading {
  public:
   // The slides whose meshes are always read: the one that shows and the one that follows it.
   static constexpr size_t kNearSlides = 2;
-  // The .x data read ahead for the slides after those.
-  static constexpr uint64_t kAheadBytes = uint64_t(64) << 20;
 
   MeshReading();
   // Ends the reading in progress (its reader is killed), drops those not begun and waits for the
@@ -101,8 +100,11 @@ class MeshReading {
   MeshRequest Ask(const std::string& key, uint32_t stride, const std::function<MeshSource()>& make);
   // A mesh read already (on this thread), with its buffers to be made.
   static MeshRequest Done(std::optional<gfx::Mesh> mesh, uint32_t stride);
-  // The show has come to the first of `coming`: the readings follow it.
-  void ShowSlides(const ComingSlides& coming);
+  // The show has come to the first of `coming`: the readings follow it, those for the slides
+  // after the near ones as far as `ahead` bytes of .x data hold them.
+  void ShowSlides(const ComingSlides& coming, uint64_t ahead);
+  // Whether meshes asked for a coming slide wait unread for want of those bytes.
+  bool LeftOutAhead() const;
   // What the meshes asked for `slide` whose buffers are not whole yet are called. Device's thread.
   std::vector<std::string> Late(const void* slide) const;
   // Makes the buffers of the meshes read for the near slides, the nearest first, within what the

@@ -202,8 +202,7 @@ void TextureCache::Asked(const ResourceDataRecord& record) {
 }
 
 void TextureCache::ShowSlides(const ComingSlides& coming, size_t ahead) {
-  pictures_.Show(coming, ahead);
-  meshReading_.ShowSlides(coming);
+  meshReading_.ShowSlides(coming, pictures_.Show(coming, ahead));
 }
 
 TextureRef TextureCache::GetFileTexture(const ResourceDataRecord& record) {

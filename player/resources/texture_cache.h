@@ -70,8 +70,11 @@ class TextureCache {
   void AskAhead(const ResourceDataRecord& record);
   // The show has come to the first of `coming`: the pictures of modules and files of the first
   // two, and of those after them that fit in `ahead` bytes, are made ready, the others' go
-  // (PictureStore::Show), and the meshes are read for the slides near it (MeshReading).
+  // (PictureStore::Show), and the meshes are read for the slides near it and, as far as what the
+  // pictures leave of `ahead` holds their .x data, for those after (MeshReading).
   void ShowSlides(const ComingSlides& coming, size_t ahead = PictureStore::AheadBytes());
+  // Whether meshes asked for a coming slide wait unread for want of those bytes.
+  bool MeshesLeftOutAhead() const { return meshReading_.LeftOutAhead(); }
   // What the meshes asked for `slide` that are not read yet are called (MeshReading::Late).
   std::vector<std::string> LateMeshes(const void* slide) const { return meshReading_.Late(slide); }
   // MeshReading::MakeNearBuffers.

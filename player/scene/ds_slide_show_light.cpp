@@ -166,7 +166,7 @@ bool DS_SlideShow_Light::WaitsForNext(double time) {
       if (!saidReadAheadFull_ && document->ReadAheadFull()) {
         saidReadAheadFull_ = true;
         ReportError("the show waits for the files of " + SlideName(*next) +
-                    ": it reads no more pictures ahead than fit in " +
+                    ": it reads no more pictures and models ahead than fit in " +
                     std::to_string(PictureStore::AheadBytes() >> 20) + " MiB");
       }
     }

@@ -23,6 +23,8 @@ const char kA = 'A', kB = 'B', kC = 'C', kD = 'D', kE = 'E';
 
 // Generous: it only keeps a reading that is never ended from hanging the test.
 constexpr auto kHangLimit = std::chrono::seconds(30);
+// What the show leaves the meshes of the slides after the near ones, here.
+constexpr uint64_t kAhead = uint64_t(64) << 20;
 
 // What a test's readings did, in order, and a gate that holds the reading that waits on it.
 class Record {
@@ -86,7 +88,7 @@ MeshRequest AskFor(MeshReading& reading, const void* slide, const std::string& k
 TEST(MeshReadingOrder, TheShowingSlideFirstThenTheNextSmallerFirst) {
   Record record;
   MeshReading reading;
-  reading.ShowSlides({&kA, &kB, &kC});
+  reading.ShowSlides({&kA, &kB, &kC}, kAhead);
   std::vector<MeshRequest> held;
   held.push_back(AskFor(reading, &kA, "gate", record.Reading("gate", 1, true)));
   ASSERT_TRUE(record.AwaitStarts(1));
@@ -107,7 +109,7 @@ TEST(MeshReadingOrder, TheShowingSlideFirstThenTheNextSmallerFirst) {
 TEST(MeshReadingOrder, AJumpPutsItsTargetFirst) {
   Record record;
   MeshReading reading;
-  reading.ShowSlides({&kA, &kB});
+  reading.ShowSlides({&kA, &kB}, kAhead);
   std::vector<MeshRequest> held;
   held.push_back(AskFor(reading, &kA, "gate", record.Reading("gate", 1, true)));
   ASSERT_TRUE(record.AwaitStarts(1));
@@ -116,13 +118,13 @@ TEST(MeshReadingOrder, AJumpPutsItsTargetFirst) {
   held.push_back(AskFor(reading, &kE, "e", record.Reading("e")));
   // A link jumps to E, which goes back to A: A is still near, so its reading goes on; E's comes
   // next, and B's no longer does.
-  reading.ShowSlides({&kE, &kA});
+  reading.ShowSlides({&kE, &kA}, kAhead);
   record.Open();
   ASSERT_TRUE(reading.WaitForAll(kHangLimit));
   EXPECT_EQ(record.Started(), (std::vector<std::string>{"gate", "e"}));
   EXPECT_TRUE(held[0]->Gave()) << "the reading in progress for a slide still near goes on";
   EXPECT_FALSE(held[1]->Read());
-  reading.ShowSlides({&kD, &kE});
+  reading.ShowSlides({&kD, &kE}, kAhead);
   ASSERT_TRUE(reading.WaitForAll(kHangLimit));
   EXPECT_EQ(record.Started(), (std::vector<std::string>{"gate", "e", "d"}));
 }
@@ -132,17 +134,17 @@ TEST(MeshReadingOrder, AJumpPutsItsTargetFirst) {
 TEST(MeshReadingOrder, AReadingForASlideNoLongerNearIsEndedAndAskedAgain) {
   Record record;
   MeshReading reading;
-  reading.ShowSlides({&kA, &kB});
+  reading.ShowSlides({&kA, &kB}, kAhead);
   const MeshRequest a = AskFor(reading, &kA, "a", record.Reading("a", 1, true));
   ASSERT_TRUE(record.AwaitStarts(1));
   const MeshRequest c = AskFor(reading, &kC, "c", record.Reading("c"));
-  reading.ShowSlides({&kB, &kC});
+  reading.ShowSlides({&kB, &kC}, kAhead);
   ASSERT_TRUE(record.AwaitStarts(2));
   ASSERT_TRUE(reading.WaitForAll(kHangLimit));
   EXPECT_FALSE(a->Read()) << "the reading ended gave nothing, and waits";
   EXPECT_TRUE(c->Gave());
   record.Open();
-  reading.ShowSlides({&kA, &kB});
+  reading.ShowSlides({&kA, &kB}, kAhead);
   ASSERT_TRUE(reading.WaitForAll(kHangLimit));
   EXPECT_TRUE(a->Gave()) << "read again when its slide came back";
   EXPECT_EQ(record.Started(), (std::vector<std::string>{"a", "c", "a"}));
@@ -156,7 +158,7 @@ TEST(MeshReadingOrder, AReadingForASlideNoLongerNearIsEndedAndAskedAgain) {
   ASSERT_TRUE(reading.WaitForAll(kHangLimit));
   EXPECT_EQ(gone.Ended(), (std::vector<std::string>{"b"})) << "a reading nobody wants goes on";
   e.reset();
-  reading.ShowSlides({&kE});
+  reading.ShowSlides({&kE}, kAhead);
   ASSERT_TRUE(reading.WaitForAll(kHangLimit));
   EXPECT_EQ(gone.Started(), (std::vector<std::string>{"b"})) << "a mesh nobody holds is read";
 }
@@ -166,7 +168,7 @@ TEST(MeshReadingOrder, AReadingForASlideNoLongerNearIsEndedAndAskedAgain) {
 TEST(MeshReadingAhead, TheShowingSlidesMeshIsReadHoweverLongItTakes) {
   Record record;
   MeshReading reading;
-  reading.ShowSlides({{&kA, 0, 1}, {&kB, 1, 2}});
+  reading.ShowSlides({{&kA, 0, 1}, {&kB, 1, 2}}, kAhead);
   const MeshRequest huge =
       AskFor(reading, &kA, "huge", record.Reading("the .x mesh huge", uint64_t(1) << 30, true));
   ASSERT_TRUE(record.AwaitStarts(1));
@@ -181,12 +183,12 @@ TEST(MeshReadingAhead, TheShowingSlidesMeshIsReadHoweverLongItTakes) {
 }
 
 // The slides after the near ones are read as far ahead as their .x data, with what is read for
-// them already, stays within kAheadBytes: C's and D's 30 MiB each, not E's 10 MiB behind them;
-// E's once the show has come to C, which frees the bytes of C's and D's.
+// them already, stays within the bytes the show leaves them: C's 35 MiB, not D's 30 MiB nor E's
+// 10 MiB behind them; D's and E's once the show has come to C: D is near then, and E's fit.
 TEST(MeshReadingAhead, SlidesFurtherOnAreReadAsFarAsTheirBytesAllow) {
   Record record;
   MeshReading reading;
-  reading.ShowSlides({&kA, &kB, &kC, &kD, &kE});
+  reading.ShowSlides({&kA, &kB, &kC, &kD, &kE}, kAhead);
   const uint64_t mib = uint64_t(1) << 20;
   std::vector<MeshRequest> held;
   held.push_back(AskFor(reading, &kE, "e", record.Reading("e", 10 * mib)));
@@ -195,9 +197,11 @@ TEST(MeshReadingAhead, SlidesFurtherOnAreReadAsFarAsTheirBytesAllow) {
   held.push_back(AskFor(reading, &kC, "c 2", record.Reading("c 2", 5 * mib)));
   ASSERT_TRUE(reading.WaitForAll(kHangLimit));
   EXPECT_EQ(record.Started(), (std::vector<std::string>{"c 2", "c"})) << "D's would pass it";
-  reading.ShowSlides({&kC, &kD, &kE});
+  EXPECT_TRUE(reading.LeftOutAhead());
+  reading.ShowSlides({&kC, &kD, &kE}, kAhead);
   ASSERT_TRUE(reading.WaitForAll(kHangLimit));
   EXPECT_EQ(record.Started(), (std::vector<std::string>{"c 2", "c", "d", "e"}));
+  EXPECT_FALSE(reading.LeftOutAhead());
 }
 
 // One source is read once for all its askers, whichever slides they are asked for, while any of
@@ -205,7 +209,7 @@ TEST(MeshReadingAhead, SlidesFurtherOnAreReadAsFarAsTheirBytesAllow) {
 TEST(MeshReadingShares, OneSourceIsReadOnceForEveryAsker) {
   Record record;
   MeshReading reading;
-  reading.ShowSlides({&kA, &kB});
+  reading.ShowSlides({&kA, &kB}, kAhead);
   std::vector<MeshRequest> held;
   for (const char* slide : {&kA, &kB, &kC, &kA, &kB, &kC, &kA, &kB, &kC, &kA})
     held.push_back(AskFor(reading, slide, "leaf.x", record.Reading("leaf")));
@@ -228,15 +232,15 @@ TEST(MeshReadingShares, OneSourceIsReadOnceForEveryAsker) {
   Record shared;
   MeshRequest forB = AskFor(reading, &kB, "shared.x", shared.Reading("shared", 1, true));
   ASSERT_TRUE(shared.AwaitStarts(1));
-  reading.ShowSlides({&kB, &kC});
+  reading.ShowSlides({&kB, &kC}, kAhead);
   MeshRequest forC = AskFor(reading, &kC, "shared.x", shared.Reading("shared"));
   forB.reset();
-  reading.ShowSlides({&kD, &kE});
+  reading.ShowSlides({&kD, &kE}, kAhead);
   ASSERT_TRUE(reading.WaitForAll(kHangLimit));
   EXPECT_FALSE(forC->Read());
   EXPECT_EQ(shared.Ended(), (std::vector<std::string>{"shared"}));
   shared.Open();
-  reading.ShowSlides({&kC});
+  reading.ShowSlides({&kC}, kAhead);
   ASSERT_TRUE(reading.WaitForAll(kHangLimit));
   EXPECT_TRUE(forC->Gave());
   EXPECT_EQ(shared.Started().size(), 2u);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "objects/text3d/ds_butterfly_constructor.h"
 #include "player/support/scene_fixture.h"
+#include "tools/project_writer/model_meshes.h"
 
 namespace scene_test {
 namespace {
@@ -82,6 +84,42 @@ TEST_F(SlidePictures, TheShowReadsAheadThePicturesThat128MiBHold) {
   std::vector<bool> expected(2 + (size_t(128) << 20) / kBytes, true);
   expected.resize(kSlides, false);
   EXPECT_EQ(held, expected);
+}
+
+// What is read ahead shares one budget: the pictures of the slides after the next take theirs in
+// the slides' order, and the models' .x data what they leave. A model on the last slide whose
+// pictures fill the budget waits unread, though its .x data is far smaller than one of them, and
+// is read once the budget holds its bytes too.
+TEST_F(SlidePictures, ModelsReadAheadTakeWhatThePicturesLeave) {
+  constexpr size_t kSlides = 8, kModelSlide = 4;
+  constexpr int kSide = 64;
+  constexpr size_t kBytes = size_t(kSide) * kSide * 4;
+  const std::vector<uint8_t> torus = TorusMesh(64, 25.0f);
+  ASSERT_LT(2 * torus.size(), kBytes);
+  for (const size_t more : {size_t(0), size_t(1) << 20}) {
+    SCOPED_TRACE(more);
+    const PictureStore::AheadBytesScope readAhead(3 * kBytes + more);
+    ProjectBuilder project;
+    for (size_t i = 0; i < kSlides; ++i) {
+      DS_SlideContainer& slide = project.AddSlide(0.25f, 0.5f, 0.25f);
+      ProjectBuilder::RendererOf(slide)->backgroundLink =
+          project.StorePicture(u"slide.png", SolidPng(Colour(i), kSide, kSide));
+      if (i != kModelSlide) continue;
+      auto bodies = std::make_unique<DS_ButterflyConstructor>();
+      bodies->bodyMesh = DS_MeshFile(u"torus.x", 1);
+      ResourceDataRecord mesh;
+      mesh.path = u"torus.x";
+      mesh.bytes = torus;
+      project.Document().resourceRecords[bodies->bodyMesh.Key()] = {std::move(mesh)};
+      slide.savedObjects.push_back(std::move(bodies));
+    }
+    Play(project.Write());
+    Frame(0.0);
+    DS_DocResManager& document = *CurrentDocument();
+    ASSERT_TRUE(document.Cache().WaitForMeshes());
+    EXPECT_EQ(document.Cache().MeshesLeftOutAhead(), more == 0);
+    EXPECT_EQ(document.ReadAheadFull(), more == 0);
+  }
 }
 
 // Pictures lend their storage only to pictures of their size, so a show of many sizes leaves

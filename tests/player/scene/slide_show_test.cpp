@@ -235,7 +235,7 @@ TEST_F(SlideShowTest, ASlideChangeWaitsTenSecondsAtMostAndSaysWhatWasLate) {
     UnreadyFrame(2.2);  // the wait begins
     EXPECT_EQ(full.Take(),
               "Vornview: the show waits for the files of slide 2 \"Slide 2\": it reads no more "
-              "pictures ahead than fit in 0 MiB\n");
+              "pictures and models ahead than fit in 0 MiB\n");
   }
   {
     StderrCapture quiet;
