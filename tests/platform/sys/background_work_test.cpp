@@ -3,7 +3,6 @@
 // next step (a picture's next row), while a frame is drawn; its child processes are stopped then.
 #include "platform/sys/background_work.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
@@ -25,6 +24,7 @@
 #include "platform/gfx/image/level_buffers.h"
 #include "platform/gfx/mesh/mesh.h"
 #include "platform/gfx_image/picture_bytes.h"
+#include "platform/process_state.h"
 
 extern char** environ;
 
@@ -159,18 +159,6 @@ TEST(BackgroundWork, YieldsToTheFramesOnTheirProcessor) {
       EXPECT_EQ(sys::YieldsToFrames(), before) << work << " free to run beside the frames";
     }
   }
-}
-
-// The state /proc gives the process `pid` ('S' sleeping, 'T' stopped), 0 when it cannot be read.
-char StateOf(pid_t pid) {
-  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-  char buffer[512];
-  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  const ssize_t n = file >= 0 ? read(file, buffer, sizeof buffer) : -1;
-  if (file >= 0) close(file);
-  const std::string line(buffer, size_t(std::max<ssize_t>(n, 0)));
-  const size_t close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : 0;
 }
 
 // Starts `sleep` for longer than a test runs, held by `child`, which kills it as it goes; its id,
