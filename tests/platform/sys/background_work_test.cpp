@@ -22,7 +22,9 @@
 #include "platform/ending/own_children.h"
 #include "platform/gfx/image/d3dx_texture.h"
 #include "platform/gfx/image/level_buffers.h"
+#include "platform/gfx/image/rows_ahead.h"
 #include "platform/gfx/mesh/mesh.h"
+#include "platform/gfx_image/library_pictures.h"
 #include "platform/gfx_image/picture_bytes.h"
 #include "platform/process_state.h"
 
@@ -158,6 +160,51 @@ TEST(BackgroundWork, YieldsToTheFramesOnTheirProcessor) {
       EXPECT_TRUE(worker.Ended());
       EXPECT_EQ(sys::YieldsToFrames(), before) << work << " free to run beside the frames";
     }
+  }
+}
+
+// The threads of background work that run beside a frame drawn on their processor: each waits
+// once for that frame.
+uint64_t YieldsBesideAFrame(const std::function<void()>& work) {
+  const uint64_t before = sys::YieldsToFrames();
+  const sys::FrameDrawn drawn;
+  const Worker worker(true, work);
+  EXPECT_TRUE(worker.Ended());
+  return sys::YieldsToFrames() - before;
+}
+
+// A picture of kRowsAheadPixels pixels or more is decoded on a second thread, ahead of the one
+// that makes its texture, and a PNG that is not interlaced is inflated on a third; a picture of a
+// row fewer is decoded on the one thread that asked for it.
+TEST(BackgroundWork, APictureOfTheBoundsPixelsIsDecodedOnThreadsOfItsOwn) {
+  using gfx_image_test::FileKind;
+  constexpr int kWidth = 1024;
+  const int rows = int(gfx::image::kRowsAheadPixels / kWidth);
+  const auto encoded = [](FileKind kind, int height) {
+    return gfx_image_test::EncodePicture(
+        kind, kWidth, height, 3, gfx_image_test::Words(size_t(kWidth) * height, 0xFF336699));
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    uint64_t threads;
+  } const cases[] = {
+      {"a PNG of the bound's pixels", encoded(FileKind::Png, rows), 3},
+      {"a PNG of a row fewer", encoded(FileKind::Png, rows - 1), 1},
+      {"a JPEG of the bound's pixels", encoded(FileKind::Jpg, rows), 2},
+      {"a JPEG of a row fewer", encoded(FileKind::Jpg, rows - 1), 1},
+      {"an interlaced PNG of the bound's pixels",
+       gfx_image_test::LibPng(kWidth, rows, PNG_COLOR_TYPE_RGB, 8, true).bytes, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint64_t threads = YieldsBesideAFrame([&c] {
+      const PreparedPicture prepared =
+          D3DXPreparePictureInMemory(c.file, D3DX_DEFAULT, D3DX_DEFAULT, 1, gfx::Format::Unknown,
+                                     D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, 4096, 4096);
+      EXPECT_EQ(prepared.levels.size(), 1u) << prepared.error;
+    });
+    EXPECT_EQ(threads, c.threads);
   }
 }
 
