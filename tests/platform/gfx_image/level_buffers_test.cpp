@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <fstream>
 #include <optional>
@@ -49,6 +50,21 @@ TEST(LevelBuffers, TheKeptBufferThatBestCoversNewStorageIsFreed) {
     ASSERT_EQ(KeptBufferBytes(), all);
     EXPECT_EQ(FreeKeptBufferFor(c.storage), c.freed * kMiB);
     EXPECT_EQ(KeptBufferBytes(), all - c.freed * kMiB) << "the others stay kept";
+  }
+}
+
+// While a LevelBufferReuse lives, kMostLevelBuffersKept buffers given back are kept and the rest
+// freed; a written one is kept while there is room for it.
+TEST(LevelBuffers, KeepsKMostLevelBuffersKeptAtTheMost) {
+  for (const size_t given :
+       {kMostLevelBuffersKept - 1, kMostLevelBuffersKept, kMostLevelBuffersKept + 1}) {
+    SCOPED_TRACE(given);
+    const LevelBufferReuse reuse;
+    for (size_t i = 0; i < given; ++i)
+      Keep({1});
+    const size_t kept = std::min(given, kMostLevelBuffersKept);
+    EXPECT_EQ(KeptBufferBytes(), kept * kMiB);
+    EXPECT_EQ(KeepWrittenBufferFor(2 * kMiB), kept < kMostLevelBuffersKept ? 2 * kMiB : 0);
   }
 }
 
