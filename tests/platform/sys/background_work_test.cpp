@@ -208,6 +208,26 @@ TEST(BackgroundWork, APictureOfTheBoundsPixelsIsDecodedOnThreadsOfItsOwn) {
   }
 }
 
+// A long loop of background work (a mesh's normals, its triangles summed, its vertices copied for
+// its buffers) yields at its first step and at every kStepsBetweenYields-th after it: a frame
+// begun meanwhile makes it wait within that many steps.
+TEST(BackgroundWork, ALoopYieldsEveryKStepsBetweenYields) {
+  constexpr uint64_t kSteps = sys::kStepsBetweenYields;
+  struct Case {
+    uint64_t first, last;  // the steps made beside the frame
+    uint64_t yields;
+  } const cases[] = {
+      {0, 0, 1}, {1, kSteps - 1, 0}, {1, kSteps, 1}, {kSteps + 1, 2 * kSteps - 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "steps " << c.first << " to " << c.last);
+    EXPECT_EQ(YieldsBesideAFrame([&c] {
+                for (uint64_t step = c.first; step <= c.last; ++step)
+                  sys::YieldToFramesAtStep(step);
+              }),
+              c.yields);
+  }
+}
+
 // Starts `sleep` for longer than a test runs, held by `child`, which kills it as it goes; its id,
 // or -1 when it cannot be started.
 pid_t StartSleeper(ending::OwnChild& child) {
