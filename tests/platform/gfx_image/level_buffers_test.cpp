@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,8 +69,11 @@ TEST(LevelBuffers, KeepsKMostLevelBuffersKeptAtTheMost) {
   }
 }
 
-// The resident pages of this process, in bytes.
+// The resident pages of this process, in bytes, once the allocator has given back the free pages
+// it holds: a buffer made of memory freed before (by earlier tests) is resident only as it is
+// written.
 size_t Resident() {
+  malloc_trim(0);
   size_t pages = 0, resident = 0;
   std::ifstream("/proc/self/statm") >> pages >> resident;
   return resident * size_t(sysconf(_SC_PAGESIZE));
