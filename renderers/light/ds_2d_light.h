@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -193,7 +194,12 @@ class DS_2D_Light : public DS_ABRender, public DS_IOF_Item {
     DS_2D_Light* renderer_ = nullptr;
     RenderTargetSet* set_ = nullptr;
   };
+  // A set of targets to draw in, or none when kMostLoans are in force already (each holds
+  // targets of the frame's offscreen size) or no set can be made.
   TargetLoan LendTargets();
+  // Loans inside loans (a blur inside a linked copy's object, a copy of a copy) past this many
+  // are refused.
+  static constexpr size_t kMostLoans = 4;
 
   // The plain renderer covers no rectangle of its own.
   virtual bool AppendScreenRects(std::vector<ScreenRect>& rects) {

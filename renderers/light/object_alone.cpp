@@ -11,9 +11,6 @@
 
 namespace {
 
-// Loans inside loans deeper than this are refused: each holds full-screen targets.
-constexpr size_t kMostLoans = 4;
-
 // The index of the lent set's target that keeps the ground of an object drawn alone.
 constexpr int kGroundIndex = 2;
 

@@ -13,13 +13,20 @@
 
 // Processes as /proc tells them, for tests and benchmarks that watch the processes they start.
 
+// The state /proc gives the process or thread `id` ('R' running, 'S' sleeping, 'T' stopped, 'Z'
+// a zombie), 0 when it cannot be read (it is gone).
+inline char StateOf(pid_t id) {
+  std::ifstream stat("/proc/" + std::to_string(id) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return 0;
+  const size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : 0;
+}
+
 // Whether `pid` runs: neither gone nor a zombie waiting to be reaped.
 inline bool Runs(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return false;
-  const size_t close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
+  const char state = StateOf(pid);
+  return state != 0 && state != 'Z';
 }
 
 // The processor time of the children `pid` has reaped (cutime and cstime of /proc/<pid>/stat), to

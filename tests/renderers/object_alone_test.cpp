@@ -125,5 +125,23 @@ TEST_F(ObjectAloneTest, WhatTheObjectDrawsForACopyTakesOnlyWhatTheBudgetHasLeft)
   EXPECT_LE(cost, bare + kRoom * one);
 }
 
+// Loans inside loans (a blur inside a linked copy's object, a copy of a copy) are made up to
+// kMostLoans deep, each a set of targets of its own; past it none is made, and a copy's object is
+// not drawn, until a loan ends.
+TEST_F(ObjectAloneTest, LoansInsideLoansAreMadeKMostLoansDeep) {
+  RedSquare object;
+  std::vector<DS_2D_Light::TargetLoan> loans;
+  loans.reserve(DS_2D_Light::kMostLoans);
+  for (size_t depth = 1; depth <= DS_2D_Light::kMostLoans; ++depth) {
+    ASSERT_TRUE(renderer_.RenderAlone(&object, LinkedCopyDraw::kByCoverage).drawn) << depth;
+    loans.push_back(renderer_.LendTargets());
+    ASSERT_TRUE(loans.back()) << depth;
+  }
+  EXPECT_FALSE(renderer_.LendTargets());
+  EXPECT_FALSE(renderer_.RenderAlone(&object, LinkedCopyDraw::kByCoverage).drawn);
+  loans.pop_back();
+  EXPECT_TRUE(renderer_.RenderAlone(&object, LinkedCopyDraw::kByCoverage).drawn);
+}
+
 }  // namespace
 }  // namespace renderer_test

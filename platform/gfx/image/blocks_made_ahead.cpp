@@ -8,11 +8,9 @@ namespace gfx::image {
 
 namespace {
 
-// The ring holds about this many bytes, and between 4 and 64 blocks.
-constexpr size_t kRingBytes = size_t(2) << 20;
-
 size_t SlotsFor(size_t words) {
-  return std::clamp<size_t>(kRingBytes / std::max<size_t>(words * 4, 1), 4, 64);
+  return std::clamp<size_t>(BlocksMadeAhead::kRingBytes / std::max<size_t>(words * 4, 1),
+                            BlocksMadeAhead::kFewestBlocks, BlocksMadeAhead::kMostBlocks);
 }
 
 }  // namespace

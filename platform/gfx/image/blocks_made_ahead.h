@@ -20,6 +20,11 @@ class BlocksMadeAhead {
   // Fills the next block; false when it cannot (the maker says why).
   using Maker = std::function<bool(uint32_t* block)>;
 
+  // The ring holds about this many bytes, and between kFewestBlocks and kMostBlocks blocks: the
+  // maker makes no more while it is full, the one the taker holds included.
+  static constexpr size_t kRingBytes = size_t(2) << 20;
+  static constexpr size_t kFewestBlocks = 4, kMostBlocks = 64;
+
   // Makes `count` blocks of `words` words with `make` on a thread named `name`, which is
   // background work when the calling thread is. Throws std::system_error when no thread can be
   // started. `make` must outlive this.

@@ -11,8 +11,6 @@ namespace {
 
 // Smaller buffers come from the allocator's free lists without faults.
 constexpr size_t kSmallestKept = size_t(1) << 20;
-// As many as the pictures a load has in work at once (decoded ahead, and one being uploaded).
-constexpr size_t kMostKept = 4;
 
 struct Kept {
   std::mutex mutex;
@@ -67,7 +65,7 @@ void ReleaseLevelBuffer(std::vector<uint8_t>&& buffer) {
   if (released.capacity() < kSmallestKept) return;
   Kept& kept = TheKept();
   const std::lock_guard lock(kept.mutex);
-  if (kept.scopes > 0 && kept.buffers.size() < kMostKept)
+  if (kept.scopes > 0 && kept.buffers.size() < kMostLevelBuffersKept)
     kept.buffers.push_back(std::move(released));
 }
 
@@ -97,7 +95,7 @@ size_t KeepWrittenBufferFor(size_t bytes) {
   if (bytes < kSmallestKept) return 0;
   Kept& kept = TheKept();
   const auto needed = [&] {
-    return kept.scopes > 0 && kept.buffers.size() < kMostKept &&
+    return kept.scopes > 0 && kept.buffers.size() < kMostLevelBuffersKept &&
            std::none_of(kept.buffers.begin(), kept.buffers.end(),
                         [bytes](const auto& b) { return b.capacity() >= bytes; });
   };

@@ -19,6 +19,10 @@ class LevelBufferReuse {
   LevelBufferReuse& operator=(const LevelBufferReuse&) = delete;
 };
 
+// The buffers kept at most: as many as the pictures a load has in work at once (decoded ahead,
+// and one being uploaded).
+inline constexpr size_t kMostLevelBuffersKept = 4;
+
 // An empty buffer with room for `bytes`: a kept one of about that size when there is one,
 // otherwise a new reservation.
 std::vector<uint8_t> TakeLevelBuffer(size_t bytes);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <fstream>
 #include <optional>
@@ -52,8 +54,26 @@ TEST(LevelBuffers, TheKeptBufferThatBestCoversNewStorageIsFreed) {
   }
 }
 
-// The resident pages of this process, in bytes.
+// While a LevelBufferReuse lives, kMostLevelBuffersKept buffers given back are kept and the rest
+// freed; a written one is kept while there is room for it.
+TEST(LevelBuffers, KeepsKMostLevelBuffersKeptAtTheMost) {
+  for (const size_t given :
+       {kMostLevelBuffersKept - 1, kMostLevelBuffersKept, kMostLevelBuffersKept + 1}) {
+    SCOPED_TRACE(given);
+    const LevelBufferReuse reuse;
+    for (size_t i = 0; i < given; ++i)
+      Keep({1});
+    const size_t kept = std::min(given, kMostLevelBuffersKept);
+    EXPECT_EQ(KeptBufferBytes(), kept * kMiB);
+    EXPECT_EQ(KeepWrittenBufferFor(2 * kMiB), kept < kMostLevelBuffersKept ? 2 * kMiB : 0);
+  }
+}
+
+// The resident pages of this process, in bytes, once the allocator has given back the free pages
+// it holds: a buffer made of memory freed before (by earlier tests) is resident only as it is
+// written.
 size_t Resident() {
+  malloc_trim(0);
   size_t pages = 0, resident = 0;
   std::ifstream("/proc/self/statm") >> pages >> resident;
   return resident * size_t(sysconf(_SC_PAGESIZE));

@@ -14,6 +14,7 @@
 #include "platform/gfx/image/picture_decoder.h"
 #include "platform/gfx/image/picture_formats.h"
 #include "platform/gfx/image/png_limits.h"
+#include "platform/gfx/image/rows_ahead.h"
 #include "platform/gfx_image/library_pictures.h"
 #include "platform/gfx_image/picture_bytes.h"
 #include "platform/sys/background_work.h"
@@ -528,19 +529,23 @@ int ThreadsNamed(const std::string& name) {
   return count;
 }
 
-// A PNG of a mebipixel or more has its data inflated on a thread of its own while its rows are
-// read; a smaller one, or an interlaced one, is read on the reading thread alone.
+// A PNG of kRowsAheadPixels pixels or more has its data inflated on a thread of its own while its
+// rows are read; a smaller one, or an interlaced one, is read on the reading thread alone.
 TEST(PictureDecoder, OnlyALargePngIsInflatedOnAThreadOfItsOwn) {
   struct Case {
     const char* name;
     std::vector<uint8_t> file;
     int inflating;
   };
-  // 1024 x 2048 inflates to about 190 blocks: after a row, the thread waits on a full ring.
+  // Each inflates to 3 MiB or more, past what the ring holds: after a row, the thread waits on a
+  // full ring.
+  const int rows = int(gfx::image::kRowsAheadPixels / 1024);
   const Case cases[] = {
       {"1024 x 2048", LibPng(1024, 2048, PNG_COLOR_TYPE_RGB, 8, false).bytes, 1},
       {"1000 x 1000", LibPng(1000, 1000, PNG_COLOR_TYPE_RGB, 8, false).bytes, 0},
       {"1024 x 2048 interlaced", LibPng(1024, 2048, PNG_COLOR_TYPE_RGB, 8, true).bytes, 0},
+      {"the bound's pixels", LibPng(1024, rows, PNG_COLOR_TYPE_RGB, 8, false).bytes, 1},
+      {"a row fewer", LibPng(1024, rows - 1, PNG_COLOR_TYPE_RGB, 8, false).bytes, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,17 +1,23 @@
 #include "platform/gfx/image/rows_ahead.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/gfx/image/blocks_made_ahead.h"
+#include "platform/gfx/image/dds_reader.h"
 #include "platform/gfx/image/picture_decoder.h"
 #include "platform/gfx_image/library_pictures.h"
 #include "platform/gfx_image/picture_bytes.h"
+#include "platform/process_state.h"
 
 namespace gfx_image_test {
 namespace {
@@ -123,7 +129,48 @@ TEST(RowsDecodedAhead, EndsWhenStoppedOrWhenTheTakerGoes) {
     ASSERT_NE(ahead.Next(), nullptr);
   }
   // The decoder ran at most a ring ahead of the one row taken.
-  EXPECT_LE(decoded.load(), 65);
+  EXPECT_LE(decoded.load(), int(gfx::image::BlocksMadeAhead::kMostBlocks) + 1);
+}
+
+// The blocks made ahead of a taker that takes none, once the maker can make no more: it has
+// filled the ring and waits (sleeps) for the taker, or it made every block.
+size_t MadeAheadOfNoTaker(size_t words, size_t count) {
+  std::atomic<size_t> made{0};
+  std::atomic<pid_t> maker{0};
+  const gfx::image::BlocksMadeAhead::Maker make = [&](uint32_t* block) {
+    maker = gettid();
+    std::fill_n(block, words, uint32_t(made));
+    ++made;
+    return true;
+  };
+  gfx::image::BlocksMadeAhead ahead(words, count, make, "test blocks");
+  // Generous: only a maker that never stops takes it.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while ((maker == 0 || StateOf(maker) != 'S') && made < count &&
+         std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return made;
+}
+
+// The blocks made ahead fill a ring of about kRingBytes: as many blocks as it holds, kFewestBlocks
+// at the least and kMostBlocks at the most, the one the taker holds included; then the maker
+// waits for the taker.
+TEST(BlocksMadeAhead, MakeARingOfKRingBytesAhead) {
+  using gfx::image::BlocksMadeAhead;
+  constexpr size_t kRing = BlocksMadeAhead::kRingBytes;
+  struct Case {
+    const char* what;
+    size_t words, blocks;
+  } const cases[] = {
+      {"rows of the widest picture", gfx::image::kMaxPictureSize,
+       kRing / (gfx::image::kMaxPictureSize * 4)},
+      {"rows of 300 pixels", 300, BlocksMadeAhead::kMostBlocks},
+      {"blocks of half the ring", kRing / 8, BlocksMadeAhead::kFewestBlocks},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(MadeAheadOfNoTaker(c.words, 2 * c.blocks + 1), c.blocks);
+  }
 }
 
 // Rows that run out of memory at row 10: a stand-in for a decoder whose allocation fails.

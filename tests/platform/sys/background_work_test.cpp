@@ -3,7 +3,6 @@
 // next step (a picture's next row), while a frame is drawn; its child processes are stopped then.
 #include "platform/sys/background_work.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
@@ -23,8 +22,11 @@
 #include "platform/ending/own_children.h"
 #include "platform/gfx/image/d3dx_texture.h"
 #include "platform/gfx/image/level_buffers.h"
+#include "platform/gfx/image/rows_ahead.h"
 #include "platform/gfx/mesh/mesh.h"
+#include "platform/gfx_image/library_pictures.h"
 #include "platform/gfx_image/picture_bytes.h"
+#include "platform/process_state.h"
 
 extern char** environ;
 
@@ -161,16 +163,69 @@ TEST(BackgroundWork, YieldsToTheFramesOnTheirProcessor) {
   }
 }
 
-// The state /proc gives the process `pid` ('S' sleeping, 'T' stopped), 0 when it cannot be read.
-char StateOf(pid_t pid) {
-  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-  char buffer[512];
-  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  const ssize_t n = file >= 0 ? read(file, buffer, sizeof buffer) : -1;
-  if (file >= 0) close(file);
-  const std::string line(buffer, size_t(std::max<ssize_t>(n, 0)));
-  const size_t close = line.rfind(')');
-  return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : 0;
+// The threads of background work that run beside a frame drawn on their processor: each waits
+// once for that frame.
+uint64_t YieldsBesideAFrame(const std::function<void()>& work) {
+  const uint64_t before = sys::YieldsToFrames();
+  const sys::FrameDrawn drawn;
+  const Worker worker(true, work);
+  EXPECT_TRUE(worker.Ended());
+  return sys::YieldsToFrames() - before;
+}
+
+// A picture of kRowsAheadPixels pixels or more is decoded on a second thread, ahead of the one
+// that makes its texture, and a PNG that is not interlaced is inflated on a third; a picture of a
+// row fewer is decoded on the one thread that asked for it.
+TEST(BackgroundWork, APictureOfTheBoundsPixelsIsDecodedOnThreadsOfItsOwn) {
+  using gfx_image_test::FileKind;
+  constexpr int kWidth = 1024;
+  const int rows = int(gfx::image::kRowsAheadPixels / kWidth);
+  const auto encoded = [](FileKind kind, int height) {
+    return gfx_image_test::EncodePicture(
+        kind, kWidth, height, 3, gfx_image_test::Words(size_t(kWidth) * height, 0xFF336699));
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    uint64_t threads;
+  } const cases[] = {
+      {"a PNG of the bound's pixels", encoded(FileKind::Png, rows), 3},
+      {"a PNG of a row fewer", encoded(FileKind::Png, rows - 1), 1},
+      {"a JPEG of the bound's pixels", encoded(FileKind::Jpg, rows), 2},
+      {"a JPEG of a row fewer", encoded(FileKind::Jpg, rows - 1), 1},
+      {"an interlaced PNG of the bound's pixels",
+       gfx_image_test::LibPng(kWidth, rows, PNG_COLOR_TYPE_RGB, 8, true).bytes, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const uint64_t threads = YieldsBesideAFrame([&c] {
+      const PreparedPicture prepared =
+          D3DXPreparePictureInMemory(c.file, D3DX_DEFAULT, D3DX_DEFAULT, 1, gfx::Format::Unknown,
+                                     D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, 4096, 4096);
+      EXPECT_EQ(prepared.levels.size(), 1u) << prepared.error;
+    });
+    EXPECT_EQ(threads, c.threads);
+  }
+}
+
+// A long loop of background work (a mesh's normals, its triangles summed, its vertices copied for
+// its buffers) yields at its first step and at every kStepsBetweenYields-th after it: a frame
+// begun meanwhile makes it wait within that many steps.
+TEST(BackgroundWork, ALoopYieldsEveryKStepsBetweenYields) {
+  constexpr uint64_t kSteps = sys::kStepsBetweenYields;
+  struct Case {
+    uint64_t first, last;  // the steps made beside the frame
+    uint64_t yields;
+  } const cases[] = {
+      {0, 0, 1}, {1, kSteps - 1, 0}, {1, kSteps, 1}, {kSteps + 1, 2 * kSteps - 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "steps " << c.first << " to " << c.last);
+    EXPECT_EQ(YieldsBesideAFrame([&c] {
+                for (uint64_t step = c.first; step <= c.last; ++step)
+                  sys::YieldToFramesAtStep(step);
+              }),
+              c.yields);
+  }
 }
 
 // Starts `sleep` for longer than a test runs, held by `child`, which kills it as it goes; its id,
