@@ -156,7 +156,7 @@ class DS_DocResManager : public DS_IOF_Item, public ZKW_DocResManagerTmp {
   // files of the first two slides are made ready; for the slides after them, what is read ahead
   // shares one budget, PictureStore::AheadBytes(): the pictures the project stores take theirs
   // first, then those of modules and files, each in the order of the slides, then the .x data of
-  // the meshes (TextureCache::ShowSlides). The others' go.
+  // the meshes, MeshReading::kAheadBytes at most (TextureCache::ShowSlides). The others' go.
   void ShowSlides(const ComingSlides& coming);
   // Whether pictures or meshes of a coming slide wait unread for want of that budget.
   bool ReadAheadFull();

@@ -85,6 +85,8 @@ class MeshReading {
  public:
   // The slides whose meshes are always read: the one that shows and the one that follows it.
   static constexpr size_t kNearSlides = 2;
+  // The most of what the show reads ahead that the .x data of the slides after those may take.
+  static constexpr uint64_t kAheadBytes = uint64_t(64) << 20;
 
   MeshReading();
   // Ends the reading in progress (its reader is killed), drops those not begun and waits for the

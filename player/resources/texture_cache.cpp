@@ -202,7 +202,8 @@ void TextureCache::Asked(const ResourceDataRecord& record) {
 }
 
 void TextureCache::ShowSlides(const ComingSlides& coming, size_t ahead) {
-  meshReading_.ShowSlides(coming, pictures_.Show(coming, ahead));
+  const size_t left = pictures_.Show(coming, ahead);
+  meshReading_.ShowSlides(coming, std::min<uint64_t>(left, MeshReading::kAheadBytes));
 }
 
 TextureRef TextureCache::GetFileTexture(const ResourceDataRecord& record) {

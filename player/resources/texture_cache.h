@@ -71,7 +71,8 @@ class TextureCache {
   // The show has come to the first of `coming`: the pictures of modules and files of the first
   // two, and of those after them that fit in `ahead` bytes, are made ready, the others' go
   // (PictureStore::Show), and the meshes are read for the slides near it and, as far as what the
-  // pictures leave of `ahead` holds their .x data, for those after (MeshReading).
+  // pictures leave of `ahead` holds their .x data (MeshReading::kAheadBytes at most), for those
+  // after (MeshReading).
   void ShowSlides(const ComingSlides& coming, size_t ahead = PictureStore::AheadBytes());
   // Whether meshes asked for a coming slide wait unread for want of those bytes.
   bool MeshesLeftOutAhead() const { return meshReading_.LeftOutAhead(); }

@@ -23,8 +23,8 @@ const char kA = 'A', kB = 'B', kC = 'C', kD = 'D', kE = 'E';
 
 // Generous: it only keeps a reading that is never ended from hanging the test.
 constexpr auto kHangLimit = std::chrono::seconds(30);
-// What the show leaves the meshes of the slides after the near ones, here.
-constexpr uint64_t kAhead = uint64_t(64) << 20;
+// What the show leaves the meshes of the slides after the near ones, here: the most they take.
+constexpr uint64_t kAhead = MeshReading::kAheadBytes;
 
 // What a test's readings did, in order, and a gate that holds the reading that waits on it.
 class Record {
