@@ -258,6 +258,37 @@ TEST(FrameDrawBudgetSlide, AWholeObjectDecidedLateIsJudgedOnTheHoldsAtTheStart) 
   }
 }
 
+// An object that reads the picture below has its draws made whole from the first frame of the
+// slide in which it reads to the slide's end, also in a frame in which it reads nothing; before
+// that frame its draws are bounded as any object's are, and a slide started again decides again.
+TEST(FrameDrawBudgetSlide, AReaderOfThePictureBelowIsDecidedForTheSlide) {
+  const LoweredBudget lowered(Budget::kPerDraw + 10 * 448);
+  const Budget::ObjectId reader = 1;
+  Budget::Slide slide;
+  for (const bool again : {false, true}) {
+    SCOPED_TRACE(again);
+    slide.Restart("slide");
+    const struct {
+      bool reads;
+      uint32_t asks, made;
+    } frames[] = {
+        {false, 20, 0},   // bounded: 20 primitives do not fit
+        {true, 20, 20},   // reads: made whole
+        {false, 40, 40},  // reads nothing, still whole
+    };
+    for (const auto& f : frames) {
+      SCOPED_TRACE(&f - frames);
+      const Budget::Frame frame(&slide);
+      const Budget::ObjectDraws draws(reader);
+      const bool decided = Budget::ReadsBelow(reader, f.reads);
+      EXPECT_EQ(decided, &f != frames);
+      const Budget::DrawsWhole whole(decided);
+      EXPECT_EQ(Draw(f.asks, 400), f.made);
+    }
+  }
+  EXPECT_FALSE(Budget::ReadsBelow(reader, false)) << "outside a frame, as it reads now";
+}
+
 // Copies decided in a later frame of the slide (a model whose mesh was read while the slide showed)
 // take what they would have taken at the slide's start: what the objects before them held after
 // their first frame, whatever they have grown to since; the objects after them give back what
