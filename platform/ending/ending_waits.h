@@ -48,6 +48,7 @@ enum class EndingWait {
   AskedEnding,
   HangUp,
   MakingFile,
+  MakingFileStep,
   OwnChildrenEnd,
 };
 inline constexpr size_t kEndingWaits = size_t(EndingWait::OwnChildrenEnd) + 1;

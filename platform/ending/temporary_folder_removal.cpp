@@ -80,7 +80,7 @@ void RemovableFolder::RemoveNow() noexcept {
       maker_.store(kClosed, std::memory_order_release);
       break;
     }
-    SleepFor(kMakingFileStep);
+    SleepFor(Asked(EndingWait::MakingFileStep, kMakingFileStep));
   }
   if (!known_.load(std::memory_order_acquire)) return;
   const int dir = open(path_, O_RDONLY | O_DIRECTORY | O_CLOEXEC);

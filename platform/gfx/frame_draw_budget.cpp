@@ -272,6 +272,13 @@ std::optional<FrameDrawBudget::Cut> FrameDrawBudget::TakeCut(ObjectId object) {
 
 // ---- whole objects and copies ----
 
+bool FrameDrawBudget::ReadsBelow(ObjectId object, bool reads) {
+  if (!budget.active) return reads;
+  Slide::Share& share = budget.slide->Of(object);
+  share.readsBelow = share.readsBelow || reads;
+  return share.readsBelow;
+}
+
 bool FrameDrawBudget::Undecided(ObjectId object) {
   return budget.slide->Of(object).whole == Slide::Whole::kUndecided;
 }

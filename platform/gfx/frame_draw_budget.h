@@ -53,8 +53,8 @@ namespace gfx {
 //   and drawn in the slide or left out of it (Admits); copies are counted once (Copies);
 // - within DrawsWhole a draw that is not in pieces is made whatever it costs: the frame's ground
 //   (the picture, the targets' switches and the renderer's own passes), what an object admitted
-//   whole draws, and the redraws of an object that reads the picture below, which would leave a
-//   cleared target where they are not made.
+//   whole draws, and what an object draws from the first frame of the slide in which it reads the
+//   picture below (ReadsBelow): a redraw not made would leave its target cleared.
 class FrameDrawBudget {
  public:
   static constexpr uint32_t kScreenWidth = 640, kScreenHeight = 480;
@@ -143,8 +143,9 @@ class FrameDrawBudget {
       bool decided = false;      // priced and decided whole or as copies
       uint64_t primitiveCap = UINT64_MAX, copyCap = UINT64_MAX;
       Whole whole = Whole::kUndecided;
-      std::optional<Cut> cut;  // the first, until taken
-      bool cutOnce = false;    // a cut was noted in this slide
+      std::optional<Cut> cut;   // the first, until taken
+      bool cutOnce = false;     // a cut was noted in this slide
+      bool readsBelow = false;  // it read the picture below in a frame of the slide
     };
     Share& Of(ObjectId object);
     // What the slide holds ahead of `share`: the ground, the objects decided whole or as copies,
@@ -262,6 +263,11 @@ class FrameDrawBudget {
     if (Undecided(object)) Decide(object, price());
     return Admitted(object);
   }
+
+  // Whether the draws of `object` are made whole (DrawsWhole) as those of a reader of the picture
+  // below: from the first frame of the slide in which it reads (`reads`) to the slide's end, so
+  // that a frame in which it reads nothing is not bounded apart from one in which it does.
+  static bool ReadsBelow(ObjectId object, bool reads);
 
   // How many of its `count` copies the object that draws now draws, each whole: decided the
   // first time it asks in the slide, as it would be at the slide's start (what the objects before

@@ -29,6 +29,7 @@ struct Frames {
   bool childrenHeld = false;
   std::chrono::steady_clock::time_point heldUntil;
   bool releaserRuns = false;
+  YieldsAsked asked;
 
   bool HoldsBack() const { return drawn && waitedFor == 0; }
 
@@ -44,6 +45,13 @@ struct Frames {
 Frames& TheFrames() {
   static Frames& frames = *new Frames;
   return frames;
+}
+
+// `time`, which a wait asks the system for, as it is passed on: noted in `record`.
+template <class Duration>
+Duration Asked(std::chrono::milliseconds& record, Duration time) {
+  record = std::chrono::duration_cast<std::chrono::milliseconds>(time);
+  return time;
 }
 
 thread_local bool inTheBackground = false;
@@ -106,7 +114,7 @@ FrameDrawn::FrameDrawn() {
     return;
   ending::SignalOwnChildren(SIGSTOP);
   frames.childrenHeld = true;
-  frames.heldUntil = std::chrono::steady_clock::now() + kLongestYield;
+  frames.heldUntil = std::chrono::steady_clock::now() + Asked(frames.asked.children, kLongestYield);
   ++frames.yields;
   frames.changed.notify_all();
 }
@@ -144,7 +152,8 @@ void HoldBackgroundWorkForTheWholeFrame() {
       StartReleaser(frames)) {
     ending::SignalOwnChildren(SIGSTOP);
     frames.childrenHeld = true;
-    frames.heldUntil = std::chrono::steady_clock::now() + kLongestWholeYield;
+    frames.heldUntil = std::chrono::steady_clock::now() +
+                       Asked(frames.asked.childrenWholeFrame, kLongestWholeYield);
   }
   frames.changed.notify_all();
 }
@@ -166,12 +175,13 @@ void YieldToFrames() {
     ++frames.yields;
     waitedForFrame = frame;
     waitedWhole = false;
-    if (!frames.changed.wait_for(lock, kLongestYield, [&] { return over() || frames.whole; }))
+    if (!frames.changed.wait_for(lock, Asked(frames.asked.frame, kLongestYield),
+                                 [&] { return over() || frames.whole; }))
       return;
   }
   if (over() || !frames.whole) return;
   waitedWhole = true;
-  frames.changed.wait_for(lock, kLongestWholeYield, over);
+  frames.changed.wait_for(lock, Asked(frames.asked.wholeFrame, kLongestWholeYield), over);
 }
 
 bool FrameHeldWhole() {
@@ -190,6 +200,12 @@ uint64_t YieldsToFrames() {
   Frames& frames = TheFrames();
   const std::lock_guard lock(frames.mutex);
   return frames.yields;
+}
+
+YieldsAsked LastYieldsAsked() {
+  Frames& frames = TheFrames();
+  const std::lock_guard lock(frames.mutex);
+  return frames.asked;
 }
 
 }  // namespace sys

@@ -69,4 +69,12 @@ inline void YieldToFramesAtStep(uint64_t step) {
 // How often background work has waited for a frame so far (a thread's, or the own children's).
 uint64_t YieldsToFrames();
 
+// What the waits for frames asked the system for, each the last time it was asked (0: never): a
+// thread's wait for one frame and for a whole frame, and the hold of the own children for one
+// frame and for a whole frame. A test's record: the clock shows only that a wait took no less.
+struct YieldsAsked {
+  std::chrono::milliseconds frame{0}, wholeFrame{0}, children{0}, childrenWholeFrame{0};
+};
+YieldsAsked LastYieldsAsked();
+
 }  // namespace sys

@@ -27,12 +27,13 @@ class RenderContext;
 // gives way to the next (after the last the first follows again). A slide's first frame waits
 // until the files it shows (its pictures and meshes, DS_DocResManager::LateFiles) are ready,
 // kLongestHold at most: meanwhile nothing is drawn (Holding), the last frame stays on screen, and
-// past it the slide shows with one line that names what was late, each late file drawn when it
-// is ready. A slide's time runs from when its first frame shows: however long that frame took to
-// make, the next one is at most kMaxClockStep later in the slide, so that a slow first frame
-// takes nothing of its fade-in or its length. A slide whose mode is
-// DS_SlideContainer::kStays stays until a jump; a show of one slide never fades. Slide entries
-// without a slide or without a renderer are passed over; with none playable nothing is drawn.
+// past it the slide shows with one line that names what was late, each late file drawn whole from
+// the frame it is ready in, faded only as the slide is (a file has no fade of its own). A slide's
+// time runs from when its first frame shows: however long that frame took to make, the next one is
+// at most kMaxClockStep later in the slide, so that a slow first frame takes nothing of its fade-in
+// or its length. A slide whose mode is DS_SlideContainer::kStays stays until a jump; a show of one
+// slide never fades. Slide entries without a slide or without a renderer are passed over; with none
+// playable nothing is drawn.
 //
 // Only the slide that shows and the one that follows it are made (DS_SlideContainer::Start);
 // each slide change makes the new follower and lets every other slide go (Release), so that

@@ -434,11 +434,11 @@ void DS_2D_Light::RenderObjects(const std::vector<ZKW_RenderObj*>& drawOrder,
       pass_.nextSwitch = 0;
       // The object's draws take its share of the slide's budget. One drawn whole or not at all
       // (a brush) was admitted before the frame was planned, and its draws are made whole; so
-      // are the redraws of an object that reads the picture below: where one were not made, its
-      // target would stay cleared.
+      // are those of an object that reads the picture below, decided for the slide from its
+      // first frame that reads: where a redraw were not made, its target would stay cleared.
       const gfx::FrameDrawBudget::ObjectDraws draws(object.Serial());
-      const gfx::FrameDrawBudget::DrawsWhole whole(object.DrawnWholeOrNotAtAll() ||
-                                                   needs.readers > 0);
+      const bool reads = gfx::FrameDrawBudget::ReadsBelow(object.Serial(), needs.readers > 0);
+      const gfx::FrameDrawBudget::DrawsWhole whole(object.DrawnWholeOrNotAtAll() || reads);
       // The pass makes the switch of a reader through a copy.
       if (needs.readsCopy) SwitchTarget(&count);
       if (context != nullptr)

@@ -47,6 +47,23 @@ class Swarm : public ZKW_RenderObj {
   TestLayer layer;
 };
 
+// An object that reads the picture below when told to, and clears a square of `side` pixels of
+// its target to kColour: one draw, made whole or not at all.
+class Reader : public ZKW_RenderObj {
+ public:
+  static constexpr uint32_t kColour = 0xFFFF00FF;
+  Reader() : ZKW_RenderObj(nullptr) {}
+  void Update(float) override {}
+  int NeedsPictureBelow() const override { return IsActive() && reads ? 1 : 0; }
+  void Draw(DS_2D_Light&) override {
+    const gfx::Rect square{0, 0, side, side};
+    CurrentDevice()->Clear(1, &square, gfx::ClearFlags::Target, kColour, 1, 0);
+  }
+
+  bool reads = false;
+  int32_t side = 8;
+};
+
 class FrameBudgetSlideTest : public RendererTest {
  protected:
   void SetUp() override {
@@ -54,6 +71,15 @@ class FrameBudgetSlideTest : public RendererTest {
     StartStripedSlide(canvas_);
     canvas_.BudgetSlide().Restart("slide 1");
     device_->EnableFrameLog(true);
+  }
+
+  // The clears of a Reader since the log was cleared.
+  int ReaderClears() {
+    int clears = 0;
+    for (const gfx::FrameLogEntry& entry : Log())
+      clears +=
+          entry.kind == gfx::FrameLogEntry::Kind::Clear && entry.clearColor == Reader::kColour;
+    return clears;
   }
 
   // The quads of the draws that `layer` made since the log was cleared.
@@ -153,6 +179,39 @@ TEST_F(FrameBudgetSlideTest, AnObjectGoneFromTheSlideLeavesItsShareToTheOthers) 
   Frame(canvas_, {steady, comes});
   EXPECT_EQ(QuadsOf(static_cast<Swarm&>(*comes).layer), 200u);
   EXPECT_EQ(QuadsOf(static_cast<Swarm&>(*steady).layer), 32u);
+}
+
+// The slide decides once that an object reading the picture below has its draws made whole:
+// from the first frame in which it reads, also in a frame in which it reads nothing and draws more
+// than it ever did, at a budget with no room left. Before it first reads, its draws are bounded.
+TEST_F(FrameBudgetSlideTest, AReaderIsDrawnWholeFromItsFirstFrameThatReads) {
+  Reader* reader = nullptr;
+  const DS_SafePtr<ZKW_RenderObj> object([&reader] {
+    auto made = std::make_unique<Reader>();
+    reader = made.get();
+    return made;
+  }());
+  // Room for a frame of the square of 8 pixels read nothing.
+  Frame(canvas_, {object});
+  const LoweredBudget lowered(Budget::LastFrame().cost);
+  const struct {
+    bool reads;
+    int32_t side;
+    int clears;
+  } frames[] = {
+      {false, 40, 0},  // not yet read: bounded, and the frame has no room for it
+      {true, 8, 1},    // reads: whole
+      {false, 40, 1},  // reads nothing, four times as wide: whole still
+  };
+  canvas_.BudgetSlide().Restart("slide 2");
+  for (const auto& f : frames) {
+    SCOPED_TRACE(&f - frames);
+    reader->reads = f.reads;
+    reader->side = f.side;
+    ClearLog();
+    Frame(canvas_, {object});
+    EXPECT_EQ(ReaderClears(), f.clears);
+  }
 }
 
 }  // namespace

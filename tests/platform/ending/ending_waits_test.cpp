@@ -60,9 +60,9 @@ bool AnyName(const char*) {
   return true;
 }
 
-// The removal of the temporary folder waits 1 s for a file that another thread makes in it, and
-// no longer: a making that does not end (its thread stopped) leaves the folder to be removed
-// with what is in it then.
+// The removal of the temporary folder waits 1 s for a file that another thread makes in it,
+// looking again every 1 ms, and no longer: a making that does not end (its thread stopped) leaves
+// the folder to be removed with what is in it then.
 TEST(EndingWaits, TheFoldersRemovalWaitsASecondForAFileBeingMade) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("making-" + std::to_string(getpid()));
@@ -87,6 +87,7 @@ TEST(EndingWaits, TheFoldersRemovalWaitsASecondForAFileBeingMade) {
   maker.join();
   EXPECT_GE(took, 1000ms);
   EXPECT_EQ(recorded.Asked(EndingWait::MakingFile), 1000ms);
+  EXPECT_EQ(recorded.Asked(EndingWait::MakingFileStep), 1ms);
   EXPECT_FALSE(std::filesystem::exists(folder)) << "the folder stays";
   std::filesystem::remove_all(folder);
 }

@@ -224,6 +224,71 @@ TEST(FrameDrawBudgetSlide, WholeObjectsAndCopiesAreDecidedOnce) {
   EXPECT_EQ(priced, 0);
 }
 
+// A whole object asked for the first time after the slide's first frame (a brush whose mesh was
+// read while the slide showed) is judged as it would be at the slide's start: beside what the
+// system before it held after its first frame, not what it has grown to since. The room a brush
+// left out is told is that room.
+TEST(FrameDrawBudgetSlide, AWholeObjectDecidedLateIsJudgedOnTheHoldsAtTheStart) {
+  constexpr uint64_t kCall = Budget::kPerDraw;
+  // A system of 5 primitives of 448 units in the first frame, of 10 from the second on; the
+  // budget holds the grown system and 1,000 units more.
+  const uint64_t atStart = kCall + 5 * 448, grown = kCall + 10 * 448;
+  const LoweredBudget lowered(grown + 1000);
+  const uint64_t roomAtStart = grown + 1000 - atStart;
+  const Budget::ObjectId system = 1, brush = 2;
+  const std::vector<Budget::ObjectId> order = {system, brush};
+  for (const uint64_t price : {roomAtStart, roomAtStart + 1}) {
+    SCOPED_TRACE(price);
+    Budget::Slide slide;
+    slide.Restart("slide");
+    for (int f = 0; f < 4; ++f) {
+      const Budget::Frame frame(&slide);
+      slide.KeepOnly(order);
+      // The brush is there from the fourth frame.
+      if (f == 3) {
+        EXPECT_EQ(Budget::Admits(brush, [price] { return price; }), price == roomAtStart);
+        if (price != roomAtStart) {
+          const std::optional<Budget::Cut> out = Budget::TakeCut(brush);
+          ASSERT_TRUE(out);
+          EXPECT_EQ(out->room, roomAtStart);
+        }
+      }
+      EXPECT_EQ(DrawPieces(system, f == 0 ? 5 : 10, 400), f == 0 ? 5u : 10u);
+    }
+  }
+}
+
+// An object that reads the picture below has its draws made whole from the first frame of the
+// slide in which it reads to the slide's end, also in a frame in which it reads nothing; before
+// that frame its draws are bounded as any object's are, and a slide started again decides again.
+TEST(FrameDrawBudgetSlide, AReaderOfThePictureBelowIsDecidedForTheSlide) {
+  const LoweredBudget lowered(Budget::kPerDraw + 10 * 448);
+  const Budget::ObjectId reader = 1;
+  Budget::Slide slide;
+  for (const bool again : {false, true}) {
+    SCOPED_TRACE(again);
+    slide.Restart("slide");
+    const struct {
+      bool reads;
+      uint32_t asks, made;
+    } frames[] = {
+        {false, 20, 0},   // bounded: 20 primitives do not fit
+        {true, 20, 20},   // reads: made whole
+        {false, 40, 40},  // reads nothing, still whole
+    };
+    for (const auto& f : frames) {
+      SCOPED_TRACE(&f - frames);
+      const Budget::Frame frame(&slide);
+      const Budget::ObjectDraws draws(reader);
+      const bool decided = Budget::ReadsBelow(reader, f.reads);
+      EXPECT_EQ(decided, &f != frames);
+      const Budget::DrawsWhole whole(decided);
+      EXPECT_EQ(Draw(f.asks, 400), f.made);
+    }
+  }
+  EXPECT_FALSE(Budget::ReadsBelow(reader, false)) << "outside a frame, as it reads now";
+}
+
 // Copies decided in a later frame of the slide (a model whose mesh was read while the slide showed)
 // take what they would have taken at the slide's start: what the objects before them held after
 // their first frame, whatever they have grown to since; the objects after them give back what

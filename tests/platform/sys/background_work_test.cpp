@@ -143,9 +143,11 @@ TEST(BackgroundWork, YieldsToTheFramesOnTheirProcessor) {
         const auto start = std::chrono::steady_clock::now();
         const Worker worker(c.oneProcessor, run);
         EXPECT_TRUE(worker.Ended());
-        // The frame lasts longer than the work: the work waited its whole yield.
+        // The frame lasts longer than the work: the work waited its whole yield, which asked
+        // for 20 ms and no more.
         if (c.yields > 0) {
           EXPECT_GE(std::chrono::steady_clock::now() - start, 20ms);
+          EXPECT_EQ(sys::LastYieldsAsked().frame, 20ms);
         }
       } else {
         run();
@@ -289,6 +291,7 @@ TEST(BackgroundWork, StopsOwnChildrenWhileAFrameIsDrawnOnTheirProcessor) {
           const uint64_t before = sys::YieldsToFrames();
           drawn.emplace();
           EXPECT_EQ(sys::YieldsToFrames() - before, 1u);
+          EXPECT_EQ(sys::LastYieldsAsked().children, 20ms) << "held 20 ms at most";
           seen = SeenStoppedWhileHeld(pid);
         }
         ASSERT_TRUE(seen) << "stopped while the frame is drawn";
@@ -353,6 +356,9 @@ TEST(BackgroundWork, WaitsForTheWholeOfASlidesFirstFrame) {
         if (goesOn == GoesOn::kFrameEnds) drawn.reset();
         EXPECT_TRUE(worker.Ended());
         EXPECT_TRUE(BecomesStopped(pid, false)) << "goes on";
+        // Held for the whole frame, 2 s at most.
+        EXPECT_EQ(sys::LastYieldsAsked().wholeFrame, 2s);
+        EXPECT_EQ(sys::LastYieldsAsked().childrenWholeFrame, 2s);
         EXPECT_EQ(drawn.has_value(), goesOn != GoesOn::kFrameEnds) << "the frame still drawn";
       }
     }).join();

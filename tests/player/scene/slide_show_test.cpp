@@ -258,6 +258,38 @@ TEST_F(SlideShowTest, ASlideChangeWaitsTenSecondsAtMostAndSaysWhatWasLate) {
   EXPECT_EQ(once.Take(), "") << "said once";
 }
 
+// Past the wait a slide shows and fades in without its late picture, which draws as black until
+// a draw finds it decoded and writes it, and from then on whole, faded only as the slide is: it
+// has no fade of its own, and the slide's fade-in neither waits nor starts again for it.
+TEST_F(SlideShowTest, ALateFileShowsWholeOnceReadyWithoutAFadeOfItsOwn) {
+  const PictureStore::AheadBytesScope nothingAhead(0);
+  SlideSpec white{0.01f, 1.0f, 0.01f}, red = white, blue{1.0f, 10.0f, 1.0f};
+  red.colour = 0xFFFF0000;
+  blue.colour = 0xFF0000FF;
+  DS_SlideShow_Light& scene = Play(WriteSlides({white, red, blue}));
+  Frame(0.0);
+  Frame(0.1);
+  for (const double t : {1.1, 1.15, 2.2})
+    UnreadyFrame(t);
+  {
+    StderrCapture said;
+    UnreadyFrame(12.3);  // 10.1 s: the blue slide shows without its picture
+    EXPECT_NE(said.Take(), "");
+  }
+  EXPECT_EQ(CurrentIndex(), 2);
+  bool written = false;
+  for (double t = 12.4; t < 13.65; t += 0.1) {
+    SCOPED_TRACE(t);
+    const uint32_t pixel = UnreadyFrame(t);
+    if (pixel == kBlack && !written) continue;
+    written = true;
+    EXPECT_EQ(pixel & 0xFFFFFF00u, kBlack) << "blue alone";
+    EXPECT_NEAR(Blue(pixel), 255 * (1 - scene.FadeAlpha()), 3) << "faded as the slide only";
+  }
+  EXPECT_EQ(scene.FadeAlpha(), 0.0f);
+  EXPECT_EQ(Frame(13.7), 0xFF0000FFu) << "whole";
+}
+
 // The slides coming, in the order they will show: from the one that shows, each slide gives way
 // to the next playable one (wrapping), up to one that stays until a jump; a jump puts its slide
 // first. Each comes with when it shows and goes, from now: the slide that shows goes when its
