@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -330,6 +331,38 @@ TEST(TriangleSummaries, EntriesOfDrawsNotSummedStayWithinTheBound) {
     EXPECT_EQ(summed, 0u);
     EXPECT_LE(summaries.Bytes(), gfx::TriangleSummaries::kMostBytes);
   }
+}
+
+// The summaries kept hold TriangleSummaries::kMostBytes at most, whatever their entries: within
+// it none goes; past it the least recently drawn go until the rest is within it, the one drawn
+// last staying, also where many small entries drawn before the summaries are the older half.
+TEST(TriangleSummaries, SummariesKeptStayWithinTheirBytes) {
+  using gfx::TriangleSummaries;
+  const Mesh mesh = Sheet(181);
+  const DrawArea::Source source = SourceOf(mesh, nullptr, gfx::Cull::None);
+  const std::shared_ptr<const TriangleSummary> summary =
+      TriangleSummary::Of(source, mesh.Triangles());
+  ASSERT_NE(summary, nullptr);
+  const auto key = [&](uint64_t stamp) {
+    return TriangleSummaries::Key{.vertices = stamp, .triangles = mesh.Triangles()};
+  };
+  TriangleSummaries summaries;
+  uint64_t stamp = 0;
+  for (int i = 0; i < 1000; ++i)
+    (void)summaries.Find({.vertices = ++stamp, .triangles = 64}, source, false);
+  const uint64_t first = stamp + 1;
+  const size_t fit =
+      (TriangleSummaries::kMostBytes - summaries.Bytes()) / (summary->Bytes() + 1024);
+  for (size_t i = 0; i < fit; ++i)
+    summaries.Keep(key(++stamp), summary);
+  for (uint64_t kept = first; kept <= stamp; ++kept)
+    ASSERT_NE(summaries.Find(key(kept), source, false), nullptr) << "within the bound";
+  for (size_t i = 0; i < 2 * fit; ++i) {
+    summaries.Keep(key(++stamp), summary);
+    ASSERT_LE(summaries.Bytes(), TriangleSummaries::kMostBytes);
+  }
+  EXPECT_NE(summaries.Find(key(stamp), source, false), nullptr) << "the one drawn last";
+  EXPECT_EQ(summaries.Find(key(first), source, false), nullptr) << "the least recently drawn";
 }
 
 }  // namespace
