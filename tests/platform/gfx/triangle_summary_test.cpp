@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -363,6 +365,47 @@ TEST(TriangleSummaries, SummariesKeptStayWithinTheirBytes) {
   }
   EXPECT_NE(summaries.Find(key(stamp), source, false), nullptr) << "the one drawn last";
   EXPECT_EQ(summaries.Find(key(first), source, false), nullptr) << "the least recently drawn";
+}
+
+// A draw of more than TriangleSummary::kMostTriangles triangles is not summed, the first time nor
+// later: it is priced one by one. One of that many is summed. In a process of its own (a death
+// test's): the hundred megabytes it takes and frees would raise glibc's threshold for the blocks it
+// maps, and tests that count the resident pages a block writes depend on it.
+TEST(TriangleSummaries, DrawsOfMoreThanTheMostTrianglesArePricedOneByOne) {
+  const auto summed = [] {
+    constexpr uint32_t kMost = TriangleSummary::kMostTriangles;
+    // That many and one more, each on the first corner alone (16-bit indices, all 0).
+    const std::vector<float> corner = {0.25f, 0.5f, 2.0f};
+    const std::vector<uint16_t> indices(3 * (size_t(kMost) + 1), 0);
+    DrawArea::Source source;
+    source.vertices = {reinterpret_cast<const uint8_t*>(corner.data()),
+                       corner.size() * sizeof(float)};
+    source.stride = 3 * sizeof(float);
+    source.indices = {reinterpret_cast<const uint8_t*>(indices.data()), indices.size() * 2};
+    source.indexSize = 2;
+    std::string said;
+    for (const uint32_t triangles : {kMost, kMost + 1}) {
+      gfx::TriangleSummaries summaries;
+      const gfx::TriangleSummaries::Key key{.vertices = 1, .triangles = triangles};
+      for (const char* draw : {"first", "second"}) {
+        said += std::to_string(triangles) + " triangles, " + draw + " draw: " +
+                (summaries.Find(key, source, true) != nullptr ? "summed" : "one by one") + "\n";
+      }
+    }
+    std::fputs(said.c_str(), stderr);
+    std::exit(0);
+  };
+  const std::string most = std::to_string(TriangleSummary::kMostTriangles);
+  const std::string past = std::to_string(uint64_t(TriangleSummary::kMostTriangles) + 1);
+  // The process started anew for it, not forked beside the test's watchdog thread.
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(summed(), testing::ExitedWithCode(0),
+              "^" + most + " triangles, first draw: summed\n" + most +
+                  " triangles, second draw: summed\n" + past +
+                  " triangles, first draw: one by one\n" + past +
+                  " triangles, second draw: one by one\n$");
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 }  // namespace
