@@ -174,10 +174,14 @@ TEST(TriangleSummary, PricesADrawWithinATenthOfEachTrianglePriced) {
         EXPECT_GE(priced.perimeter, 0.97 * exact.perimeter);
         EXPECT_LE(priced.perimeter, 1.25 * exact.perimeter + 0.05 * whole.perimeter + 1);
         // Wholly inside the view, outside it or behind the eye, no triangle is priced one by
-        // one; across its edge, a twentieth of them at most.
+        // one, and the triangles kept are those pricing each keeps; across its edge, a twentieth
+        // of them at most are priced one by one.
         if (std::abs(placement.distance) >= 6.0f) {
           const bool across = placement.aside != 0 && placement.aside < 40;
           EXPECT_LE(priced.exact, across ? mesh.Triangles() / 20 : 0u);
+          if (!across) {
+            EXPECT_EQ(priced.kept, exact.kept);
+          }
         }
       }
     }
