@@ -11,32 +11,34 @@ namespace gfx {
 
 // The triangles of a draw whose buffers do not change (a model's), summed once by where they lie
 // and which way they face, so that each later draw of them is priced for the frame's budget from
-// its transform alone, without visiting every triangle; priced never below nine tenths of what
-// DrawArea finds pricing each triangle.
+// its transform alone, without visiting every triangle: the pixels they fill and the triangles the
+// cull mode keeps never below nine tenths of what DrawArea finds pricing each triangle.
 //
 // The triangles fall into a grid of cells over their bounds, and within a cell into facings: bins
 // of the directions they face. Under the draw's projection, the x, y and w of a triangle's corners
 // have the determinant 2 (N . eye + (N . a) eyeW), for its area vector N, a corner a, and the
 // eye's point (eye, eyeW) where x, y and w are all 0; over the product of the corners' w it is the
 // twice signed area the triangle fills, unclipped. A facing keeps the sums of its triangles' N and
-// N . a, so that it gives the signed sum of their areas at once, the corners' w taken at a little
-// more than the facing's nearest: never below nine tenths of what they fill, where its triangles
-// lie no deeper than 1.15 times that. Where the eye sees all of a facing's triangles from one side
-// (each keeps its normal and the offset of its plane, which bound that) the sum is what they fill,
-// and its sign says which the cull mode drops. Where it sees some from the front and some from
-// behind, the sum cancels: the facing's second moments bound what they fill (Cauchy-Schwarz), and
-// each triangle's plane says whether the cull mode keeps it. A facing keeps its triangles' sides
-// too, as the sum of each side's length and of its length times its direction's outer product: by
-// Cauchy-Schwarz the root of their product under the map at the cell's centre bounds the length of
-// the mapped sides, within about a tenth of it.
+// N . a, so that it gives the signed sum of their areas at once, the corners' w taken at the depth
+// where triangles spread evenly over the facing's depths would fill what they fill, but no deeper
+// than 1.035 times its nearest: never below nine tenths of what they fill. Where the eye sees all
+// of a facing's triangles from one side (the facing keeps how far their normals stray from their
+// mean, and the range of their planes' offsets, which bound that) the sum is what they fill, and
+// its sign says which the cull mode drops. Where it sees some from the front and some from behind,
+// the sum cancels: the facing's second moments bound what they fill (Cauchy-Schwarz), and each
+// triangle's plane, kept in four bytes, says whether the cull mode keeps it (its corners, where it
+// is nearly edge-on). A facing keeps its triangles' sides too, as the sum of each side's length
+// and of its length times its direction's outer product: by Cauchy-Schwarz the root of their
+// product under the map at the cell's centre bounds the length of the mapped sides, within about a
+// tenth of it.
 //
 // A facing that lies wholly outside the view fills nothing. One across the view's sides fills at
 // most what its triangles fill unclipped, and each of them at most the part of the view its
-// projected box covers: it is priced from that bound, unless the bounds of such facings together
-// could price the draw more than a twentieth above what they would fill with their triangles
-// spread evenly over their boxes; then those that could most are priced triangle by triangle, as
-// DrawArea prices any draw. So are facings the near plane cuts, and those deeper than the priced
-// depth allows.
+// projected box covers: it is priced from that bound. Where such bounds, and those of facings
+// deeper than 1.035 times their nearest allows, could price the draw more than a twentieth above
+// what their triangles would fill spread evenly over their boxes and depths, the facings that could
+// most are priced triangle by triangle, as DrawArea prices any draw. So are facings the near plane
+// cuts.
 class TriangleSummary {
  public:
   // A draw of more triangles is not summed (Of gives null): its summary holds some 8 bytes a
