@@ -70,19 +70,23 @@ void TriangleSummaries::Clear() {
 }
 
 void TriangleSummaries::Evict() {
-  // The least recently drawn half goes.
-  std::vector<uint64_t> uses;
-  uses.reserve(entries_.size());
-  for (const auto& [key, entry] : entries_)
-    uses.push_back(entry.lastUse);
-  std::nth_element(uses.begin(), uses.begin() + std::ptrdiff_t(uses.size() / 2), uses.end());
-  const uint64_t oldest = uses[uses.size() / 2];
-  for (auto entry = entries_.begin(); entry != entries_.end();) {
-    if (entry->second.lastUse < oldest) {
-      bytes_ -= kEntryBytes + (entry->second.summary ? entry->second.summary->Bytes() : 0);
-      entry = entries_.erase(entry);
-    } else {
-      ++entry;
+  // The least recently drawn half goes, and the least recently drawn half of the rest while they
+  // still pass the bound (a few large summaries drawn after many small entries); the entry drawn
+  // last stays.
+  while (bytes_ > kMostBytes && entries_.size() > 1) {
+    std::vector<uint64_t> uses;
+    uses.reserve(entries_.size());
+    for (const auto& [key, entry] : entries_)
+      uses.push_back(entry.lastUse);
+    std::nth_element(uses.begin(), uses.begin() + std::ptrdiff_t(uses.size() / 2), uses.end());
+    const uint64_t oldest = uses[uses.size() / 2];
+    for (auto entry = entries_.begin(); entry != entries_.end();) {
+      if (entry->second.lastUse < oldest) {
+        bytes_ -= kEntryBytes + (entry->second.summary ? entry->second.summary->Bytes() : 0);
+        entry = entries_.erase(entry);
+      } else {
+        ++entry;
+      }
     }
   }
 }

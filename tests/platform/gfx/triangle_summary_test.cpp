@@ -7,11 +7,16 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/gfx/frame_draw_budget.h"
 #include "platform/math/d3dx_math.h"
 
 namespace gfx_test {
@@ -136,11 +141,9 @@ struct Placement {
 };
 
 // Priced from the summary, a draw fills the area pricing each triangle finds, and as many
-// triangles, within a tenth; its sides' length is bounded from above within a quarter. Cells across
-// the sides of the view (or of the part of it that counts) take the share of their box inside it,
-// which can price more than a sliver of such a cell fills: at most a twentieth of what the draw
-// fills on the whole target more. Only triangles of cells the near plane cuts, or too deep to
-// price from their centre, are priced one by one.
+// triangles, within a tenth; its sides' length is bounded from above within a quarter. Facings
+// across the sides of the view (or of the part of it that counts) are priced from bounds, which
+// may price the draw at most a twentieth above what it fills on the whole target more.
 TEST(TriangleSummary, PricesADrawWithinATenthOfEachTrianglePriced) {
   const std::vector<std::pair<std::string, Mesh>> meshes = {
       {"torus", Torus(240, 100)}, {"sheet", Sheet(181)}, {"scattered", Scattered(20000)}};
@@ -170,10 +173,133 @@ TEST(TriangleSummary, PricesADrawWithinATenthOfEachTrianglePriced) {
         EXPECT_LE(double(priced.kept), 1.1 * exact.kept + 0.05 * whole.kept + 1);
         EXPECT_GE(priced.perimeter, 0.97 * exact.perimeter);
         EXPECT_LE(priced.perimeter, 1.25 * exact.perimeter + 0.05 * whole.perimeter + 1);
+        // Wholly inside the view, outside it or behind the eye, no triangle is priced one by
+        // one, and the triangles kept are those pricing each keeps; across its edge, a twentieth
+        // of them at most are priced one by one.
         if (std::abs(placement.distance) >= 6.0f) {
-          EXPECT_EQ(priced.exact, 0u);
+          const bool across = placement.aside != 0 && placement.aside < 40;
+          EXPECT_LE(priced.exact, across ? mesh.Triangles() / 20 : 0u);
+          if (!across) {
+            EXPECT_EQ(priced.kept, exact.kept);
+          }
         }
       }
+    }
+  }
+}
+
+// What a draw costs the frame's budget at the plainest fill.
+double Units(const TriangleSummary::Priced& priced) {
+  using Budget = gfx::FrameDrawBudget;
+  return double(Budget::kPerTriangle) * priced.kept +
+         double(Budget::kPerDroppedTriangle) * priced.dropped +
+         Budget::kPerEdge * priced.perimeter + priced.area;
+}
+
+// The view of Placed, its eye at the origin looking along z: a point (x, y, z) of the mesh is
+// where it is seen from there.
+D3DXMATRIX SeenFromTheOrigin() {
+  D3DXMATRIX projection;
+  D3DXMatrixPerspectiveFovLH(&projection, kPi / 4, 4.0f / 3.0f, 0.5f, 3000.0f);
+  return projection;
+}
+
+void AddTriangle(Mesh& mesh, std::initializer_list<float> corners) {
+  const auto first = uint32_t(mesh.positions.size() / 3);
+  mesh.positions.insert(mesh.positions.end(), corners);
+  mesh.indices.insert(mesh.indices.end(), {first, first + 1, first + 2});
+}
+
+// 100,000 triangles stacked 10 to 10.1 before the eye, each covering the view; with `slivers`,
+// one in every 1,000 a sliver 2,000 wide along the middle instead, which stretches the box of its
+// cell far past the view.
+Mesh ViewCoveringStack(bool slivers) {
+  Mesh mesh;
+  for (int k = 0; k < 100'000; ++k) {
+    const float z = 10.0f + 0.1f * float(k) / 100'000.0f;
+    if (slivers && k % 1000 == 0) {
+      AddTriangle(mesh, {-1000, 0, z, 0, 0.01f, z, 1000, 0, z});
+    } else {
+      AddTriangle(mesh, {-12, -6, z, 0, 14, z, 12, -6, z});
+    }
+  }
+  return mesh;
+}
+
+// Pairs of triangles facing up, one below the eye and one above it, from `near` to `far` before
+// it: from between them the eye sees one from the front and the other from behind.
+Mesh FacingPairsAroundTheEye(float near, float far, float halfWidth, float below, float above) {
+  Mesh mesh;
+  for (int k = 0; k < 20; ++k) {
+    const float z = near + 0.01f * float(k);
+    for (const float y : {below, above})
+      AddTriangle(mesh, {-halfWidth, y, z, 0, y, far + 0.01f * float(k), halfWidth, y, z});
+  }
+  return mesh;
+}
+
+// A sheet of 16 x 16 squares facing the eye, tilted so that it lies 0.49 to 0.52 before it: the
+// near plane (0.5) cuts a third of it away.
+Mesh SheetThroughTheNearPlane() {
+  Mesh mesh;
+  for (int row = 0; row < 16; ++row) {
+    for (int column = 0; column < 16; ++column) {
+      const float x0 = -0.2f + 0.025f * float(column), x1 = x0 + 0.025f;
+      const float y0 = -0.15f + 0.01875f * float(row), y1 = y0 + 0.01875f;
+      const auto z = [](float y) { return 0.505f + 0.1f * y; };
+      AddTriangle(mesh, {x0, y0, z(y0), x0, y1, z(y1), x1, y0, z(y0)});
+      AddTriangle(mesh, {x1, y0, z(y0), x0, y1, z(y1), x1, y1, z(y1)});
+    }
+  }
+  return mesh;
+}
+
+// 800 small triangles 3 before the eye, and one speck facing the same way 3.85 before it, in one
+// cell: most of what the cell fills lies at its near side.
+Mesh NearSheetAndFarSpeck() {
+  Mesh mesh;
+  for (int a = 0; a < 20; ++a) {
+    for (int b = 0; b < 20; ++b) {
+      const float x = -1 + 0.1f * float(a), y = -1 + 0.1f * float(b);
+      AddTriangle(mesh, {x, y, 3, x, y + 0.1f, 3, x + 0.1f, y, 3});
+      AddTriangle(mesh, {x + 0.1f, y, 3, x, y + 0.1f, 3, x + 0.1f, y + 0.1f, 3});
+    }
+  }
+  AddTriangle(mesh, {0, 0, 3.85f, 0, 0.01f, 3.85f, 0.01f, 0, 3.85f});
+  return mesh;
+}
+
+// Models whose summed triangles tell little of what they fill: a draw of each is priced from its
+// summary within a tenth of each triangle priced, from both sides, in the budget's units. Averages
+// over a cell would price the stacks by the share of their cells' boxes inside the view (0.003 and
+// 0.49 of each triangle priced), let the pairs' areas cancel (0.1 to 0.2), count the near plane's
+// part of the sheet, and take the depth of the middle of a cell for its near side (0.77).
+TEST(TriangleSummary, ModelsThatDefeatAveragesArePricedWithinATenth) {
+  const struct {
+    const char* name;
+    Mesh mesh;
+  } models[] = {
+      {"a stack covering the view, slivers stretching its cells", ViewCoveringStack(true)},
+      {"a stack covering the view", ViewCoveringStack(false)},
+      {"large pairs reaching from 10 to 12.5 before the eye",
+       FacingPairsAroundTheEye(10, 12.5f, 3, -1.3f, 1)},
+      {"pairs from 30 to 33 before the eye", FacingPairsAroundTheEye(30, 33, 12, -2, 3)},
+      {"a sheet through the near plane", SheetThroughTheNearPlane()},
+      {"a sheet near and a speck far in one cell", NearSheetAndFarSpeck()},
+  };
+  const D3DXMATRIX toClip = SeenFromTheOrigin();
+  for (const auto& [name, mesh] : models) {
+    const auto summary =
+        TriangleSummary::Of(SourceOf(mesh, nullptr, gfx::Cull::None), mesh.Triangles());
+    ASSERT_NE(summary, nullptr) << name;
+    for (const uint32_t cull : {gfx::Cull::None, gfx::Cull::CW, gfx::Cull::CCW}) {
+      SCOPED_TRACE(std::string(name) + ", cull " + std::to_string(cull));
+      const DrawArea::Source source = SourceOf(mesh, &toClip, cull);
+      const double exact = Units(OneByOne(source, mesh.Triangles()));
+      const TriangleSummary::Priced priced = summary->Price(source);
+      EXPECT_EQ(priced.kept + priced.dropped, mesh.Triangles());
+      EXPECT_GE(Units(priced), 0.9 * exact) << Units(priced) / exact;
+      EXPECT_LE(Units(priced), 1.1 * exact) << Units(priced) / exact;
     }
   }
 }
@@ -211,6 +337,79 @@ TEST(TriangleSummaries, EntriesOfDrawsNotSummedStayWithinTheBound) {
     EXPECT_EQ(summed, 0u);
     EXPECT_LE(summaries.Bytes(), gfx::TriangleSummaries::kMostBytes);
   }
+}
+
+// The summaries kept hold TriangleSummaries::kMostBytes at most, whatever their entries: within
+// it none goes; past it the least recently drawn go until the rest is within it, the one drawn
+// last staying, also where many small entries drawn before the summaries are the older half.
+TEST(TriangleSummaries, SummariesKeptStayWithinTheirBytes) {
+  using gfx::TriangleSummaries;
+  const Mesh mesh = Sheet(181);
+  const DrawArea::Source source = SourceOf(mesh, nullptr, gfx::Cull::None);
+  const std::shared_ptr<const TriangleSummary> summary =
+      TriangleSummary::Of(source, mesh.Triangles());
+  ASSERT_NE(summary, nullptr);
+  const auto key = [&](uint64_t stamp) {
+    return TriangleSummaries::Key{.vertices = stamp, .triangles = mesh.Triangles()};
+  };
+  TriangleSummaries summaries;
+  uint64_t stamp = 0;
+  for (int i = 0; i < 1000; ++i)
+    (void)summaries.Find({.vertices = ++stamp, .triangles = 64}, source, false);
+  const uint64_t first = stamp + 1;
+  const size_t fit =
+      (TriangleSummaries::kMostBytes - summaries.Bytes()) / (summary->Bytes() + 1024);
+  for (size_t i = 0; i < fit; ++i)
+    summaries.Keep(key(++stamp), summary);
+  for (uint64_t kept = first; kept <= stamp; ++kept)
+    ASSERT_NE(summaries.Find(key(kept), source, false), nullptr) << "within the bound";
+  for (size_t i = 0; i < 2 * fit; ++i) {
+    summaries.Keep(key(++stamp), summary);
+    ASSERT_LE(summaries.Bytes(), TriangleSummaries::kMostBytes);
+  }
+  EXPECT_NE(summaries.Find(key(stamp), source, false), nullptr) << "the one drawn last";
+  EXPECT_EQ(summaries.Find(key(first), source, false), nullptr) << "the least recently drawn";
+}
+
+// A draw of more than TriangleSummary::kMostTriangles triangles is not summed, the first time nor
+// later: it is priced one by one. One of that many is summed. In a process of its own (a death
+// test's): the hundred megabytes it takes and frees would raise glibc's threshold for the blocks it
+// maps, and tests that count the resident pages a block writes depend on it.
+TEST(TriangleSummaries, DrawsOfMoreThanTheMostTrianglesArePricedOneByOne) {
+  const auto summed = [] {
+    constexpr uint32_t kMost = TriangleSummary::kMostTriangles;
+    // That many and one more, each on the first corner alone (16-bit indices, all 0).
+    const std::vector<float> corner = {0.25f, 0.5f, 2.0f};
+    const std::vector<uint16_t> indices(3 * (size_t(kMost) + 1), 0);
+    DrawArea::Source source;
+    source.vertices = {reinterpret_cast<const uint8_t*>(corner.data()),
+                       corner.size() * sizeof(float)};
+    source.stride = 3 * sizeof(float);
+    source.indices = {reinterpret_cast<const uint8_t*>(indices.data()), indices.size() * 2};
+    source.indexSize = 2;
+    std::string said;
+    for (const uint32_t triangles : {kMost, kMost + 1}) {
+      gfx::TriangleSummaries summaries;
+      const gfx::TriangleSummaries::Key key{.vertices = 1, .triangles = triangles};
+      for (const char* draw : {"first", "second"}) {
+        said += std::to_string(triangles) + " triangles, " + draw + " draw: " +
+                (summaries.Find(key, source, true) != nullptr ? "summed" : "one by one") + "\n";
+      }
+    }
+    std::fputs(said.c_str(), stderr);
+    std::exit(0);
+  };
+  const std::string most = std::to_string(TriangleSummary::kMostTriangles);
+  const std::string past = std::to_string(uint64_t(TriangleSummary::kMostTriangles) + 1);
+  // The process started anew for it, not forked beside the test's watchdog thread.
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(summed(), testing::ExitedWithCode(0),
+              "^" + most + " triangles, first draw: summed\n" + most +
+                  " triangles, second draw: summed\n" + past +
+                  " triangles, first draw: one by one\n" + past +
+                  " triangles, second draw: one by one\n$");
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 }  // namespace
