@@ -47,7 +47,7 @@ bool MeshGeometry::LoadMesh(const DS_MeshFile& link) {
 void MeshGeometry::SetPendingMesh(MeshRequest mesh) {
   request = std::move(mesh);
   taken = false;
-  (void)TakeReadMesh();
+  if (request && request->Whole()) (void)TakeReadMesh();
 }
 
 bool MeshGeometry::TakeReadMesh() {

@@ -44,7 +44,9 @@ class MeshGeometry : public IndexedMesh {
   bool TakeReadMesh();
   // A mesh was asked for and its buffers are not taken yet.
   bool Pending() const { return request && !taken; }
-  // Holds `mesh` and takes its buffers once it has been read (TakeReadMesh).
+  // Holds `mesh` and takes its buffers once it has been read (TakeReadMesh); at once where they
+  // are whole already. It writes none of them: an object made for a slide to come is made in
+  // small steps beside the frames, and the frames write the buffers a few megabytes each.
   void SetPendingMesh(MeshRequest mesh);
   // The picture = the texture of the current frame of the picture link's textures, then
   // LoadMesh.

@@ -34,6 +34,10 @@ bool PendingMesh::MakeBuffers() {
   return upload_->Done();
 }
 
+bool PendingMesh::Whole() const {
+  return Read() && (upload_ ? upload_->Done() : !gave_);
+}
+
 const MeshBuffers& PendingMesh::Buffers() const {
   static const MeshBuffers none;
   return upload_ && upload_->Done() ? upload_->Buffers() : none;

@@ -44,6 +44,9 @@ class PendingMesh {
   // Once it is read, writes its buffers within what the frame has left of the show's file writes
   // (FileWrites); whether they are whole, or there are none to make. Device's thread only.
   bool MakeBuffers();
+  // Whether it is read and its buffers need no more writes: whole, or none to make (a reading
+  // that gave no mesh). Device's thread only.
+  bool Whole() const;
   // Its buffers once MakeBuffers has made them whole; empty before, and for a mesh that could not
   // be loaded. Device's thread only.
   const MeshBuffers& Buffers() const;

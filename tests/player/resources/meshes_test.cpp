@@ -581,6 +581,30 @@ TEST_F(Meshes, AMeshsBuffersAreWrittenSixteenMebibytesAFrame) {
   EXPECT_EQ(model.primitiveCount, kFaces) << "taken whole";
 }
 
+// A model made asks its mesh and writes none of its buffers: a slide to come is made in steps of
+// a few milliseconds beside the frames, and its buffers are the frames' writes. Buffers already
+// whole, and a mesh that gave none, are taken at once.
+TEST_F(Meshes, AModelMadeWritesNoneOfItsMeshsBuffers) {
+  gfx::Mesh square;
+  square.vertices.resize(4);
+  square.indices = {0, 1, 2, 0, 2, 3};
+  square.attributes.assign(2, 0);
+  const MeshRequest read = MeshReading::Done(std::move(square), MeshGeometry::kStride);
+  FileWrites::NextFrame();
+  MeshGeometry made;
+  made.SetPendingMesh(read);
+  EXPECT_EQ(FileWrites::Left(), FileWrites::kAFrame);
+  EXPECT_TRUE(made.Pending());
+  EXPECT_TRUE(made.TakeReadMesh()) << "the frame's writes";
+  MeshGeometry again;
+  again.SetPendingMesh(read);
+  EXPECT_FALSE(again.Pending()) << "whole: taken at once";
+  EXPECT_EQ(again.primitiveCount, 2u);
+  MeshGeometry none;
+  none.SetPendingMesh(MeshReading::Done(std::nullopt, MeshGeometry::kStride));
+  EXPECT_FALSE(none.Pending()) << "nothing to write: taken at once";
+}
+
 // Without a device no reader runs, unless the player is about to make one: then the mesh is read
 // meanwhile, and its buffers are made once the device is there.
 TEST_F(Meshes, NothingLoadsWithoutADeviceUnlessOneIsComing) {
