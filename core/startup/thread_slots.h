@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -29,7 +30,11 @@ class OwningThreadSlot {
     Reset();
     holder_.destroy = [](T* p) { delete p; };
     holder_.object = object.release();
+    ++holder_.installs;
   }
+  // The objects installed on the thread so far: tells whether the current one is still the one
+  // an owner installed, where a later one may have come at the same address.
+  static uint64_t Installs() noexcept { return holder_.installs; }
 
   // Frees the current object; the slot reads null.
   static void Reset() { holder_.Free(); }
@@ -38,6 +43,7 @@ class OwningThreadSlot {
   struct Holder {
     T* object = nullptr;
     void (*destroy)(T*) = nullptr;
+    uint64_t installs = 0;
 
     void Free() {
       if (T* old = std::exchange(object, nullptr)) destroy(old);

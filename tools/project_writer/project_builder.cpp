@@ -14,13 +14,16 @@
 
 ProjectBuilder::ProjectBuilder() {
   DocumentTlsSlot::Install(std::make_unique<DS_DocResManager>());
+  installed_ = DocumentTlsSlot::Installs();
   root_ = std::make_unique<DS_SlideShow_Light>();
 }
 
 ProjectBuilder::~ProjectBuilder() {
+  // A show loaded from the bytes meanwhile installed its own document, which stays current.
+  const bool own = DocumentTlsSlot::Installs() == installed_;
   // The scene first: its objects may still be known to the document.
   root_.reset();
-  DocumentTlsSlot::Reset();
+  if (own) DocumentTlsSlot::Reset();
 }
 
 DS_DocResManager& ProjectBuilder::Document() {

@@ -70,6 +70,9 @@ class ProjectBuilder {
 
  private:
   std::unique_ptr<DS_SlideShow_Light> root_;
+  // The thread's install of the document it made; a show loaded from its bytes may have put its
+  // own in its place.
+  uint64_t installed_ = 0;
   int64_t nextPictureId_ = 1;
   std::map<GuidPictureKey, FileDataRecord> guidPictures_;
 };
