@@ -1,6 +1,7 @@
 #include "player/scene/ds_slide_show_light.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -241,9 +242,13 @@ void DS_SlideShow_Light::OnLostDevice() {
 }
 
 void DS_SlideShow_Light::ResetRenderer(unsigned) {
-  if (!currentSlide) return;
-  DS_SafePtr<DS_2D_Light> r = currentSlide->renderer;
-  if (!r) return;
+  if (DS_2D_Light* r = ViewTheBackBuffer()) r->ResetDeviceState();
+}
+
+DS_2D_Light* DS_SlideShow_Light::ViewTheBackBuffer() {
+  if (!currentSlide) return nullptr;
+  DS_2D_Light* r = currentSlide->renderer.Get();
+  if (r == nullptr) return nullptr;
   // The back buffer may have changed its size (going full screen does): the slide's view and
   // the fade follow it.
   ViewBackBuffer(*r);
@@ -252,7 +257,7 @@ void DS_SlideShow_Light::ResetRenderer(unsigned) {
     fadeOverlay->InitScreen(GetScreenQuad(screen), 0x00000000);
     fadeOverlay->SetCornerAlphas(fadeAlpha_, fadeAlpha_, fadeAlpha_, fadeAlpha_);
   }
-  r->ResetDeviceState();
+  return r;
 }
 
 void DS_SlideShow_Light::RestartSlide() {
@@ -370,13 +375,19 @@ void DS_SlideShow_Light::MakeFollowerSome() {
   if (coming.size() < kMadeSlides) return;
   for (const auto& slide : slides)
     if (slide && slide.Get() == coming[kMadeSlides - 1].slide && !slide->Started()) {
+      gfx::Device* device = CurrentDevice();
+      std::optional<gfx::Device::StateBlock> state;
+      if (device != nullptr) state = device->CaptureStateBlock();
       followerMade_ = slide->StartSome(kMakingStep);
       // Made, it holds what its objects asked for themselves.
       if (followerMade_) askedAhead_.erase(slide.Get());
       // What the slide that shows finds by a GUID stays its own, and it draws in its own view
-      // and device state, which the making of the other's renderer and objects set.
+      // and device state, which the making of the other's renderer and objects set. Its render
+      // targets and its objects' stay: making them again (the renderer's ResetDeviceState) would
+      // clear what they hold and cost the frame their first writes.
       currentSlide->FindItsOwnObjectsFirst();
-      ResetRenderer(0);
+      (void)ViewTheBackBuffer();
+      if (device != nullptr && state) device->ApplyStateBlock(*state);
     }
 }
 

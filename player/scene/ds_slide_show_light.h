@@ -157,6 +157,8 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   bool WaitsForNext(double time);
   // The current slide's first frame is due and some of its meshes' buffers are not whole yet.
   bool MeshesLate();
+  // Fits the current slide's view and the fade to the back buffer; its renderer, or null.
+  DS_2D_Light* ViewTheBackBuffer();
   // When the current slide's wait for its files began (its restart, or the wait of the slide
   // before it for them), and whether that wait is over.
   double restartedAt_ = 0;

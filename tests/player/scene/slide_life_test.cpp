@@ -5,6 +5,7 @@
 
 #include "bench/resident_size.h"
 #include "core/scene/runtime_object_map.h"
+#include "player/document/zkw_losable_obj.h"
 #include "player/support/probe_object.h"
 #include "player/support/scene_fixture.h"
 
@@ -124,23 +125,36 @@ TEST_F(SlideLifeTest, TheSlideThatShowsAndTheOneAfterItAreMadeTheOthersGiveTheir
   EXPECT_EQ(ProbeObject::live, live);
 }
 
+// Counts the device resets the document passes on to what holds device objects (a recording
+// object).
+struct DeviceResetCount : ZKW_LosableObj {
+  void OnLostDevice() override {}
+  void OnResetDevice() override { ++resets; }
+  int resets = 0;
+};
+
 // A slide is made while the slide before it shows, a few milliseconds a frame: the change into a
 // slide whose making is heavy draws its first frame with nothing of that making, and no frame
-// makes more than one object that takes longer than a step to make.
+// makes more than one object that takes longer than a step to make. The slide that shows keeps
+// its device objects meanwhile: they are made again (and their first writes cost the frame) only
+// when a slide starts.
 TEST_F(SlideLifeTest, ASlideIsMadeInStepsWhileTheSlideBeforeItShows) {
   ProbeSlide heavy;
   heavy.probes = 12;
   heavy.value = ProbeDescription::kSlowToMake;
   static_assert(ProbeDescription::kMakingSeconds > DS_SlideShow_Light::kMakingStep);
   DS_SlideShow_Light& scene = PlayProbes({{}, {}, heavy});
+  const DeviceResetCount deviceObjects;
   int shown = -1, mostInAFrame = 0;
   for (double t = 0.0; CurrentIndex() != 2 && t < 5; t += 0.05) {
-    const int made = ProbeObject::made;
+    const int made = ProbeObject::made, resets = deviceObjects.resets;
     Frame(t);
     const int madeInTheFrame = ProbeObject::made - made;
     if (CurrentIndex() != shown && shown >= 0) {
       SCOPED_TRACE(CurrentIndex());
       EXPECT_EQ(madeInTheFrame, 0) << "the change, and the new slide's first frame";
+    } else if (shown >= 0) {
+      EXPECT_EQ(deviceObjects.resets, resets) << "at " << t << ", " << madeInTheFrame << " made";
     }
     if (CurrentIndex() == 1) mostInAFrame = std::max(mostInAFrame, madeInTheFrame);
     shown = CurrentIndex();
