@@ -200,6 +200,10 @@ bool DS_SlideShow_Light::Holding() {
   return false;
 }
 
+bool DS_SlideShow_Light::WritesAhead() {
+  return !InChangeFrames() || Holding();
+}
+
 void DS_SlideShow_Light::Render(int arg) {
   DS_SafePtr<DS_SlideContainer> slide = currentSlide;
   if (!slide) return;
@@ -207,7 +211,7 @@ void DS_SlideShow_Light::Render(int arg) {
   if (!r || Holding()) return;
   // The frames of a change, which the viewer watches for the show to move: the work done ahead
   // for the slides after it waits for them.
-  if (changeFramesDue_ > 0 || fadeAlpha_ >= kChangeFade) sys::HoldBackgroundWorkForTheWholeFrame();
+  if (InChangeFrames()) sys::HoldBackgroundWorkForTheWholeFrame();
   if (changeFramesDue_ > 0) --changeFramesDue_;
   if (firstFrameDue_) {
     firstFrameDue_ = false;

@@ -99,6 +99,10 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   // whose overlay hides at least kChangeFade of the slide.
   static constexpr int kChangeFrames = 2;
   static constexpr float kChangeFade = 0.9f;
+  // Whether the frame to draw next writes ahead what the slides to come show
+  // (DS_DocResManager::WriteAhead): not in the frames of a change, whose own files are written,
+  // unless the show waits for files.
+  bool WritesAhead();
 
   // The longest a slide change waits for the files of the slide that comes.
   static constexpr double kLongestHold = 10;
@@ -159,6 +163,8 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   bool MeshesLate();
   // Fits the current slide's view and the fade to the back buffer; its renderer, or null.
   DS_2D_Light* ViewTheBackBuffer();
+  // The frame to draw next is one of a slide change's (kChangeFrames, kChangeFade).
+  bool InChangeFrames() const { return changeFramesDue_ > 0 || fadeAlpha_ >= kChangeFade; }
   // When the current slide's wait for its files began (its restart, or the wait of the slide
   // before it for them), and whether that wait is over.
   double restartedAt_ = 0;

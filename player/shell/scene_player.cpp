@@ -176,8 +176,10 @@ void PlayerFrameMove(double time) {
   ScenePlayer& player = GetScenePlayer();
   FileWrites::NextFrame();
   if (player.scene) player.scene->Update(time);
-  // What a slide change draws is written before it comes, a few megabytes a frame.
-  if (DS_DocResManager* document = CurrentDocument()) document->WriteAhead();
+  // What a slide change draws is written before it comes, a few megabytes a frame; the change's
+  // own frames write nothing for the slides after it.
+  DS_DocResManager* document = CurrentDocument();
+  if (document != nullptr && (!player.scene || player.scene->WritesAhead())) document->WriteAhead();
   // While a slide's first frame waits for its files, the last frame drawn stays on screen and
   // the frames cost the reading nothing.
   app::DXUTPauseRendering(player.scene && player.scene->Holding());

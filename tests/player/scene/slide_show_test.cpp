@@ -48,7 +48,11 @@ TEST_F(SlideShowTest, FadesFollowTheSlideTimingAndWrap) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.time);
     const sys::FrameDrawn drawn;
-    const uint32_t pixel = Frame(step.time);
+    scene.Update(step.time);
+    CurrentDocument()->FinishFiles();
+    // A frame that holds the work beside it back writes nothing ahead for the slides after it.
+    EXPECT_EQ(scene.WritesAhead(), !step.held);
+    const uint32_t pixel = Drawn(scene);
     EXPECT_EQ(CurrentIndex(), step.slide);
     EXPECT_NEAR(scene.FadeAlpha(), step.alpha, 0.01f);
     EXPECT_NEAR(Red(pixel), step.red, 3);
@@ -174,6 +178,7 @@ TEST_F(SlideShowTest, TheFirstSlidesFirstFrameWaitsForItsFiles) {
   DS_SlideShow_Light& scene = Play(WriteSlides({{}, {}}));
   EXPECT_EQ(UnreadyFrame(0.5), kBlack) << "nothing drawn";
   EXPECT_TRUE(scene.Holding());
+  EXPECT_TRUE(scene.WritesAhead()) << "its own files are written in the frames it waits";
   EXPECT_EQ(UnreadyFrame(2.0), kBlack);
   EXPECT_DOUBLE_EQ(scene.slideStart, 1.0) << "its time waits at the end of its fade-in";
   EXPECT_EQ(Red(Frame(3.0)), 255) << "whole";
