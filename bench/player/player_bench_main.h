@@ -39,16 +39,17 @@ inline std::optional<std::filesystem::path> StartPlayerBench(int& argc, char** a
 }
 
 // Plays `project` with `program` `runs` times, the first for `playSeconds` and the others to their
-// first frame, each waiting at most `firstFrameWait` seconds for it; the runs are added to
-// `played`. False when a run shows no frame: the benchmark is skipped, saying `noFrame`.
+// first frame, each waiting at most `firstFrameWait` seconds for it (the first also for
+// `framesAfter` frames after its first, PlayInProcess); the runs are added to `played`. False when
+// a run shows no frame: the benchmark is skipped, saying `noFrame`.
 inline bool PlayRuns(benchmark::State& state, const std::string& program,
                      const std::filesystem::path& project, double playSeconds, int runs,
                      std::vector<PlayerRun>& played,
                      const char* noFrame = "the player showed no frame",
-                     double firstFrameWait = 120) {
+                     double firstFrameWait = 120, int framesAfter = 0) {
   for (int r = 0; r < runs; ++r) {
-    const std::optional<PlayerRun> run =
-        PlayInProcess(program, project, r == 0 ? playSeconds : 0.5, firstFrameWait);
+    const std::optional<PlayerRun> run = PlayInProcess(program, project, r == 0 ? playSeconds : 0.5,
+                                                       firstFrameWait, r == 0 ? framesAfter : 0);
     if (!run) {
       state.SkipWithError(noFrame);
       return false;

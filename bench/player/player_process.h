@@ -46,8 +46,9 @@ struct PlayerRun {
   double first = 0;           // seconds from the fork to the first swap
   double firstProcessor = 0;  // the player's processor seconds up to its first swap
   double longestGap = 0;
-  double played = 0;           // seconds from the first swap to the last
-  double playedProcessor = 0;  // the player's processor seconds from the first swap to the last
+  double longestProcessor = 0;  // the most processor seconds between two swaps after the first
+  double played = 0;            // seconds from the first swap to the last
+  double playedProcessor = 0;   // the player's processor seconds from the first swap to the last
   long peakKiB = 0;
   int frames = 0;
   std::string said;  // what it wrote on stderr
@@ -123,10 +124,12 @@ inline pid_t StartPlayerProcess(const std::string& program, const std::filesyste
 }
 
 // Starts `program` on `project` and lets it play `seconds` after its first swap (waiting for that
-// at most `firstFrameWait` seconds), then ends it with SIGTERM. Nothing when it showed no frame.
+// at most `firstFrameWait` seconds), and on until `framesAfter` swaps followed the first (waiting
+// for them at most `firstFrameWait` seconds after it), then ends it with SIGTERM. Nothing when it
+// showed no frame.
 inline std::optional<PlayerRun> PlayInProcess(const std::string& program,
                                               const std::filesystem::path& project, double seconds,
-                                              double firstFrameWait = 120) {
+                                              double firstFrameWait = 120, int framesAfter = 0) {
   int swaps[2];
   if (pipe(swaps) != 0) return std::nullopt;
   const double start = MonotonicSeconds();
@@ -134,10 +137,13 @@ inline std::optional<PlayerRun> PlayInProcess(const std::string& program,
   const pid_t child = StartPlayerProcess(program, project, swaps, false, said);
   if (child < 0) return std::nullopt;
   PlayerRun run;
-  double last = 0, firstSwap = 0;
+  double last = 0, lastProcessor = 0, firstSwap = 0;
   for (;;) {
     const double now = MonotonicSeconds();
-    const double end = run.frames == 0 ? start + firstFrameWait : firstSwap + seconds;
+    const bool moreFrames = run.frames - 1 < framesAfter;
+    const double end = run.frames == 0 ? start + firstFrameWait
+                       : moreFrames    ? firstSwap + std::max(seconds, firstFrameWait)
+                                       : firstSwap + seconds;
     if (now >= end) break;
     pollfd wait{swaps[0], POLLIN, 0};
     if (poll(&wait, 1, int((end - now) * 1000) + 1) <= 0) continue;
@@ -150,9 +156,11 @@ inline std::optional<PlayerRun> PlayInProcess(const std::string& program,
       run.firstProcessor = swap[1];
     } else {
       run.longestGap = std::max(run.longestGap, swap[0] - last);
+      run.longestProcessor = std::max(run.longestProcessor, swap[1] - lastProcessor);
       run.playedProcessor = swap[1] - run.firstProcessor;
     }
     last = swap[0];
+    lastProcessor = swap[1];
     run.played = last - firstSwap;
     ++run.frames;
   }

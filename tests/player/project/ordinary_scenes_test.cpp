@@ -42,13 +42,14 @@ TEST_P(OrdinaryScenes, DrawWholeUnderTheBudget) {
                                       << play.mostPixelsDiffering << " pixels at most";
 }
 
-// Scenes of the corpus on each renderer kind at 640 x 480, one at two larger sizes.
+// Scenes of the corpus on each renderer kind at 640 x 480, one at two larger sizes, and the
+// corpus's costliest (scene 789, 983 million units), against which the level is set.
 INSTANTIATE_TEST_SUITE_P(AtEachSize, OrdinaryScenes,
                          ::testing::Values(std::tuple{640, 480, 303u}, std::tuple{640, 480, 22u},
                                            std::tuple{640, 480, 318u}, std::tuple{640, 480, 349u},
                                            std::tuple{640, 480, 313u}, std::tuple{640, 480, 54u},
                                            std::tuple{640, 480, 189u}, std::tuple{1024, 768, 22u},
-                                           std::tuple{1920, 1080, 22u}),
+                                           std::tuple{1920, 1080, 22u}, std::tuple{640, 480, 789u}),
                          [](const auto& info) {
                            return "scene" + std::to_string(std::get<2>(info.param)) + "at" +
                                   std::to_string(std::get<0>(info.param)) + "x" +
