@@ -51,10 +51,18 @@ bool MessageQueue::Peek(Message& out) {
     } else if (!window) {
       window = Window::FromSdlId(mapped->sdlWindowId);
     }
+    // A key that SDL gives no window came while SDL did not count the window as focused yet
+    // (it takes the focus 200 ms after the window gets it, so for the keys pressed during a first
+    // frame): it is the window's all the same, the player's one.
+    if (!window && (mapped->message == msg::KeyDown || mapped->message == msg::SysKeyDown) &&
+        mapped->sdlWindowId == 0)
+      window = Window::First();
     if (!window) continue;
     out = {window, mapped->message, mapped->wParam, mapped->lParam};
     return true;
   }
+  // Every event is taken: a thread that looks at them while the main thread is busy sleeps.
+  ending::WindowEventsTaken();
   return false;
 }
 
