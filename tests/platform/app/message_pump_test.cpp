@@ -170,14 +170,14 @@ TEST_F(WindowTest, AKeyWithoutAWindowIsTheFirstWindows) {
     key.key.keysym.mod = mod;
     SDL_PushEvent(&key);
   };
-  app::Message m;
+  // Pushed before the queue is looked at: SDL ends each look at its queue where its pump left it.
   push(SDL_GetWindowID(window->Sdl()) + 1000, SDLK_q, KMOD_NONE);
-  EXPECT_FALSE(app::MessageQueue::Main().Peek(m)) << "a key of another window";
   push(0, SDLK_F10, KMOD_NONE);
+  push(0, SDLK_q, KMOD_NONE);
+  app::Message m;
   ASSERT_TRUE(app::MessageQueue::Main().Peek(m));
   EXPECT_EQ(m.window, window.get());
-  EXPECT_EQ(m.id, app::msg::SysKeyDown);
-  push(0, SDLK_q, KMOD_NONE);
+  EXPECT_EQ(m.id, app::msg::SysKeyDown) << "the key of another window went nowhere";
   ASSERT_TRUE(app::MessageQueue::Main().Peek(m));
   EXPECT_EQ(m.window, window.get());
   EXPECT_EQ(m.id, app::msg::KeyDown);
