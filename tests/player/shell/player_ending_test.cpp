@@ -1454,7 +1454,8 @@ std::optional<long> MainMilliseconds(pid_t pid) {
 }
 
 // How far into its first frame the main thread must have worked, the window showing no frame yet,
-// for the test to act "during a long frame".
+// for the test to act "during a long frame". The window's pixels are looked at every 20 ms: each
+// look copies the window.
 constexpr long kIntoTheFrameMs = 300;
 // The least a first frame of ProjectWithALongFrame must cost for the tests below to mean anything.
 constexpr long kLongFrameMs = 1500;
@@ -1488,7 +1489,7 @@ InALongFrame WaitInALongFrame(const OwnDisplay& display, Child& player) {
   at.window = windows.front();
   at.shownAt = MainMilliseconds(player.Pid()).value_or(0);
   for (const auto end = Clock::now() + kStartLimit;;
-       std::this_thread::sleep_for(std::chrono::milliseconds(5))) {
+       std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
     const std::optional<long> now = MainMilliseconds(player.Pid());
     if (!now || Clock::now() >= end) {
       at.failed = "the player ended or went on too long before its frame";
@@ -1584,7 +1585,7 @@ TEST_F(PlayerEnding, KeysThatDoNotCloseTheWindowReachItAfterALongFrame) {
   // The first frame shows.
   long frameEnded = 0;
   for (const auto end = Clock::now() + kStartLimit;;
-       std::this_thread::sleep_for(std::chrono::milliseconds(5))) {
+       std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
     const std::optional<long> now = MainMilliseconds(player.Pid());
     ASSERT_TRUE(now) << "the player ended in its first frame\n" << player.AllOutput();
     ASSERT_LT(Clock::now(), end) << "no frame showed";
@@ -1597,7 +1598,7 @@ TEST_F(PlayerEnding, KeysThatDoNotCloseTheWindowReachItAfterALongFrame) {
       << "the first frame took " << frameEnded - at.shownAt << " ms of processor time";
   // The loop took the keys as the frame ended, and the next frame is under way.
   for (const auto end = Clock::now() + kStartLimit;;
-       std::this_thread::sleep_for(std::chrono::milliseconds(5))) {
+       std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
     const std::optional<long> now = MainMilliseconds(player.Pid());
     ASSERT_TRUE(now) << "a key that does not close the window closed it\n" << player.AllOutput();
     ASSERT_LT(Clock::now(), end) << "the player stands still";
