@@ -51,9 +51,9 @@ bool MessageQueue::Peek(Message& out) {
     } else if (!window) {
       window = Window::FromSdlId(mapped->sdlWindowId);
     }
-    // A key that SDL gives no window came while SDL did not count the window as focused yet
-    // (it takes the focus 200 ms after the window gets it, so for the keys pressed during a first
-    // frame): it is the window's all the same, the player's one.
+    // A key that SDL gives no window came while SDL did not count the window as focused (a key
+    // sent to the window before it had the focus): it is the window's all the same, the player's
+    // one, and is not lost.
     if (!window && (mapped->message == msg::KeyDown || mapped->message == msg::SysKeyDown) &&
         mapped->sdlWindowId == 0)
       window = Window::First();
