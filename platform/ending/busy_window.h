@@ -63,7 +63,7 @@ struct KeyboardMap {
   unsigned altGrMask = 0;
 };
 
-// What the message loop does with a key press (SDL's key down in the player's window, Part 2.101):
+// What the message loop does with a key press (SDL's key down in the player's window):
 // any key closes the window but Alt and F10 and a key pressed with Alt held (system keys), of
 // which Alt+F4 closes it (app::DefWindowProc). The watch ends the process only for a press it is
 // sure closes the window: a key whose keysym is known and is no Alt, AltGr or F10 (nor on the
