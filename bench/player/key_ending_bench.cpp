@@ -185,7 +185,8 @@ std::optional<Ending> OneRun(const std::string& program, const std::filesystem::
     while (waitpid(child, &status, WNOHANG) == 0 && MonotonicSeconds() - sent < kLimitSeconds)
       usleep(500);
     const double ended = MonotonicSeconds();
-    if (ended - sent < kLimitSeconds) ending = Ending{(ended - sent) * 1e3, SwapsWithin(swaps[0], 0)};
+    if (ended - sent < kLimitSeconds)
+      ending = Ending{(ended - sent) * 1e3, SwapsWithin(swaps[0], 0)};
   }
   if (child > 0) {
     kill(child, SIGKILL);
@@ -258,8 +259,8 @@ int main(int argc, char** argv) {
   TakeValueFlag(argc, argv, "--into=", intoText);
   if (!intoText.empty()) into = std::atof(intoText.c_str());
   double playSeconds = 1;
-  const std::optional<std::filesystem::path> made = StartPlayerBench(
-      argc, argv, "key_ending", playSeconds, runs, playerProgram, &beforeProgram);
+  const std::optional<std::filesystem::path> made =
+      StartPlayerBench(argc, argv, "key_ending", playSeconds, runs, playerProgram, &beforeProgram);
   if (!made || into <= 0) return 2;
   folder = *made;
   RegisterProgramClasses();

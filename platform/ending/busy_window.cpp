@@ -30,8 +30,7 @@ bool IsAlt(uint32_t keysym) {
 }
 
 bool IsAltGr(uint32_t keysym) {
-  return keysym == XK_ISO_Level3_Shift || keysym == XK_ISO_Level5_Shift ||
-         keysym == XK_Mode_switch;
+  return keysym == XK_ISO_Level3_Shift || keysym == XK_ISO_Level5_Shift || keysym == XK_Mode_switch;
 }
 
 // Keysyms of vendors' special keys (XF86...), some of which SDL knows no key for.

@@ -54,8 +54,8 @@ void WindowEventsTaken() noexcept;
 
 // The keyboard as the display maps it, for deciding on a key press away from Xlib: the first
 // keysym of each keycode from `firstKeycode` on, and the modifier bits of an event's state that
-// mean Alt held (those of the keys Alt_L, Alt_R, Meta_L and Meta_R) and AltGr held (ISO_Level3_Shift,
-// ISO_Level5_Shift, Mode_switch).
+// mean Alt held (those of the keys Alt_L, Alt_R, Meta_L and Meta_R) and AltGr held
+// (ISO_Level3_Shift, ISO_Level5_Shift, Mode_switch).
 struct KeyboardMap {
   unsigned firstKeycode = 8;
   std::vector<uint32_t> keysyms;

@@ -34,7 +34,7 @@ ending::KeyboardMap UsKeyboard() {
   set(108, XK_ISO_Level3_Shift);
   set(133, XK_Super_L);
   set(156, XF86XK_Launch1);
-  set(204, XK_Alt_L);     // the second Alt of the modifier map
+  set(204, XK_Alt_L);  // the second Alt of the modifier map
   set(205, XK_Meta_L);
   set(92, XK_ISO_Level3_Shift);
   set(203, XK_Mode_switch);
@@ -64,7 +64,8 @@ TEST(BusyWindow, SystemKeysAreLeftToTheLoopButAltF4) {
   for (const unsigned keycode : {9u, 24u, 53u, 65u, 67u})
     EXPECT_EQ(WhatTheKeyDoes(map, keycode, Mod1Mask), KeyOutcome::LeftToTheLoop) << keycode;
   EXPECT_EQ(WhatTheKeyDoes(map, 70, Mod1Mask), KeyOutcome::ClosesTheWindow);
-  EXPECT_EQ(WhatTheKeyDoes(map, 70, Mod1Mask | ShiftMask | ControlMask), KeyOutcome::ClosesTheWindow);
+  EXPECT_EQ(WhatTheKeyDoes(map, 70, Mod1Mask | ShiftMask | ControlMask),
+            KeyOutcome::ClosesTheWindow);
   EXPECT_EQ(WhatTheKeyDoes(map, 76, Mod1Mask), KeyOutcome::LeftToTheLoop);
 }
 

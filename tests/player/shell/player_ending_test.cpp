@@ -1419,7 +1419,6 @@ TEST_F(PlayerEnding, ADisplayLostAtStartUpEndsThePlayer) {
   }
 }
 
-
 // A project whose frames take seconds of processor time, by work: its one slide shows clocks at
 // the largest count the player makes, which the frame's budget cuts at some 50,000 of them, on
 // kLongFrameScreen, over a picture of kLongFrameColour. Its first frame shows that colour (no
@@ -1519,9 +1518,9 @@ TEST_F(PlayerEnding, AKeyOrACloseRequestEndsThePlayerDuringALongFrame) {
     const char* what;
     How how;
   };
-  for (const Case& c : {Case{"Escape", How::Escape}, Case{"Shift", How::Shift},
-                        Case{"Alt+F4", How::AltF4}, Case{"a close request", How::CloseRequest},
-                        Case{"its client killed", How::Killed}}) {
+  for (const Case& c :
+       {Case{"Escape", How::Escape}, Case{"Shift", How::Shift}, Case{"Alt+F4", How::AltF4},
+        Case{"a close request", How::CloseRequest}, Case{"its client killed", How::Killed}}) {
     SCOPED_TRACE(c.what);
     Child player = StartPlayer(display, {project});
     ASSERT_TRUE(player.Started());
@@ -1580,8 +1579,8 @@ TEST_F(PlayerEnding, KeysThatDoNotCloseTheWindowReachItAfterALongFrame) {
   ASSERT_TRUE(player.Started());
   const InALongFrame at = WaitInALongFrame(display, player);
   ASSERT_TRUE(at.failed.empty()) << at.failed << "\n" << player.Output();
-  display.SendKeys(at.window,
-                   {{XK_Alt_L, true}, {XK_x, true}, {XK_x, false}, {XK_F10, true}, {XK_F10, false}});
+  display.SendKeys(
+      at.window, {{XK_Alt_L, true}, {XK_x, true}, {XK_x, false}, {XK_F10, true}, {XK_F10, false}});
   // The first frame shows.
   long frameEnded = 0;
   for (const auto end = Clock::now() + kStartLimit;;
