@@ -12,12 +12,14 @@ pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 target_link_libraries(scene_platform PUBLIC PkgConfig::MPG123 PkgConfig::VORBISFILE)
 # Xlib, for what SDL leaves to Xlib's default: a broken display connection, and a connection of
-# the player's own that watches for the server's end (platform/ending/lost_display.cpp, the one
-# source of the player's endings that uses Xlib). Its header's macros (None, Bool, Status) keep
-# that source out of unity batches.
+# the player's own that watches for the server's end (platform/ending/lost_display.cpp), and for
+# the thread that looks at the window's events while a frame is long
+# (platform/ending/busy_window.cpp): the two sources of the player's endings that use Xlib. Its
+# header's macros (None, Bool, Status, KeyPress) keep them out of unity batches.
 find_package(X11 REQUIRED)
 target_link_libraries(scene_platform PUBLIC X11::X11)
-set_source_files_properties(${PROJECT_SOURCE_DIR}/platform/ending/lost_display.cpp PROPERTIES
+set_source_files_properties(${PROJECT_SOURCE_DIR}/platform/ending/lost_display.cpp
+                            ${PROJECT_SOURCE_DIR}/platform/ending/busy_window.cpp PROPERTIES
                             SKIP_UNITY_BUILD_INCLUSION ON)
 
 # Pictures: JPEG through libjpeg-turbo and PNG through libpng, both security-maintained; the

@@ -51,10 +51,18 @@ bool MessageQueue::Peek(Message& out) {
     } else if (!window) {
       window = Window::FromSdlId(mapped->sdlWindowId);
     }
+    // A key that SDL gives no window came while SDL did not count the window as focused (a key
+    // sent to the window before it had the focus): it is the window's all the same, the player's
+    // one, and is not lost.
+    if (!window && (mapped->message == msg::KeyDown || mapped->message == msg::SysKeyDown) &&
+        mapped->sdlWindowId == 0)
+      window = Window::First();
     if (!window) continue;
     out = {window, mapped->message, mapped->wParam, mapped->lParam};
     return true;
   }
+  // Every event is taken: a thread that looks at them while the main thread is busy sleeps.
+  ending::WindowEventsTaken();
   return false;
 }
 

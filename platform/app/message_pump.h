@@ -9,7 +9,9 @@ namespace app {
 
 // The main thread's message queue: messages posted by the program come first, then an ending
 // signal's request (sys::TakeEndRequest) as Close to the window, then SDL's events mapped to
-// messages of the windows they belong to (events for no live window are dropped).
+// messages of the windows they belong to (events for no live window are dropped, but a key that
+// SDL gives no window, which goes to the first window). Each time it finds no event left it says
+// so to the watch of a busy window (ending::WindowEventsTaken).
 class MessageQueue {
  public:
   // The queue of the process's main thread.

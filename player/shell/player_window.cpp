@@ -265,6 +265,11 @@ int RunPlayer(int argc, const char* const* argv, WhenClosed closed) {
       const ending::OnEndingSignal onSignal = whenClosed == WhenClosed::EndTheProcess
                                                   ? ending::OnEndingSignal(ending::EndAtOnce{0})
                                                   : ending::OnEndingSignal(ending::AskToClose{});
+      // So does a key that closes the window, or a request to close it, while a frame is long:
+      // a thread looks at the window's events while the loop does not.
+      std::optional<ending::BusyWindowWatch> watch;
+      if (whenClosed == WhenClosed::EndTheProcess && PlayerWindow() != nullptr)
+        watch.emplace(PlayerWindow()->Sdl());
       code = app::RunMessageLoop(hooks);
     }
   } catch (...) {

@@ -155,6 +155,38 @@ TEST_F(WindowTest, AltF4PassedOnClosesTheWindow) {
   }
 }
 
+// A key SDL gives no window (one sent to the window before SDL counted it as focused) is the
+// player's one window's all the same: it closes the window, a system key reaches its procedure;
+// a key of a window that is gone goes nowhere.
+TEST_F(WindowTest, AKeyWithoutAWindowIsTheFirstWindows) {
+  auto window = app::Window::Create("t", {64, 32}, RecordingProc);
+  ASSERT_TRUE(window);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  const auto push = [](Uint32 windowId, SDL_Keycode sym, Uint16 mod) {
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = windowId;
+    key.key.keysym.sym = sym;
+    key.key.keysym.mod = mod;
+    SDL_PushEvent(&key);
+  };
+  // Pushed before the queue is looked at: SDL ends each look at its queue where its pump left it.
+  push(SDL_GetWindowID(window->Sdl()) + 1000, SDLK_q, KMOD_NONE);
+  push(0, SDLK_F10, KMOD_NONE);
+  push(0, SDLK_q, KMOD_NONE);
+  app::Message m;
+  ASSERT_TRUE(app::MessageQueue::Main().Peek(m));
+  EXPECT_EQ(m.window, window.get());
+  EXPECT_EQ(m.id, app::msg::SysKeyDown) << "the key of another window went nowhere";
+  ASSERT_TRUE(app::MessageQueue::Main().Peek(m));
+  EXPECT_EQ(m.window, window.get());
+  EXPECT_EQ(m.id, app::msg::KeyDown);
+  app::DispatchMessage(m);
+  EXPECT_FALSE(window->Alive());
+  while (app::MessageQueue::Main().Peek(m)) {
+  }
+}
+
 TEST_F(WindowTest, CommandsAndPostedMessagesReachTheProcedure) {
   auto window = app::Window::Create("t", {64, 32}, RecordingProc);
   ASSERT_TRUE(window);

@@ -16,8 +16,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -34,7 +36,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/list_limits.h"
 #include "objects/text3d/ds_3d_in_2d_array_constructor.h"
+#include "objects/text3d/ds_clock_constructor.h"
 #include "particles/classic/paths/particle_path.h"
 #include "platform/audio/sound_buffer.h"
 #include "platform/audio/wave_bytes.h"
@@ -50,6 +54,7 @@
 
 // Last: Xlib's macros (None, Bool, Status) would rename what the headers above declare.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 extern char** environ;
@@ -475,10 +480,9 @@ class WindowsMayGo {
 // player's connection fail.
 class OwnDisplay {
  public:
-  explicit OwnDisplay(const std::string& xvfb)
-      : server_(
-            {xvfb, "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0", "320x240x24"},
-            Environment({}), 3) {
+  explicit OwnDisplay(const std::string& xvfb, const std::string& screen = "320x240x24")
+      : server_({xvfb, "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0", screen},
+                Environment({}), 3) {
     if (!server_.Started() || !server_.WaitForOutput("\n", kStartLimit)) return;
     name_ = ':' + server_.Output().substr(0, server_.Output().find('\n'));
   }
@@ -554,6 +558,50 @@ class OwnDisplay {
   }
   void PressReturn(::Window window) const {
     SendKeys(window, {{XK_Return, true}, {XK_Return, false}});
+  }
+
+  // The window manager's request to close the window (its close button): WM_DELETE_WINDOW, which
+  // goes to the client that made the window.
+  void SendCloseRequest(::Window window) const {
+    Display* display = XOpenDisplay(name_.c_str());
+    if (display == nullptr) return;
+    {
+      const WindowsMayGo mayGo(display);
+      XEvent event{};
+      event.xclient.type = ClientMessage;
+      event.xclient.window = window;
+      event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+      event.xclient.format = 32;
+      event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+      event.xclient.data.l[1] = CurrentTime;
+      XSendEvent(display, window, False, NoEventMask, &event);
+    }
+    XCloseDisplay(display);
+  }
+
+  // The pixels of a grid of 8 x 8 points over the window, as the display shows them; empty when
+  // they cannot be read (the window is gone).
+  std::vector<unsigned long> Pixels(::Window window) const {
+    std::vector<unsigned long> pixels;
+    Display* display = XOpenDisplay(name_.c_str());
+    if (display == nullptr) return pixels;
+    {
+      const WindowsMayGo mayGo(display);
+      XWindowAttributes attributes{};
+      if (XGetWindowAttributes(display, window, &attributes) && attributes.width > 0 &&
+          attributes.height > 0) {
+        if (XImage* image = XGetImage(display, window, 0, 0, unsigned(attributes.width),
+                                      unsigned(attributes.height), AllPlanes, ZPixmap)) {
+          for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+              pixels.push_back(XGetPixel(image, (2 * x + 1) * attributes.width / 16,
+                                         (2 * y + 1) * attributes.height / 16));
+          XDestroyImage(image);
+        }
+      }
+    }
+    XCloseDisplay(display);
+    return pixels;
   }
 
   // Ends the connection of the client that made the window, as xkill does.
@@ -1369,6 +1417,203 @@ TEST_F(PlayerEnding, ADisplayLostAtStartUpEndsThePlayer) {
     ExpectEndedForLostDisplay(player);
     EXPECT_TRUE(relay.HasCut()) << "the display did not go at start-up";
   }
+}
+
+// A project whose frames take seconds of processor time, by work: its one slide shows clocks at
+// the largest count the player makes, which the frame's budget cuts at some 50,000 of them, on
+// kLongFrameScreen, over a picture of kLongFrameColour. Its first frame shows that colour (no
+// fade-in), where nothing showed it before.
+constexpr char kLongFrameScreen[] = "640x480x24";
+constexpr unsigned long kLongFrameColour = 0x336699;
+std::vector<uint8_t> ProjectWithALongFrame() {
+  RegisterEveryClass();
+  ProjectBuilder project;
+  DS_SlideContainer& slide = project.AddSlide(0.0f, 60.0f, 1.0f);
+  ProjectBuilder::RendererOf(slide)->backgroundLink =
+      project.StorePicture(u"slide.png", SolidPng(0xFF000000 | kLongFrameColour, 640, 480));
+  auto clock = std::make_unique<DS_ClockConstructor>();
+  clock->name = u"Clock";
+  clock->count.RawValue() = kMaxParticlesPerList;
+  clock->size.SetValue(110);
+  clock->clockRect.extra1.SetValue(172);
+  clock->clockRect.extra2.SetValue(111);
+  clock->clockRect.xMin.SetValue(117);
+  clock->clockRect.xMax.SetValue(227);
+  clock->clockRect.yMin.SetValue(56);
+  clock->clockRect.yMax.SetValue(166);
+  slide.savedObjects.push_back(std::move(clock));
+  return project.Write();
+}
+
+// The main thread's processor time in milliseconds; nullopt once the process is gone.
+std::optional<long> MainMilliseconds(pid_t pid) {
+  const std::optional<Ticks> ticks = MainTicks(pid);
+  if (!ticks) return std::nullopt;
+  return long((ticks->user + ticks->system) * 1000 / sysconf(_SC_CLK_TCK));
+}
+
+// How far into its first frame the main thread must have worked, the window showing no frame yet,
+// for the test to act "during a long frame". The window's pixels are looked at every 20 ms: each
+// look copies the window.
+constexpr long kIntoTheFrameMs = 300;
+// The least a first frame of ProjectWithALongFrame must cost for the tests below to mean anything.
+constexpr long kLongFrameMs = 1500;
+
+// Whether the window shows a frame of ProjectWithALongFrame.
+bool ShowsAFrame(const OwnDisplay& display, ::Window window) {
+  const std::vector<unsigned long> pixels = display.Pixels(window);
+  return std::find(pixels.begin(), pixels.end(), kLongFrameColour) != pixels.end();
+}
+
+// A player of ProjectWithALongFrame with its window on the display, its main thread deep in its
+// first frame (kIntoTheFrameMs of processor time since the window showed, no frame shown yet).
+struct InALongFrame {
+  ::Window window = 0;
+  // The main thread's processor time when the window showed.
+  long shownAt = 0;
+  std::string failed;
+};
+
+InALongFrame WaitInALongFrame(const OwnDisplay& display, Child& player) {
+  InALongFrame at;
+  if (!display.WaitForWindow(kStartLimit, player)) {
+    at.failed = "no window";
+    return at;
+  }
+  const std::vector<::Window> windows = display.TopLevelWindows();
+  if (windows.size() != 1) {
+    at.failed = std::to_string(windows.size()) + " windows";
+    return at;
+  }
+  at.window = windows.front();
+  at.shownAt = MainMilliseconds(player.Pid()).value_or(0);
+  for (const auto end = Clock::now() + kStartLimit;;
+       std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
+    const std::optional<long> now = MainMilliseconds(player.Pid());
+    if (!now || Clock::now() >= end) {
+      at.failed = "the player ended or went on too long before its frame";
+      return at;
+    }
+    if (ShowsAFrame(display, at.window)) {
+      at.failed = "a frame showed after " + std::to_string(*now - at.shownAt) +
+                  " ms of processor time: no long frame";
+      return at;
+    }
+    if (*now - at.shownAt >= kIntoTheFrameMs) return at;
+  }
+}
+
+// During a frame of seconds, with the first frame of the show the first of them (the main thread
+// waits inside the GL driver's calls, and looks at no event until the frame ends), the player ends
+// at once as its message loop would: for a key that closes it (any key, Alt+F4), for the window
+// manager's request to close its window, and for its connection killed (xkill), with the line and
+// the exit code of a lost display. It works no more than an ending takes after the event, where
+// the frame had seconds left; the time from the event to its end is printed.
+TEST_F(PlayerEnding, AKeyOrACloseRequestEndsThePlayerDuringALongFrame) {
+  const std::string project = Save(ProjectWithALongFrame(), "long_frame.vqe.bin");
+  OwnDisplay display(xvfb_, kLongFrameScreen);
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  enum class How { Escape, Shift, AltF4, CloseRequest, Killed };
+  struct Case {
+    const char* what;
+    How how;
+  };
+  for (const Case& c :
+       {Case{"Escape", How::Escape}, Case{"Shift", How::Shift}, Case{"Alt+F4", How::AltF4},
+        Case{"a close request", How::CloseRequest}, Case{"its client killed", How::Killed}}) {
+    SCOPED_TRACE(c.what);
+    Child player = StartPlayer(display, {project});
+    ASSERT_TRUE(player.Started());
+    const InALongFrame at = WaitInALongFrame(display, player);
+    ASSERT_TRUE(at.failed.empty()) << at.failed << "\n" << player.Output();
+    const std::optional<Ticks> before = TicksOf(player.Pid(), false);
+    ASSERT_TRUE(before) << player.Output();
+    const auto sent = Clock::now();
+    switch (c.how) {
+      case How::Escape:
+        display.SendKeys(at.window, {{XK_Escape, true}, {XK_Escape, false}});
+        break;
+      case How::Shift:
+        display.SendKeys(at.window, {{XK_Shift_L, true}, {XK_Shift_L, false}});
+        break;
+      case How::AltF4:
+        display.SendKeys(at.window,
+                         {{XK_Alt_L, true}, {XK_F4, true}, {XK_F4, false}, {XK_Alt_L, false}});
+        break;
+      case How::CloseRequest:
+        display.SendCloseRequest(at.window);
+        break;
+      case How::Killed:
+        display.KillClientOf(at.window);
+        break;
+    }
+    const auto work = WorkUntilItsEnd(player.Pid(), *before, kEndLimit);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
+    ASSERT_TRUE(work) << "the player goes on\n" << player.Output();
+    std::printf("%s during a long frame: the player ended %lld ms after it, working %lld ms\n",
+                c.what, static_cast<long long>(took.count()),
+                static_cast<long long>(work->count()));
+    EXPECT_LE(*work, kWorkAfterTheEnding)
+        << "the player drew on for " << work->count() << " ms of processor time";
+    if (c.how == How::Killed) {
+      ExpectEndedForLostDisplay(player);
+      EXPECT_TRUE(PlayerFolders().empty()) << "the temporary folder stays";
+    } else {
+      ExpectEndedWith(player, 0);
+      EXPECT_EQ(player.AllOutput().find("Vornview: the display is gone"), std::string::npos)
+          << player.AllOutput();
+    }
+  }
+}
+
+// Keys that do not close the window, pressed during a long frame, reach the player after the
+// frame, in their order: Alt held, then x and F10 with it, which close nothing (a player that lost
+// the Alt would take x for a key that closes it). The player plays on into its next frame; there,
+// with Alt let go, Escape ends it at once. The first frame costs seconds: the test means
+// something.
+TEST_F(PlayerEnding, KeysThatDoNotCloseTheWindowReachItAfterALongFrame) {
+  const std::string project = Save(ProjectWithALongFrame(), "long_frame.vqe.bin");
+  OwnDisplay display(xvfb_, kLongFrameScreen);
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  Child player = StartPlayer(display, {project});
+  ASSERT_TRUE(player.Started());
+  const InALongFrame at = WaitInALongFrame(display, player);
+  ASSERT_TRUE(at.failed.empty()) << at.failed << "\n" << player.Output();
+  display.SendKeys(
+      at.window, {{XK_Alt_L, true}, {XK_x, true}, {XK_x, false}, {XK_F10, true}, {XK_F10, false}});
+  // The first frame shows.
+  long frameEnded = 0;
+  for (const auto end = Clock::now() + kStartLimit;;
+       std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
+    const std::optional<long> now = MainMilliseconds(player.Pid());
+    ASSERT_TRUE(now) << "the player ended in its first frame\n" << player.AllOutput();
+    ASSERT_LT(Clock::now(), end) << "no frame showed";
+    if (ShowsAFrame(display, at.window)) {
+      frameEnded = *now;
+      break;
+    }
+  }
+  EXPECT_GE(frameEnded - at.shownAt, kLongFrameMs)
+      << "the first frame took " << frameEnded - at.shownAt << " ms of processor time";
+  // The loop took the keys as the frame ended, and the next frame is under way.
+  for (const auto end = Clock::now() + kStartLimit;;
+       std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
+    const std::optional<long> now = MainMilliseconds(player.Pid());
+    ASSERT_TRUE(now) << "a key that does not close the window closed it\n" << player.AllOutput();
+    ASSERT_LT(Clock::now(), end) << "the player stands still";
+    if (*now - frameEnded >= kIntoTheFrameMs) break;
+  }
+  ASSERT_FALSE(player.WaitForEnd(std::chrono::seconds(0)))
+      << "a key that does not close the window closed it\n"
+      << player.AllOutput();
+  const std::optional<Ticks> before = TicksOf(player.Pid(), false);
+  ASSERT_TRUE(before) << player.Output();
+  display.SendKeys(at.window, {{XK_Alt_L, false}, {XK_Escape, true}, {XK_Escape, false}});
+  const auto work = WorkUntilItsEnd(player.Pid(), *before, kEndLimit);
+  ASSERT_TRUE(work) << "Escape does not close the player\n" << player.Output();
+  EXPECT_LE(*work, kWorkAfterTheEnding)
+      << "the player drew on for " << work->count() << " ms of processor time";
+  ExpectEndedWith(player, 0);
 }
 
 }  // namespace
