@@ -185,26 +185,30 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
   _exit(127);
 }
 
-// An Xvfb of the run's own: the server picks a free display and writes its number.
+// An Xvfb of the run's own, on display `number`, which no other run takes: a player whose display
+// was killed before it connected would show on the next server given the killed one's number.
 struct OwnDisplay {
   pid_t server = -1;
   std::string name;
 
-  bool Start() {
+  bool Start(int number) {
     int ends[2];
     if (pipe(ends) != 0) return false;
-    server = Spawn(
-        {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0", "640x480x24"},
-        {}, nullptr, -1, ends[1]);
+    server = Spawn({"Xvfb", ":" + std::to_string(number), "-displayfd", "3", "-nolisten", "tcp",
+                    "-noreset", "-screen", "0", "640x480x24"},
+                   {}, nullptr, -1, ends[1]);
     close(ends[1]);
-    std::string number;
+    std::string told;
     char c = 0;
     pollfd ready{ends[0], POLLIN, 0};
     while (poll(&ready, 1, 30000) == 1 && read(ends[0], &c, 1) == 1 && c != '\n')
-      number += c;
+      told += c;
     close(ends[0]);
-    if (number.empty()) return false;
-    name = ":" + number;
+    if (told.empty()) {
+      End();
+      return false;
+    }
+    name = ":" + told;
     return true;
   }
   void End() {
@@ -212,6 +216,11 @@ struct OwnDisplay {
     kill(server, SIGKILL);
     waitpid(server, nullptr, 0);
     server = -1;
+    // A killed server leaves its lock and socket behind.
+    if (!name.empty()) {
+      unlink(("/tmp/.X" + name.substr(1) + "-lock").c_str());
+      unlink(("/tmp/.X11-unix/X" + name.substr(1)).c_str());
+    }
   }
 };
 
@@ -309,7 +318,8 @@ Run EndOnce(const Options& options, int index, Way way, double moment,
   run.index = index;
   run.way = way;
   OwnDisplay display;
-  if (!display.Start()) {
+  // Numbers of this tool's own, different in every run and in every instance of the tool.
+  if (!display.Start(1000 + int(getpid() % 190) * 300 + index % 300)) {
     std::fprintf(stderr, "run %d: Xvfb did not start\n", index);
     std::exit(2);
   }
@@ -536,6 +546,7 @@ int main(int argc, char** argv) {
     std::printf("run %3d %-7s at %5.2f s (%s): %7.1f ms %s%s\n", i, NameOf(w), run.moment,
                 run.work.c_str(), run.ending * 1e3, StatusText(run).c_str(),
                 run.ending > kEndingLimit ? "  SLOW" : "");
+    if (!run.look.empty()) std::printf("%s", run.look.c_str());
     std::fflush(stdout);
   }
   for (const pid_t spinner : busy) {
