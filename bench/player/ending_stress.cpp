@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -96,6 +97,23 @@ long TicksOf(pid_t pid) {
   return user + system;
 }
 
+// Whether the process has called for its exit: its main thread is marked exiting (PF_EXITING), a
+// zombie, or gone. The kernel frees its memory after that.
+bool Exiting(pid_t pid) {
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const size_t name = stat.rfind(')');
+  if (name == std::string::npos) return true;
+  std::istringstream fields(stat.substr(name + 1));
+  std::string state;
+  long skipped = 0;
+  unsigned long flags = 0;
+  fields >> state;
+  for (int i = 0; i < 5; ++i)
+    fields >> skipped;
+  fields >> flags;
+  return state == "Z" || state == "X" || (flags & 0x4) != 0;
+}
+
 // Each thread of the process: its name, state, kernel wait and kernel stack.
 std::string ThreadsOf(pid_t pid) {
   std::string out;
@@ -144,8 +162,10 @@ std::string WorkOf(pid_t pid) {
 
 // The threads' own stacks, by gdb; what gdb says in one string.
 std::string GdbStacks(pid_t pid) {
-  const std::string command = "gdb -p " + std::to_string(pid) +
-                              " -batch -nx -ex 'thread apply all bt 12' 2>/dev/null"
+  const std::string id = std::to_string(pid);
+  const std::string command = "gdb /proc/" + id + "/exe -p " + id +
+                              " -batch -nx -ex 'set print frame-arguments none'"
+                              " -ex 'thread apply all bt 12' 2>/dev/null"
                               " | grep -E '^(Thread|#)'";
   std::string out;
   if (FILE* pipe = popen(command.c_str(), "r")) {
@@ -157,10 +177,22 @@ std::string GdbStacks(pid_t pid) {
   return out;
 }
 
+// Starts argv[0] and returns once it runs (its exec done): a signal before that would meet the
+// starting program's default action, not the player's.
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
             const cpu_set_t* processors, int stderrFile, int displayFd) {
+  int exec[2];
+  if (pipe2(exec, O_CLOEXEC) != 0) return -1;
   const pid_t child = fork();
-  if (child != 0) return child;
+  if (child != 0) {
+    close(exec[1]);
+    char none = 0;
+    while (read(exec[0], &none, 1) < 0 && errno == EINTR) {
+    }
+    close(exec[0]);
+    return child;
+  }
+  close(exec[0]);
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   sigset_t none;
   sigemptyset(&none);
@@ -263,16 +295,18 @@ void PressKey(::Display* display, ::Window window) {
 struct Run {
   int index = 0;
   Way way = Way::Term;
-  double moment = 0;  // from the player's start to the cause
-  double ending = 0;  // from the cause to the player's end
+  double moment = 0;    // from the player's start to the cause
+  double ending = 0;    // from the cause to the player's end
+  double exiting = -1;  // from the cause to its exit call (the kernel frees it after)
   bool windowShown = false;
   bool hung = false;
   int status = 0;
   double processorAfter = 0;  // the player's processor seconds from the cause to its end
   int leftReaders = 0;        // its processes still running after it
   bool folderLeft = false;
-  std::string work;  // what it did at the cause (WorkOf)
-  std::string look;  // what it did 2 s after the cause
+  std::string work;      // what it did at the cause (WorkOf)
+  std::string teardown;  // what the kernel waited for in a slow end after the exit call
+  std::string look;      // what it did 2 s after the cause
 };
 
 struct Options {
@@ -326,11 +360,11 @@ Run EndOnce(const Options& options, int index, Way way, double moment,
   std::filesystem::remove_all(runFolder);
   std::filesystem::create_directories(runFolder);
   const int said = open((runFolder / "said.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  const auto start = Clock::now();
   const pid_t player = Spawn({SCENE_PLAYER_PROGRAM, project.string()},
                              {"DISPLAY=" + display.name, "LP_NUM_THREADS=1",
                               "SDL_AUDIODRIVER=dummy", "TMPDIR=" + runFolder.string()},
                              &core, said, -1);
+  const auto start = Clock::now();
   close(said);
   const int pidfd = int(syscall(SYS_pidfd_open, player, 0));
   ::Display* watch = nullptr;
@@ -371,7 +405,24 @@ Run EndOnce(const Options& options, int index, Way way, double moment,
   }
   run.moment = Seconds(cause - start).count();
   long ticksAfter = ticksBefore;
-  if (!EndsWithin(pidfd, kEndingLimit)) {
+  // Until its end, or the limit: when the player's own ending was done and the kernel took over.
+  while (run.exiting < 0 && Seconds(Clock::now() - cause).count() < kEndingLimit) {
+    if (Exiting(player)) run.exiting = Seconds(Clock::now() - cause).count();
+    if (EndsWithin(pidfd, 0.001) && run.exiting < 0)
+      run.exiting = Seconds(Clock::now() - cause).count();
+  }
+  // The kernel's part of a slow end: what its threads and its killed children wait for.
+  if (run.exiting >= 0 && !EndsWithin(pidfd, 0.3)) {
+    run.teardown = "  0.3 s after its exit call:\n" + ThreadsOf(player);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+      const std::string stat = ReadFile(entry.path() / "stat");
+      if (stat.find("(scene_x_reader") != std::string::npos)
+        run.teardown += "  a reader: " + stat.substr(0, 60) + "\n" +
+                        ThreadsOf(pid_t(std::atol(entry.path().filename().c_str())));
+    }
+  }
+  if (!EndsWithin(pidfd, kEndingLimit - Seconds(Clock::now() - cause).count())) {
     run.look = ThreadsOf(player);
     if (options.gdb) run.look += GdbStacks(player);
     if (!EndsWithin(pidfd, kHungAfter - Seconds(Clock::now() - cause).count())) {
@@ -429,19 +480,26 @@ std::string StatusText(const Run& run) {
 }
 
 void Report(const std::vector<Run>& runs) {
-  std::map<std::string, std::vector<double>> byWay;
+  // By way: the endings, and their part up to the exit call (-1 where none came in time).
+  std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> byWay;
   for (const Run& run : runs) {
-    byWay[NameOf(run.way)].push_back(run.ending);
-    byWay["all"].push_back(run.ending);
+    for (const std::string& way : {std::string(NameOf(run.way)), std::string("all")}) {
+      byWay[way].first.push_back(run.ending);
+      byWay[way].second.push_back(run.exiting < 0 ? run.ending : run.exiting);
+    }
   }
-  std::printf("\n%-8s %5s %9s %9s %9s %9s %6s\n", "way", "runs", "median_ms", "p90_ms", "p99_ms",
-              "max_ms", ">2s");
-  for (const auto& [way, endings] : byWay) {
+  std::printf(
+      "\nfrom the cause to the player's end, and to its exit call (the kernel's part after)\n");
+  std::printf("%-8s %5s %9s %9s %9s %9s %6s %12s %12s\n", "way", "runs", "median_ms", "p90_ms",
+              "p99_ms", "max_ms", ">2s", "exit_p99_ms", "exit_max_ms");
+  for (const auto& [way, times] : byWay) {
+    const auto& [endings, exits] = times;
     const long over =
         std::count_if(endings.begin(), endings.end(), [](double e) { return e > kEndingLimit; });
-    std::printf("%-8s %5zu %9.0f %9.0f %9.0f %9.0f %6ld\n", way.c_str(), endings.size(),
-                Quantile(endings, 0.5) * 1e3, Quantile(endings, 0.9) * 1e3,
-                Quantile(endings, 0.99) * 1e3, Quantile(endings, 1.0) * 1e3, over);
+    std::printf("%-8s %5zu %9.0f %9.0f %9.0f %9.0f %6ld %12.0f %12.0f\n", way.c_str(),
+                endings.size(), Quantile(endings, 0.5) * 1e3, Quantile(endings, 0.9) * 1e3,
+                Quantile(endings, 0.99) * 1e3, Quantile(endings, 1.0) * 1e3, over,
+                Quantile(exits, 0.99) * 1e3, Quantile(exits, 1.0) * 1e3);
   }
   std::vector<Run> slowest = runs;
   std::sort(slowest.begin(), slowest.end(),
@@ -449,9 +507,12 @@ void Report(const std::vector<Run>& runs) {
   slowest.resize(std::min<size_t>(slowest.size(), 10));
   std::printf("\nslowest endings:\n");
   for (const Run& run : slowest)
-    std::printf("  run %3d %-7s at %5.2f s (window %s; %s): %7.0f ms, %5.2f s of processor, %s\n",
-                run.index, NameOf(run.way), run.moment, run.windowShown ? "shown" : "not yet",
-                run.work.c_str(), run.ending * 1e3, run.processorAfter, StatusText(run).c_str());
+    std::printf(
+        "  run %3d %-7s at %5.2f s (window %s; %s): %7.0f ms (exit called at %.0f ms), %5.2f s of "
+        "processor, %s\n",
+        run.index, NameOf(run.way), run.moment, run.windowShown ? "shown" : "not yet",
+        run.work.c_str(), run.ending * 1e3, run.exiting * 1e3, run.processorAfter,
+        StatusText(run).c_str());
   int left = 0, folders = 0, hung = 0;
   for (const Run& run : runs) {
     left += run.leftReaders;
@@ -543,10 +604,11 @@ int main(int argc, char** argv) {
     const double at = moment(random);
     runs.push_back(EndOnce(options, i, w, at, project, folder / "run", core));
     const Run& run = runs.back();
-    std::printf("run %3d %-7s at %5.2f s (%s): %7.1f ms %s%s\n", i, NameOf(w), run.moment,
-                run.work.c_str(), run.ending * 1e3, StatusText(run).c_str(),
-                run.ending > kEndingLimit ? "  SLOW" : "");
+    std::printf("run %3d %-7s at %5.2f s (%s): %7.1f ms (exit called at %.1f ms) %s%s\n", i,
+                NameOf(w), run.moment, run.work.c_str(), run.ending * 1e3, run.exiting * 1e3,
+                StatusText(run).c_str(), run.ending > kEndingLimit ? "  SLOW" : "");
     if (!run.look.empty()) std::printf("%s", run.look.c_str());
+    if (!run.teardown.empty()) std::printf("%s", run.teardown.c_str());
     std::fflush(stdout);
   }
   for (const pid_t spinner : busy) {
