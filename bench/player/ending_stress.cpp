@@ -370,14 +370,17 @@ Run EndOnce(const Options& options, int index, Way way, double moment,
   ::Display* watch = nullptr;
   std::this_thread::sleep_until(start + Seconds(moment));
   if (way == Way::Key) {
-    // A key needs a window: it is pressed once one shows.
-    while ((watch = XOpenDisplay(display.name.c_str())) == nullptr && !EndsWithin(pidfd, 0.01)) {
+    // A key needs a window: it is pressed once one shows, kHungAfter at most; a player that shows
+    // none by then (a first frame that takes minutes on a busy processor) is ended as hung.
+    const auto giveUp = Clock::now() + Seconds(kHungAfter);
+    const auto waiting = [&] { return Clock::now() < giveUp && !EndsWithin(pidfd, 0.01); };
+    while ((watch = XOpenDisplay(display.name.c_str())) == nullptr && waiting()) {
     }
     if (watch != nullptr) XSetErrorHandler(IgnoreXErrors);
     ::Window window = 0;
-    while (watch != nullptr && (window = ShownWindow(watch)) == 0 && !EndsWithin(pidfd, 0.01)) {
+    while (watch != nullptr && (window = ShownWindow(watch)) == 0 && waiting()) {
     }
-    run.windowShown = true;
+    run.windowShown = window != 0;
     if (window != 0) PressKey(watch, window);
   } else if (::Display* look = XOpenDisplay(display.name.c_str())) {
     XSetErrorHandler(IgnoreXErrors);
