@@ -80,7 +80,8 @@ std::string ReadFile(const std::filesystem::path& path) {
 // Whether `pid`, a child of this process, has ended (a zombie, not reaped), waiting `wait` at most.
 bool EndsWithin(int pidfd, double wait) {
   pollfd ready{pidfd, POLLIN, 0};
-  return poll(&ready, 1, int(wait * 1000)) == 1;
+  // A wait already past is a look without waiting, never poll's wait for ever.
+  return poll(&ready, 1, std::max(0, int(wait * 1000))) == 1;
 }
 
 // The player's processor time so far in clock ticks (all threads, user and system).
