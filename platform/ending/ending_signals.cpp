@@ -112,27 +112,78 @@ extern "C" void RememberForkingProcess() {
   forkingProcess = getpid();
 }
 
+// The ending signals (and the asked ending's) that the ending thread takes, and that every other
+// thread holds: those the process was not started holding. Written once, before the thread starts.
+sigset_t takenByTheEndingThread;
+bool hasEndingThread = false;
+pthread_t endingThread;
+
 extern "C" void LeaveThePlayersEndings() {
   for (const int signal : kEndingSignals)
     Install(signal, startedIgnoring[signal] ? SIG_IGN : SIG_DFL, 0);
   Install(AskedEndingSignal(), SIG_DFL, 0);
+  // The forking thread held them for the ending thread, which the forked process has not.
+  if (hasEndingThread) pthread_sigmask(SIG_UNBLOCK, &takenByTheEndingThread, nullptr);
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   // The parent may have ended before the line above took effect.
   if (getppid() != forkingProcess) _exit(1);
 }
 
-// Lets go the signals the player's start held (held_at_start.h): one that came meanwhile is handled
-// now. The variable goes, so that no process started from this one takes it for its own.
-void LetGoWhatTheStartHeld() {
+// The signals the player's start held (held_at_start.h), as its word names them; the word goes, so
+// that no process started from this one takes it for its own.
+sigset_t HeldByTheStart() {
+  sigset_t held;
+  sigemptyset(&held);
   const char* value = getenv(kHeldAtStartVariable);
-  if (value == nullptr) return;
-  const unsigned long held = strtoul(value, nullptr, 10);
+  if (value == nullptr) return held;
+  const unsigned long word = strtoul(value, nullptr, 10);
   unsetenv(kHeldAtStartVariable);
-  sigset_t release;
-  sigemptyset(&release);
   for (const int signal : kHeldAtStart)
-    if ((held >> signal & 1) != 0) sigaddset(&release, signal);
-  pthread_sigmask(SIG_UNBLOCK, &release, nullptr);
+    if ((word >> signal & 1) != 0) sigaddset(&held, signal);
+  return held;
+}
+
+// The ending signals go to a thread that does nothing else, so that no ending waits for what
+// another thread is doing: the kernel hands a signal to the main thread first, and one that waits
+// in the kernel where signals cannot wake it (its processor moved by the GL driver, a page being
+// made, a child it made with vfork) would take it only once that wait is over. Every other thread
+// holds them: the main thread from here on, and the threads it makes from it. What the start held
+// comes to the ending thread as it begins; where no thread can be made, the main thread takes the
+// signals as before.
+void StartTheEndingThread(const sigset_t& heldByTheStart) {
+  sigset_t before;
+  pthread_sigmask(SIG_BLOCK, nullptr, &before);
+  sigemptyset(&takenByTheEndingThread);
+  for (const int signal : {SIGHUP, SIGINT, SIGTERM, SIGQUIT, AskedEndingSignal()})
+    if (!sigismember(&before, signal) || sigismember(&heldByTheStart, signal))
+      sigaddset(&takenByTheEndingThread, signal);
+  pthread_sigmask(SIG_BLOCK, &takenByTheEndingThread, nullptr);
+  const auto takeSignals = [](void*) -> void* {
+    pthread_setname_np(pthread_self(), "ending signals");
+    pthread_sigmask(SIG_UNBLOCK, &takenByTheEndingThread, nullptr);
+    for (;;)
+      pause();
+  };
+  hasEndingThread = pthread_create(&endingThread, nullptr, takeSignals, nullptr) == 0;
+  if (!hasEndingThread) {
+    pthread_sigmask(SIG_UNBLOCK, &takenByTheEndingThread, nullptr);
+    return;
+  }
+  // A signal sent to the main thread itself while the start held it (by raise) waits on this
+  // thread: it goes to the ending thread, and ends the process there.
+  sigset_t pending;
+  sigpending(&pending);
+  for (const int signal : kHeldAtStart) {
+    if (!sigismember(&heldByTheStart, signal) || !sigismember(&pending, signal)) continue;
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, signal);
+    const timespec now{0, 0};
+    if (sigtimedwait(&one, nullptr, &now) != signal) continue;
+    pthread_kill(endingThread, signal);
+    for (;;)
+      pause();
+  }
 }
 
 }  // namespace
@@ -156,7 +207,7 @@ void InstallEndingSignals() {
     RemoveTheFolderOnFaults();
     MakeAskedEndingTimer();
     pthread_atfork(RememberForkingProcess, nullptr, LeaveThePlayersEndings);
-    LetGoWhatTheStartHeld();
+    StartTheEndingThread(HeldByTheStart());
   });
 }
 

@@ -18,7 +18,10 @@ namespace ending {
 // dispositions of the ending signals the player was started with, so that it is never ended as the
 // player is, never removes the player's folder, and is killed when the thread that forked it ends,
 // so that no box is left on the display, waiting for a click, after the player has gone.
-// Last, it lets go the signals the player's start held (held_at_start.h).
+// The signals above and the asked ending's go to a thread of their own, which does nothing else,
+// so that no ending waits for what the main thread waits for in the kernel; the calling thread,
+// and every thread it makes from then on, holds them. That thread takes the signals the player's
+// start held (held_at_start.h), one that came meanwhile included.
 void InstallEndingSignals();
 
 // What SIGHUP, SIGINT and SIGTERM do, one of:

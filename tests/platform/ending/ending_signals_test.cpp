@@ -1,9 +1,11 @@
 #include "platform/ending/ending_signals.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -16,6 +18,22 @@
 
 namespace {
 
+// Sends `signal` to the whole process, as another program does, and waits until an ending request
+// comes of it.
+void SignalAndAwaitTheRequest(int signal) {
+  kill(getpid(), signal);
+  while (!ending::TakeEndRequest())
+    ending::SleepFor(std::chrono::milliseconds(1));
+}
+
+// Sends `signal` to the whole process and waits for the process's end: a signal that does not end
+// it hangs the child, which the test tells.
+[[noreturn]] void SignalAndAwaitTheEnd(int signal) {
+  kill(getpid(), signal);
+  for (;;)
+    pause();
+}
+
 // An ending signal does what the innermost OnEndingSignal says: it leaves a request while one asks
 // to close, and ends the process with the exit code of the one before once the inner one goes.
 TEST(OnEndingSignal, TheInnermostDecidesAndTheOneBeforeComesBack) {
@@ -25,12 +43,10 @@ TEST(OnEndingSignal, TheInnermostDecidesAndTheOneBeforeComesBack) {
         const ending::OnEndingSignal endWithSeven(ending::EndAtOnce{7});
         {
           const ending::OnEndingSignal askToClose(ending::AskToClose{});
-          raise(SIGTERM);
-          if (!ending::TakeEndRequest()) _exit(97);
+          SignalAndAwaitTheRequest(SIGTERM);
           if (ending::TakeEndRequest()) _exit(96);
         }
-        raise(SIGTERM);
-        _exit(98);
+        SignalAndAwaitTheEnd(SIGTERM);
       },
       false);
   ASSERT_TRUE(ended) << "the signal does not end the process";
@@ -90,8 +106,7 @@ TEST(OnEndingSignal, ARequestNotCarriedOutEndsTheProcessAfterItsWait) {
           ending::InstallEndingSignals();
           const ending::OnEndingSignal endWithThree(ending::EndAtOnce{3});
           std::optional<ending::OnEndingSignal> askToClose(std::in_place, ending::AskToClose{});
-          raise(SIGTERM);
-          if (!ending::TakeEndRequest()) _exit(97);
+          SignalAndAwaitTheRequest(SIGTERM);
           if (!stillAsking) askToClose.reset();
           constexpr char kRunsOn[] = "runs on\n";
           if (write(STDERR_FILENO, kRunsOn, sizeof kRunsOn - 1) < 0) _exit(96);
@@ -108,6 +123,29 @@ TEST(OnEndingSignal, ARequestNotCarriedOutEndsTheProcessAfterItsWait) {
                                          std::chrono::milliseconds(500)))
         << ended->took.count() << " ms";
   }
+}
+
+// A signal ends the process while its main thread waits in the kernel where no signal wakes it
+// (here for a child it made with vfork, which sleeps on; the GL driver moving the thread from one
+// processor to another, or a page being made, wait as well): the ending does not wait for that.
+TEST(OnEndingSignal, ASignalEndsTheProcessWhileTheMainThreadCannotTakeIt) {
+  const std::optional<ending_test::Ended> ended = ending_test::RunInChild(
+      [] {
+        ending::InstallEndingSignals();
+        const ending::OnEndingSignal endWithSix(ending::EndAtOnce{6});
+        // The parent's main thread waits in vfork until this child ends or runs another program.
+        if (vfork() == 0) {
+          prctl(PR_SET_PDEATHSIG, SIGKILL);
+          kill(getppid(), SIGTERM);
+          ending::SleepFor(std::chrono::hours(1));
+          _exit(0);
+        }
+        _exit(98);
+      },
+      false);
+  ASSERT_TRUE(ended) << "the ending waits for the main thread";
+  ASSERT_TRUE(WIFEXITED(ended->status)) << ended->status;
+  EXPECT_EQ(WEXITSTATUS(ended->status), 6);
 }
 
 // A process forked from the player (the message box) gets back the ending signals' dispositions

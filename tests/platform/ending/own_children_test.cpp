@@ -67,9 +67,16 @@ struct Ending {
   void (*end)();
 };
 constexpr Ending kEndProcessNow{"EndProcessNow", [] { ending::EndProcessNow(3, "ends\n"); }};
-constexpr Ending kSigterm{"SIGTERM", [] { raise(SIGTERM); }};
-constexpr Ending kSighup{"SIGHUP", [] { raise(SIGHUP); }};
-constexpr Ending kSigquit{"SIGQUIT", [] { raise(SIGQUIT); }};
+// A signal sent to the process as another program sends it; the process waits for its end.
+template <int kSignal>
+void SignalTheProcess() {
+  kill(getpid(), kSignal);
+  for (;;)
+    pause();
+}
+constexpr Ending kSigterm{"SIGTERM", SignalTheProcess<SIGTERM>};
+constexpr Ending kSighup{"SIGHUP", SignalTheProcess<SIGHUP>};
+constexpr Ending kSigquit{"SIGQUIT", SignalTheProcess<SIGQUIT>};
 constexpr Ending kFault{"a fault", [] { raise(SIGSEGV); }};
 
 // Runs `body` in a child process that installs the ending signals and writes no core; `body`
