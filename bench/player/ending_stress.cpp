@@ -43,6 +43,8 @@
 // Last: Xlib's macros (None, Bool, Status) would rename what the headers above declare.
 #include <X11/Xlib.h>
 
+#include "bench/x_key_event.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -280,16 +282,8 @@ int IgnoreXErrors(::Display*, XErrorEvent*) {
 
 // A key press and release in the window, as a user at the keyboard makes them.
 void PressKey(::Display* display, ::Window window) {
-  for (const bool press : {true, false}) {
-    XEvent event{};
-    event.xkey.type = press ? KeyPress : KeyRelease;
-    event.xkey.display = display;
-    event.xkey.window = window;
-    event.xkey.root = DefaultRootWindow(display);
-    event.xkey.same_screen = True;
-    event.xkey.keycode = XKeysymToKeycode(display, 0xff1b);  // Escape
-    XSendEvent(display, window, True, press ? KeyPressMask : KeyReleaseMask, &event);
-  }
+  for (const bool press : {true, false})
+    SendKeyEvent(display, window, 0xff1b, press);  // Escape
   XFlush(display);
 }
 

@@ -38,6 +38,8 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include "bench/x_key_event.h"
+
 namespace {
 
 constexpr double kGoalMs = 100;
@@ -87,29 +89,17 @@ int IgnoreErrors(Display*, XErrorEvent*) {
   return found;
 }
 
-void SendKey(Display* display, ::Window window, KeySym key, bool press, unsigned state) {
-  XEvent event{};
-  event.xkey.type = press ? KeyPress : KeyRelease;
-  event.xkey.display = display;
-  event.xkey.window = window;
-  event.xkey.root = DefaultRootWindow(display);
-  event.xkey.same_screen = True;
-  event.xkey.keycode = XKeysymToKeycode(display, key);
-  event.xkey.state = state;
-  XSendEvent(display, window, True, press ? KeyPressMask : KeyReleaseMask, &event);
-}
-
 void Send(Display* display, ::Window window, Event what) {
   switch (what) {
     case Event::Escape:
-      SendKey(display, window, XK_Escape, true, 0);
-      SendKey(display, window, XK_Escape, false, 0);
+      SendKeyEvent(display, window, XK_Escape, true, 0);
+      SendKeyEvent(display, window, XK_Escape, false, 0);
       break;
     case Event::AltF4:
-      SendKey(display, window, XK_Alt_L, true, 0);
-      SendKey(display, window, XK_F4, true, Mod1Mask);
-      SendKey(display, window, XK_F4, false, Mod1Mask);
-      SendKey(display, window, XK_Alt_L, false, Mod1Mask);
+      SendKeyEvent(display, window, XK_Alt_L, true, 0);
+      SendKeyEvent(display, window, XK_F4, true, Mod1Mask);
+      SendKeyEvent(display, window, XK_F4, false, Mod1Mask);
+      SendKeyEvent(display, window, XK_Alt_L, false, Mod1Mask);
       break;
     case Event::CloseRequest: {
       XEvent event{};

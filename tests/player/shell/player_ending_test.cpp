@@ -57,6 +57,8 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include "bench/x_key_event.h"
+
 extern char** environ;
 
 namespace scene_test {
@@ -542,15 +544,7 @@ class OwnDisplay {
       const WindowsMayGo mayGo(display);
       unsigned state = 0;
       for (const auto& [key, press] : keys) {
-        XEvent event{};
-        event.xkey.type = press ? KeyPress : KeyRelease;
-        event.xkey.display = display;
-        event.xkey.window = window;
-        event.xkey.root = DefaultRootWindow(display);
-        event.xkey.same_screen = True;
-        event.xkey.keycode = XKeysymToKeycode(display, key);
-        event.xkey.state = state;
-        XSendEvent(display, window, True, press ? KeyPressMask : KeyReleaseMask, &event);
+        SendKeyEvent(display, window, key, press, state);
         if (key == XK_Alt_L) state = press ? Mod1Mask : 0;
       }
     }
