@@ -43,7 +43,7 @@
 // Last: Xlib's macros (None, Bool, Status) would rename what the headers above declare.
 #include <X11/Xlib.h>
 
-#include "bench/x_key_event.h"
+#include "bench/x_window_events.h"
 
 namespace {
 
@@ -117,17 +117,27 @@ bool Exiting(pid_t pid) {
   return state == "Z" || state == "X" || (flags & 0x4) != 0;
 }
 
+// A thread's name and its state's letter ('?' when its stat cannot be read).
+struct TaskState {
+  std::string name;
+  char state = '?';
+};
+TaskState TaskStateOf(const std::filesystem::path& task) {
+  TaskState out{ReadFile(task / "comm")};
+  if (!out.name.empty() && out.name.back() == '\n') out.name.pop_back();
+  const std::string stat = ReadFile(task / "stat");
+  const size_t name = stat.rfind(')');
+  if (name != std::string::npos && name + 2 < stat.size()) out.state = stat[name + 2];
+  return out;
+}
+
 // Each thread of the process: its name, state, kernel wait and kernel stack.
 std::string ThreadsOf(pid_t pid) {
   std::string out;
   std::error_code error;
   const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
   for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-    std::string comm = ReadFile(task.path() / "comm");
-    if (!comm.empty() && comm.back() == '\n') comm.pop_back();
-    const std::string stat = ReadFile(task.path() / "stat");
-    const size_t name = stat.rfind(')');
-    const std::string state = name != std::string::npos ? stat.substr(name + 2, 1) : "?";
+    const auto [comm, state] = TaskStateOf(task.path());
     out += "    " + task.path().filename().string() + " " + comm + " [" + state + "] wchan " +
            ReadFile(task.path() / "wchan") + "\n";
     std::istringstream stack(ReadFile(task.path() / "stack"));
@@ -144,12 +154,8 @@ std::string WorkOf(pid_t pid) {
   std::error_code error;
   const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
   for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-    std::string comm = ReadFile(task.path() / "comm");
-    if (!comm.empty() && comm.back() == '\n') comm.pop_back();
-    const std::string stat = ReadFile(task.path() / "stat");
-    const size_t name = stat.rfind(')');
-    if (name != std::string::npos && (stat[name + 2] == 'R' || stat[name + 2] == 'D'))
-      names.push_back(comm);
+    const TaskState thread = TaskStateOf(task.path());
+    if (thread.state == 'R' || thread.state == 'D') names.push_back(thread.name);
     std::istringstream children(ReadFile(task.path() / "children"));
     for (pid_t child = 0; children >> child;)
       if (ReadFile("/proc/" + std::to_string(child) + "/comm").starts_with("scene_x_reader"))

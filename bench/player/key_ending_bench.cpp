@@ -38,7 +38,7 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
-#include "bench/x_key_event.h"
+#include "bench/x_window_events.h"
 
 namespace {
 
@@ -101,17 +101,9 @@ void Send(Display* display, ::Window window, Event what) {
       SendKeyEvent(display, window, XK_F4, false, Mod1Mask);
       SendKeyEvent(display, window, XK_Alt_L, false, Mod1Mask);
       break;
-    case Event::CloseRequest: {
-      XEvent event{};
-      event.xclient.type = ClientMessage;
-      event.xclient.window = window;
-      event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-      event.xclient.format = 32;
-      event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-      event.xclient.data.l[1] = CurrentTime;
-      XSendEvent(display, window, False, NoEventMask, &event);
+    case Event::CloseRequest:
+      SendCloseRequest(display, window);
       break;
-    }
     case Event::Killed:
       XKillClient(display, window);
       break;

@@ -57,7 +57,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
-#include "bench/x_key_event.h"
+#include "bench/x_window_events.h"
 
 extern char** environ;
 
@@ -561,14 +561,7 @@ class OwnDisplay {
     if (display == nullptr) return;
     {
       const WindowsMayGo mayGo(display);
-      XEvent event{};
-      event.xclient.type = ClientMessage;
-      event.xclient.window = window;
-      event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-      event.xclient.format = 32;
-      event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-      event.xclient.data.l[1] = CurrentTime;
-      XSendEvent(display, window, False, NoEventMask, &event);
+      ::SendCloseRequest(display, window);
     }
     XCloseDisplay(display);
   }

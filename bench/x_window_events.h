@@ -1,0 +1,34 @@
+#pragma once
+
+// Events sent to the player's window as a user at it makes them (XSendEvent), for the tools and
+// tests that press keys in it or close it.
+// Last among a file's includes: Xlib's macros (None, Bool, Status) would rename what others
+// declare.
+#include <X11/Xlib.h>
+
+// A key's press or release, as the keyboard makes it; `state` is the modifiers held.
+inline void SendKeyEvent(::Display* display, ::Window window, KeySym key, bool press,
+                         unsigned state = 0) {
+  XEvent event{};
+  event.xkey.type = press ? KeyPress : KeyRelease;
+  event.xkey.display = display;
+  event.xkey.window = window;
+  event.xkey.root = DefaultRootWindow(display);
+  event.xkey.same_screen = True;
+  event.xkey.keycode = XKeysymToKeycode(display, key);
+  event.xkey.state = state;
+  XSendEvent(display, window, True, press ? KeyPressMask : KeyReleaseMask, &event);
+}
+
+// The window manager's request to close the window (its close button): a WM_DELETE_WINDOW
+// message, which goes to the client that made the window.
+inline void SendCloseRequest(::Display* display, ::Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+}
