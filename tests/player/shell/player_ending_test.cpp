@@ -1640,19 +1640,38 @@ TEST_F(PlayerEnding, AKeyPressedAsTheWindowComesEndsThePlayerBeforeItsFirstFrame
   ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
   for (const bool shown : {false, true}) {
     SCOPED_TRACE(shown ? "as the window shows" : "while the player loads");
+    // As the window shows: the moment it is mapped, told on the root window as a window manager
+    // hears it, while the player is still in SDL's showing of it.
+    Display* mapping = XOpenDisplay(display.Name().c_str());
+    ASSERT_NE(mapping, nullptr);
+    XSelectInput(mapping, DefaultRootWindow(mapping), SubstructureNotifyMask);
+    XSync(mapping, False);
     Child player = StartPlayer(display, {project});
     ASSERT_TRUE(player.Started());
     ::Window window = 0;
-    for (const auto end = Clock::now() + kStartLimit;
-         (window = display.WindowOf(player.Pid(), shown)) == 0;
-         std::this_thread::sleep_for(std::chrono::milliseconds(2))) {
+    for (const auto end = Clock::now() + kStartLimit; window == 0;) {
       ASSERT_LT(Clock::now(), end) << "no window";
       ASSERT_FALSE(player.WaitForEnd(std::chrono::seconds(0))) << player.AllOutput();
+      if (!shown) {
+        window = display.WindowOf(player.Pid(), false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        continue;
+      }
+      pollfd wait{ConnectionNumber(mapping), POLLIN, 0};
+      poll(&wait, 1, 20);
+      while (window == 0 && XPending(mapping) > 0) {
+        XEvent event;
+        XNextEvent(mapping, &event);
+        if (event.type == MapNotify) window = event.xmap.window;
+      }
     }
     const std::optional<Ticks> before = TicksOf(player.Pid(), false);
     ASSERT_TRUE(before) << player.Output();
-    display.SendKeys(window, {{XK_Escape, true}, {XK_Escape, false}});
+    for (const bool press : {true, false})
+      SendKeyEvent(mapping, window, XK_Escape, press);
+    XFlush(mapping);
     const auto work = WorkUntilItsEnd(player.Pid(), *before, kEndLimit);
+    XCloseDisplay(mapping);
     ASSERT_TRUE(work) << "the player goes on\n" << player.Output();
     EXPECT_LE(*work, kWorkAfterTheEnding)
         << "the player worked on for " << work->count() << " ms of processor time";
