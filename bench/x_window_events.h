@@ -32,3 +32,25 @@ inline void SendCloseRequest(::Display* display, ::Window window) {
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(display, window, False, NoEventMask, &event);
 }
+
+// The window manager's ping (_NET_WM_PING) stamped `time`: a client that asked for pings on the
+// window answers with the same message sent to the root window, which the window manager selects.
+inline void SendPing(::Display* display, ::Window window, Time time) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = long(XInternAtom(display, "_NET_WM_PING", False));
+  event.xclient.data.l[1] = long(time);
+  event.xclient.data.l[2] = long(window);
+  XSendEvent(display, window, False, NoEventMask, &event);
+}
+
+// Whether `event` answers the ping that SendPing stamped `time`.
+inline bool AnswersPing(::Display* display, const XEvent& event, Time time) {
+  return event.type == ClientMessage && event.xclient.format == 32 &&
+         event.xclient.message_type == XInternAtom(display, "WM_PROTOCOLS", True) &&
+         Atom(event.xclient.data.l[0]) == XInternAtom(display, "_NET_WM_PING", True) &&
+         Time(event.xclient.data.l[1]) == time;
+}

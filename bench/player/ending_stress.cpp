@@ -1,7 +1,9 @@
 // ending_stress [--runs N] [--seed S] [--busy K] [--latest SECONDS] [--ways LIST] [--gdb]
-// Ends the Release player at N random moments (200 by default) of its start, its loading and its
-// playing, each run on a display of its own (Xvfb), and reports how long each ending took: from
-// the ending's cause to the player's end as its parent sees it. The causes, drawn at random from
+//     [--player PATH]
+// Ends the Release player (this build's, or PATH: another build to compare in the same run) at N
+// random moments (200 by default) of its start, its loading and its playing, each run on a display
+// of its own (Xvfb), and reports how long each ending took: from the ending's cause to the player's
+// end as its parent sees it. The causes, drawn at random from
 // --ways (all by default): SIGTERM, SIGINT, SIGHUP, the display killed (SIGKILL to its server) and
 // a key pressed in the player's window (sent once the window is there). The player runs on one
 // processor with one rasteriser thread, beside K processes that keep that processor busy (0 by
@@ -317,6 +319,7 @@ struct Options {
   double latest = 6.0;
   std::vector<Way> ways{std::begin(kWays), std::end(kWays)};
   bool gdb = false;
+  std::string player = SCENE_PLAYER_PROGRAM;
 };
 
 std::filesystem::path WriteProject(const std::filesystem::path& folder) {
@@ -361,7 +364,7 @@ Run EndOnce(const Options& options, int index, Way way, double moment,
   std::filesystem::remove_all(runFolder);
   std::filesystem::create_directories(runFolder);
   const int said = open((runFolder / "said.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  const pid_t player = Spawn({SCENE_PLAYER_PROGRAM, project.string()},
+  const pid_t player = Spawn({options.player, project.string()},
                              {"DISPLAY=" + display.name, "LP_NUM_THREADS=1",
                               "SDL_AUDIODRIVER=dummy", "TMPDIR=" + runFolder.string()},
                              &core, said, -1);
@@ -546,6 +549,8 @@ Options Parse(int argc, char** argv) {
       options.latest = std::atof(value), ++i;
     } else if (arg == "--gdb") {
       options.gdb = true;
+    } else if (arg == "--player") {
+      options.player = value, ++i;
     } else if (arg == "--ways") {
       options.ways.clear();
       std::istringstream list(value);
@@ -556,7 +561,7 @@ Options Parse(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "usage: %s [--runs N] [--seed S] [--busy K] [--latest SECONDS] "
-                   "[--ways SIGTERM,SIGINT,SIGHUP,display,key] [--gdb]\n",
+                   "[--ways SIGTERM,SIGINT,SIGHUP,display,key] [--gdb] [--player PATH]\n",
                    argv[0]);
       std::exit(2);
     }

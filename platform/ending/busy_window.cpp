@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "platform/app/event_mapping.h"
+#include "platform/app/messages.h"
 #include "platform/ending/end_process_now.h"
 #include "platform/ending/ending_waits.h"
 
@@ -24,6 +26,10 @@ namespace {
 // The keycodes of an evdev keyboard (the kernel's code + 8) that SDL takes for Alt, AltGr and F10
 // by their place whatever their keysyms.
 constexpr unsigned kEvdevLeftAlt = 64, kEvdevRightAlt = 108, kEvdevF10 = 76;
+
+// The events of SDL's queue a look reads, from its front: keys, window events and quits, those that
+// can close the window, are few among them.
+constexpr int kQueuedLook = 256;
 
 bool IsAlt(uint32_t keysym) {
   return keysym == XK_Alt_L || keysym == XK_Alt_R || keysym == XK_Meta_L || keysym == XK_Meta_R;
@@ -42,9 +48,13 @@ bool IsVendorKey(uint32_t keysym) {
 struct Watched {
   Display* display = nullptr;
   ::Window window = 0;
+  ::Window root = 0;
+  Uint32 sdlWindow = 0;
   int connection = -1;
   Atom protocols = 0;
   Atom deleteWindow = 0;
+  // The window manager's ping, when SDL asked for it on the window (0 when not).
+  Atom ping = 0;
   KeyboardMap keyboard;
 };
 Watched watched;
@@ -60,8 +70,15 @@ struct Found {
   bool keyboardChanged = false;
 };
 
+bool IsPing(const XEvent& event) {
+  return event.xclient.window == watched.window && watched.ping != 0 &&
+         event.xclient.message_type == watched.protocols && event.xclient.format == 32 &&
+         Atom(event.xclient.data.l[0]) == watched.ping;
+}
+
 // Xlib's predicate, called for each event in the queue with the display locked: it calls nothing
-// of Xlib, and takes none.
+// of Xlib, and takes only the window manager's pings, which the watch answers (the message loop
+// would do nothing else with them).
 extern "C" Bool LookAt(Display*, XEvent* event, XPointer argument) {
   Found& found = *reinterpret_cast<Found*>(argument);
   switch (event->type) {
@@ -76,7 +93,7 @@ extern "C" Bool LookAt(Display*, XEvent* event, XPointer argument) {
           event->xclient.message_type == watched.protocols && event->xclient.format == 32 &&
           Atom(event->xclient.data.l[0]) == watched.deleteWindow)
         found.closes = true;
-      break;
+      return IsPing(*event) ? True : False;
     case MappingNotify:
       // The keys mean something else from here on: the message loop decides on them.
       if (event->xmapping.request != MappingPointer) found.keyboardChanged = true;
@@ -87,14 +104,62 @@ extern "C" Bool LookAt(Display*, XEvent* event, XPointer argument) {
   return False;
 }
 
-// Looks at every event the display has sent, reading what has come without waiting; a broken
-// connection ends the process there (Xlib's handler, lost_display.h).
+// Whether an event that SDL has already taken from the display into its own queue closes the
+// window when the message loop gets it: the message loop's own mapping (app::MapEvent) and its
+// window procedures' answers (a KeyDown closes the player's window, Alt+F4 closes any).
+bool ClosesTheWindow(const SDL_Event& event) {
+  if (event.type != SDL_KEYDOWN && event.type != SDL_WINDOWEVENT && event.type != SDL_QUIT)
+    return false;
+  const std::optional<app::MappedEvent> mapped = app::MapEvent(event);
+  if (!mapped) return false;
+  // A key without a window is the player's one window's (the message loop's rule).
+  if (!mapped->allWindows && mapped->sdlWindowId != watched.sdlWindow &&
+      !(mapped->sdlWindowId == 0 && event.type == SDL_KEYDOWN))
+    return false;
+  switch (mapped->message) {
+    case app::msg::KeyDown:
+    case app::msg::Close:
+      return true;
+    case app::msg::SysKeyDown:
+      return mapped->wParam == uintptr_t(uint32_t(SDLK_F4)) &&
+             (mapped->lParam & app::kAltHeld) != 0;
+    default:
+      return false;
+  }
+}
+
+// Whether SDL's queue holds an event that closes the window: SDL takes the display's events into
+// it whenever the main thread pumps them (while it shows the window, for one), and the message
+// loop takes them one at a time, between frames.
+bool ClosingEventQueued() {
+  SDL_Event events[kQueuedLook];
+  const int count = SDL_PeepEvents(events, kQueuedLook, SDL_PEEKEVENT, SDL_QUIT, SDL_KEYDOWN);
+  for (int i = 0; i < count; ++i)
+    if (ClosesTheWindow(events[i])) return true;
+  return false;
+}
+
+// Answers a ping as the protocol asks: the same message, sent to the root window.
+void Answer(XEvent ping) {
+  ping.xclient.window = watched.root;
+  XSendEvent(watched.display, watched.root, False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &ping);
+}
+
+// Looks at every event the display has sent, reading what has come without waiting, and at those
+// SDL has taken already; a broken connection ends the process there (Xlib's handler,
+// lost_display.h). Pings are answered.
 void Look() {
   Found found;
-  XEvent none;
-  XCheckIfEvent(watched.display, &none, LookAt, reinterpret_cast<XPointer>(&found));
+  XEvent ping;
+  bool answered = false;
+  while (XCheckIfEvent(watched.display, &ping, LookAt, reinterpret_cast<XPointer>(&found))) {
+    if (!found.closes) Answer(ping);
+    answered = true;
+  }
   if (found.keyboardChanged) watched.keyboard.keysyms.clear();
-  if (found.closes) EndProcessNow(0);
+  if (found.closes || ClosingEventQueued()) EndProcessNow(0);
+  if (answered) XFlush(watched.display);
 }
 
 // From a look to the next: kBusyWindowLook, or less when the display sends something or the watch
@@ -190,6 +255,18 @@ BusyWindowWatch::BusyWindowWatch(SDL_Window* window) {
   watched.connection = ConnectionNumber(watched.display);
   watched.protocols = XInternAtom(watched.display, "WM_PROTOCOLS", True);
   watched.deleteWindow = XInternAtom(watched.display, "WM_DELETE_WINDOW", True);
+  watched.root = DefaultRootWindow(watched.display);
+  watched.sdlWindow = SDL_GetWindowID(window);
+  watched.ping = 0;
+  if (const Atom ping = XInternAtom(watched.display, "_NET_WM_PING", True); ping != 0) {
+    Atom* asked = nullptr;
+    int count = 0;
+    if (XGetWMProtocols(watched.display, watched.window, &asked, &count) != 0) {
+      for (int i = 0; i < count; ++i)
+        if (asked[i] == ping) watched.ping = ping;
+      XFree(asked);
+    }
+  }
   watched.keyboard = MapOfKeyboard(watched.display);
   const int timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
   stop_ = eventfd(0, EFD_CLOEXEC);

@@ -20,8 +20,13 @@ namespace ending {
 //  - the window manager's request to close it (its close button, WM_DELETE_WINDOW);
 //  - the player's connection gone (someone killed the window's client, as xkill does): Xlib's
 //    handler of a broken connection ends the process as lost_display.h says.
-// Every event stays where it is for the message loop, which takes them after the frame as before:
-// a key that does not close the window (Alt, F10, a key with Alt held) is never lost. The thread
+// It looks at the events SDL has already taken into its own queue as well (SDL takes them while
+// the main thread shows the window, and the loop takes them one at a time, a frame between two),
+// and it answers the window manager's pings (_NET_WM_PING) when SDL asked for them on the window,
+// so that a long frame does not make a desktop offer to kill a window that does not respond.
+// Every other event stays where it is for the message loop, which takes them after the frame as
+// before: a key that does not close the window (Alt, F10, a key with Alt held) is never lost. It
+// is made with the window, before the window shows, so that it watches the loading too. The thread
 // looks once the main thread has taken no events for kBusyWindowWait, from then on every
 // kBusyWindowLook and at once when the display sends anything, until the main thread takes them
 // again (WindowEventsTaken); while the main thread takes them it sleeps. For the X11 video driver;

@@ -37,6 +37,13 @@ std::unique_ptr<app::Window>& OwnedWindow() {
 app::Window* playerWindow = nullptr;
 WhenClosed whenClosed = WhenClosed::TakeApart;
 
+// For the player's own process, a thread looks at the window's events while the main thread does
+// not, from the window's making on: the loading, the window's showing and long frames.
+std::optional<ending::BusyWindowWatch>& Watch() {
+  static std::optional<ending::BusyWindowWatch> watch;
+  return watch;
+}
+
 ErrorBox& ErrorBoxSlot() {
   static ErrorBox box;
   return box;
@@ -181,6 +188,7 @@ bool CreatePlayerWindow(const std::optional<std::filesystem::path>& projectPath)
     ReportEnding(std::string("the player window cannot be created: ") + SDL_GetError());
     return false;
   }
+  if (whenClosed == WhenClosed::EndTheProcess) Watch().emplace(OwnedWindow()->Sdl());
   return InitPlayer(OwnedWindow().get(), projectPath);
 }
 
@@ -266,16 +274,15 @@ int RunPlayer(int argc, const char* const* argv, WhenClosed closed) {
                                                   ? ending::OnEndingSignal(ending::EndAtOnce{0})
                                                   : ending::OnEndingSignal(ending::AskToClose{});
       // So does a key that closes the window, or a request to close it, while a frame is long:
-      // a thread looks at the window's events while the loop does not.
-      std::optional<ending::BusyWindowWatch> watch;
-      if (whenClosed == WhenClosed::EndTheProcess && PlayerWindow() != nullptr)
-        watch.emplace(PlayerWindow()->Sdl());
+      // the watch made with the window looks at its events while the loop does not.
       code = app::RunMessageLoop(hooks);
     }
   } catch (...) {
     ReportEnding("stopped: " + DescribeException(std::current_exception()));
     code = 1;
   }
+  // The watch goes before the window and its display.
+  Watch().reset();
   // A signal while it tears down ends it at once, as it was going to end.
   const ending::OnEndingSignal endAsDecided(ending::EndAtOnce{code});
   GetScenePlayer().Shutdown();

@@ -31,7 +31,8 @@ inline constexpr char kOutOfMemoryText[] = "Cannot open file: Not enough memory.
 // children killed, its temporary files removed; ending::EndProcessNow), since its end gives back
 // all that the player holds, and waits for no work in progress (a picture or a sound being
 // decoded, a mesh being read). For the player's own process a key or a close request does so also
-// while a frame takes long (ending::BusyWindowWatch looks at the window's events meanwhile).
+// while the project loads, while the window shows and while a frame takes long
+// (ending::BusyWindowWatch, made with the window, looks at its events meanwhile).
 enum class WhenClosed { TakeApart, EndTheProcess };
 int RunPlayer(int argc, const char* const* argv, WhenClosed whenClosed = WhenClosed::TakeApart);
 

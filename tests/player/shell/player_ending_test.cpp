@@ -53,6 +53,7 @@
 #include "player/support/scene_fixture.h"
 
 // Last: Xlib's macros (None, Bool, Status) would rename what the headers above declare.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -522,6 +523,32 @@ class OwnDisplay {
     }
     XCloseDisplay(display);
     return shown;
+  }
+
+  // The top-level window that process `pid` made (its _NET_WM_PID), with `viewableOnly` only
+  // once it shows; 0 while there is none. SDL makes windows of its own that are never shown.
+  ::Window WindowOf(pid_t pid, bool viewableOnly) const {
+    ::Window found = 0;
+    Display* display = XOpenDisplay(name_.c_str());
+    if (display == nullptr) return found;
+    {
+      const WindowsMayGo mayGo(display);
+      const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+      for (const ::Window window : TopLevelWindows(viewableOnly)) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* value = nullptr;
+        if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                               &count, &after, &value) == Success &&
+            value != nullptr && format == 32 && count == 1 &&
+            pid_t(*reinterpret_cast<const long*>(value)) == pid)
+          found = window;
+        if (value != nullptr) XFree(value);
+      }
+    }
+    XCloseDisplay(display);
+    return found;
   }
 
   // Waits until a window is on the display (or made, with `viewableOnly` false); false when the
@@ -1600,6 +1627,92 @@ TEST_F(PlayerEnding, KeysThatDoNotCloseTheWindowReachItAfterALongFrame) {
   ASSERT_TRUE(work) << "Escape does not close the player\n" << player.Output();
   EXPECT_LE(*work, kWorkAfterTheEnding)
       << "the player drew on for " << work->count() << " ms of processor time";
+  ExpectEndedWith(player, 0);
+}
+
+// A key pressed in the window as soon as it is there ends the player at once, before its first
+// frame of seconds is drawn: pressed while the player still loads (the window made, not shown) and
+// as the window shows, where SDL takes it into its own queue before the message loop draws the
+// first frame, which the loop's first look found waiting before the key.
+TEST_F(PlayerEnding, AKeyPressedAsTheWindowComesEndsThePlayerBeforeItsFirstFrame) {
+  const std::string project = Save(ProjectWithALongFrame(), "long_frame.vqe.bin");
+  OwnDisplay display(xvfb_, kLongFrameScreen);
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  for (const bool shown : {false, true}) {
+    SCOPED_TRACE(shown ? "as the window shows" : "while the player loads");
+    // As the window shows: the moment it is mapped, told on the root window as a window manager
+    // hears it, while the player is still in SDL's showing of it.
+    Display* mapping = XOpenDisplay(display.Name().c_str());
+    ASSERT_NE(mapping, nullptr);
+    XSelectInput(mapping, DefaultRootWindow(mapping), SubstructureNotifyMask);
+    XSync(mapping, False);
+    Child player = StartPlayer(display, {project});
+    ASSERT_TRUE(player.Started());
+    ::Window window = 0;
+    for (const auto end = Clock::now() + kStartLimit; window == 0;) {
+      ASSERT_LT(Clock::now(), end) << "no window";
+      ASSERT_FALSE(player.WaitForEnd(std::chrono::seconds(0))) << player.AllOutput();
+      if (!shown) {
+        window = display.WindowOf(player.Pid(), false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        continue;
+      }
+      pollfd wait{ConnectionNumber(mapping), POLLIN, 0};
+      poll(&wait, 1, 20);
+      while (window == 0 && XPending(mapping) > 0) {
+        XEvent event;
+        XNextEvent(mapping, &event);
+        if (event.type == MapNotify) window = event.xmap.window;
+      }
+    }
+    const std::optional<Ticks> before = TicksOf(player.Pid(), false);
+    ASSERT_TRUE(before) << player.Output();
+    for (const bool press : {true, false})
+      SendKeyEvent(mapping, window, XK_Escape, press);
+    XFlush(mapping);
+    const auto work = WorkUntilItsEnd(player.Pid(), *before, kEndLimit);
+    XCloseDisplay(mapping);
+    ASSERT_TRUE(work) << "the player goes on\n" << player.Output();
+    EXPECT_LE(*work, kWorkAfterTheEnding)
+        << "the player worked on for " << work->count() << " ms of processor time";
+    ExpectEndedWith(player, 0);
+  }
+}
+
+// The window manager's ping is answered during a frame of seconds (a desktop offers to kill a
+// window whose client does not answer), before the frame shows; the player plays on.
+TEST_F(PlayerEnding, TheWindowManagersPingIsAnsweredDuringALongFrame) {
+  const std::string project = Save(ProjectWithALongFrame(), "long_frame.vqe.bin");
+  OwnDisplay display(xvfb_, kLongFrameScreen);
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  Child player = StartPlayer(display, {project});
+  ASSERT_TRUE(player.Started());
+  const InALongFrame at = WaitInALongFrame(display, player);
+  ASSERT_TRUE(at.failed.empty()) << at.failed << "\n" << player.Output();
+  Display* manager = XOpenDisplay(display.Name().c_str());
+  ASSERT_NE(manager, nullptr);
+  // What a window manager selects on the root window, where the answers come.
+  XSelectInput(manager, DefaultRootWindow(manager), SubstructureNotifyMask);
+  constexpr Time kStamp = 4242;
+  SendPing(manager, at.window, kStamp);
+  XFlush(manager);
+  bool answered = false;
+  bool frameShown = false;
+  for (const auto end = Clock::now() + kStartLimit; !answered && !frameShown;) {
+    ASSERT_LT(Clock::now(), end) << "no answer and no frame";
+    pollfd wait{ConnectionNumber(manager), POLLIN, 0};
+    poll(&wait, 1, 20);
+    while (XPending(manager) > 0) {
+      XEvent event;
+      XNextEvent(manager, &event);
+      answered = answered || AnswersPing(manager, event, kStamp);
+    }
+    frameShown = !answered && ShowsAFrame(display, at.window);
+  }
+  XCloseDisplay(manager);
+  EXPECT_TRUE(answered) << "the ping was not answered before the frame showed";
+  EXPECT_FALSE(player.WaitForEnd(std::chrono::seconds(0))) << player.AllOutput();
+  player.Signal(SIGTERM);
   ExpectEndedWith(player, 0);
 }
 
