@@ -42,6 +42,7 @@
 #include "particles/classic/paths/particle_path.h"
 #include "platform/audio/sound_buffer.h"
 #include "platform/audio/wave_bytes.h"
+#include "platform/ending/busy_window.h"
 #include "platform/ending/run_in_child.h"
 #include "platform/gfx_image/library_pictures.h"
 #include "platform/process_state.h"
@@ -1677,6 +1678,39 @@ TEST_F(PlayerEnding, AKeyPressedAsTheWindowComesEndsThePlayerBeforeItsFirstFrame
         << "the player worked on for " << work->count() << " ms of processor time";
     ExpectEndedWith(player, 0);
   }
+}
+
+// A closing key that SDL has already taken from the display into its own queue (as it does while
+// the window shows) ends the process while the main thread takes no events: the watch reads SDL's
+// queue as well as the display's. Here the key is put straight into SDL's queue, so that it never
+// reaches the display's.
+TEST_F(PlayerEnding, AClosingKeyInSdlsQueueEndsTheProcessWhileTheLoopTakesNone) {
+  OwnDisplay display(xvfb_);
+  ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+  const std::optional<ending_test::Ended> ended = ending_test::RunInChild(
+      [&display] {
+        // The child's SDL starts anew, on the test's display.
+        if (SDL_WasInit(0) != 0) SDL_Quit();
+        setenv("DISPLAY", display.Name().c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) _exit(2);
+        SDL_Window* window = SDL_CreateWindow("watched", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+        if (window == nullptr) _exit(3);
+        const ending::BusyWindowWatch watch(window);
+        if (!watch.Watching()) _exit(4);
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.windowID = SDL_GetWindowID(window);
+        key.key.state = SDL_PRESSED;
+        key.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+        key.key.keysym.sym = SDLK_ESCAPE;
+        if (SDL_PushEvent(&key) != 1) _exit(5);
+        // A frame that does not end: the main thread takes no events until the child is killed.
+        for (;;) pause();
+      },
+      false);
+  ASSERT_TRUE(ended) << "the key in SDL's queue did not end the process";
+  EXPECT_TRUE(ExitedWith(ended->status, 0)) << ended->status << " " << ended->stderrText;
 }
 
 // The window manager's ping is answered during a frame of seconds (a desktop offers to kill a
