@@ -1706,7 +1706,8 @@ TEST_F(PlayerEnding, AClosingKeyInSdlsQueueEndsTheProcessWhileTheLoopTakesNone) 
         key.key.keysym.sym = SDLK_ESCAPE;
         if (SDL_PushEvent(&key) != 1) _exit(5);
         // A frame that does not end: the main thread takes no events until the child is killed.
-        for (;;) pause();
+        for (;;)
+          pause();
       },
       false);
   ASSERT_TRUE(ended) << "the key in SDL's queue did not end the process";
