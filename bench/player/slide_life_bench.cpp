@@ -113,9 +113,11 @@ std::optional<Figures> Measure(benchmark::State& state, const std::string& progr
   return f;
 }
 
-void Demo(benchmark::State& state) {
-  if (const std::optional<Figures> f = Measure(state, playerProgram, SCENE_DEMO_PROJECT))
-    demoPeakMiB = f->peakMiB;
+// The demo, whose peak the other cases' goals are counted from; the other build's only reported.
+void Demo(benchmark::State& state, bool before) {
+  const std::optional<Figures> f =
+      Measure(state, before ? beforeProgram : playerProgram, SCENE_DEMO_PROJECT);
+  if (f && !before) demoPeakMiB = f->peakMiB;
 }
 
 // A project, played by the player built here and held to its goals, or by the other build.
@@ -431,7 +433,10 @@ int main(int argc, char** argv) {
   const auto configure = [](benchmark::internal::Benchmark* b) {
     b->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
   };
-  configure(benchmark::RegisterBenchmark("demo", Demo));
+  configure(benchmark::RegisterBenchmark("demo", [](benchmark::State& s) { Demo(s, false); }));
+  if (!beforeProgram.empty())
+    configure(
+        benchmark::RegisterBenchmark("demo (before)", [](benchmark::State& s) { Demo(s, true); }));
   for (const Case& c : cases) {
     const std::filesystem::path project = Write(FileName(c.name), c.build);
     for (const bool before : {false, true}) {
