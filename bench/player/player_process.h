@@ -84,6 +84,13 @@ inline long ResidentKiB(pid_t process) {
   return StatusKiB(process, "VmRSS:");
 }
 
+// Makes a running process's peak resident size start again from what is resident now, so that
+// PeakKiB reads the peak from here on; false where the kernel does not let it.
+inline bool ResetPeakKiB(pid_t process) {
+  std::ofstream reset("/proc/" + std::to_string(process) + "/clear_refs");
+  return bool(reset << "5" << std::flush);
+}
+
 // Starts `program` on `project` in a process of its own, pinned to two processors, each of its
 // swaps written to the write end `swaps[1]` of a pipe (which this closes here) by the preloaded
 // clock, with the frame's pixels when `pixels` is set (SWAP_CLOCK_PIXELS), its stderr into the

@@ -12,8 +12,11 @@
 //   count the player makes (131,072); leaf copies: one slide of them held a minute. Goals as the
 //   64 slides'.
 // - staying torus: the demo's first slide alone, staying, with 8 butterflies whose bodies are a
-//   torus of 1,566,720 faces. first_MiB is the player's resident size 10 s after its first frame,
-//   last_MiB --stay_seconds later. Goal: last_MiB within first_MiB + 10 %.
+//   torus of 1,566,720 faces. first_MiB is the player's peak resident size over the 5 s up to
+//   10 s after its first frame, last_MiB over the 5 s up to --stay_seconds later: each frame
+//   draws the torus with the rasteriser's memory for it taken and given back (tens of MiB), so
+//   that a single reading of the resident size would fall on either side of it. Goal: last_MiB
+//   within first_MiB + 10 %.
 // - changes/<show>/<n> cores: three-slide ordinary shows (MakeOrdinaryShow, two seeds, the
 //   heavy slide first, in the middle and last), each played on one and on two processors until
 //   every slide has come; and the demo until its first 12 changes (with DISPLAY set to a screen
@@ -113,9 +116,11 @@ std::optional<Figures> Measure(benchmark::State& state, const std::string& progr
   return f;
 }
 
-void Demo(benchmark::State& state) {
-  if (const std::optional<Figures> f = Measure(state, playerProgram, SCENE_DEMO_PROJECT))
-    demoPeakMiB = f->peakMiB;
+// The demo, whose peak the other cases' goals are counted from; the other build's only reported.
+void Demo(benchmark::State& state, bool before) {
+  const std::optional<Figures> f =
+      Measure(state, before ? beforeProgram : playerProgram, SCENE_DEMO_PROJECT);
+  if (f && !before) demoPeakMiB = f->peakMiB;
 }
 
 // A project, played by the player built here and held to its goals, or by the other build.
@@ -162,8 +167,8 @@ std::unique_ptr<DS_3D_in_2D_array_Constructor> DriftingLeaves(uint32_t copies,
 // The torus of the slide that stays, and its copies.
 constexpr uint32_t kStayingTorusFaces = 1'566'720, kStayingTorusCopies = 8;
 // When the staying slide's memory is read first, after its first frame; the second reading is
-// --stay_seconds after it.
-constexpr double kStayingFirstReading = 10;
+// --stay_seconds after it. Each reading is the peak over the kStayingWindow seconds before it.
+constexpr double kStayingFirstReading = 10, kStayingWindow = 5;
 // How much the staying slide's memory may grow between the two readings.
 constexpr double kStayingGrowthGoal = 0.10;
 double staySeconds = 100;
@@ -201,8 +206,9 @@ std::filesystem::path WriteStayingSlide() {
   return file;
 }
 
-// Plays the staying slide and reads the player's resident size kStayingFirstReading seconds
-// after its first frame and --stay_seconds later: first_MiB, last_MiB and their ratio, growth.
+// Plays the staying slide and reads the player's peak resident size over the kStayingWindow
+// seconds up to kStayingFirstReading seconds after its first frame and up to --stay_seconds later:
+// first_MiB, last_MiB and their ratio, growth.
 // Goal for the player built here: growth within kStayingGrowthGoal.
 void PlayStaying(benchmark::State& state, const std::filesystem::path& project, bool before) {
   double firstMiB = 0, lastMiB = 0;
@@ -218,13 +224,23 @@ void PlayStaying(benchmark::State& state, const std::filesystem::path& project, 
     std::optional<double> firstFrame;
     const std::vector<double> readings = {kStayingFirstReading, kStayingFirstReading + staySeconds};
     std::vector<double> resident;
+    bool windowOpen = false;
     while (resident.size() < readings.size()) {
       const double now = MonotonicSeconds();
       if (!firstFrame && now - start > 120) break;
       double wait = 1;
-      if (firstFrame) wait = *firstFrame + readings[resident.size()] - now;
+      if (firstFrame) {
+        const double reading = *firstFrame + readings[resident.size()];
+        if (!windowOpen && now >= reading - kStayingWindow) {
+          peakKiB = std::max(peakKiB, PeakKiB(child));
+          windowOpen = ResetPeakKiB(child);
+          if (!windowOpen) break;
+        }
+        wait = (windowOpen ? reading : reading - kStayingWindow) - now;
+      }
       if (wait <= 0) {
-        resident.push_back(double(ResidentKiB(child)) / 1024);
+        resident.push_back(double(PeakKiB(child)) / 1024);
+        windowOpen = false;
         continue;
       }
       pollfd swap{swaps[0], POLLIN, 0};
@@ -234,7 +250,7 @@ void PlayStaying(benchmark::State& state, const std::filesystem::path& project, 
       if (!firstFrame) firstFrame = MonotonicSeconds();
       ++frames;
     }
-    peakKiB = PeakKiB(child);
+    peakKiB = std::max(peakKiB, PeakKiB(child));
     kill(child, SIGTERM);
     close(swaps[0]);
     waitpid(child, nullptr, 0);
@@ -431,7 +447,10 @@ int main(int argc, char** argv) {
   const auto configure = [](benchmark::internal::Benchmark* b) {
     b->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
   };
-  configure(benchmark::RegisterBenchmark("demo", Demo));
+  configure(benchmark::RegisterBenchmark("demo", [](benchmark::State& s) { Demo(s, false); }));
+  if (!beforeProgram.empty())
+    configure(
+        benchmark::RegisterBenchmark("demo (before)", [](benchmark::State& s) { Demo(s, true); }));
   for (const Case& c : cases) {
     const std::filesystem::path project = Write(FileName(c.name), c.build);
     for (const bool before : {false, true}) {

@@ -238,6 +238,10 @@ class Device final : public Unknown {
   void KeepTriangleSummary(const VertexBuffer& vertices, uint32_t stride,
                            const IndexBuffer& indices, uint32_t triangles,
                            std::shared_ptr<const TriangleSummary> summary);
+  // What the triangle summaries kept hold, by their own count (TriangleSummaries::Bytes).
+  size_t TriangleSummaryBytes() const { return summaries_.Bytes(); }
+  // The textures, buffers and surfaces made on this device that live.
+  size_t ResourceCount() const { return resources_.size(); }
   // Makes this device's context current when another device's was.
   void MakeCurrent() const;
   void Register(Resource* resource) { resources_.insert(resource); }

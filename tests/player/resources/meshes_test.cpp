@@ -27,9 +27,11 @@
 #include "platform/res/unread_modules.h"
 #include "platform/stderr_capture.h"
 #include "platform/unopenable_files.h"
+#include "player/document/asking_slide.h"
 #include "player/render/mesh_geometry.h"
 #include "player/resources/file_writes.h"
 #include "player/resources/mesh_loading.h"
+#include "player/resources/picture_store.h"
 #include "player/resources/texture_cache.h"
 #include "player/support/body_writer.h"
 #include "player/support/document_fixture.h"
@@ -447,6 +449,27 @@ TEST_F(Meshes, AReadingInProgressEndsWithItsCache) {
   close(fds[1]);
   EXPECT_EQ(error, gfx::xfile::kReaderCut) << "ended by something other than its cache's end";
   EXPECT_FALSE(Runs(reader)) << "the reader outlives its cache";
+}
+
+// The meshes of the slides after the near ones take what the pictures leave of the show's
+// read-ahead budget, MeshReading::kAheadBytes at the most: however much more the budget leaves
+// them, .x data of one byte more than that waits unread on the slide after the near ones.
+TEST_F(Meshes, MeshesReadAheadTakeTheirBoundAtTheMost) {
+  const char slideA = 'A', slideB = 'B', slideC = 'C';
+  const zkw_string file = WriteFile("past_the_bound.x", {});
+  std::filesystem::resize_file(folder_ / "past_the_bound.x", MeshReading::kAheadBytes + 1);
+  const size_t plenty = 4 * MeshReading::kAheadBytes;
+  const PictureStore::AheadBytesScope readAhead(plenty);
+  TextureCache cache;
+  cache.ShowSlides({&slideA, &slideB, &slideC});
+  MeshRequest mesh;
+  {
+    const AskingSlide asking(&slideC);
+    mesh = cache.LoadModelForLink(Record(0, u"", {}, file), 32);
+  }
+  ASSERT_TRUE(cache.WaitForMeshes());
+  EXPECT_TRUE(cache.MeshesLeftOutAhead());
+  EXPECT_FALSE(mesh->Read());
 }
 
 // A reading cut short, by its slide moving away or by the end of its cache, says nothing: the

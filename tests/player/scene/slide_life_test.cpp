@@ -2,12 +2,20 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
+#include <typeinfo>
 
 #include "bench/resident_size.h"
 #include "core/scene/runtime_object_map.h"
+#include "objects/sprites/generators/ds_firework.h"
+#include "objects/text3d/ds_butterfly_constructor.h"
+#include "particles/classic/control/particle_system_ctrl.h"
+#include "platform/gfx/image/level_buffers.h"
 #include "player/document/zkw_losable_obj.h"
+#include "player/support/demo_inputs.h"
 #include "player/support/probe_object.h"
 #include "player/support/scene_fixture.h"
+#include "tools/project_writer/model_meshes.h"
 
 namespace scene_test {
 namespace {
@@ -314,6 +322,92 @@ TEST_F(SlideMemory, WhatASlideHeldGoesBackWhenItIsLetGo) {
     Frame(t);
   ASSERT_EQ(CurrentIndex(), 1);
   EXPECT_LT(StatusMiB("VmRSS"), holding - kHeldMiB / 2) << "it went back with the slide";
+}
+
+// What the show holds by its own counts: its slide's copies, its pictures, its kept decoding
+// buffers, its triangle summaries and the device's resources.
+struct ShowHolds {
+  uint64_t copies = 0;
+  size_t pictures = 0, kept = 0, summaries = 0, resources = 0;
+
+  void Most(const ShowHolds& o) {
+    copies = std::max(copies, o.copies);
+    pictures = std::max(pictures, o.pictures);
+    kept = std::max(kept, o.kept);
+    summaries = std::max(summaries, o.summaries);
+    resources = std::max(resources, o.resources);
+  }
+};
+
+// A slide that stays holds no more after ten times the frames: the demo's first slide alone,
+// staying, with a particle system and a firework of each kind the demo has (they make copies and
+// let them go as they play) and butterflies whose bodies are a torus. What it holds at the most
+// over its frames 20 to 40 bounds what it holds over its frames 180 to 200: its copies within a
+// tenth more (particles are born and die at random), the rest no more.
+TEST_F(SlideMemory, ASlideThatStaysHoldsNoMoreAfterTenTimesTheFrames) {
+  constexpr int kFrames = 20;
+  const DemoInputs& inputs = DemoInputs::Get();
+  const std::vector<uint8_t> bytes = WriteDemoProject(
+      inputs.backgrounds, nullptr, inputs.pictures, inputs.meshes, [](DS_SlideShow_Light& root) {
+        std::unique_ptr<DS_3D_Obj_Ctrl> bodies;
+        for (const auto& each : root.slides)
+          for (const auto& object : each->savedObjects)
+            if (const auto* butterfly = dynamic_cast<const DS_ButterflyConstructor*>(object.get());
+                butterfly != nullptr && !bodies)
+              bodies = butterfly->Clone();
+        ASSERT_TRUE(bodies);
+        DS_SafePtr<DS_SlideContainer> slide = root.slides.at(0);
+        // One particle system and one firework of each kind of the other slides: they make
+        // copies and let them go as they play.
+        std::set<std::string> kinds;
+        for (size_t other = 1; other < root.slides.size(); ++other)
+          for (auto& object : root.slides[other]->savedObjects) {
+            const auto* kind = object.get();
+            if ((dynamic_cast<const ZKW_ParticleSystemCtrl*>(kind) != nullptr ||
+                 dynamic_cast<const DS_Firework*>(kind) != nullptr) &&
+                kinds.insert(typeid(*kind).name()).second)
+              slide->savedObjects.push_back(std::move(object));
+          }
+        root.slides = {slide};
+        slide->mode.RawValue() = DS_SlideContainer::kStays;
+        auto* torus = static_cast<DS_ButterflyConstructor*>(bodies.get());
+        torus->guid = GUID::Create();
+        torus->count.RawValue() = 8;
+        torus->bodyMesh = DS_MeshFile(u"body_torus.x", 1);
+        ResourceDataRecord mesh;
+        mesh.path = u"body_torus.x";
+        mesh.bytes = TorusMesh(4096, 25.0f);
+        CurrentDocument()->resourceRecords[torus->bodyMesh.Key()] = {std::move(mesh)};
+        slide->savedObjects.push_back(std::move(bodies));
+      });
+  DS_SlideShow_Light& scene = Play(bytes);
+  const auto holds = [this, &scene] {
+    ShowHolds now;
+    now.copies = scene.slides.at(0)->Budget().Held();
+    now.pictures = DocumentTlsSlot::Get()->storedPictures.ResidentBytes() +
+                   DocumentTlsSlot::Get()->Cache().Pictures().ResidentBytes();
+    now.kept = gfx::image::KeptBufferBytes();
+    now.summaries = device_->TriangleSummaryBytes();
+    now.resources = device_->ResourceCount();
+    return now;
+  };
+  ShowHolds early, late;
+  for (int frame = 0; frame < 10 * kFrames; ++frame) {
+    Frame(0.05 * frame);
+    if (frame == 0) {
+      ASSERT_TRUE(DocumentTlsSlot::Get()->Cache().WaitForMeshes());
+    }
+    if (frame >= kFrames && frame < 2 * kFrames) early.Most(holds());
+    if (frame >= 9 * kFrames) late.Most(holds());
+  }
+  ASSERT_EQ(CurrentIndex(), 0);
+  EXPECT_GT(early.copies, 0u);
+  EXPECT_GT(early.summaries, 0u) << "the torus is priced from its summary";
+  EXPECT_LE(late.copies, early.copies + early.copies / 10);
+  EXPECT_LE(late.pictures, early.pictures);
+  EXPECT_LE(late.kept, early.kept);
+  EXPECT_LE(late.summaries, early.summaries);
+  EXPECT_LE(late.resources, early.resources);
 }
 
 }  // namespace
