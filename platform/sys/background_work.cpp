@@ -3,7 +3,11 @@
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -100,6 +104,19 @@ void RunThisThreadInTheBackground(const char* name) {
 
 bool InTheBackground() {
   return inTheBackground;
+}
+
+void GiveWayToTheFrames() {
+  if (!OnOneProcessor()) return;
+  // The process's id names its first thread, the drawing thread.
+  errno = 0;
+  const int frames = getpriority(PRIO_PROCESS, id_t(getpid()));
+  if (errno != 0) return;
+  const id_t self = id_t(gettid());
+  const int own = getpriority(PRIO_PROCESS, self);
+  const int below = std::min(frames + kNicenessBelowTheFrames, 19);
+  // A niceness that cannot be set leaves the work as urgent as the frames, nothing worse.
+  if (errno == 0 && own < below) (void)setpriority(PRIO_PROCESS, self, below);
 }
 
 FrameDrawn::FrameDrawn() {
