@@ -106,15 +106,20 @@ bool InTheBackground() {
   return inTheBackground;
 }
 
-void GiveWayToTheFrames() {
-  if (!OnOneProcessor()) return;
-  // The process's id names its first thread, the drawing thread.
+int NicenessBelowTheFrames() {
+  // The process's id names its first thread, the drawing thread; -1 is a niceness too.
   errno = 0;
   const int frames = getpriority(PRIO_PROCESS, id_t(getpid()));
-  if (errno != 0) return;
+  if (errno != 0) return kLowestPriority;
+  return std::min(frames + kNicenessBelowTheFrames, kLowestPriority);
+}
+
+void GiveWayToTheFrames() {
+  if (!OnOneProcessor()) return;
+  const int below = NicenessBelowTheFrames();
   const id_t self = id_t(gettid());
+  errno = 0;
   const int own = getpriority(PRIO_PROCESS, self);
-  const int below = std::min(frames + kNicenessBelowTheFrames, 19);
   // A niceness that cannot be set leaves the work as urgent as the frames, nothing worse.
   if (errno == 0 && own < below) (void)setpriority(PRIO_PROCESS, self, below);
 }

@@ -31,6 +31,10 @@ bool InTheBackground();
 // by one whose work is heard (sounds).
 void GiveWayToTheFrames();
 inline constexpr int kNicenessBelowTheFrames = 19;
+// The niceness GiveWayToTheFrames sets: the drawing thread's + kNicenessBelowTheFrames, at most
+// the system's lowest priority (kLowestPriority).
+inline constexpr int kLowestPriority = 19;
+int NicenessBelowTheFrames();
 
 // The drawing thread draws a frame while one lives; it makes background work wait, unless the
 // drawing thread waits for that work itself (WaitingForBackgroundWork). On a drawing thread that

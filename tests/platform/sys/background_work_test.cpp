@@ -10,7 +10,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -84,7 +83,7 @@ TEST(BackgroundWork, RunsAsUrgentAsTheFrames) {
 // as the frames to the rest of the machine.
 TEST(BackgroundWork, GivesWayToTheFramesOnTheirProcessorOnly) {
   const int frames = getpriority(PRIO_PROCESS, id_t(getpid()));
-  const int below = std::min(frames + sys::kNicenessBelowTheFrames, 19);
+  const int below = sys::NicenessBelowTheFrames();
   ASSERT_GT(below, frames) << "the process runs at the lowest priority already";
   for (const bool oneProcessor : {true, false}) {
     SCOPED_TRACE(oneProcessor ? "one processor" : "free");

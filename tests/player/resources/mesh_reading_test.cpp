@@ -289,7 +289,7 @@ TEST(MeshReadingWork, RunsAsBackgroundWork) {
     ASSERT_TRUE(reading.WaitForAll(kHangLimit));
     EXPECT_TRUE(inTheBackground);
     if (oneProcessor) {
-      EXPECT_EQ(niceness, std::min(frames + sys::kNicenessBelowTheFrames, 19));
+      EXPECT_EQ(niceness, sys::NicenessBelowTheFrames());
     }
   }
 }

@@ -4,7 +4,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <future>
 #include <thread>
 
@@ -114,7 +113,7 @@ TEST(PictureLoaderTest, DecodesBelowTheFramesOnTheirProcessor) {
   loader.FinishAll();
   EXPECT_TRUE(loader.Take(*job).done);
   EXPECT_TRUE(inTheBackground);
-  EXPECT_EQ(niceness, std::min(frames + sys::kNicenessBelowTheFrames, 19));
+  EXPECT_EQ(niceness, sys::NicenessBelowTheFrames());
 }
 
 }  // namespace
