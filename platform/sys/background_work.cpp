@@ -3,7 +3,11 @@
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -100,6 +104,24 @@ void RunThisThreadInTheBackground(const char* name) {
 
 bool InTheBackground() {
   return inTheBackground;
+}
+
+int NicenessBelowTheFrames() {
+  // The process's id names its first thread, the drawing thread; -1 is a niceness too.
+  errno = 0;
+  const int frames = getpriority(PRIO_PROCESS, id_t(getpid()));
+  if (errno != 0) return kLowestPriority;
+  return std::min(frames + kNicenessBelowTheFrames, kLowestPriority);
+}
+
+void GiveWayToTheFrames() {
+  if (!OnOneProcessor()) return;
+  const int below = NicenessBelowTheFrames();
+  const id_t self = id_t(gettid());
+  errno = 0;
+  const int own = getpriority(PRIO_PROCESS, self);
+  // A niceness that cannot be set leaves the work as urgent as the frames, nothing worse.
+  if (errno == 0 && own < below) (void)setpriority(PRIO_PROCESS, self, below);
 }
 
 FrameDrawn::FrameDrawn() {

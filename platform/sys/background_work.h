@@ -8,16 +8,33 @@ namespace sys {
 // The work done beside the frames (pictures and sounds decoded on threads of their own, meshes
 // read in processes of their own) runs as urgent as the frames are to the rest of the machine:
 // on a busy machine it gets the player's share of a processor, not what every other program
-// leaves. It yields to the player's own frames only: background work that shares the one
-// processor it may run on with the drawing thread waits, at its next step, while a frame is drawn
-// (FrameDrawn), so that no frame of the usual length waits for it. The player's own child
-// processes (ending::OwnChild) are stopped meanwhile, as their steps are not the player's to mark.
+// leaves; only where it shares one processor with the drawing thread do pictures and meshes run
+// below the frames (GiveWayToTheFrames). It yields to the player's own frames only: background work
+// that shares the one processor it may run on with the drawing thread waits, at its next step,
+// while a frame is drawn (FrameDrawn), so that no frame of the usual length waits for it. The
+// player's own child processes (ending::OwnChild) are stopped meanwhile, as their steps are not the
+// player's to mark.
 
 // Names the calling thread `name` (15 characters at most), by which /proc and a debugger tell the
 // work apart, and marks it as background work: YieldToFrames waits on it.
 void RunThisThreadInTheBackground(const char* name);
 // Whether the calling thread is marked as background work.
 bool InTheBackground();
+
+// On a thread that may run on one processor only, lowers the calling thread's priority to the
+// drawing thread's niceness + kNicenessBelowTheFrames, so that a frame takes the processor from
+// it at once rather than at its next step, and past kLongestYield shares little of it. Threads and
+// processes it starts from then on (a picture's rows, a mesh's reader) inherit that. Nothing on a
+// thread free to run on more than one processor, whose work is as urgent as the frames to the
+// rest of the machine (other programs would starve it). Once lowered, a thread stays so (only a
+// privileged one could raise it again): called by threads that read and decode files ahead, never
+// by one whose work is heard (sounds).
+void GiveWayToTheFrames();
+inline constexpr int kNicenessBelowTheFrames = 19;
+// The niceness GiveWayToTheFrames sets: the drawing thread's + kNicenessBelowTheFrames, at most
+// the system's lowest priority (kLowestPriority).
+inline constexpr int kLowestPriority = 19;
+int NicenessBelowTheFrames();
 
 // The drawing thread draws a frame while one lives; it makes background work wait, unless the
 // drawing thread waits for that work itself (WaitingForBackgroundWork). On a drawing thread that

@@ -282,8 +282,10 @@ void MeshReading::Run() {
   // An ending handled on this thread while it starts a reader could not wait for the reader.
   ending::HoldEndingSignalsOnThisThread();
   // Its work on a mesh the reader has read (its normals, its order, its buffers' bytes) yields to
-  // the frames, and its reader is stopped while a frame is drawn.
+  // the frames, and its reader is stopped while a frame is drawn. On the drawing thread's one
+  // processor both run below the frames (the reader inherits the thread's priority).
   sys::RunThisThreadInTheBackground("mesh reading");
+  sys::GiveWayToTheFrames();
   Queue& queue = *queue_;
   std::unique_lock lock(queue.mutex);
   for (;;) {

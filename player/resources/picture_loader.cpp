@@ -125,6 +125,7 @@ void PictureLoader::FinishAll() {
 
 void PictureLoader::Run() {
   sys::RunThisThreadInTheBackground(kThreadName);
+  sys::GiveWayToTheFrames();
   for (;;) {
     std::shared_ptr<Job> job;
     {

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "one_processor.h"
 #include "platform/ending/own_children.h"
 #include "platform/gfx/image/d3dx_texture.h"
 #include "platform/gfx/image/level_buffers.h"
@@ -37,13 +38,7 @@ using namespace std::chrono_literals;
 // Generous: only work that never ends takes it.
 constexpr auto kHangLimit = 30s;
 
-// Confines the calling thread to the processor it runs on now; whether it could.
-bool StayOnThisProcessor() {
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(sched_getcpu(), &one);
-  return sched_setaffinity(0, sizeof one, &one) == 0;
-}
+using test_support::StayOnThisProcessor;
 
 // Background work on a thread of its own: `work` runs once the thread is marked as background
 // work, on the one processor this thread runs on when `oneProcessor`.
@@ -81,6 +76,28 @@ TEST(BackgroundWork, RunsAsUrgentAsTheFrames) {
   const Worker worker(false, [] {});
   ASSERT_TRUE(worker.Ended());
   EXPECT_EQ(worker.Niceness(), frames);
+}
+
+// Work that reads files ahead, confined to the drawing thread's one processor, runs below the
+// frames, so that a frame takes that processor at once; free to run on more, it stays as urgent
+// as the frames to the rest of the machine.
+TEST(BackgroundWork, GivesWayToTheFramesOnTheirProcessorOnly) {
+  const int frames = getpriority(PRIO_PROCESS, id_t(getpid()));
+  const int below = sys::NicenessBelowTheFrames();
+  ASSERT_GT(below, frames) << "the process runs at the lowest priority already";
+  for (const bool oneProcessor : {true, false}) {
+    SCOPED_TRACE(oneProcessor ? "one processor" : "free");
+    if (!oneProcessor && test_support::OnOneProcessorOnly()) continue;
+    int niceness = frames;
+    bool confined = false;
+    std::thread([&] {
+      if (oneProcessor) confined = StayOnThisProcessor();
+      sys::GiveWayToTheFrames();
+      niceness = getpriority(PRIO_PROCESS, id_t(gettid()));
+    }).join();
+    ASSERT_TRUE(confined || !oneProcessor);
+    EXPECT_EQ(niceness, oneProcessor ? below : frames);
+  }
 }
 
 // Background work that shares its one processor with the drawing thread (a picture decoded, a

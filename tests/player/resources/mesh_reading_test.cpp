@@ -4,15 +4,19 @@
 #include "player/resources/mesh_reading.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "one_processor.h"
 #include "platform/sys/background_work.h"
 #include "player/document/asking_slide.h"
 
@@ -260,19 +264,34 @@ TEST(MeshReadingShares, TheEndEndsTheReadingInProgress) {
 }
 
 // A mesh's reading runs as background work: what its thread does with the mesh read (its
-// normals, its order, its buffers' bytes) yields to the frames.
+// normals, its order, its buffers' bytes) yields to the frames, and on the drawing thread's one
+// processor runs below them (its reader process inherits that).
 TEST(MeshReadingWork, RunsAsBackgroundWork) {
-  MeshReading reading;
-  std::atomic<bool> inTheBackground = false;
-  const MeshRequest mesh = reading.Ask("m", 32, [&inTheBackground] {
-    return MeshSource{"m", [] { return uint64_t(100); },
-                      [&inTheBackground](ending::OwnChild&) -> std::optional<gfx::Mesh> {
-                        inTheBackground = sys::InTheBackground();
-                        return gfx::Mesh{};
-                      }};
-  });
-  ASSERT_TRUE(reading.WaitForAll(kHangLimit));
-  EXPECT_TRUE(inTheBackground);
+  const int frames = getpriority(PRIO_PROCESS, id_t(getpid()));
+  for (const bool oneProcessor : {false, true}) {
+    SCOPED_TRACE(oneProcessor ? "one processor" : "as started");
+    std::optional<test_support::ConfinedToOneProcessor> confined;
+    if (oneProcessor) {
+      confined.emplace();
+      ASSERT_TRUE(confined->Confined());
+    }
+    MeshReading reading;
+    std::atomic<bool> inTheBackground = false;
+    std::atomic<int> niceness = frames;
+    const MeshRequest mesh = reading.Ask("m", 32, [&] {
+      return MeshSource{"m", [] { return uint64_t(100); },
+                        [&](ending::OwnChild&) -> std::optional<gfx::Mesh> {
+                          inTheBackground = sys::InTheBackground();
+                          niceness = getpriority(PRIO_PROCESS, id_t(gettid()));
+                          return gfx::Mesh{};
+                        }};
+    });
+    ASSERT_TRUE(reading.WaitForAll(kHangLimit));
+    EXPECT_TRUE(inTheBackground);
+    if (oneProcessor) {
+      EXPECT_EQ(niceness, sys::NicenessBelowTheFrames());
+    }
+  }
 }
 
 }  // namespace

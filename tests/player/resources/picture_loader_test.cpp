@@ -1,9 +1,14 @@
 #include "player/resources/picture_loader.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <future>
 #include <thread>
+
+#include "one_processor.h"
+#include "platform/sys/background_work.h"
 
 namespace {
 
@@ -89,6 +94,26 @@ TEST(PictureLoaderTest, ItsEndStopsTheJobInWork) {
     started.get_future().wait();
   }
   EXPECT_TRUE(sawTheStop);
+}
+
+// The loader's thread decodes in the background, and on the drawing thread's one processor below
+// the frames.
+TEST(PictureLoaderTest, DecodesBelowTheFramesOnTheirProcessor) {
+  const int frames = getpriority(PRIO_PROCESS, id_t(getpid()));
+  const test_support::ConfinedToOneProcessor confined;
+  ASSERT_TRUE(confined.Confined());
+  PictureLoader loader;
+  bool inTheBackground = false;
+  int niceness = frames;
+  const auto job = loader.Queue([&](const std::atomic<bool>&) {
+    inTheBackground = sys::InTheBackground();
+    niceness = getpriority(PRIO_PROCESS, id_t(gettid()));
+    return Sized(1);
+  });
+  loader.FinishAll();
+  EXPECT_TRUE(loader.Take(*job).done);
+  EXPECT_TRUE(inTheBackground);
+  EXPECT_EQ(niceness, sys::NicenessBelowTheFrames());
 }
 
 }  // namespace
