@@ -20,29 +20,30 @@ inline void SendKeyEvent(::Display* display, ::Window window, KeySym key, bool p
   XSendEvent(display, window, True, press ? KeyPressMask : KeyReleaseMask, &event);
 }
 
-// The window manager's request to close the window (its close button): a WM_DELETE_WINDOW
-// message, which goes to the client that made the window.
-inline void SendCloseRequest(::Display* display, ::Window window) {
+// A WM_PROTOCOLS message of the window manager's for `window`: `protocol` stamped `time`.
+inline XEvent ProtocolMessage(::Display* display, ::Window window, const char* protocol,
+                              Time time) {
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = window;
   event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
   event.xclient.format = 32;
-  event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
+  event.xclient.data.l[0] = long(XInternAtom(display, protocol, False));
+  event.xclient.data.l[1] = long(time);
+  return event;
+}
+
+// The window manager's request to close the window (its close button): a WM_DELETE_WINDOW
+// message, which goes to the client that made the window.
+inline void SendCloseRequest(::Display* display, ::Window window) {
+  XEvent event = ProtocolMessage(display, window, "WM_DELETE_WINDOW", CurrentTime);
   XSendEvent(display, window, False, NoEventMask, &event);
 }
 
 // The window manager's ping (_NET_WM_PING) stamped `time`: a client that asked for pings on the
 // window answers with the same message sent to the root window, which the window manager selects.
 inline void SendPing(::Display* display, ::Window window, Time time) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = long(XInternAtom(display, "_NET_WM_PING", False));
-  event.xclient.data.l[1] = long(time);
+  XEvent event = ProtocolMessage(display, window, "_NET_WM_PING", time);
   event.xclient.data.l[2] = long(window);
   XSendEvent(display, window, False, NoEventMask, &event);
 }
