@@ -1,7 +1,7 @@
 #pragma once
 
 // Events sent to the player's window as a user at it makes them (XSendEvent), for the tools and
-// tests that press keys in it or close it.
+// tests that press keys in it or close it, and the window found on a display of its own.
 // Last among a file's includes: Xlib's macros (None, Bool, Status) would rename what others
 // declare.
 #include <X11/Xlib.h>
@@ -54,4 +54,27 @@ inline bool AnswersPing(::Display* display, const XEvent& event, Time time) {
          event.xclient.message_type == XInternAtom(display, "WM_PROTOCOLS", True) &&
          Atom(event.xclient.data.l[0]) == XInternAtom(display, "_NET_WM_PING", True) &&
          Time(event.xclient.data.l[1]) == time;
+}
+
+// The first viewable top-level window on the display; 0 when there is none. On a display of the
+// player's own (no window manager), the player's window once it shows.
+inline ::Window ShownWindow(::Display* display) {
+  ::Window root = 0, parent = 0, found = 0;
+  ::Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+    return 0;
+  for (unsigned i = 0; i < count && found == 0; ++i) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, children[i], &attributes) &&
+        attributes.map_state == IsViewable)
+      found = children[i];
+  }
+  XFree(children);
+  return found;
+}
+
+// An X error handler that lets every error pass: the player's window may go at any moment.
+inline int IgnoreXErrors(::Display*, XErrorEvent*) {
+  return 0;
 }

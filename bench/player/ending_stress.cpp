@@ -267,27 +267,6 @@ struct OwnDisplay {
   }
 };
 
-// The first viewable top-level window on the display; 0 when there is none.
-::Window ShownWindow(::Display* display) {
-  ::Window root = 0, parent = 0, found = 0;
-  ::Window* children = nullptr;
-  unsigned count = 0;
-  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
-    return 0;
-  for (unsigned i = 0; i < count && found == 0; ++i) {
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display, children[i], &attributes) &&
-        attributes.map_state == IsViewable)
-      found = children[i];
-  }
-  XFree(children);
-  return found;
-}
-
-int IgnoreXErrors(::Display*, XErrorEvent*) {
-  return 0;
-}
-
 // A key press and release in the window, as a user at the keyboard makes them.
 void PressKey(::Display* display, ::Window window) {
   for (const bool press : {true, false})

@@ -68,27 +68,6 @@ const char* NameOf(Event event) {
   return "";
 }
 
-int IgnoreErrors(Display*, XErrorEvent*) {
-  return 0;
-}
-
-// The one viewable top-level window of the display; 0 while there is none.
-::Window PlayerWindow(Display* display) {
-  ::Window root = 0, parent = 0, found = 0;
-  ::Window* children = nullptr;
-  unsigned count = 0;
-  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-    for (unsigned i = 0; i < count; ++i) {
-      XWindowAttributes attributes{};
-      if (XGetWindowAttributes(display, children[i], &attributes) &&
-          attributes.map_state == IsViewable)
-        found = children[i];
-    }
-    XFree(children);
-  }
-  return found;
-}
-
 void Send(Display* display, ::Window window, Event what) {
   switch (what) {
     case Event::Escape:
@@ -144,7 +123,7 @@ std::optional<Ending> OneRun(const std::string& program, const std::filesystem::
                              Event what, bool firstFrame) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return std::nullopt;
-  XSetErrorHandler(IgnoreErrors);
+  XSetErrorHandler(IgnoreXErrors);
   int swaps[2];
   if (pipe(swaps) != 0) {
     XCloseDisplay(display);
@@ -154,7 +133,7 @@ std::optional<Ending> OneRun(const std::string& program, const std::filesystem::
   std::optional<Ending> ending;
   const double start = MonotonicSeconds();
   ::Window window = 0;
-  while (child > 0 && (window = PlayerWindow(display)) == 0 &&
+  while (child > 0 && (window = ShownWindow(display)) == 0 &&
          MonotonicSeconds() - start < kLimitSeconds && waitpid(child, nullptr, WNOHANG) == 0)
     usleep(2000);
   bool inAFrame = window != 0;
