@@ -1614,7 +1614,10 @@ TEST_F(PlayerEnding, KeysAndClicksThatDoNotCloseTheWindowReachItAfterALongFrame)
   for (const auto end = Clock::now() + kStartLimit;;
        std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
     const std::optional<long> now = MainMilliseconds(player.Pid());
-    ASSERT_TRUE(now) << "the player ended in its first frame\n" << player.AllOutput();
+    // An ended player is a zombie until reaped: its times stay readable.
+    ASSERT_TRUE(now && !player.WaitForEnd(std::chrono::seconds(0)))
+        << "the player ended in its first frame\n"
+        << player.AllOutput();
     ASSERT_LT(Clock::now(), end) << "no frame showed";
     if (ShowsAFrame(display, at.window)) {
       frameEnded = *now;
@@ -1627,8 +1630,9 @@ TEST_F(PlayerEnding, KeysAndClicksThatDoNotCloseTheWindowReachItAfterALongFrame)
   for (const auto end = Clock::now() + kStartLimit;;
        std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
     const std::optional<long> now = MainMilliseconds(player.Pid());
-    ASSERT_TRUE(now) << "a key or click that does not close the window closed it\n"
-                     << player.AllOutput();
+    ASSERT_TRUE(now && !player.WaitForEnd(std::chrono::seconds(0)))
+        << "a key or click that does not close the window closed it\n"
+        << player.AllOutput();
     ASSERT_LT(Clock::now(), end) << "the player stands still";
     if (*now - frameEnded >= kIntoTheFrameMs) break;
   }
