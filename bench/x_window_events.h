@@ -20,6 +20,22 @@ inline void SendKeyEvent(::Display* display, ::Window window, KeySym key, bool p
   XSendEvent(display, window, True, press ? KeyPressMask : KeyReleaseMask, &event);
 }
 
+// A press or release of mouse button `button` (1 the left) at the window's point (x, y).
+inline void SendButtonEvent(::Display* display, ::Window window, unsigned button, bool press, int x,
+                            int y) {
+  XEvent event{};
+  event.xbutton.type = press ? ButtonPress : ButtonRelease;
+  event.xbutton.display = display;
+  event.xbutton.window = window;
+  event.xbutton.root = DefaultRootWindow(display);
+  event.xbutton.same_screen = True;
+  event.xbutton.button = button;
+  event.xbutton.x = x;
+  event.xbutton.y = y;
+  event.xbutton.state = press ? 0 : Button1Mask << (button - 1);
+  XSendEvent(display, window, True, press ? ButtonPressMask : ButtonReleaseMask, &event);
+}
+
 // A WM_PROTOCOLS message of the window manager's for `window`: `protocol` stamped `time`.
 inline XEvent ProtocolMessage(::Display* display, ::Window window, const char* protocol,
                               Time time) {

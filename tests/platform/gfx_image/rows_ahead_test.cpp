@@ -182,7 +182,7 @@ class RowsOutOfMemory final : public PictureRows {
   }
   bool Read(uint32_t* row) override {
     if (y_ == 10) throw std::bad_alloc();
-    std::fill_n(row, 8, y_++);
+    std::fill_n(row, info_.width, y_++);
     return true;
   }
 

@@ -578,6 +578,17 @@ class OwnDisplay {
     }
     XCloseDisplay(display);
   }
+  // A click of the left button at the window's point (x, y).
+  void Click(::Window window, int x, int y) const {
+    Display* display = XOpenDisplay(name_.c_str());
+    if (display == nullptr) return;
+    {
+      const WindowsMayGo mayGo(display);
+      for (const bool press : {true, false})
+        SendButtonEvent(display, window, 1, press, x, y);
+    }
+    XCloseDisplay(display);
+  }
   void PressReturn(::Window window) const {
     SendKeys(window, {{XK_Return, true}, {XK_Return, false}});
   }
@@ -1583,10 +1594,11 @@ TEST_F(PlayerEnding, AKeyOrACloseRequestEndsThePlayerDuringALongFrame) {
 
 // Keys that do not close the window, pressed during a long frame, reach the player after the
 // frame, in their order: Alt held, then x and F10 with it, which close nothing (a player that lost
-// the Alt would take x for a key that closes it). The player plays on into its next frame; there,
+// the Alt would take x for a key that closes it). A click before them closes nothing either (the
+// objects it may be on decide, after the frame). The player plays on into its next frame; there,
 // with Alt let go, Escape ends it at once. The first frame costs seconds: the test means
 // something.
-TEST_F(PlayerEnding, KeysThatDoNotCloseTheWindowReachItAfterALongFrame) {
+TEST_F(PlayerEnding, KeysAndClicksThatDoNotCloseTheWindowReachItAfterALongFrame) {
   const std::string project = Save(ProjectWithALongFrame(), "long_frame.vqe.bin");
   OwnDisplay display(xvfb_, kLongFrameScreen);
   ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
@@ -1594,6 +1606,7 @@ TEST_F(PlayerEnding, KeysThatDoNotCloseTheWindowReachItAfterALongFrame) {
   ASSERT_TRUE(player.Started());
   const InALongFrame at = WaitInALongFrame(display, player);
   ASSERT_TRUE(at.failed.empty()) << at.failed << "\n" << player.Output();
+  display.Click(at.window, 320, 240);
   display.SendKeys(
       at.window, {{XK_Alt_L, true}, {XK_x, true}, {XK_x, false}, {XK_F10, true}, {XK_F10, false}});
   // The first frame shows.
@@ -1601,7 +1614,10 @@ TEST_F(PlayerEnding, KeysThatDoNotCloseTheWindowReachItAfterALongFrame) {
   for (const auto end = Clock::now() + kStartLimit;;
        std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
     const std::optional<long> now = MainMilliseconds(player.Pid());
-    ASSERT_TRUE(now) << "the player ended in its first frame\n" << player.AllOutput();
+    // An ended player is a zombie until reaped: its times stay readable.
+    ASSERT_TRUE(now && !player.WaitForEnd(std::chrono::seconds(0)))
+        << "the player ended in its first frame\n"
+        << player.AllOutput();
     ASSERT_LT(Clock::now(), end) << "no frame showed";
     if (ShowsAFrame(display, at.window)) {
       frameEnded = *now;
@@ -1614,12 +1630,14 @@ TEST_F(PlayerEnding, KeysThatDoNotCloseTheWindowReachItAfterALongFrame) {
   for (const auto end = Clock::now() + kStartLimit;;
        std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
     const std::optional<long> now = MainMilliseconds(player.Pid());
-    ASSERT_TRUE(now) << "a key that does not close the window closed it\n" << player.AllOutput();
+    ASSERT_TRUE(now && !player.WaitForEnd(std::chrono::seconds(0)))
+        << "a key or click that does not close the window closed it\n"
+        << player.AllOutput();
     ASSERT_LT(Clock::now(), end) << "the player stands still";
     if (*now - frameEnded >= kIntoTheFrameMs) break;
   }
   ASSERT_FALSE(player.WaitForEnd(std::chrono::seconds(0)))
-      << "a key that does not close the window closed it\n"
+      << "a key or click that does not close the window closed it\n"
       << player.AllOutput();
   const std::optional<Ticks> before = TicksOf(player.Pid(), false);
   ASSERT_TRUE(before) << player.Output();
