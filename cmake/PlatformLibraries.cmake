@@ -75,7 +75,7 @@ list(APPEND SCENE_X_READER_SOURCES ${PROJECT_SOURCE_DIR}/platform/gfx/mesh/x_rep
      ${PROJECT_SOURCE_DIR}/platform/gfx/mesh/child_reply.cpp
      ${PROJECT_SOURCE_DIR}/platform/gfx/mesh/x_inflate.cpp
      ${PROJECT_SOURCE_DIR}/platform/ending/own_children.cpp
-     ${PROJECT_SOURCE_DIR}/platform/ending/parked_threads.cpp
+     ${PROJECT_SOURCE_DIR}/platform/ending/ended_threads.cpp
      ${PROJECT_SOURCE_DIR}/platform/ending/ending_waits.cpp)
 add_executable(scene_x_reader ${SCENE_X_READER_SOURCES})
 target_include_directories(scene_x_reader PRIVATE ${PROJECT_SOURCE_DIR})

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/ending/ended_threads.h"
 #include "platform/ending/ending_waits.h"
 #include "platform/ending/own_children.h"
 #include "platform/ending/temporary_folder_removal.h"
@@ -103,6 +104,14 @@ void FinishTheLine() {
   }
 }
 
+// Ends the process from this thread, the other threads ended first: the process's memory is freed
+// by the last thread that ends, and this one runs at the drawing thread's priority.
+[[noreturn]] void ExitLast(int exitCode) {
+  EndOtherThreads();
+  AwaitOtherThreadsEnded(Asked(EndingWait::OtherThreadsEnd, kOtherThreadsEndWait));
+  _exit(exitCode);
+}
+
 // The first caller may have been stopped before it ended the process: after a bounded wait the
 // process ends with its exit code and the line it claimed.
 [[noreturn]] void AwaitTheFirstEnding(uint64_t first) {
@@ -114,7 +123,7 @@ void FinishTheLine() {
   while ((endingUnderWay.load(std::memory_order_acquire) & kLineSettled) == 0)
     AwaitOtherThread();
   FinishTheLine();
-  _exit(CodeOf(first));
+  ExitLast(CodeOf(first));
 }
 
 // Makes this the process's one ending, with `line` (when given) as its line unless one was
@@ -179,7 +188,7 @@ void EndProcessNow(int exitCode, std::string_view text) noexcept {
   EndOwnChildrenNow();
   RemovePlayersFolderNow();
   FinishTheLine();
-  _exit(exitCode);
+  ExitLast(exitCode);
 }
 
 }  // namespace ending

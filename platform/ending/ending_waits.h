@@ -35,8 +35,13 @@ inline constexpr std::chrono::milliseconds kMakingFileStep{1};
 
 // An ending waits this long for the child processes it killed to end (EndOwnChildrenNow).
 inline constexpr std::chrono::milliseconds kOwnChildrenEndWait{300};
+// At its exit, its line written, an ending waits this long for the process's other threads to end
+// (EndOtherThreads), so that the memory is freed by the ending thread: a thread 19 nicer beside
+// busy programs runs a few milliseconds a second, and would take seconds to free it.
+inline constexpr std::chrono::milliseconds kOtherThreadsEndWait{1000};
 
-// The waits of an ending fit in its limit, so that the alarm does not cut the line short.
+// The waits of an ending before its line fit in its limit, so that the alarm does not cut the line
+// short; the alarm may cut the wait for the other threads, which comes after.
 static_assert(kMakingFileWait + kLineRoomWait + kOwnChildrenEndWait < kEndingLimit);
 
 // The waits above as their users ask the system for them (a time-out, a timer, a sleep, a time to
@@ -50,8 +55,9 @@ enum class EndingWait {
   MakingFile,
   MakingFileStep,
   OwnChildrenEnd,
+  OtherThreadsEnd,
 };
-inline constexpr size_t kEndingWaits = size_t(EndingWait::OwnChildrenEnd) + 1;
+inline constexpr size_t kEndingWaits = size_t(EndingWait::OtherThreadsEnd) + 1;
 
 // What the waits asked for, each the last time it was asked, in milliseconds; 0 where it was not.
 // A test's record, which it may keep in memory shared with the processes it forks: the clock shows

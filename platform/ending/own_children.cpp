@@ -8,8 +8,8 @@
 
 #include <cerrno>
 
+#include "platform/ending/ended_threads.h"
 #include "platform/ending/ending_waits.h"
-#include "platform/ending/parked_threads.h"
 
 namespace ending {
 namespace {
@@ -202,11 +202,11 @@ void EndOwnChildrenNow() noexcept {
     killed[i] = HoldToSignal(slots[i]);
     if (killed[i] != 0) kill(killed[i], SIGKILL);
   }
-  // The rest of the process stops while the killed children end: they are the work that counts.
+  // The rest of the process ends while the killed children end: they are the work that counts.
   bool waits = false;
   for (const pid_t child : killed)
     waits = waits || (child != 0 && !HasEnded(child));
-  if (waits) ParkOtherThreads();
+  if (waits) EndOtherThreads();
   for (const pid_t child : killed) {
     while (child != 0 && !HasEnded(child) && MonotonicNow() < until)
       SleepFor(std::chrono::milliseconds(1));

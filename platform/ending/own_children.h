@@ -66,7 +66,7 @@ class OwnChild {
 // For every ending of the process: kills every own child that runs, then waits until they have
 // ended, kOwnChildrenEndWait at most (a killed child gives back its memory as it ends; a process
 // that outlived the player would hold it after the player is gone), the process's other threads
-// parked meanwhile (parked_threads.h). Never waits for a child's own work. Nothing in a process
+// ended meanwhile (ended_threads.h). Never waits for a child's own work. Nothing in a process
 // forked from the one that started them. Safe in a signal handler, on any thread; the children it
 // kills stay unreaped until the process ends.
 void EndOwnChildrenNow() noexcept;
