@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL_log.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "platform/gfx/device.h"
@@ -11,6 +12,8 @@
 namespace gfx {
 
 namespace {
+
+std::atomic<uint64_t> linkedPrograms{0};
 
 GLuint Compile(const GlFunctions& gl, GLenum type, const std::string& source, std::string* errors) {
   const GLuint shader = gl.CreateShader(type);
@@ -65,7 +68,18 @@ GLuint LinkProgram(const GlFunctions& gl, const std::string& vertex, const std::
     gl.DeleteProgram(program);
     return 0;
   }
+  ++linkedPrograms;
   return program;
+}
+
+void DeleteLinkedProgram(const GlFunctions& gl, GLuint program) {
+  if (program == 0) return;
+  gl.DeleteProgram(program);
+  --linkedPrograms;
+}
+
+uint64_t LinkedProgramCount() {
+  return linkedPrograms;
 }
 
 void FfVertexUniforms::Locate(const GlFunctions& gl, GLuint program) {
@@ -93,7 +107,7 @@ void FfVertexUniforms::Locate(const GlFunctions& gl, GLuint program) {
 FixedFunction::~FixedFunction() {
   for (auto& [key, program] : programs_) {
     device_.ForgetProgram(program.name);
-    device_.gl_.DeleteProgram(program.name);
+    DeleteLinkedProgram(device_.gl_, program.name);
   }
 }
 

@@ -16,8 +16,12 @@ namespace gfx {
 class Device;
 
 // Compiles and links a vertex and a fragment shader; 0 with the GL log in `errors` on failure.
+// Each linked program holds about a MiB of the driver's memory until DeleteLinkedProgram.
 GLuint LinkProgram(const GlFunctions& gl, const std::string& vertex, const std::string& fragment,
                    std::string* errors);
+void DeleteLinkedProgram(const GlFunctions& gl, GLuint program);
+// The programs LinkProgram made that are not deleted yet, on every device.
+uint64_t LinkedProgramCount();
 
 // Uniform locations of the generated vertex stage in one linked program, and the serials of the
 // values last uploaded to it.

@@ -118,10 +118,8 @@ HResult ShaderProgram::Create(Device* device, std::string_view name, std::string
   auto program =
       ComPtr<ShaderProgram>::Attach(new ShaderProgram(device, name, vertexSource, fragmentSource));
   // Link one variant now: it reports compile errors and tells the uniforms.
-  const FvfLayout layout = FvfLayout::Decode(Fvf::Xyz | Fvf::Diffuse | Fvf::Tex1);
-  const FfKey key = FfKey::Make(device->State(), layout, 0).VertexPart();
   std::string log;
-  if (!program->Link(vertexSource.empty() ? &key : nullptr, &log)) {
+  if (!program->LinkAhead(&log)) {
     if (errors) *errors = log;
     return kFail;
   }
@@ -141,12 +139,17 @@ ShaderProgram::~ShaderProgram() {
 }
 
 void ShaderProgram::DropStorage() {
-  if (device_) {
+  DropLinked();
+  lost_ = true;
+}
+
+void ShaderProgram::DropLinked() {
+  if (device_ && Linked()) {
     device_->MakeCurrent();
     auto drop = [&](Variant& v) {
       if (!v.program) return;
       device_->ForgetProgram(v.program);
-      device_->Gl().DeleteProgram(v.program);
+      DeleteLinkedProgram(device_->Gl(), v.program);
     };
     drop(own_);
     for (auto& [key, variant] : fixedVariants_)
@@ -154,7 +157,15 @@ void ShaderProgram::DropStorage() {
   }
   own_ = {};
   fixedVariants_.clear();
-  lost_ = true;
+}
+
+bool ShaderProgram::LinkAhead(std::string* errors) {
+  if (!device_) return false;
+  if (Linked()) return true;
+  device_->MakeCurrent();
+  const FvfLayout layout = FvfLayout::Decode(Fvf::Xyz | Fvf::Diffuse | Fvf::Tex1);
+  const FfKey key = FfKey::Make(device_->State(), layout, 0).VertexPart();
+  return Link(vertexSource_.empty() ? &key : nullptr, errors) != nullptr;
 }
 
 ShaderProgram::Variant* ShaderProgram::Link(const FfKey* fixedVertexKey, std::string* errors) {

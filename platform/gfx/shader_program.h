@@ -60,6 +60,12 @@ class ShaderProgram final : public Resource {
 
   // Binds the variant for the current draw with its uniforms; false when it cannot be built.
   bool Use(Device& device, const FfKey& vertexKey, bool fixedVertexStage);
+  // Deletes its linked variants and keeps its uniforms' values: Use or LinkAhead links again.
+  void DropLinked();
+  // Links the variant Create links (its own vertex stage, or the fixed-function one for the
+  // device's current states) when none is linked; false with the log in `errors` on failure.
+  bool LinkAhead(std::string* errors);
+  bool Linked() const { return own_.program != 0 || !fixedVariants_.empty(); }
 
  private:
   struct Uniform {

@@ -16,6 +16,7 @@ class Unknown {
   Unknown& operator=(const Unknown&) = delete;
 
   uint32_t AddRef() { return ++references_; }
+  uint32_t References() const { return references_; }
   uint32_t Release() {
     const uint32_t left = --references_;
     if (left == 0) delete this;

@@ -42,7 +42,10 @@ std::vector<uint8_t> SelectEffectBytes(ResourceDataRecord& stored,
 ComRef<gfx::Effect> DS_DocResManager::GetEffect(const DS_HLSLEffectFile& link) {
   const LinkKey key = link.Key();
   ComRef<gfx::Effect>& slot = effectCache[key];
-  if (slot) return slot;
+  if (slot) {
+    slot->LinkPrograms();
+    return slot;
+  }
 
   std::vector<ResourceDataRecord>& records = resourceRecords[key];
   if (records.empty()) records.push_back(LinkRecordOf(link));
@@ -85,4 +88,9 @@ ComRef<gfx::Effect> DS_DocResManager::GetEffect(const DS_HLSLEffectFile& link) {
                                         : errors.substr(0, errors.find('\n'))));
   }
   return slot;
+}
+
+void DS_DocResManager::DropUnusedEffectPrograms() {
+  for (auto& [key, effect] : effectCache)
+    if (effect && effect->References() == 1) effect->DropPrograms();
 }

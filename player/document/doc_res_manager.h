@@ -136,8 +136,12 @@ class DS_DocResManager : public DS_IOF_Item, public ZKW_DocResManagerTmp {
   // The compiled effect of an effect link, made once per document (every user shares it, with
   // its parameter values and technique); null when there is no effect to compile or it does not
   // compile, tried again at the next call. See SelectEffectBytes for where the effect comes
-  // from.
+  // from. An effect whose programs were dropped links them again here, where its new user is
+  // made.
   ComRef<gfx::Effect> GetEffect(const DS_HLSLEffectFile& link);
+  // Effects that no object holds any more keep their values and technique but give back their
+  // linked programs, about a MiB of the driver's memory each: what the slides released used.
+  void DropUnusedEffectPrograms();
   // The texture slot of a GUID picture, made from its single stored frame on first use; it
   // stays null while the picture has no frame or several.
   ComRef<gfx::Texture>& GetGuidTexture(const GuidPictureKey& key);

@@ -365,7 +365,11 @@ void DS_SlideShow_Light::MakeComingSlides(const ComingSlides& coming) {
     released = released || slide->Started();
     slide->Release();
   }
-  if (released) ReturnFreedMemoryToTheSystem();
+  if (released) {
+    // The effects only they used give back their programs too.
+    if (DS_DocResManager* document = CurrentDocument()) document->DropUnusedEffectPrograms();
+    ReturnFreedMemoryToTheSystem();
+  }
   // The slide that shows is made now; the one that follows it is made in steps once this one's
   // first frame has shown (MakeFollowerSome).
   for (const auto& slide : slides)

@@ -367,6 +367,25 @@ HResult Effect::GetTexture(EffectHandle parameter, Texture** texture) const {
   return kOk;
 }
 
+// ---- linked programs ----
+
+void Effect::DropPrograms() {
+  for (Program& program : programs_)
+    if (program.program) program.program->DropLinked();
+}
+
+void Effect::LinkPrograms() {
+  // A program that fails here is tried again, and said, by the pass that draws with it.
+  for (Program& program : programs_)
+    if (program.program) (void)program.program->LinkAhead(nullptr);
+}
+
+bool Effect::ProgramsLinked() const {
+  return std::all_of(programs_.begin(), programs_.end(), [](const Program& program) {
+    return !program.program || program.program->Linked();
+  });
+}
+
 // ---- device loss ----
 
 HResult Effect::OnLostDevice() {

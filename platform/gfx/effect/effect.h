@@ -93,6 +93,13 @@ class Effect final : public Unknown {
   using MissListener = std::function<void(const Effect& effect, const std::string& miss)>;
   void SetMissListener(MissListener listener) { missListener_ = std::move(listener); }
 
+  // ---- linked programs ----
+  // Gives back the linked programs of its passes (about a MiB of the driver's memory each) and
+  // keeps every value; LinkPrograms, or the next pass that draws, links them again.
+  void DropPrograms();
+  void LinkPrograms();
+  bool ProgramsLinked() const;
+
   // ---- device loss ----
   // Before the device is reset: ends a Begin that is still open.
   HResult OnLostDevice();

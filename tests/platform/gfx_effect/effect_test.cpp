@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/gfx/effect/effect.h"
+#include "platform/gfx/fixed_function.h"
 #include "platform/gfx/gfx_fixture.h"
 #include "platform/gfx/refusal_log.h"
 #include "platform/headless_sdl.h"
@@ -457,6 +458,44 @@ TEST_F(EffectTest, KeepsWorkingAfterADeviceReset) {
   ClearTo(0xFF000000);
   DrawWithEffect(effect.Get(), 0xFFFFFFFF);
   EXPECT_EQ(Pixel(4, 4), 0xFFFF0000u);
+}
+
+// Dropped programs give their driver memory back and keep every value: the next pass, or
+// LinkPrograms, links them again and draws as before.
+TEST_F(EffectTest, DroppedProgramsLinkAgainWithTheirValues) {
+  const uint64_t before = LinkedProgramCount();
+  auto effect = Make(kTint);
+  ASSERT_TRUE(effect);
+  // Tinted, Sampled and Moved: one variant each is linked as the effect is made.
+  EXPECT_EQ(LinkedProgramCount(), before + 3);
+  effect->SetTechnique("Replace");
+  const float red[4] = {1, 0, 0, 1};
+  effect->SetFloatArray("Color", red, 4);
+  DrawWithEffect(effect.Get(), 0xFFFFFFFF);
+  const uint64_t drawn = LinkedProgramCount();  // with the variant for the quad's vertices
+
+  effect->DropPrograms();
+  EXPECT_FALSE(effect->ProgramsLinked());
+  EXPECT_EQ(LinkedProgramCount(), before);
+  ClearTo(0xFF000000);
+  DrawWithEffect(effect.Get(), 0xFFFFFFFF);
+  EXPECT_EQ(Pixel(4, 4), 0xFFFF0000u) << "the pass links its program with the values set";
+  EXPECT_EQ(LinkedProgramCount(), before + 1) << "only the program the pass draws with";
+
+  effect->DropPrograms();
+  effect->LinkPrograms();
+  EXPECT_TRUE(effect->ProgramsLinked());
+  EXPECT_EQ(LinkedProgramCount(), before + 3);
+  const float green[4] = {0, 1, 0, 1};
+  effect->SetFloatArray("Color", green, 4);
+  ClearTo(0xFF000000);
+  DrawWithEffect(effect.Get(), 0xFFFFFFFF);
+  EXPECT_EQ(Pixel(4, 4), 0xFF00FF00u);
+  EXPECT_STREQ(effect->GetCurrentTechnique(), "Replace");
+  EXPECT_EQ(LinkedProgramCount(), drawn) << "as many as when it was first made and drawn";
+
+  effect.Reset();
+  EXPECT_EQ(LinkedProgramCount(), before) << "a released effect deletes its programs";
 }
 
 // Samplers that read the texture bound at their stage and a texture with two names.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/bytes_read.h"
+#include "platform/gfx/fixed_function.h"
 #include "platform/res/data_modules.h"
 #include "platform/stderr_capture.h"
 #include "player/document/effect_source.h"
@@ -160,6 +161,35 @@ TEST(EffectSource, ForeignBytesGiveWayToTheBuiltinEffect) {
 
   stored.bytes = foreign;
   EXPECT_TRUE(SelectEffectBytes(stored, std::nullopt, std::nullopt).empty());
+}
+
+// Effects the released slides used give back their programs; the next user links them again
+// and finds the values and technique the effect had.
+TEST_F(Effects, OnlyEffectsNoObjectHoldsGiveBackTheirProgramsUntilAskedAgain) {
+  const std::string text =
+      "#vornview effect 1\nfloat4 Color = 1, 1, 1, 1;\ntechnique First {\n  pass { Fragment = "
+      "Tinted; }\n}\ntechnique Second {\n  pass { Fragment = Tinted; }\n}\ncode fragment "
+      "Tinted\nout vec4 result;\nvoid main() { result = gfx_Diffuse * Color; }\nendcode\n";
+  const DS_HLSLEffectFile heldLink(u"held.fx", 1), leftLink(u"left.fx", 2);
+  for (const DS_HLSLEffectFile& link : {heldLink, leftLink})
+    Doc().resourceRecords[link.Key()] = {
+        Record(uint32_t(link.id), u"", std::vector<uint8_t>(text.begin(), text.end()), link.name)};
+  const ComRef<gfx::Effect> held = Doc().GetEffect(heldLink);
+  gfx::Effect* const left = Doc().GetEffect(leftLink).Get();
+  ASSERT_TRUE(held && left);
+  ASSERT_EQ(left->SetTechnique("Second"), gfx::kOk);
+  const uint64_t linked = gfx::LinkedProgramCount();
+
+  Doc().DropUnusedEffectPrograms();
+  EXPECT_TRUE(held->ProgramsLinked()) << "an object still holds it";
+  EXPECT_FALSE(left->ProgramsLinked());
+  EXPECT_EQ(gfx::LinkedProgramCount(), linked - 1);
+
+  const ComRef<gfx::Effect> again = Doc().GetEffect(leftLink);
+  EXPECT_EQ(again.Get(), left) << "the same effect, not a new one";
+  EXPECT_TRUE(again->ProgramsLinked()) << "linked as its new user is made";
+  EXPECT_STREQ(again->GetCurrentTechnique(), "Second");
+  EXPECT_EQ(gfx::LinkedProgramCount(), linked);
 }
 
 }  // namespace

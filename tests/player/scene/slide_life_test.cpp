@@ -301,6 +301,31 @@ TEST_F(SlideLifeTest, DeviceLossReachesEveryMadeObject) {
   EXPECT_TRUE(scene.slides[2]->objects.empty());
 }
 
+// The effects only a slide let go used give back their linked programs, and link them again as
+// their slide is made again, before it shows.
+TEST_F(SlideLifeTest, EffectsOfASlideLetGoGiveBackTheirProgramsUntilItIsMadeAgain) {
+  DS_SlideShow_Light& scene = PlayProbes({{.value = ProbeDescription::kHoldsEffect}, {}, {}});
+  Frame(0.0);
+  ASSERT_EQ(CurrentIndex(), 0);
+  // Held by the slide's object and the document's cache.
+  gfx::Effect* const effect = ProbeOn(scene, 0).effect.Get();
+  ASSERT_NE(effect, nullptr);
+  EXPECT_TRUE(effect->ProgramsLinked());
+
+  double t = 0.0;
+  while (CurrentIndex() == 0 && t < 5)
+    Frame(t += 0.05);
+  ASSERT_EQ(CurrentIndex(), 1);
+  EXPECT_FALSE(effect->ProgramsLinked()) << "slide 0 was let go";
+
+  while (!scene.slides[0]->Started() && t < 10)
+    Frame(t += 0.05);
+  ASSERT_TRUE(scene.slides[0]->Started());
+  EXPECT_NE(CurrentIndex(), 0) << "made as the follower, ahead of its showing";
+  EXPECT_EQ(ProbeOn(scene, 0).effect.Get(), effect) << "the document's one effect";
+  EXPECT_TRUE(effect->ProgramsLinked());
+}
+
 using SlideMemory = SlideLifeTest;
 
 // What a slide's objects held goes back to the system when the slide is let go, also where it lies

@@ -8,9 +8,12 @@
 
 #include <ctime>
 
+#include "core/link/builtin_effects.h"
+#include "core/link/builtin_links.h"
 #include "core/registry/class_registries.h"
 #include "core/scene/ds_abobj.h"
 #include "player/document/asking_slide.h"
+#include "player/document/doc_res_manager.h"
 #include "test_class_lists.h"
 
 namespace scene_test {
@@ -31,6 +34,9 @@ class ProbeDescription : public DS_ABObj_Constructor {
   // thread's processor time.
   static constexpr int32_t kSlowToMake = -1000004;
   static constexpr double kMakingSeconds = 0.005;
+  // A stored value with which the probe's run-time object holds the document's blur glow effect,
+  // as the objects that draw with an effect hold theirs.
+  static constexpr int32_t kHoldsEffect = -1000005;
 
   ProbeDescription() = default;
   ProbeDescription(const ProbeDescription&) = default;
@@ -94,6 +100,7 @@ class ProbeObject : public DS_ABObj {
   std::vector<float> updates;
   std::vector<bool> activations;
   std::vector<std::unique_ptr<std::array<char, 48>>> held;
+  ComRef<gfx::Effect> effect;
   // The blocks left above what probes held, for the process's life.
   static inline std::vector<std::unique_ptr<char[]>> above;
   // The probes made so far in the process, and those that live.
@@ -121,6 +128,9 @@ inline std::unique_ptr<ZKW_RenderObj> ProbeDescription::CreateRuntimeObject() {
       block = std::make_unique<std::array<char, 48>>();
     ProbeObject::above.push_back(std::make_unique<char[]>(64));
   }
+  if (value == kHoldsEffect)
+    if (DS_DocResManager* document = CurrentDocument())
+      object->effect = document->GetEffect(BuiltinEffect(kBlurGlowEffect));
   return object;
 }
 
