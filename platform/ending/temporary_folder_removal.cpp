@@ -29,6 +29,7 @@ RemovableFolder::~RemovableFolder() {
 
 void RemovableFolder::Publish(std::string_view path) noexcept {
   known_.store(false, std::memory_order_relaxed);
+  process_.store(getpid(), std::memory_order_relaxed);
   if (path.size() >= sizeof path_) return;
   path.copy(path_, path.size());
   path_[path.size()] = '\0';
@@ -63,6 +64,8 @@ RemovableFolder::Making::~Making() {
 }
 
 void RemovableFolder::RemoveNow() noexcept {
+  const pid_t named = process_.load(std::memory_order_acquire);
+  if (named != 0 && named != getpid()) return;
   const pid_t self = gettid();
   // Set when a making thread is first waited for.
   std::chrono::nanoseconds giveUp{-1};

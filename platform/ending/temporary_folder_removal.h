@@ -60,7 +60,10 @@ class RemovableFolder {
   bool (*isOwnFile_)(const char* name);
   char path_[PATH_MAX] = {};
   std::atomic<bool> known_ = false;  // path_ names the folder, made or about to be
-  std::atomic<pid_t> maker_ = 0;     // a thread making a file or the folder; 0; or kClosed
+  // The process that named it: a process forked from that one (a test's child) shares the name
+  // but not the folder's use, and leaves it alone.
+  std::atomic<pid_t> process_ = 0;
+  std::atomic<pid_t> maker_ = 0;  // a thread making a file or the folder; 0; or kClosed
 };
 
 // RemoveNow for the player's temporary folder, when there is one: every ending of the player calls

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -199,6 +201,24 @@ TEST(EndProcessNow, AnEndingStoppedBeforeItsLineStillEndsWithIt) {
     EXPECT_EQ(ended->stderrText, "seven\n");
     EXPECT_TRUE(TookItsWait(*ended, c.kind, c.wait)) << ended->took.count() << " ms";
   }
+}
+
+// A process forked from the one that named the folder (a test's child) ends without removing it:
+// the folder and its files are the other process's; the process that named it removes it.
+TEST(EndProcessNow, AForkedProcessLeavesTheFolderItsParentNamed) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("named-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "kept") << "kept";
+  static ending::RemovableFolder removable([](const char*) { return true; });
+  removable.Publish(folder.string());
+  removable.MarkAsThePlayers();
+  const std::optional<Ended> ended = RunInChild([] { ending::EndProcessNow(0); }, false);
+  ASSERT_TRUE(ended) << "the child did not end";
+  EXPECT_TRUE(std::filesystem::exists(folder / "kept")) << "the child removed the folder";
+  removable.RemoveNow();
+  EXPECT_FALSE(std::filesystem::exists(folder)) << "its own process left the folder";
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
