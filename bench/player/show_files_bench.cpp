@@ -102,7 +102,7 @@
 #include "tools/project_writer/project_builder.h"
 #include "whole_slides.h"
 // Last: Xlib's macros (None, Bool, Status) would rename what the headers above declare.
-#include <X11/Xlib.h>
+#include "bench/x_window_events.h"
 
 namespace {
 
@@ -687,19 +687,8 @@ void ClickInThePlayer(int x, int y) {
   if (player != 0) {
     XWarpPointer(display, 0, player, 0, 0, 0, 0, x, y);
     XSync(display, False);
-    for (const bool press : {true, false}) {
-      XEvent event{};
-      event.xbutton.type = press ? ButtonPress : ButtonRelease;
-      event.xbutton.display = display;
-      event.xbutton.window = player;
-      event.xbutton.root = DefaultRootWindow(display);
-      event.xbutton.x = x;
-      event.xbutton.y = y;
-      event.xbutton.button = Button1;
-      event.xbutton.state = press ? 0 : Button1Mask;
-      event.xbutton.same_screen = True;
-      XSendEvent(display, player, True, press ? ButtonPressMask : ButtonReleaseMask, &event);
-    }
+    for (const bool press : {true, false})
+      SendButtonEvent(display, player, Button1, press, x, y);
     XFlush(display);
   }
   XCloseDisplay(display);
