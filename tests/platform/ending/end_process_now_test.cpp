@@ -203,6 +203,26 @@ TEST(EndProcessNow, AnEndingStoppedBeforeItsLineStillEndsWithIt) {
   }
 }
 
+// An ending ends the process's other threads before its exit, waiting for them its bound at most
+// (a busy thread 19 nicer would otherwise free the process's memory as the last to end).
+TEST(EndProcessNow, ItsExitWaitsForTheOtherThreadsToEnd) {
+  const std::optional<Ended> ended = RunInChild(
+      [] {
+        std::atomic<bool> started = false;
+        std::thread([&started] {
+          for (;;)
+            started.store(true);
+        }).detach();
+        while (!started.load())
+          std::this_thread::yield();
+        ending::EndProcessNow(6);
+      },
+      false);
+  ASSERT_TRUE(ended) << "the ending hangs";
+  EXPECT_TRUE(WIFEXITED(ended->status) && WEXITSTATUS(ended->status) == 6) << ended->status;
+  EXPECT_EQ(ended->Asked(EndingWait::OtherThreadsEnd), ending::kOtherThreadsEndWait);
+}
+
 // A process forked from the one that named the folder (a test's child) ends without removing it:
 // the folder and its files are the other process's; the process that named it removes it.
 TEST(EndProcessNow, AForkedProcessLeavesTheFolderItsParentNamed) {
