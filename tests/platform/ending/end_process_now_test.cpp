@@ -221,6 +221,40 @@ TEST(EndProcessNow, ItsExitWaitsForTheOtherThreadsToEnd) {
   ASSERT_TRUE(ended) << "the ending hangs";
   EXPECT_TRUE(WIFEXITED(ended->status) && WEXITSTATUS(ended->status) == 6) << ended->status;
   EXPECT_EQ(ended->Asked(EndingWait::OtherThreadsEnd), ending::kOtherThreadsEndWait);
+  EXPECT_EQ(ended->Asked(EndingWait::MemoryHolder), 0ms) << "threads that ended left a holder";
+}
+
+// A thread that has not ended when that wait is over (here one the kernel holds until the child
+// it vforked goes on) leaves the process's memory to a holder at the ending thread's priority.
+TEST(EndProcessNow, AThreadLeftAfterItsWaitLeavesTheMemoryToAHolder) {
+  int release[2], ready[2];
+  ASSERT_EQ(pipe(release), 0);
+  ASSERT_EQ(pipe(ready), 0);
+  const std::optional<Ended> ended = RunInChild(
+      [&] {
+        close(release[1]);
+        std::thread([&] {
+          if (vfork() == 0) {
+            char byte = 1;
+            if (write(ready[1], &byte, 1) != 1) _exit(1);
+            while (read(release[0], &byte, 1) > 0) {
+            }
+            _exit(0);
+          }
+        }).detach();
+        char byte = 0;
+        if (read(ready[0], &byte, 1) != 1) _exit(10);
+        ending::EndProcessNow(6);
+      },
+      false);
+  close(release[1]);
+  for (const int end : {release[0], ready[0], ready[1]})
+    close(end);
+  ASSERT_TRUE(ended) << "the ending hangs";
+  EXPECT_TRUE(WIFEXITED(ended->status) && WEXITSTATUS(ended->status) == 6) << ended->status;
+  EXPECT_EQ(ended->Asked(EndingWait::OtherThreadsEnd), ending::kOtherThreadsEndWait);
+  EXPECT_EQ(ended->Asked(EndingWait::MemoryHolder), ending::kMemoryHolderWait)
+      << "no holder was made";
 }
 
 // A process forked from the one that named the folder (a test's child) ends without removing it:
