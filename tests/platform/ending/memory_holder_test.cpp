@@ -1,16 +1,15 @@
 #include "platform/ending/memory_holder.h"
 
+#include <linux/kcmp.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,8 +21,6 @@
 #include "platform/ending/run_in_child.h"
 
 namespace {
-
-constexpr size_t kTouchedBytes = size_t(64) << 20;
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path);
@@ -58,6 +55,17 @@ std::vector<pid_t> ChildrenOf(pid_t process) {
   return children;
 }
 
+// The thread of `process` that is not its main thread.
+pid_t LeftThreadOf(pid_t process) {
+  std::error_code error;
+  const std::string tasks = "/proc/" + std::to_string(process) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    const pid_t thread = pid_t(std::stol(task.path().filename().string()));
+    if (thread != process) return thread;
+  }
+  return -1;
+}
+
 // This process takes its descendants' orphans while it lives, as it did before.
 class TakingOrphans {
  public:
@@ -84,8 +92,6 @@ TEST(MemoryHolder, HoldsTheMemoryUntilTheLastThreadHasEndedWithNoFileOfIt) {
   const pid_t process = fork();
   if (process == 0) {
     close(release[1]);
-    static char* touched = new char[kTouchedBytes];
-    std::memset(touched, 1, kTouchedBytes);
     std::thread([gate = release[0]] {
       sigset_t all;
       sigfillset(&all);
@@ -112,7 +118,15 @@ TEST(MemoryHolder, HoldsTheMemoryUntilTheLastThreadHasEndedWithNoFileOfIt) {
   const pid_t holder = children[0];
   const int holderFd = int(syscall(SYS_pidfd_open, holder, 0u));
   ASSERT_GE(holderFd, 0);
-  EXPECT_FALSE(EndsWithin(holderFd, std::chrono::milliseconds(0)))
+  // Until it waits, or has ended.
+  const std::string holderPath = "/proc/" + std::to_string(holder);
+  for (const auto until = std::chrono::steady_clock::now() + ending_test::kEndLimit;
+       !EndsWithin(holderFd, std::chrono::milliseconds(1)) &&
+       !(StateOf(holderPath) == 'S' &&
+         ReadText(holderPath + "/wchan").find("poll") != std::string::npos) &&
+       std::chrono::steady_clock::now() < until;) {
+  }
+  ASSERT_FALSE(EndsWithin(holderFd, std::chrono::milliseconds(0)))
       << "the holder ended before the last thread";
   size_t files = 0;
   std::error_code error;
@@ -120,6 +134,8 @@ TEST(MemoryHolder, HoldsTheMemoryUntilTheLastThreadHasEndedWithNoFileOfIt) {
        std::filesystem::directory_iterator("/proc/" + std::to_string(holder) + "/fd", error))
     ++files;
   EXPECT_EQ(files, 1u) << "the holder keeps files of the process open";
+  EXPECT_EQ(syscall(SYS_kcmp, LeftThreadOf(process), holder, KCMP_VM, 0ul, 0ul), 0)
+      << "the holder does not share the process's memory";
 
   close(release[1]);
   int status = -1;
@@ -127,10 +143,8 @@ TEST(MemoryHolder, HoldsTheMemoryUntilTheLastThreadHasEndedWithNoFileOfIt) {
   waitpid(process, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   ASSERT_TRUE(EndsWithin(holderFd, ending_test::kEndLimit)) << "the holder outlived the process";
-  rusage used{};
-  ASSERT_EQ(wait4(holder, &status, 0, &used), holder);
+  ASSERT_EQ(waitpid(holder, &status, 0), holder);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_GE(size_t(used.ru_maxrss) * 1024, kTouchedBytes) << "the holder did not share the memory";
   close(holderFd);
   close(processFd);
 }
