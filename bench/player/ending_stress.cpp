@@ -119,6 +119,17 @@ bool Exiting(pid_t pid) {
   return state == "Z" || state == "X" || (flags & 0x4) != 0;
 }
 
+// The parent's id in a process's stat text; 0 when it cannot be read.
+pid_t ParentOf(const std::string& stat) {
+  const size_t name = stat.rfind(')');
+  if (name == std::string::npos) return 0;
+  std::istringstream fields(stat.substr(name + 1));
+  std::string state;
+  pid_t parent = 0;
+  fields >> state >> parent;
+  return parent;
+}
+
 // A thread's name and its state's letter ('?' when its stat cannot be read).
 struct TaskState {
   std::string name;
@@ -403,9 +414,13 @@ Run EndOnce(const Options& options, int index, Way way, double moment,
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
       const std::string stat = ReadFile(entry.path() / "stat");
-      if (stat.find("(scene_x_reader") != std::string::npos)
-        run.teardown += "  a reader: " + stat.substr(0, 60) + "\n" +
-                        ThreadsOf(pid_t(std::atol(entry.path().filename().c_str())));
+      const pid_t process = pid_t(std::atol(entry.path().filename().c_str()));
+      if (stat.find("(scene_x_reader") != std::string::npos) {
+        run.teardown += "  a reader: " + stat.substr(0, 60) + "\n" + ThreadsOf(process);
+      } else if (process != player && ParentOf(stat) == player) {
+        // The process that holds the player's memory until its last thread ends.
+        run.teardown += "  a child: " + stat.substr(0, 60) + "\n" + ThreadsOf(process);
+      }
     }
   }
   if (!EndsWithin(pidfd, kEndingLimit - Seconds(Clock::now() - cause).count())) {

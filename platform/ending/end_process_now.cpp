@@ -10,6 +10,7 @@
 
 #include "platform/ending/ended_threads.h"
 #include "platform/ending/ending_waits.h"
+#include "platform/ending/memory_holder.h"
 #include "platform/ending/own_children.h"
 #include "platform/ending/temporary_folder_removal.h"
 
@@ -105,10 +106,15 @@ void FinishTheLine() {
 }
 
 // Ends the process from this thread, the other threads ended first: the process's memory is freed
-// by the last thread that ends, and this one runs at the drawing thread's priority.
+// by the last user that ends, and this one runs at the drawing thread's priority. A thread left
+// after the wait (19 nicer beside busy programs, it has not had the processor since, or it held
+// every signal a moment as it started a thread or a reader) leaves the memory to a holder at this
+// thread's priority.
 [[noreturn]] void ExitLast(int exitCode) {
   EndOtherThreads();
-  AwaitOtherThreadsEnded(Asked(EndingWait::OtherThreadsEnd, kOtherThreadsEndWait));
+  if (!AwaitOtherThreadsEnded(Asked(EndingWait::OtherThreadsEnd, kOtherThreadsEndWait)) ||
+      NicerThreadsLeft())
+    LeaveTheMemoryToAHolder();
   _exit(exitCode);
 }
 
@@ -144,6 +150,8 @@ void TakeTheEnding(int exitCode, const Line* line) {
 
 extern "C" void EndOnAlarm(int) {
   FinishTheLine();
+  if (!AwaitOtherThreadsEnded(std::chrono::milliseconds(0)) || NicerThreadsLeft())
+    LeaveTheMemoryToAHolder();
   _exit(CodeOf(endingUnderWay.load(std::memory_order_acquire)));
 }
 

@@ -1,8 +1,10 @@
 #include "platform/ending/ended_threads.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -68,8 +70,9 @@ bool BitSet(const char* mask, int bit) {
   return (value >> (bit % 4) & 1) != 0;
 }
 
-// Whether `thread` still runs and takes the end signal (a zombie main thread has ended).
-bool StillToEnd(pid_t thread) {
+// The kernel's status text of `thread` into `text`; false when it has gone.
+template <size_t size>
+bool StatusOf(pid_t thread, char (&text)[size]) {
   char path[48] = "/proc/self/task/";
   char* at = path + 16;
   char digits[12];
@@ -83,13 +86,23 @@ bool StillToEnd(pid_t thread) {
     *at++ = c;
   const int file = open(path, O_RDONLY | O_CLOEXEC);
   if (file < 0) return false;
-  char text[4096];
-  const ssize_t size = read(file, text, sizeof text - 1);
+  const ssize_t read = ::read(file, text, size - 1);
   close(file);
-  if (size <= 0) return false;
-  text[size] = '\0';
-  const char* state = FieldOf(text, "State:\t");
-  if (state == nullptr || *state == 'Z' || *state == 'X') return false;
+  if (read <= 0) return false;
+  text[read] = '\0';
+  return true;
+}
+
+// Whether the thread of `status` has not ended yet (a zombie main thread has).
+bool Runs(const char* status) {
+  const char* state = FieldOf(status, "State:\t");
+  return state != nullptr && *state != 'Z' && *state != 'X';
+}
+
+// Whether `thread` still runs and takes the end signal.
+bool StillToEnd(pid_t thread) {
+  char text[4096];
+  if (!StatusOf(thread, text) || !Runs(text)) return false;
   const char* held = FieldOf(text, "SigBlk:\t");
   return held == nullptr || !BitSet(held, EndThreadSignal() - 1);
 }
@@ -125,6 +138,21 @@ bool AwaitOtherThreadsEnded(std::chrono::milliseconds wait) noexcept {
     if (MonotonicNow() >= until) return false;
     SleepFor(std::chrono::milliseconds(1));
   }
+}
+
+bool NicerThreadsLeft() noexcept {
+  errno = 0;
+  const int own = getpriority(PRIO_PROCESS, id_t(gettid()));
+  if (errno != 0) return false;
+  bool nicer = false;
+  ForOtherThreads([own, &nicer](pid_t thread) {
+    char text[4096];
+    if (nicer || !StatusOf(thread, text) || !Runs(text)) return;
+    errno = 0;
+    const int its = getpriority(PRIO_PROCESS, id_t(thread));
+    nicer = errno == 0 && its > own;
+  });
+  return nicer;
 }
 
 }  // namespace ending

@@ -18,6 +18,12 @@ void EndOtherThreads() noexcept;
 // most; whether they had. Safe in a signal handler, on any thread.
 bool AwaitOtherThreadsEnded(std::chrono::milliseconds wait) noexcept;
 
+// Whether a thread of the process other than this one, not ended yet, runs nicer than this one:
+// left to end with the process, it would get little of a busy processor, and free the memory if
+// it ended last. A thread that holds the end signal a moment (glibc's posix_spawn and
+// pthread_create hold every signal) is left too. Safe in a signal handler, on any thread.
+bool NicerThreadsLeft() noexcept;
+
 // The real-time signal that ends a thread.
 int EndThreadSignal() noexcept;
 

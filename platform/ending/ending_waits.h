@@ -39,6 +39,10 @@ inline constexpr std::chrono::milliseconds kOwnChildrenEndWait{300};
 // (EndOtherThreads), so that the memory is freed by the ending thread: a thread 19 nicer beside
 // busy programs runs a few milliseconds a second, and would take seconds to free it.
 inline constexpr std::chrono::milliseconds kOtherThreadsEndWait{1000};
+// A thread left after that wait ends with the process, once it gets the processor; the process
+// that holds the memory meanwhile (LeaveTheMemoryToAHolder) waits this long at most for it, then
+// leaves the memory to that thread.
+inline constexpr std::chrono::seconds kMemoryHolderWait{30};
 
 // The waits of an ending before its line fit in its limit, so that the alarm does not cut the line
 // short; the alarm may cut the wait for the other threads, which comes after.
@@ -56,8 +60,9 @@ enum class EndingWait {
   MakingFileStep,
   OwnChildrenEnd,
   OtherThreadsEnd,
+  MemoryHolder,
 };
-inline constexpr size_t kEndingWaits = size_t(EndingWait::OtherThreadsEnd) + 1;
+inline constexpr size_t kEndingWaits = size_t(EndingWait::MemoryHolder) + 1;
 
 // What the waits asked for, each the last time it was asked, in milliseconds; 0 where it was not.
 // A test's record, which it may keep in memory shared with the processes it forks: the clock shows

@@ -3,10 +3,12 @@
 #include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -221,6 +223,75 @@ TEST(EndProcessNow, ItsExitWaitsForTheOtherThreadsToEnd) {
   ASSERT_TRUE(ended) << "the ending hangs";
   EXPECT_TRUE(WIFEXITED(ended->status) && WEXITSTATUS(ended->status) == 6) << ended->status;
   EXPECT_EQ(ended->Asked(EndingWait::OtherThreadsEnd), ending::kOtherThreadsEndWait);
+  EXPECT_EQ(ended->Asked(EndingWait::MemoryHolder), 0ms) << "threads that ended left a holder";
+}
+
+// A thread that has not ended when that wait is over (here one the kernel holds until the child
+// it vforked goes on) leaves the process's memory to a holder at the ending thread's priority.
+TEST(EndProcessNow, AThreadLeftAfterItsWaitLeavesTheMemoryToAHolder) {
+  int release[2], ready[2];
+  ASSERT_EQ(pipe(release), 0);
+  ASSERT_EQ(pipe(ready), 0);
+  const std::optional<Ended> ended = RunInChild(
+      [&] {
+        close(release[1]);
+        std::thread([&] {
+          if (vfork() == 0) {
+            char byte = 1;
+            if (write(ready[1], &byte, 1) != 1) _exit(1);
+            while (read(release[0], &byte, 1) > 0) {
+            }
+            _exit(0);
+          }
+        }).detach();
+        char byte = 0;
+        if (read(ready[0], &byte, 1) != 1) _exit(10);
+        ending::EndProcessNow(6);
+      },
+      false);
+  close(release[1]);
+  for (const int end : {release[0], ready[0], ready[1]})
+    close(end);
+  ASSERT_TRUE(ended) << "the ending hangs";
+  EXPECT_TRUE(WIFEXITED(ended->status) && WEXITSTATUS(ended->status) == 6) << ended->status;
+  EXPECT_EQ(ended->Asked(EndingWait::OtherThreadsEnd), ending::kOtherThreadsEndWait);
+  EXPECT_EQ(ended->Asked(EndingWait::MemoryHolder), ending::kMemoryHolderWait)
+      << "no holder was made";
+}
+
+// A thread that holds the end signal (the GL driver's threads always do, glibc's posix_spawn and
+// pthread_create a moment) is not waited for: left nicer than the ending thread, it leaves the
+// memory to a holder; at the ending thread's niceness it frees it as fast, and none is made.
+TEST(EndProcessNow, AThreadLeftNicerThanTheEndingLeavesTheMemoryToAHolder) {
+  errno = 0;
+  const int own = getpriority(PRIO_PROCESS, id_t(gettid()));
+  if (errno != 0 || own >= 19) GTEST_SKIP() << "this process cannot have a nicer thread";
+  for (const int nicer : {0, 1}) {
+    const std::optional<Ended> ended = RunInChild(
+        [nicer] {
+          std::atomic<bool> ready = false;
+          std::thread([&ready, nicer] {
+            sigset_t all;
+            sigfillset(&all);
+            pthread_sigmask(SIG_BLOCK, &all, nullptr);
+            const id_t self = id_t(gettid());
+            if (setpriority(PRIO_PROCESS, self, getpriority(PRIO_PROCESS, self) + nicer) != 0)
+              _exit(10);
+            ready.store(true);
+            for (;;)
+              pause();
+          }).detach();
+          while (!ready.load())
+            std::this_thread::yield();
+          ending::EndProcessNow(6);
+        },
+        false);
+    ASSERT_TRUE(ended) << "the ending hangs";
+    EXPECT_TRUE(WIFEXITED(ended->status) && WEXITSTATUS(ended->status) == 6) << ended->status;
+    EXPECT_EQ(ended->Asked(EndingWait::MemoryHolder),
+              nicer > 0 ? std::chrono::milliseconds(ending::kMemoryHolderWait) : 0ms)
+        << "nicer by " << nicer;
+  }
 }
 
 // A process forked from the one that named the folder (a test's child) ends without removing it:
