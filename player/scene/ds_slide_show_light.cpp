@@ -84,6 +84,9 @@ void DS_SlideShow_Light::StartSlideTimeWhenShown(double time) {
 }
 
 void DS_SlideShow_Light::Update(double time) {
+  // The frame before was not drawn (the show held): nothing to spare.
+  if (!drewSinceUpdate_) GiveBackFreedMemory();
+  drewSinceUpdate_ = false;
   TickChronoClock(ChronoTlsSlot::Get(), time);
   currentTime = time;
   StartSlideTimeWhenShown(time);
@@ -238,6 +241,14 @@ void DS_SlideShow_Light::Render(int arg) {
   if (fadeOverlay && fadeAlpha_ > 0.0f) r->DrawFadeOverlay(fadeOverlay.get());
   if (gfx::Device* device = CurrentDevice())
     device->SetRenderState(gfx::RenderState::AlphaBlendEnable, 0);
+  drewSinceUpdate_ = true;
+  if (followerMade_) GiveBackFreedMemory();
+}
+
+void DS_SlideShow_Light::GiveBackFreedMemory() {
+  if (!giveBackDue_) return;
+  giveBackDue_ = false;
+  ReturnFreedMemoryToTheSystem();
 }
 
 void DS_SlideShow_Light::OnLostDevice() {
@@ -368,7 +379,7 @@ void DS_SlideShow_Light::MakeComingSlides(const ComingSlides& coming) {
   if (released) {
     // The effects only they used give back their programs too.
     if (DS_DocResManager* document = CurrentDocument()) document->DropUnusedEffectPrograms();
-    ReturnFreedMemoryToTheSystem();
+    giveBackDue_ = true;
   }
   // The slide that shows is made now; the one that follows it is made in steps once this one's
   // first frame has shown (MakeFollowerSome).

@@ -38,8 +38,8 @@ class RenderContext;
 // Only the slide that shows and the one that follows it are made (DS_SlideContainer::Start);
 // each slide change makes the new follower and lets every other slide go (Release), so that
 // what the objects hold follows the show, not its length; what a slide let go goes back to the
-// system at once (ReturnFreedMemoryToTheSystem). A jump makes its slide at once, and shows it as a
-// slide change does.
+// system once the new follower is made (GiveBackFreedMemory). A jump makes its slide at once, and
+// shows it as a slide change does.
 class DS_SlideShow_Light : public DS_IOF_Item {
  public:
   static constexpr uint32_t kVersion = 2;
@@ -182,6 +182,14 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   bool fadingOut_ = false;
   // The slide that follows the current one is made (MakeFollowerSome).
   bool followerMade_ = false;
+  // A slide was let go and the heap's free pages are still to go back to the system
+  // (ReturnFreedMemoryToTheSystem). Not in the change's frames: the follower made after them takes
+  // much of that memory again, which would be faulted in afresh (in 4 KiB pages where large pages
+  // were split), and the walk through the heap costs a frame 5-25 ms. So it goes at the end of the
+  // drawn frame in which the follower is made, or at the next update when a frame is not drawn.
+  bool giveBackDue_ = false;
+  bool drewSinceUpdate_ = true;
+  void GiveBackFreedMemory();
   // What the slides not made asked ahead, by slide.
   std::map<const void*, std::vector<std::shared_ptr<const void>>> askedAhead_;
 };

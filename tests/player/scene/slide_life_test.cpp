@@ -326,27 +326,67 @@ TEST_F(SlideLifeTest, EffectsOfASlideLetGoGiveBackTheirProgramsUntilItIsMadeAgai
   EXPECT_TRUE(effect->ProgramsLinked());
 }
 
-using SlideMemory = SlideLifeTest;
+class SlideMemory : public SlideLifeTest {
+ protected:
+  static constexpr long kHeldMiB = long(ProbeDescription::kHeldBytes >> 20);
+
+  // Slide 0 holds kHeldMiB; slide 2, the follower made after the change into slide 1, takes a
+  // few frames to make (one slow probe a frame). Frames every 0.05 s until the update that changes
+  // into slide 1 and lets slide 0 go, which is not drawn. Answers its time; `holding` is the
+  // resident size while slide 0 showed.
+  double PlayUntilTheHeavySlideGoes(long& holding) {
+    ProbeSlide slow{.probes = 3, .value = ProbeDescription::kSlowToMake};
+    DS_SlideShow_Light& scene = PlayProbes({{}, {}, slow});
+    auto probe = std::make_unique<ProbeDescription>();
+    probe->value = ProbeDescription::kHoldsMemory;
+    scene.slides[0]->Release();
+    scene.slides[0]->savedObjects.push_back(std::move(probe));
+    const long before = StatusMiB("VmRSS");
+    Frame(0.1);
+    EXPECT_EQ(CurrentIndex(), 0);
+    holding = StatusMiB("VmRSS");
+    EXPECT_GT(holding, before + kHeldMiB / 2) << "the slide holds its probe's memory";
+    double t = 0.15;
+    for (; t < 5; t += 0.05) {
+      scene.Update(t);
+      if (CurrentIndex() != 0) break;
+      CurrentDocument()->FinishFiles();
+      Drawn(scene);
+    }
+    EXPECT_EQ(CurrentIndex(), 1);
+    return t;
+  }
+};
 
 // What a slide's objects held goes back to the system when the slide is let go, also where it lies
-// below memory that stays in use. (Release build only: the sanitizers' allocator is not glibc's.)
-TEST_F(SlideMemory, WhatASlideHeldGoesBackWhenItIsLetGo) {
-  constexpr long kHeldMiB = long(ProbeDescription::kHeldBytes >> 20);
-  ProbeSlide heavy;
-  DS_SlideShow_Light& scene = PlayProbes({heavy, {}, {}});
-  auto probe = std::make_unique<ProbeDescription>();
-  probe->value = ProbeDescription::kHoldsMemory;
-  scene.slides[0]->Release();
-  scene.slides[0]->savedObjects.push_back(std::move(probe));
-  const long before = StatusMiB("VmRSS");
-  Frame(0.1);
-  ASSERT_EQ(CurrentIndex(), 0);
-  const long holding = StatusMiB("VmRSS");
-  EXPECT_GT(holding, before + kHeldMiB / 2) << "the slide holds its probe's memory";
-  for (double t = 0.15; CurrentIndex() == 0 && t < 5; t += 0.05)
-    Frame(t);
-  ASSERT_EQ(CurrentIndex(), 1);
-  EXPECT_LT(StatusMiB("VmRSS"), holding - kHeldMiB / 2) << "it went back with the slide";
+// below memory that stays in use: at the end of the frame in which the new follower is made, not in
+// the change's frames, whose follower takes much of that memory again. (Release build only: the
+// sanitizers' allocator is not glibc's.)
+TEST_F(SlideMemory, WhatASlideHeldGoesBackOnceTheFollowerIsMade) {
+  long holding = 0;
+  double t = PlayUntilTheHeavySlideGoes(holding);
+  CurrentDocument()->FinishFiles();
+  Drawn(*scene_);
+  EXPECT_GT(StatusMiB("VmRSS"), holding - kHeldMiB / 2) << "given back in the change's frame";
+  const DS_SlideContainer& follower = *scene_->slides[2];
+  int framesMaking = 0;
+  for (; !follower.Started() && t < 5; ++framesMaking) {
+    EXPECT_GT(StatusMiB("VmRSS"), holding - kHeldMiB / 2) << "given back before the follower";
+    Frame(t += 0.05);
+  }
+  ASSERT_TRUE(follower.Started());
+  EXPECT_GT(framesMaking, 1) << "the follower took frames to make";
+  EXPECT_LT(StatusMiB("VmRSS"), holding - kHeldMiB / 2) << "it went back with the follower made";
+}
+
+// A change whose frame is not drawn (the show holds for files) gives the memory back at the next
+// update: it has no draws to wait for.
+TEST_F(SlideMemory, WhatASlideHeldGoesBackAtTheNextUpdateWhenTheChangeIsNotDrawn) {
+  long holding = 0;
+  const double t = PlayUntilTheHeavySlideGoes(holding);
+  EXPECT_GT(StatusMiB("VmRSS"), holding - kHeldMiB / 2) << "given back in the change's update";
+  scene_->Update(t + 0.05);
+  EXPECT_LT(StatusMiB("VmRSS"), holding - kHeldMiB / 2) << "it went back at the next update";
 }
 
 // What the show holds by its own counts: its slide's copies, its pictures, its kept decoding
