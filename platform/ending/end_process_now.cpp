@@ -107,7 +107,7 @@ void FinishTheLine() {
 
 // Ends the process from this thread, the other threads ended first: the process's memory is freed
 // by the last user that ends, and this one runs at the drawing thread's priority. A thread left
-// after the wait (19 nicer beside busy programs, it has not had the processor since, or it held
+// after the wait (nicer, beside busy programs, it has not had the processor since, or it held
 // every signal a moment as it started a thread or a reader) leaves the memory to a holder at this
 // thread's priority.
 [[noreturn]] void ExitLast(int exitCode) {

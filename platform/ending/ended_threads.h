@@ -7,10 +7,10 @@ namespace ending {
 // Ends every other thread of the process where it is, but those that hold the end signal (the
 // ending's watching threads hold every signal). An ending that waits for something then no longer
 // shares the processor with their work: while it waits for the children it killed, the drawing
-// thread would draw on through a frame of seconds, and the children (19 nicer, as work beside the
-// frames) would get almost none of a processor they share with it. And the process's memory is
-// freed by the last thread that ends: ended first, a thread 19 nicer cannot be the one that frees
-// hundreds of megabytes with almost none of a busy processor. Safe in a signal handler, on any
+// thread would draw on through a frame of seconds, and the children (nicer, as work beside the
+// frames) would get little of a processor they share with it. And the process's memory is
+// freed by the last thread that ends: ended first, a nicer thread cannot be the one that frees
+// hundreds of megabytes with little of a busy processor. Safe in a signal handler, on any
 // thread.
 void EndOtherThreads() noexcept;
 

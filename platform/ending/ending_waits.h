@@ -36,8 +36,9 @@ inline constexpr std::chrono::milliseconds kMakingFileStep{1};
 // An ending waits this long for the child processes it killed to end (EndOwnChildrenNow).
 inline constexpr std::chrono::milliseconds kOwnChildrenEndWait{300};
 // At its exit, its line written, an ending waits this long for the process's other threads to end
-// (EndOtherThreads), so that the memory is freed by the ending thread: a thread 19 nicer beside
-// busy programs runs a few milliseconds a second, and would take seconds to free it.
+// (EndOtherThreads), so that the memory is freed by the ending thread: a thread nicer than the
+// frames (work beside them) gets little of a processor it shares with busy programs, and would
+// take long to free it.
 inline constexpr std::chrono::milliseconds kOtherThreadsEndWait{1000};
 // A thread left after that wait ends with the process, once it gets the processor; the process
 // that holds the memory meanwhile (LeaveTheMemoryToAHolder) waits this long at most for it, then

@@ -30,7 +30,10 @@ bool InTheBackground();
 // privileged one could raise it again): called by threads that read and decode files ahead, never
 // by one whose work is heard (sounds).
 void GiveWayToTheFrames();
-inline constexpr int kNicenessBelowTheFrames = 19;
+// Ten, not the lowest priority: 19 nicer, beside busy programs, a thread got the processor for a
+// few milliseconds every second or two, so that its files came late and an ending waited seconds
+// for its end; 10 nicer it still weighs about a tenth of the frames.
+inline constexpr int kNicenessBelowTheFrames = 10;
 // The niceness GiveWayToTheFrames sets: the drawing thread's + kNicenessBelowTheFrames, at most
 // the system's lowest priority (kLowestPriority).
 inline constexpr int kLowestPriority = 19;

@@ -206,7 +206,7 @@ TEST(EndProcessNow, AnEndingStoppedBeforeItsLineStillEndsWithIt) {
 }
 
 // An ending ends the process's other threads before its exit, waiting for them its bound at most
-// (a busy thread 19 nicer would otherwise free the process's memory as the last to end).
+// (a busy nicer thread would otherwise free the process's memory as the last to end).
 TEST(EndProcessNow, ItsExitWaitsForTheOtherThreadsToEnd) {
   const std::optional<Ended> ended = RunInChild(
       [] {
