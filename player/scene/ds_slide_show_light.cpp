@@ -213,8 +213,9 @@ void DS_SlideShow_Light::Render(int arg) {
   DS_SafePtr<DS_2D_Light> r = slide->renderer;
   if (!r || Holding()) return;
   // The frames of a change, which the viewer watches for the show to move: the work done ahead
-  // for the slides after it waits for them.
-  if (InChangeFrames()) sys::HoldBackgroundWorkForTheWholeFrame();
+  // for the slides after it waits for them, and so does the give-back of freed memory.
+  const bool changeFrame = InChangeFrames();
+  if (changeFrame) sys::HoldBackgroundWorkForTheWholeFrame();
   if (changeFramesDue_ > 0) --changeFramesDue_;
   if (firstFrameDue_) {
     firstFrameDue_ = false;
@@ -242,7 +243,7 @@ void DS_SlideShow_Light::Render(int arg) {
   if (gfx::Device* device = CurrentDevice())
     device->SetRenderState(gfx::RenderState::AlphaBlendEnable, 0);
   drewSinceUpdate_ = true;
-  if (followerMade_) GiveBackFreedMemory();
+  if (followerMade_ && !changeFrame) GiveBackFreedMemory();
 }
 
 void DS_SlideShow_Light::GiveBackFreedMemory() {

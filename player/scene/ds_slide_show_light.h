@@ -186,7 +186,8 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   // (ReturnFreedMemoryToTheSystem). Not in the change's frames: the follower made after them takes
   // much of that memory again, which would be faulted in afresh (in 4 KiB pages where large pages
   // were split), and the walk through the heap costs a frame 5-25 ms. So it goes at the end of the
-  // drawn frame in which the follower is made, or at the next update when a frame is not drawn.
+  // first drawn frame past the change's frames (InChangeFrames) once the follower is made, or at
+  // the next update when a frame is not drawn.
   bool giveBackDue_ = false;
   bool drewSinceUpdate_ = true;
   void GiveBackFreedMemory();

@@ -330,13 +330,13 @@ class SlideMemory : public SlideLifeTest {
  protected:
   static constexpr long kHeldMiB = long(ProbeDescription::kHeldBytes >> 20);
 
-  // Slide 0 holds kHeldMiB; slide 2, the follower made after the change into slide 1, takes a
-  // few frames to make (one slow probe a frame). Frames every 0.05 s until the update that changes
-  // into slide 1 and lets slide 0 go, which is not drawn. Answers its time; `holding` is the
-  // resident size while slide 0 showed.
-  double PlayUntilTheHeavySlideGoes(long& holding) {
-    ProbeSlide slow{.probes = 3, .value = ProbeDescription::kSlowToMake};
-    DS_SlideShow_Light& scene = PlayProbes({{}, {}, slow});
+  // Slide 0 holds kHeldMiB; slide 2 is the follower made after the change into slide 1, by
+  // default in a few frames (one slow probe a frame). Frames every 0.05 s until the update that
+  // changes into slide 1 and lets slide 0 go, which is not drawn. Answers its time; `holding` is
+  // the resident size while slide 0 showed.
+  static constexpr ProbeSlide kSlowFollower{.probes = 3, .value = ProbeDescription::kSlowToMake};
+  double PlayUntilTheHeavySlideGoes(long& holding, ProbeSlide follower = kSlowFollower) {
+    DS_SlideShow_Light& scene = PlayProbes({{}, {}, follower});
     auto probe = std::make_unique<ProbeDescription>();
     probe->value = ProbeDescription::kHoldsMemory;
     scene.slides[0]->Release();
@@ -377,6 +377,28 @@ TEST_F(SlideMemory, WhatASlideHeldGoesBackOnceTheFollowerIsMade) {
   ASSERT_TRUE(follower.Started());
   EXPECT_GT(framesMaking, 1) << "the follower took frames to make";
   EXPECT_LT(StatusMiB("VmRSS"), holding - kHeldMiB / 2) << "it went back with the follower made";
+}
+
+// A follower made at once, in the change's second frame, leaves the give-back to the first frame
+// past the change's frames (its first kChangeFrames, and those its fade hides almost whole).
+TEST_F(SlideMemory, WhatASlideHeldGoesBackPastTheChangesFramesWhenTheFollowerIsQuick) {
+  long holding = 0;
+  double t = PlayUntilTheHeavySlideGoes(holding, ProbeSlide{});
+  const DS_SlideContainer& follower = *scene_->slides[2];
+  int frame = 1;
+  for (; t < 5; ++frame, scene_->Update(t += 0.05)) {
+    CurrentDocument()->FinishFiles();
+    const bool change = frame <= DS_SlideShow_Light::kChangeFrames ||
+                        scene_->FadeAlpha() >= DS_SlideShow_Light::kChangeFade;
+    Drawn(*scene_);
+    if (!change) break;
+    EXPECT_GT(StatusMiB("VmRSS"), holding - kHeldMiB / 2) << "given back in change frame " << frame;
+    if (frame == DS_SlideShow_Light::kChangeFrames) {
+      EXPECT_TRUE(follower.Started()) << "made in the change's frames";
+    }
+  }
+  EXPECT_GT(frame, DS_SlideShow_Light::kChangeFrames);
+  EXPECT_LT(StatusMiB("VmRSS"), holding - kHeldMiB / 2) << "it went back past the change's frames";
 }
 
 // A change whose frame is not drawn (the show holds for files) gives the memory back at the next
