@@ -105,16 +105,19 @@ void FinishTheLine() {
   }
 }
 
-// Ends the process from this thread, the other threads ended first: the process's memory is freed
-// by the last user that ends, and this one runs at the drawing thread's priority. A thread left
-// after the wait (nicer, beside busy programs, it has not had the processor since, or it held
-// every signal a moment as it started a thread or a reader) leaves the memory to a holder at this
+// Waits `wait` at most for the other threads to end. A thread left then (nicer, beside busy
+// programs, it has not had the processor since, or it held every signal a moment as it started a
+// thread or a reader) leaves the memory to a holder at this thread's priority: the process's memory
+// is freed by the last user that ends.
+void LeaveTheMemoryToTheLastAtThisPriority(std::chrono::milliseconds wait) {
+  if (!AwaitOtherThreadsEnded(wait) || NicerThreadsLeft()) LeaveTheMemoryToAHolder();
+}
+
+// Ends the process from this thread, the other threads ended first; this one runs at the drawing
 // thread's priority.
 [[noreturn]] void ExitLast(int exitCode) {
   EndOtherThreads();
-  if (!AwaitOtherThreadsEnded(Asked(EndingWait::OtherThreadsEnd, kOtherThreadsEndWait)) ||
-      NicerThreadsLeft())
-    LeaveTheMemoryToAHolder();
+  LeaveTheMemoryToTheLastAtThisPriority(Asked(EndingWait::OtherThreadsEnd, kOtherThreadsEndWait));
   _exit(exitCode);
 }
 
@@ -150,8 +153,7 @@ void TakeTheEnding(int exitCode, const Line* line) {
 
 extern "C" void EndOnAlarm(int) {
   FinishTheLine();
-  if (!AwaitOtherThreadsEnded(std::chrono::milliseconds(0)) || NicerThreadsLeft())
-    LeaveTheMemoryToAHolder();
+  LeaveTheMemoryToTheLastAtThisPriority(std::chrono::milliseconds(0));
   _exit(CodeOf(endingUnderWay.load(std::memory_order_acquire)));
 }
 
