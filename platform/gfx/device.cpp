@@ -285,6 +285,14 @@ HResult Device::TestCooperativeLevel() const {
   }
 }
 
+size_t Device::UnwrittenTargetBytes() const {
+  size_t bytes = 0;
+  for (const Resource* resource : resources_)
+    if (const auto* texture = dynamic_cast<const Texture*>(resource))
+      bytes += texture->UnwrittenTargetBytes();
+  return bytes;
+}
+
 void Device::DropDefaultPool() {
   MakeCurrent();
   for (auto& t : textures_)

@@ -242,6 +242,9 @@ class Device final : public Unknown {
   size_t TriangleSummaryBytes() const { return summaries_.Bytes(); }
   // The textures, buffers and surfaces made on this device that live.
   size_t ResourceCount() const { return resources_.size(); }
+  // What the render targets that live and that nothing has drawn into yet will take once drawn
+  // into (Texture::UnwrittenTargetBytes).
+  size_t UnwrittenTargetBytes() const;
   // Makes this device's context current when another device's was.
   void MakeCurrent() const;
   void Register(Resource* resource) { resources_.insert(resource); }

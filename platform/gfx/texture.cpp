@@ -113,6 +113,14 @@ void Texture::EndZeroSampling() const {
   device_->Gl().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(levels_.size()) - 1);
 }
 
+size_t Texture::UnwrittenTargetBytes() const {
+  if (Lockable() || !(usage_ & Usage::RenderTarget)) return 0;
+  size_t bytes = 0;
+  for (const Level& level : levels_)
+    if (level.unwritten) bytes += size_t(info_.Pitch(level.width)) * info_.Rows(level.height);
+  return bytes;
+}
+
 bool Texture::HasUnwrittenLevel() const {
   for (const Level& level : levels_)
     if (level.unwritten) return true;

@@ -75,6 +75,9 @@ class Texture final : public Resource {
   bool HasStorage() const;
   // Whether every level is written whole: nothing is left for the filler.
   bool Written() const { return !HasUnwrittenLevel(); }
+  // The bytes the levels of a render target that nothing has drawn into yet will take once
+  // something does (DefineUnwrittenLevels); 0 for any other texture.
+  size_t UnwrittenTargetBytes() const;
 
   // What a pixel drawn into this render target counts in the frame's draw budget: by default its
   // own pixel, whatever the window: the size of such a target is the project's own. A target whose

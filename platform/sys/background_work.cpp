@@ -63,14 +63,6 @@ thread_local bool inTheBackground = false;
 thread_local uint64_t waitedForFrame = 0;
 thread_local bool waitedWhole = false;
 
-// Whether the calling thread may run on one processor only.
-bool OnOneProcessor() {
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
-  return CPU_COUNT(&allowed) == 1;
-}
-
 // Lets the children held for a frame go on once they have waited kLongestYield for it, as a
 // thread's work does (YieldToFrames). Under the lock; the thread runs until the process ends.
 // Whether it runs: without it no child is stopped.
@@ -96,6 +88,13 @@ bool StartReleaser(Frames& frames) {
 }
 
 }  // namespace
+
+bool OnOneProcessor() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
+  return CPU_COUNT(&allowed) == 1;
+}
 
 void RunThisThreadInTheBackground(const char* name) {
   pthread_setname_np(pthread_self(), name);

@@ -20,6 +20,8 @@ namespace sys {
 void RunThisThreadInTheBackground(const char* name);
 // Whether the calling thread is marked as background work.
 bool InTheBackground();
+// Whether the calling thread may run on one processor only.
+bool OnOneProcessor();
 
 // On a thread that may run on one processor only, lowers the calling thread's priority to the
 // drawing thread's niceness + kNicenessBelowTheFrames, so that a frame takes the processor from

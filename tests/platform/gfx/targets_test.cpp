@@ -68,8 +68,18 @@ TEST_F(TargetTest, PingPongKeepsRowZeroAtTheTop) {
 
 // A new render target holds no storage until it is used; whichever use comes first (a draw into
 // it, a clear, a sampling draw, a read, a lock) gives it storage that reads as a new target's,
-// and drawing into it afterwards lands.
+// and drawing into it afterwards lands. Until then the device counts what it will take
+// (UnwrittenTargetBytes); a texture that is not a render target never counts.
 TEST_F(TargetTest, ANewTargetWorksWhateverItsFirstUse) {
+  const size_t unwritten = device_->UnwrittenTargetBytes();
+  ComPtr<Texture> managed, plain;
+  ASSERT_EQ(
+      device_->CreateTexture(kSize, kSize, 1, 0, Format::A8R8G8B8, Pool::Managed, managed.Put()),
+      kOk);
+  ASSERT_EQ(
+      device_->CreateTexture(kSize, kSize, 1, 0, Format::A8R8G8B8, Pool::Default, plain.Put()),
+      kOk);
+  EXPECT_EQ(device_->UnwrittenTargetBytes(), unwritten);
   ComPtr<Surface> backBuffer;
   ASSERT_EQ(device_->GetRenderTarget(0, backBuffer.Put()), kOk);
   device_->SetTextureStageState(0, TextureStageState::ColorOp, TextureOp::SelectArg1);
@@ -105,8 +115,10 @@ TEST_F(TargetTest, ANewTargetWorksWhateverItsFirstUse) {
   for (const auto& [name, use] : firstUses) {
     SCOPED_TRACE(name);
     auto target = MakeTarget(kSize);
+    EXPECT_EQ(device_->UnwrittenTargetBytes(), unwritten + kSize * kSize * 4);
     auto surface = Level0(target.Get());
     use(target.Get(), surface.Get());
+    EXPECT_EQ(device_->UnwrittenTargetBytes(), unwritten);
     ASSERT_EQ(device_->SetRenderTarget(0, surface.Get()), kOk);
     device_->Clear(0, nullptr, ClearFlags::Target, kBlack, 1.0f, 0);
     DrawScreenQuad(0, 0, 8, 4, kRed);
