@@ -164,6 +164,9 @@ class DS_DocResManager : public DS_IOF_Item, public ZKW_DocResManagerTmp {
   void ShowSlides(const ComingSlides& coming);
   // Whether pictures or meshes of a coming slide wait unread for want of that budget.
   bool ReadAheadFull();
+  // What that budget has left after the pictures and the meshes read ahead
+  // (TextureCache::AheadBytesLeft).
+  size_t ReadAheadLeft() { return Cache().AheadBytesLeft(); }
   // An object that will show on the asking slide (AskingSlide) names the link's pictures: those
   // the project stores, with their textures (holding nothing until written), and the module
   // pictures its records name become that slide's, to be read ahead with it.

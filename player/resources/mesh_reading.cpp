@@ -90,8 +90,12 @@ struct MeshReading::Queue {
   // The places whose meshes are read: those before this one. The near slides', then those of
   // each slide after them while the .x data of the meshes asked for them (each at its nearest
   // place, read or not) stays within aheadBytes together.
-  size_t ReadBefore() const {
-    if (!shown) return SIZE_MAX;
+  size_t ReadBefore() const { return ReadAhead().first; }
+
+  // The place of the first slide after the near ones whose meshes are not read for want of
+  // aheadBytes, and the .x data of those before it.
+  std::pair<size_t, uint64_t> ReadAhead() const {
+    if (!shown) return {SIZE_MAX, 0};
     std::map<size_t, uint64_t> bytes;
     std::set<const PendingMesh*> counted;
     const auto count = [&](const std::shared_ptr<PendingMesh>& mesh) {
@@ -104,13 +108,14 @@ struct MeshReading::Queue {
     for (const Job& job : jobs)
       count(job.mesh.lock());
     size_t end = kNearSlides;
-    uint64_t ahead = 0;
+    uint64_t ahead = 0, taken = 0;
     for (size_t place = kNearSlides; place < coming.size(); ++place) {
       ahead += bytes[place];
       if (ahead > aheadBytes) break;
       end = place + 1;
+      taken = ahead;
     }
-    return end;
+    return {end, taken};
   }
 
   // The reading in progress ends when no slide it is read for wants its mesh any more.
@@ -225,6 +230,11 @@ void MeshReading::ShowSlides(const ComingSlides& coming, uint64_t ahead) {
     queue_->EndUnwanted();
   }
   queue_->changed.notify_all();
+}
+
+uint64_t MeshReading::AheadBytesTaken() const {
+  const std::lock_guard lock(queue_->mutex);
+  return queue_->ReadAhead().second;
 }
 
 bool MeshReading::LeftOutAhead() const {

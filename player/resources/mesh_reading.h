@@ -110,6 +110,8 @@ class MeshReading {
   void ShowSlides(const ComingSlides& coming, uint64_t ahead);
   // Whether meshes asked for a coming slide wait unread for want of those bytes.
   bool LeftOutAhead() const;
+  // The .x data of the meshes read for the slides after the near ones, within those bytes.
+  uint64_t AheadBytesTaken() const;
   // What the meshes asked for `slide` whose buffers are not whole yet are called. Device's thread.
   std::vector<std::string> Late(const void* slide) const;
   // Makes the buffers of the meshes read for the near slides, the nearest first, within what the

@@ -202,8 +202,12 @@ void TextureCache::Asked(const ResourceDataRecord& record) {
 }
 
 void TextureCache::ShowSlides(const ComingSlides& coming, size_t ahead) {
-  const size_t left = pictures_.Show(coming, ahead);
-  meshReading_.ShowSlides(coming, std::min<uint64_t>(left, MeshReading::kAheadBytes));
+  picturesLeft_ = pictures_.Show(coming, ahead);
+  meshReading_.ShowSlides(coming, std::min<uint64_t>(picturesLeft_, MeshReading::kAheadBytes));
+}
+
+size_t TextureCache::AheadBytesLeft() const {
+  return picturesLeft_ - size_t(std::min<uint64_t>(picturesLeft_, meshReading_.AheadBytesTaken()));
 }
 
 TextureRef TextureCache::GetFileTexture(const ResourceDataRecord& record) {

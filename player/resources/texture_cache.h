@@ -74,6 +74,9 @@ class TextureCache {
   // pictures leave of `ahead` holds their .x data (MeshReading::kAheadBytes at most), for those
   // after (MeshReading).
   void ShowSlides(const ComingSlides& coming, size_t ahead = PictureStore::AheadBytes());
+  // What is left of the last ShowSlides' `ahead` bytes once the pictures took theirs and the
+  // meshes read ahead take theirs now.
+  size_t AheadBytesLeft() const;
   // Whether meshes asked for a coming slide wait unread for want of those bytes.
   bool MeshesLeftOutAhead() const { return meshReading_.LeftOutAhead(); }
   // What the meshes asked for `slide` that are not read yet are called (MeshReading::Late).
@@ -157,6 +160,8 @@ class TextureCache {
   bool deviceComing_ = false;
   // Read by the reading thread only, one mesh after another.
   InflatedMeshBudget meshInflation_;
+  // What the pictures left of the last ShowSlides' `ahead` bytes.
+  size_t picturesLeft_ = 0;
   // Last: its thread, which reads for this cache, ends first.
   MeshReading meshReading_;
 };

@@ -119,6 +119,9 @@ void DS_SlideShow_Light::Update(double time) {
         fadeOut = slide->fadeOut.Value();
       }
       const double e = time - slideStart;
+      if (mode != DS_SlideContainer::kStays && !waitingForNext_ &&
+          fadeIn + hold + fadeOut - e <= kFreshPagesAhead)
+        WriteFreshPagesForTheFollower();
       float alpha = 0.0f;
       if (fadeIn > e) {
         alpha = static_cast<float>((fadeIn - e) / fadeIn);
@@ -246,6 +249,17 @@ void DS_SlideShow_Light::Render(int arg) {
   if (followerMade_ && !changeFrame) GiveBackFreedMemory();
 }
 
+void DS_SlideShow_Light::WriteFreshPagesForTheFollower() {
+  if (freshPagesWritten_ || !followerMade_) return;
+  freshPagesWritten_ = true;
+  gfx::Device* device = CurrentDevice();
+  DS_DocResManager* document = CurrentDocument();
+  if (device == nullptr || document == nullptr) return;
+  // The targets not drawn into yet are mostly the follower's; many of them are drawn into only
+  // by effects that may not show, so the budget bounds what is written.
+  freshPages_.Write(std::min(device->UnwrittenTargetBytes(), document->ReadAheadLeft()));
+}
+
 void DS_SlideShow_Light::GiveBackFreedMemory() {
   if (!giveBackDue_) return;
   giveBackDue_ = false;
@@ -290,6 +304,7 @@ void DS_SlideShow_Light::RestartSlide() {
   holdOver_ = false;
   objectsBehindFiles_ = false;
   followerMade_ = false;
+  freshPagesWritten_ = false;
   nextWaitFrom_.reset();
   waitingForNext_ = false;
   fadingOut_ = false;

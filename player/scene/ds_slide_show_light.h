@@ -10,6 +10,7 @@
 #include "core/ds_safe_ptr.h"
 #include "core/object/ds_iof_item.h"
 #include "core/param/media_param_tb.h"
+#include "platform/sys/fresh_pages.h"
 #include "player/document/coming_slides.h"
 #include "player/render/quad_corners.h"
 
@@ -104,6 +105,13 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   // unless the show waits for files.
   bool WritesAhead();
 
+  // This many seconds of a slide's time before its change, the memory the follower's render
+  // targets will take at their first draw is written ahead and given back (sys::FreshPagesWriter),
+  // within what the read-ahead budget leaves (DS_DocResManager::ReadAheadLeft) and under the
+  // process's peak: the change's first frame then takes memory the system gave back a moment ago.
+  // Well within the seconds after which a virtual machine's host takes such memory back.
+  static constexpr double kFreshPagesAhead = 0.3;
+
   // The longest a slide change waits for the files of the slide that comes.
   static constexpr double kLongestHold = 10;
   // Whether the show waits for files now, drawing nothing, so that the last frame drawn stays on
@@ -189,10 +197,14 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   // first drawn frame past the change's frames (InChangeFrames) once the follower is made, or at
   // the next update when a frame is not drawn.
   bool giveBackDue_ = false;
+  // The memory for the follower's render targets was written ahead of this change.
+  bool freshPagesWritten_ = false;
+  void WriteFreshPagesForTheFollower();
   bool drewSinceUpdate_ = true;
   void GiveBackFreedMemory();
   // What the slides not made asked ahead, by slide.
   std::map<const void*, std::vector<std::shared_ptr<const void>>> askedAhead_;
+  sys::FreshPagesWriter freshPages_;
 };
 
 // Reads a Dword count, then that many slide records by class name. An entry whose class is not

@@ -89,7 +89,7 @@ TEST_F(SlidePictures, TheShowReadsAheadThePicturesThat128MiBHold) {
 // What is read ahead shares one budget: the pictures of the slides after the next take theirs in
 // the slides' order, and the models' .x data what they leave. A model on the last slide whose
 // pictures fill the budget waits unread, though its .x data is far smaller than one of them, and
-// is read once the budget holds its bytes too.
+// is read once the budget holds its bytes too; what both leave is what the budget has left.
 TEST_F(SlidePictures, ModelsReadAheadTakeWhatThePicturesLeave) {
   constexpr size_t kSlides = 8, kModelSlide = 4;
   constexpr int kSide = 64;
@@ -119,6 +119,12 @@ TEST_F(SlidePictures, ModelsReadAheadTakeWhatThePicturesLeave) {
     ASSERT_TRUE(document.Cache().WaitForMeshes());
     EXPECT_EQ(document.Cache().MeshesLeftOutAhead(), more == 0);
     EXPECT_EQ(document.ReadAheadFull(), more == 0);
+    if (more == 0) {
+      EXPECT_EQ(document.ReadAheadLeft(), 0u);
+    } else {
+      EXPECT_LT(document.ReadAheadLeft(), more) << "the model's .x data takes its share";
+      EXPECT_GT(document.ReadAheadLeft(), more / 2) << "and no more than it reads";
+    }
   }
 }
 
