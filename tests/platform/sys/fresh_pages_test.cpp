@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 
 #include <cstddef>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "one_processor.h"
 
@@ -88,12 +88,14 @@ TEST(FreshPagesWriter, NeverRaisesThePeakAndGivesItsMemoryBack) {
   constexpr size_t kBytes = 64 * kMiB;
   sys::FreshPagesWriter writer;
   EXPECT_LT(sys::FreshPagesWriter::RoomUnderThePeak(), kBytes / 8);
-  // A block written and given back leaves room under the peak for half of it.
-  {
-    std::vector<uint8_t> block(kBytes / 2);
-    for (size_t i = 0; i < block.size(); i += 4096)
-      block[i] = 1;
-  }
+  // A block written and given back leaves room under the peak for half of it (mapped here, as the
+  // sanitizers' allocator would keep a freed block).
+  void* block =
+      mmap(nullptr, kBytes / 2, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(block, MAP_FAILED);
+  for (size_t i = 0; i < kBytes / 2; i += 4096)
+    static_cast<volatile char*>(block)[i] = 1;
+  munmap(block, kBytes / 2);
   const size_t peak = StatusBytes("VmHWM"), resident = StatusBytes("VmRSS");
   ASSERT_GT(sys::FreshPagesWriter::RoomUnderThePeak(), kBytes / 4);
   ASSERT_TRUE(writer.Write(kBytes));
