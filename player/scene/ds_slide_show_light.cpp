@@ -404,7 +404,8 @@ void DS_SlideShow_Light::MakeComingSlides(const ComingSlides& coming) {
 }
 
 void DS_SlideShow_Light::MakeFollowerSome() {
-  if (followerMade_ || firstFrameDue_ || !currentSlide) return;
+  // Not in the change's frames, which the viewer watches for the show to move.
+  if (followerMade_ || firstFrameDue_ || changeFramesDue_ > 0 || !currentSlide) return;
   const ComingSlides coming = Coming();
   followerMade_ = true;
   if (coming.size() < kMadeSlides) return;

@@ -140,8 +140,8 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   ComingSlides ComingFrom(const DS_SlideContainer* showing, size_t next) const;
   // The first of `coming` is made, every slide past its first kMadeSlides lets its objects go.
   void MakeComingSlides(const ComingSlides& coming);
-  // Once the current slide's first frame has shown, each update makes the slide that follows it
-  // for kMakingStep seconds (DS_SlideContainer::StartSome), until it is made.
+  // Once the current slide's first kChangeFrames frames have shown, each update makes the slide
+  // that follows it for kMakingStep seconds (DS_SlideContainer::StartSome), until it is made.
   void MakeFollowerSome();
   // The slides of `coming` after those made that show within kAskAheadSeconds ask ahead; the
   // others let what they asked ahead go.

@@ -277,8 +277,8 @@ class PictureSlides : public SceneTest, public testing::WithParamInterface<HeldI
 
 // However many slides pass, a picture is read only when its slide comes, and only the pictures of
 // the slide that shows and of the one that follows hold memory, the latter's decoded ahead from
-// the frame after the slide's first, when that slide is made, also where a later slide shows a
-// picture an earlier one showed: each slide shows its own picture.
+// the first frame past the change's frames, when that slide is made, also where a later slide shows
+// a picture an earlier one showed: each slide shows its own picture.
 TEST_P(PictureSlides, ALongShowReadsAndHoldsThePicturesOfTwoSlides) {
   constexpr size_t kSlides = 8, kPictures = 5, kPictureBytes = 8 * 4 * 4;
   // Of the slides that follow, only the next one: none read further ahead.
@@ -288,14 +288,15 @@ TEST_P(PictureSlides, ALongShowReadsAndHoldsThePicturesOfTwoSlides) {
   EXPECT_LT(ProcessBytesRead() - before, kMiB) << "no picture's bytes before the first frame";
   EXPECT_EQ(Pictures().ResidentBytes(), 0u);
   size_t changes = 0;
-  int shown = -1;
+  int shown = -1, slideFrames = 0;
   for (double t = 0.0; t < 1.25 * kSlides; t += 0.05) {
     const uint32_t pixel = Frame(t);
     const bool firstFrame = CurrentIndex() != shown;
     if (firstFrame) ++changes;
+    slideFrames = firstFrame ? 0 : slideFrames + 1;
     shown = CurrentIndex();
     EXPECT_LE(Pictures().ResidentBytes(), 2 * kPictureBytes) << t;
-    if (!firstFrame) {
+    if (slideFrames >= DS_SlideShow_Light::kChangeFrames) {
       EXPECT_EQ(HeldBy(scene, (size_t(shown) + 1) % kSlides, kPictures), kPictureBytes) << t;
     }
     if (scene.FadeAlpha() == 0.0f) {

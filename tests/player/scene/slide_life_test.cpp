@@ -142,10 +142,10 @@ struct DeviceResetCount : ZKW_LosableObj {
 };
 
 // A slide is made while the slide before it shows, a few milliseconds a frame: the change into a
-// slide whose making is heavy draws its first frame with nothing of that making, and no frame
-// makes more than one object that takes longer than a step to make. The slide that shows keeps
-// its device objects meanwhile: they are made again (and their first writes cost the frame) only
-// when a slide starts.
+// slide whose making is heavy draws its first frames (the change's) with nothing of that making,
+// nor of the making of the slide that follows it, and no frame makes more than one object that
+// takes longer than a step to make. The slide that shows keeps its device objects meanwhile: they
+// are made again (and their first writes cost the frame) only when a slide starts.
 TEST_F(SlideLifeTest, ASlideIsMadeInStepsWhileTheSlideBeforeItShows) {
   ProbeSlide heavy;
   heavy.probes = 12;
@@ -153,14 +153,15 @@ TEST_F(SlideLifeTest, ASlideIsMadeInStepsWhileTheSlideBeforeItShows) {
   static_assert(ProbeDescription::kMakingSeconds > DS_SlideShow_Light::kMakingStep);
   DS_SlideShow_Light& scene = PlayProbes({{}, {}, heavy});
   const DeviceResetCount deviceObjects;
-  int shown = -1, mostInAFrame = 0;
+  int shown = -1, mostInAFrame = 0, slideFrames = 0;
   for (double t = 0.0; CurrentIndex() != 2 && t < 5; t += 0.05) {
     const int made = ProbeObject::made, resets = deviceObjects.resets;
     Frame(t);
     const int madeInTheFrame = ProbeObject::made - made;
-    if (CurrentIndex() != shown && shown >= 0) {
+    slideFrames = CurrentIndex() == shown ? slideFrames + 1 : 0;
+    if (shown >= 0 && slideFrames < DS_SlideShow_Light::kChangeFrames) {
       SCOPED_TRACE(CurrentIndex());
-      EXPECT_EQ(madeInTheFrame, 0) << "the change, and the new slide's first frame";
+      EXPECT_EQ(madeInTheFrame, 0) << "the change's frame " << slideFrames;
     } else if (shown >= 0) {
       EXPECT_EQ(deviceObjects.resets, resets) << "at " << t << ", " << madeInTheFrame << " made";
     }
@@ -379,8 +380,8 @@ TEST_F(SlideMemory, WhatASlideHeldGoesBackOnceTheFollowerIsMade) {
   EXPECT_LT(StatusMiB("VmRSS"), holding - kHeldMiB / 2) << "it went back with the follower made";
 }
 
-// A follower made at once, in the change's second frame, leaves the give-back to the first frame
-// past the change's frames (its first kChangeFrames, and those its fade hides almost whole).
+// A follower made at once, which waits for the change's frames (its first kChangeFrames, and those
+// its fade hides almost whole) to pass, leaves the give-back to the first frame past them too.
 TEST_F(SlideMemory, WhatASlideHeldGoesBackPastTheChangesFramesWhenTheFollowerIsQuick) {
   long holding = 0;
   double t = PlayUntilTheHeavySlideGoes(holding, ProbeSlide{});
@@ -393,11 +394,10 @@ TEST_F(SlideMemory, WhatASlideHeldGoesBackPastTheChangesFramesWhenTheFollowerIsQ
     Drawn(*scene_);
     if (!change) break;
     EXPECT_GT(StatusMiB("VmRSS"), holding - kHeldMiB / 2) << "given back in change frame " << frame;
-    if (frame == DS_SlideShow_Light::kChangeFrames) {
-      EXPECT_TRUE(follower.Started()) << "made in the change's frames";
-    }
+    EXPECT_FALSE(follower.Started()) << "made in change frame " << frame;
   }
   EXPECT_GT(frame, DS_SlideShow_Light::kChangeFrames);
+  EXPECT_TRUE(follower.Started()) << "made at once past the change's frames";
   EXPECT_LT(StatusMiB("VmRSS"), holding - kHeldMiB / 2) << "it went back past the change's frames";
 }
 
