@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/sys/background_work.h"
+#include "platform/sys/small_pages.h"
 
 namespace gfx::image {
 
@@ -56,7 +57,7 @@ std::vector<uint8_t> TakeLevelBuffer(size_t bytes) {
     }
   }
   buffer.clear();
-  buffer.reserve(bytes);
+  sys::ReserveBelowTheFrames(buffer, bytes);
   return buffer;
 }
 
@@ -107,7 +108,7 @@ size_t KeepWrittenBufferFor(size_t bytes) {
   // Written a step at a time, as a level is decoded, so that no frame waits for the whole.
   constexpr size_t kStep = size_t(1) << 20;
   std::vector<uint8_t> buffer;
-  buffer.reserve(bytes);
+  sys::ReserveBelowTheFrames(buffer, bytes);
   while (buffer.size() < bytes) {
     buffer.resize(std::min(buffer.size() + kStep, bytes));  // within its room: zeroes the step
     sys::YieldToFrames();
