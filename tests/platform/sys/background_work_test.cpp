@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "grid_mesh.h"
 #include "one_processor.h"
 #include "platform/ending/own_children.h"
 #include "platform/gfx/image/d3dx_texture.h"
@@ -127,18 +128,7 @@ TEST(BackgroundWork, YieldsToTheFramesOnTheirProcessor) {
   };
   // A mesh's normals, as the mesh reading thread makes them: a loop over 20,000 faces.
   const auto normals = [] {
-    constexpr uint32_t kAcross = 101;
-    gfx::Mesh mesh;
-    for (uint32_t y = 0; y < kAcross; ++y)
-      for (uint32_t x = 0; x < kAcross; ++x)
-        mesh.vertices.push_back({{float(x), float(y), float((x * y) % 7)}, {}, {}});
-    for (uint32_t y = 0; y + 1 < kAcross; ++y)
-      for (uint32_t x = 0; x + 1 < kAcross; ++x) {
-        const uint32_t v = y * kAcross + x;
-        mesh.indices.insert(mesh.indices.end(),
-                            {v, v + 1, v + kAcross, v + 1, v + kAcross + 1, v + kAcross});
-        mesh.attributes.insert(mesh.attributes.end(), {0, 0});
-      }
+    gfx::Mesh mesh = test_support::GridMesh(101);
     gfx::ComputeNormals(mesh);
     EXPECT_NE(mesh.vertices[0].normal.z, 0.0f);
   };
@@ -487,19 +477,7 @@ TEST(BackgroundWork, TheBlocksOfPicturesAndMeshesTakeSmallPagesBelowTheFrames) {
                              interlaced =
                                  gfx_image_test::LibPng(kWidth, rows, PNG_COLOR_TYPE_RGB, 8, true)
                                      .bytes;
-  // A grid mesh of 20,000 faces, as the mesh reading thread has it from its reader.
-  gfx::Mesh mesh;
-  constexpr uint32_t kAcross = 101;
-  for (uint32_t y = 0; y < kAcross; ++y)
-    for (uint32_t x = 0; x < kAcross; ++x)
-      mesh.vertices.push_back({{float(x), float(y), float((x * y) % 7)}, {}, {}});
-  for (uint32_t y = 0; y + 1 < kAcross; ++y)
-    for (uint32_t x = 0; x + 1 < kAcross; ++x) {
-      const uint32_t v = y * kAcross + x;
-      mesh.indices.insert(mesh.indices.end(),
-                          {v, v + 1, v + kAcross, v + 1, v + kAcross + 1, v + kAcross});
-      mesh.attributes.insert(mesh.attributes.end(), {0, 0});
-    }
+  const gfx::Mesh mesh = test_support::GridMesh(101);  // 20,000 faces
   const std::vector<uint8_t> reply = gfx::xfile::EncodeMesh(mesh);
   struct Case {
     const char* what;
