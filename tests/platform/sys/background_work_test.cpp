@@ -454,8 +454,9 @@ TEST(BackgroundWork, ALargeBlockBelowTheFramesTakesSmallPages) {
 }
 
 // Each large block the threads of pictures and meshes write first takes small pages below the
-// frames: the memory written for a texture's storage, a picture's levels, the rings of its rows and
-// of a PNG's inflated data, an interlaced PNG whole, a mesh's reply, its arrays and its summary.
+// frames: a picture's levels, the rings of its rows and of a PNG's inflated data, an interlaced PNG
+// whole, a mesh's reply, its arrays and its summary; not the memory written for a texture's
+// storage, of which the driver makes that storage.
 TEST(BackgroundWork, TheBlocksOfPicturesAndMeshesTakeSmallPagesBelowTheFrames) {
   using gfx_image_test::FileKind;
   constexpr int kWidth = 1024;
@@ -484,12 +485,13 @@ TEST(BackgroundWork, TheBlocksOfPicturesAndMeshesTakeSmallPagesBelowTheFrames) {
     std::function<void()> work;
     uint64_t blocks;
   } const cases[] = {
+      // The driver's storage of the texture is made of it: it keeps the start's pages.
       {"memory written for a texture's storage",
        [] {
          const gfx::image::LevelBufferReuse reuse;
          EXPECT_EQ(gfx::image::KeepWrittenBufferFor(size_t(8) << 20), size_t(8) << 20);
        },
-       1},
+       0},
       {"a JPEG's level and its rows' ring", decode(jpeg), 2},
       {"a PNG's level, its rows' ring and its inflated data's", decode(png), 3},
       {"an interlaced PNG's level, its rows' ring and the picture whole", decode(interlaced), 3},
