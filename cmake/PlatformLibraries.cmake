@@ -73,6 +73,7 @@ file(GLOB SCENE_X_READER_SOURCES CONFIGURE_DEPENDS
      "${PROJECT_SOURCE_DIR}/platform/math/*.cpp")
 list(APPEND SCENE_X_READER_SOURCES ${PROJECT_SOURCE_DIR}/platform/gfx/mesh/x_reply.cpp
      ${PROJECT_SOURCE_DIR}/platform/gfx/mesh/child_reply.cpp
+     ${PROJECT_SOURCE_DIR}/platform/sys/small_pages.cpp
      ${PROJECT_SOURCE_DIR}/platform/gfx/mesh/x_inflate.cpp
      ${PROJECT_SOURCE_DIR}/platform/ending/own_children.cpp
      ${PROJECT_SOURCE_DIR}/platform/ending/ended_threads.cpp

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/sys/background_work.h"
+#include "platform/sys/small_pages.h"
 
 namespace gfx {
 
@@ -153,7 +154,8 @@ std::shared_ptr<const TriangleSummary> TriangleSummary::Of(const DrawArea::Sourc
   }
 
   // Each triangle's cell, by its centre, and its facing there.
-  std::vector<uint32_t> facingOf(triangles);
+  std::vector<uint32_t> facingOf;
+  sys::ResizeBelowTheFrames(facingOf, triangles);
   for (uint32_t t = 0; t < triangles; ++t) {
     sys::YieldToFramesAtStep(t);
     (void)corners(t, c);
@@ -191,8 +193,8 @@ std::shared_ptr<const TriangleSummary> TriangleSummary::Of(const DrawArea::Sourc
     ++start[facingOf[t] + 1];
   for (size_t i = 0; i + 1 < start.size(); ++i)
     start[i + 1] += start[i];
-  summary->order_.resize(triangles);
-  summary->planes_.resize(triangles);
+  sys::ResizeBelowTheFrames(summary->order_, triangles);
+  sys::ResizeBelowTheFrames(summary->planes_, triangles);
   {
     std::vector<uint32_t> next(start.begin(), start.end() - 1);
     for (uint32_t t = 0; t < triangles; ++t)

@@ -6,6 +6,7 @@
 
 #include "platform/gfx/device.h"
 #include "platform/sys/background_work.h"
+#include "platform/sys/small_pages.h"
 #include "player/device/device_values.h"
 #include "player/resources/mesh_buffers.h"
 
@@ -14,10 +15,10 @@ MeshBytes MeshBytesOf(const gfx::Mesh& mesh, uint32_t stride) {
   out.vertexCount = mesh.VertexCount();
   out.faceCount = mesh.FaceCount();
   const std::vector<uint16_t> indices = mesh.Indices16();
-  out.indices.resize(indices.size() * sizeof(uint16_t));
+  sys::ResizeBelowTheFrames(out.indices, indices.size() * sizeof(uint16_t));
   if (!indices.empty()) std::memcpy(out.indices.data(), indices.data(), out.indices.size());
   if (!mesh.vertices.empty() && stride != 0 && stride <= kMaxStride) {
-    out.vertices.assign(size_t{out.vertexCount} * stride, 0);
+    sys::ResizeBelowTheFrames(out.vertices, size_t{out.vertexCount} * stride);
     const size_t each = std::min<size_t>(stride, sizeof(gfx::MeshVertex));
     for (uint32_t i = 0; i < out.vertexCount; ++i) {
       sys::YieldToFramesAtStep(i);

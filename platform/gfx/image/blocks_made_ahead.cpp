@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/sys/background_work.h"
+#include "platform/sys/small_pages.h"
 
 namespace gfx::image {
 
@@ -13,6 +14,13 @@ size_t SlotsFor(size_t words) {
                             BlocksMadeAhead::kFewestBlocks, BlocksMadeAhead::kMostBlocks);
 }
 
+// A ring of `words` zeroed, made before the thread that fills it starts.
+std::vector<uint32_t> ZeroedRing(size_t words) {
+  std::vector<uint32_t> ring;
+  sys::ResizeBelowTheFrames(ring, words);
+  return ring;
+}
+
 }  // namespace
 
 BlocksMadeAhead::BlocksMadeAhead(size_t words, size_t count, const Maker& make, const char* name)
@@ -20,7 +28,7 @@ BlocksMadeAhead::BlocksMadeAhead(size_t words, size_t count, const Maker& make, 
       words_(words),
       count_(count),
       slots_(SlotsFor(words)),
-      ring_(words_ * slots_),
+      ring_(ZeroedRing(words_ * slots_)),
       thread_([this, background = sys::InTheBackground(), name] { Make(background, name); }) {}
 
 BlocksMadeAhead::~BlocksMadeAhead() {

@@ -12,6 +12,7 @@
 #include "platform/gfx/image/picture_formats.h"
 #include "platform/gfx/image/png_inflated_ahead.h"
 #include "platform/gfx/image/png_limits.h"
+#include "platform/sys/small_pages.h"
 
 namespace gfx::image {
 
@@ -115,7 +116,7 @@ class PngRows final : public PictureRows {
   }
 
   bool ReadWhole() {
-    whole_.resize(size_t(info_.width) * info_.height);
+    sys::ResizeBelowTheFrames(whole_, size_t(info_.width) * info_.height);
     std::vector<png_bytep> rows(info_.height);
     for (uint32_t y = 0; y < info_.height; ++y)
       rows[y] = reinterpret_cast<png_bytep>(&whole_[size_t(y) * info_.width]);

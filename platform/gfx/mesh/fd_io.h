@@ -12,6 +12,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/sys/small_pages.h"
+
 // File descriptors of the .x loader and its reader program.
 namespace gfx::xfile {
 
@@ -98,6 +100,9 @@ inline ReadEnd ReadUntil(int fd, Clock::time_point deadline, size_t want,
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return ReadEnd::kBroken;
     if (n == 0) break;
+    // Grown as a vector grows, in small pages below the frames.
+    if (out->capacity() - out->size() < size_t(n))
+      sys::ReserveBelowTheFrames(*out, std::max(out->size() + size_t(n), 2 * out->capacity()));
     out->insert(out->end(), buffer, buffer + n);
   }
   return ReadEnd::kDone;

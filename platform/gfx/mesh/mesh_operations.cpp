@@ -6,16 +6,21 @@
 #include "platform/gfx/mesh/mesh.h"
 #include "platform/math/d3dx_math.h"
 #include "platform/sys/background_work.h"
+#include "platform/sys/small_pages.h"
 
 namespace gfx {
 
 std::vector<uint16_t> Mesh::Indices16() const {
   if (!Fits16BitIndices()) return {};
-  return std::vector<uint16_t>(indices.begin(), indices.end());
+  std::vector<uint16_t> narrow;
+  sys::ReserveBelowTheFrames(narrow, indices.size());
+  narrow.assign(indices.begin(), indices.end());
+  return narrow;
 }
 
 void ComputeNormals(Mesh& mesh) {
-  std::vector<D3DXVECTOR3> sums(mesh.vertices.size());
+  std::vector<D3DXVECTOR3> sums;
+  sys::ResizeBelowTheFrames(sums, mesh.vertices.size());
   const uint32_t count = uint32_t(mesh.vertices.size());
   for (size_t face = 0; face + 2 < mesh.indices.size(); face += 3) {
     sys::YieldToFramesAtStep(face / 3);
@@ -41,7 +46,8 @@ void ComputeNormals(Mesh& mesh) {
 
 void OptimizeInplace(Mesh& mesh, uint32_t flags) {
   const size_t faces = std::min(mesh.attributes.size(), mesh.indices.size() / 3);
-  std::vector<uint32_t> order(faces);
+  std::vector<uint32_t> order;
+  sys::ResizeBelowTheFrames(order, faces);
   std::iota(order.begin(), order.end(), 0u);
   if (flags & MeshOptimize::AttrSort)
     std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
@@ -50,12 +56,14 @@ void OptimizeInplace(Mesh& mesh, uint32_t flags) {
 
   // Vertices in the order the reordered faces first use them.
   const uint32_t none = UINT32_MAX;
-  std::vector<uint32_t> remap(mesh.vertices.size(), none);
+  std::vector<uint32_t> remap;
+  sys::ReserveBelowTheFrames(remap, mesh.vertices.size());
+  remap.assign(mesh.vertices.size(), none);
   std::vector<MeshVertex> vertices;
-  vertices.reserve(mesh.vertices.size());
+  sys::ReserveBelowTheFrames(vertices, mesh.vertices.size());
   std::vector<uint32_t> indices, attributes;
-  indices.reserve(faces * 3);
-  attributes.reserve(faces);
+  sys::ReserveBelowTheFrames(indices, faces * 3);
+  sys::ReserveBelowTheFrames(attributes, faces);
   for (size_t step = 0; step < order.size(); ++step) {
     sys::YieldToFramesAtStep(step);
     const uint32_t face = order[step];

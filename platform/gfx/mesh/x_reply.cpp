@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/sys/small_pages.h"
+
 namespace gfx::xfile {
 
 namespace {
@@ -53,16 +55,16 @@ bool DecodeMesh(std::span<const uint8_t> bytes, Mesh* out) {
   const uint64_t vertices = Word(bytes, 4), faces = Word(bytes, 8);
   if (bytes.size() != 12 + vertices * sizeof(MeshVertex) + faces * 16) return false;
   Mesh mesh;
-  mesh.vertices.resize(vertices);
+  sys::ResizeBelowTheFrames(mesh.vertices, vertices);
   std::memcpy(mesh.vertices.data(), bytes.data() + 12, vertices * sizeof(MeshVertex));
   size_t at = 12 + vertices * sizeof(MeshVertex);
-  mesh.indices.resize(faces * 3);
+  sys::ResizeBelowTheFrames(mesh.indices, faces * 3);
   for (uint32_t& i : mesh.indices) {
     i = Word(bytes, at);
     at += 4;
     if (i >= vertices) return false;
   }
-  mesh.attributes.resize(faces);
+  sys::ResizeBelowTheFrames(mesh.attributes, faces);
   for (uint32_t& a : mesh.attributes) {
     a = Word(bytes, at);
     at += 4;

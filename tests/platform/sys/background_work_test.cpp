@@ -7,11 +7,14 @@
 #include <pthread.h>
 #include <sched.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,15 +22,20 @@
 #include <utility>
 #include <vector>
 
+#include "grid_mesh.h"
 #include "one_processor.h"
 #include "platform/ending/own_children.h"
 #include "platform/gfx/image/d3dx_texture.h"
 #include "platform/gfx/image/level_buffers.h"
 #include "platform/gfx/image/rows_ahead.h"
+#include "platform/gfx/mesh/fd_io.h"
 #include "platform/gfx/mesh/mesh.h"
+#include "platform/gfx/mesh/x_reply.h"
+#include "platform/gfx/triangle_summary.h"
 #include "platform/gfx_image/library_pictures.h"
 #include "platform/gfx_image/picture_bytes.h"
 #include "platform/process_state.h"
+#include "platform/sys/small_pages.h"
 
 extern char** environ;
 
@@ -120,18 +128,7 @@ TEST(BackgroundWork, YieldsToTheFramesOnTheirProcessor) {
   };
   // A mesh's normals, as the mesh reading thread makes them: a loop over 20,000 faces.
   const auto normals = [] {
-    constexpr uint32_t kAcross = 101;
-    gfx::Mesh mesh;
-    for (uint32_t y = 0; y < kAcross; ++y)
-      for (uint32_t x = 0; x < kAcross; ++x)
-        mesh.vertices.push_back({{float(x), float(y), float((x * y) % 7)}, {}, {}});
-    for (uint32_t y = 0; y + 1 < kAcross; ++y)
-      for (uint32_t x = 0; x + 1 < kAcross; ++x) {
-        const uint32_t v = y * kAcross + x;
-        mesh.indices.insert(mesh.indices.end(),
-                            {v, v + 1, v + kAcross, v + 1, v + kAcross + 1, v + kAcross});
-        mesh.attributes.insert(mesh.attributes.end(), {0, 0});
-      }
+    gfx::Mesh mesh = test_support::GridMesh(101);
     gfx::ComputeNormals(mesh);
     EXPECT_NE(mesh.vertices[0].normal.z, 0.0f);
   };
@@ -379,6 +376,171 @@ TEST(BackgroundWork, WaitsForTheWholeOfASlidesFirstFrame) {
         EXPECT_EQ(drawn.has_value(), goesOn != GoesOn::kFrameEnds) << "the frame still drawn";
       }
     }).join();
+  }
+}
+
+// The flags of the mapping that holds `address`, as /proc/self/smaps states them ("nh": no large
+// pages); empty when no mapping holds it.
+std::string MappingFlagsAt(const void* address) {
+  std::ifstream smaps("/proc/self/smaps");
+  std::string line;
+  bool holds = false;
+  const auto at = uintptr_t(address);
+  while (std::getline(smaps, line)) {
+    unsigned long long first = 0, end = 0;
+    char dash = 0;
+    if (std::sscanf(line.c_str(), "%llx%c%llx", &first, &dash, &end) == 3 && dash == '-') {
+      holds = first <= at && at < end;
+    } else if (holds && line.starts_with("VmFlags:")) {
+      return line.substr(8) + " ";
+    }
+  }
+  return "";
+}
+
+bool SmallPagesOnly(const void* address) {
+  return MappingFlagsAt(address).find(" nh ") != std::string::npos;
+}
+
+// Where `work` runs: on a thread that gave way to the frames on their one processor, on a thread
+// that one started, or on a thread as urgent as the frames.
+enum class Runs { kBelowTheFrames, kStartedBelowThem, kAsUrgentAsTheFrames };
+
+void RunOn(Runs runs, const std::function<void()>& work) {
+  std::thread([&] {
+    ASSERT_TRUE(StayOnThisProcessor());
+    sys::RunThisThreadInTheBackground("test work");
+    if (runs != Runs::kAsUrgentAsTheFrames) sys::GiveWayToTheFrames();
+    if (runs == Runs::kStartedBelowThem) {
+      std::thread(work).join();
+    } else {
+      work();
+    }
+  }).join();
+}
+
+// A large block that a thread below the frames writes first takes 4 KiB pages in every page it
+// touches, its ends included: the kernel zeroes a large page in one fault that no signal cuts
+// short, and such a thread, beside busy programs, may wait seconds for one that an ending waits
+// for. A thread as urgent as the frames keeps the pages malloc asked for.
+TEST(BackgroundWork, ALargeBlockBelowTheFramesTakesSmallPages) {
+  ASSERT_GT(sys::NicenessBelowTheFrames(), getpriority(PRIO_PROCESS, id_t(getpid())))
+      << "the process runs at the lowest priority already";
+  struct Case {
+    const char* what;
+    Runs runs;
+    bool small;
+  } const cases[] = {
+      {"below the frames", Runs::kBelowTheFrames, true},
+      {"started below them", Runs::kStartedBelowThem, true},
+      {"as urgent as the frames", Runs::kAsUrgentAsTheFrames, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Of an odd size at an odd place, its ends sharing pages with other memory; past the largest
+    // block malloc takes from its heaps, so that each is a mapping of its own, not a range of a
+    // heap that an earlier case marked.
+    constexpr size_t kBytes = (size_t(40) << 20) + 3;
+    RunOn(c.runs, [&c] {
+      std::vector<uint8_t> block(1);
+      sys::ReserveBelowTheFrames(block, kBytes);
+      const uint8_t* data = block.data();
+      EXPECT_EQ(block.size(), 1u) << "its element moved along";
+      EXPECT_EQ(SmallPagesOnly(data), c.small);
+      EXPECT_EQ(SmallPagesOnly(data + kBytes - 1), c.small);
+      EXPECT_EQ(SmallPagesOnly(data + kBytes / 2), c.small);
+    });
+  }
+}
+
+// Each large block the threads of pictures and meshes write first takes small pages below the
+// frames: a picture's levels, the rings of its rows and of a PNG's inflated data, an interlaced PNG
+// whole, a mesh's reply, its arrays and its summary; not the memory written for a texture's
+// storage, of which the driver makes that storage.
+TEST(BackgroundWork, TheBlocksOfPicturesAndMeshesTakeSmallPagesBelowTheFrames) {
+  using gfx_image_test::FileKind;
+  constexpr int kWidth = 1024;
+  const int rows = int(gfx::image::kRowsAheadPixels / kWidth);
+  const auto encoded = [](FileKind kind, int height) {
+    return gfx_image_test::EncodePicture(
+        kind, kWidth, height, 3, gfx_image_test::Words(size_t(kWidth) * height, 0xFF336699));
+  };
+  const auto decode = [](const std::vector<uint8_t>& file) {
+    return [&file] {
+      const PreparedPicture prepared =
+          D3DXPreparePictureInMemory(file, D3DX_DEFAULT, D3DX_DEFAULT, 1, gfx::Format::Unknown,
+                                     D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, 4096, 4096);
+      EXPECT_EQ(prepared.levels.size(), 1u) << prepared.error;
+    };
+  };
+  const std::vector<uint8_t> jpeg = encoded(FileKind::Jpg, rows),
+                             png = encoded(FileKind::Png, rows),
+                             interlaced =
+                                 gfx_image_test::LibPng(kWidth, rows, PNG_COLOR_TYPE_RGB, 8, true)
+                                     .bytes;
+  const gfx::Mesh mesh = test_support::GridMesh(101);  // 20,000 faces
+  const std::vector<uint8_t> reply = gfx::xfile::EncodeMesh(mesh);
+  struct Case {
+    const char* what;
+    std::function<void()> work;
+    uint64_t blocks;
+  } const cases[] = {
+      // The driver's storage of the texture is made of it: it keeps the start's pages.
+      {"memory written for a texture's storage",
+       [] {
+         const gfx::image::LevelBufferReuse reuse;
+         EXPECT_EQ(gfx::image::KeepWrittenBufferFor(size_t(8) << 20), size_t(8) << 20);
+       },
+       0},
+      {"a JPEG's level and its rows' ring", decode(jpeg), 2},
+      {"a PNG's level, its rows' ring and its inflated data's", decode(png), 3},
+      {"an interlaced PNG's level, its rows' ring and the picture whole", decode(interlaced), 3},
+      {"a mesh's reply, grown from 64 KiB",
+       [&reply] {
+         int ends[2];
+         ASSERT_EQ(pipe(ends), 0);
+         std::thread writer([&] {
+           EXPECT_TRUE(gfx::xfile::WriteAll(ends[1], reply));
+           close(ends[1]);
+         });
+         std::vector<uint8_t> read;
+         EXPECT_TRUE(gfx::xfile::ReadAll(ends[0], &read));
+         writer.join();
+         close(ends[0]);
+         EXPECT_EQ(read, reply);
+       },
+       5},
+      {"a mesh's arrays decoded",
+       [&reply] {
+         gfx::Mesh decoded;
+         EXPECT_TRUE(gfx::xfile::DecodeMesh(reply, &decoded));
+       },
+       3},
+      {"a mesh's normals, its order, its 16-bit indices and its summary",
+       [&mesh] {
+         gfx::Mesh made = mesh;
+         gfx::ComputeNormals(made);
+         gfx::OptimizeInplace(made, gfx::MeshOptimize::AttrSort);
+         const std::vector<uint16_t> narrow = made.Indices16();
+         gfx::DrawArea::Source drawn;
+         drawn.vertices = {reinterpret_cast<const uint8_t*>(made.vertices.data()),
+                           made.vertices.size() * sizeof(gfx::MeshVertex)};
+         drawn.stride = sizeof(gfx::MeshVertex);
+         drawn.indices = {reinterpret_cast<const uint8_t*>(narrow.data()), narrow.size() * 2};
+         drawn.indexSize = sizeof(uint16_t);
+         EXPECT_NE(gfx::TriangleSummary::Of(drawn, made.FaceCount()), nullptr);
+       },
+       1 + 5 + 1 + 3},
+  };
+  for (const Case& c : cases) {
+    for (const Runs runs : {Runs::kBelowTheFrames, Runs::kAsUrgentAsTheFrames}) {
+      SCOPED_TRACE(std::string(c.what) +
+                   (runs == Runs::kBelowTheFrames ? ", below the frames" : ", as urgent"));
+      const sys::SmallPagesAsked before = sys::SmallPagesAskedSoFar();
+      RunOn(runs, c.work);
+      EXPECT_EQ(sys::SmallPagesAskedSoFar().blocks - before.blocks,
+                runs == Runs::kBelowTheFrames ? c.blocks : 0);
+    }
   }
 }
 

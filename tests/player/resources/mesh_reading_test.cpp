@@ -16,8 +16,10 @@
 #include <thread>
 #include <vector>
 
+#include "grid_mesh.h"
 #include "one_processor.h"
 #include "platform/sys/background_work.h"
+#include "platform/sys/small_pages.h"
 #include "player/document/asking_slide.h"
 
 namespace {
@@ -265,7 +267,8 @@ TEST(MeshReadingShares, TheEndEndsTheReadingInProgress) {
 
 // A mesh's reading runs as background work: what its thread does with the mesh read (its
 // normals, its order, its buffers' bytes) yields to the frames, and on the drawing thread's one
-// processor runs below them (its reader process inherits that).
+// processor runs below them (its reader process inherits that), its buffers' bytes, their 16-bit
+// indices and their summary in small pages.
 TEST(MeshReadingWork, RunsAsBackgroundWork) {
   const int frames = getpriority(PRIO_PROCESS, id_t(getpid()));
   for (const bool oneProcessor : {false, true}) {
@@ -278,12 +281,13 @@ TEST(MeshReadingWork, RunsAsBackgroundWork) {
     MeshReading reading;
     std::atomic<bool> inTheBackground = false;
     std::atomic<int> niceness = frames;
+    const uint64_t blocks = sys::SmallPagesAskedSoFar().blocks;
     const MeshRequest mesh = reading.Ask("m", 32, [&] {
       return MeshSource{"m", [] { return uint64_t(100); },
                         [&](ending::OwnChild&) -> std::optional<gfx::Mesh> {
                           inTheBackground = sys::InTheBackground();
                           niceness = getpriority(PRIO_PROCESS, id_t(gettid()));
-                          return gfx::Mesh{};
+                          return test_support::GridMesh(101);
                         }};
     });
     ASSERT_TRUE(reading.WaitForAll(kHangLimit));
@@ -291,6 +295,9 @@ TEST(MeshReadingWork, RunsAsBackgroundWork) {
     if (oneProcessor) {
       EXPECT_EQ(niceness, sys::NicenessBelowTheFrames());
     }
+    // The vertices' and indices' bytes, the 16-bit indices, the summary's facings, order and
+    // planes.
+    EXPECT_EQ(sys::SmallPagesAskedSoFar().blocks - blocks, niceness > frames ? 6u : 0u);
   }
 }
 
