@@ -189,6 +189,12 @@ uint64_t YieldsBesideAFrame(const std::function<void()>& work) {
   return sys::YieldsToFrames() - before;
 }
 
+// A picture of one colour, `width` x `height`, encoded as `kind`.
+std::vector<uint8_t> OneColourPicture(gfx_image_test::FileKind kind, int width, int height) {
+  return gfx_image_test::EncodePicture(kind, width, height, 3,
+                                       gfx_image_test::Words(size_t(width) * height, 0xFF336699));
+}
+
 // A picture of kRowsAheadPixels pixels or more is decoded on a second thread, ahead of the one
 // that makes its texture, and a PNG that is not interlaced is inflated on a third; a picture of a
 // row fewer is decoded on the one thread that asked for it.
@@ -197,8 +203,7 @@ TEST(BackgroundWork, APictureOfTheBoundsPixelsIsDecodedOnThreadsOfItsOwn) {
   constexpr int kWidth = 1024;
   const int rows = int(gfx::image::kRowsAheadPixels / kWidth);
   const auto encoded = [](FileKind kind, int height) {
-    return gfx_image_test::EncodePicture(
-        kind, kWidth, height, 3, gfx_image_test::Words(size_t(kWidth) * height, 0xFF336699));
+    return OneColourPicture(kind, kWidth, height);
   };
   struct Case {
     const char* what;
@@ -462,8 +467,7 @@ TEST(BackgroundWork, TheBlocksOfPicturesAndMeshesTakeSmallPagesBelowTheFrames) {
   constexpr int kWidth = 1024;
   const int rows = int(gfx::image::kRowsAheadPixels / kWidth);
   const auto encoded = [](FileKind kind, int height) {
-    return gfx_image_test::EncodePicture(
-        kind, kWidth, height, 3, gfx_image_test::Words(size_t(kWidth) * height, 0xFF336699));
+    return OneColourPicture(kind, kWidth, height);
   };
   const auto decode = [](const std::vector<uint8_t>& file) {
     return [&file] {
