@@ -28,8 +28,10 @@ struct SlideChange {
 // The changes of a show of `slides` slides that plays them in order from the first, its first
 // frame the first slide's. A frame is dark when its brightness is at most 2 % of the show's
 // median; a change is a run of dark frames, and its time between frames runs from the frame
-// before the run to the one after it. The last change is left out where its slide showed fewer
-// than three frames before the watch ended: its slide's own frame is not known.
+// before the run's first wholly black frame (the new slide's first) to the one after the run: a
+// fade-out frame that is dark but not black is still the slide before drawing at its own pace.
+// The last change is left out where its slide showed fewer than three frames before the watch
+// ended: its slide's own frame is not known.
 inline std::vector<SlideChange> SeeChanges(const std::vector<LitFrame>& frames, int slides) {
   std::vector<SlideChange> changes;
   if (frames.size() < 3 || slides < 2) return changes;
@@ -55,15 +57,18 @@ inline std::vector<SlideChange> SeeChanges(const std::vector<LitFrame>& frames, 
     const size_t end = std::min(last + 1, frames.size() - 1);
     SlideChange change;
     change.slide = int((k + 1) % size_t(slides));
-    for (size_t i = first; i <= end; ++i) {
+    size_t black = first;
+    while (black < last && frames[black].light != 0)
+      ++black;
+    if (frames[black].light != 0) black = first;
+    change.at = frames[black].at;
+    for (size_t i = black; i <= end; ++i) {
       const double gap = frames[i].at - frames[i - 1].at;
       if (gap > change.longest) {
         change.longest = gap;
         change.drawing = frames[i].drawing - frames[i - 1].drawing;
       }
-      if (frames[i].light == 0 && change.at == 0) change.at = frames[i].at;
     }
-    if (change.at == 0) change.at = frames[first].at;
     // The new slide's frames: from the one after the run to the next run.
     const size_t until = k + 1 < runs.size() ? runs[k + 1].first : frames.size();
     std::vector<double> gaps;
