@@ -61,6 +61,7 @@ bool FreshPagesWriter::Pays() {
 }
 
 bool FreshPagesWriter::Write(size_t bytes) {
+  asked_ = {asked_.times + 1, bytes};
   if (bytes == 0 || writing_.load(std::memory_order_acquire) || !Pays() || OnOneProcessor())
     return false;
   bytes = std::min(bytes, RoomUnderThePeak());

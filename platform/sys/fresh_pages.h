@@ -28,6 +28,13 @@ class FreshPagesWriter {
   bool Write(size_t bytes);
   // Returns once the writing begun last has given its memory back.
   void Wait();
+  // What it was asked to write so far, whether it wrote or not: the calls of Write, and the bytes
+  // of the last one.
+  struct Asked {
+    int times = 0;
+    size_t bytes = 0;
+  };
+  Asked LastAsked() const { return asked_; }
   // Whether malloc's large blocks take large pages: GLIBC_TUNABLES sets glibc.malloc.hugetlb=1.
   static bool Pays();
   // What lies between the process's resident size now and its peak so far: the most a writing
@@ -37,6 +44,7 @@ class FreshPagesWriter {
  private:
   std::thread thread_;
   std::atomic<bool> writing_{false};
+  Asked asked_;
 };
 
 }  // namespace sys

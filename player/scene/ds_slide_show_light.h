@@ -111,6 +111,8 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   // process's peak: the change's first frame then takes memory the system gave back a moment ago.
   // Well within the seconds after which a virtual machine's host takes such memory back.
   static constexpr double kFreshPagesAhead = 0.3;
+  // What the show asked to have written ahead of its changes so far.
+  sys::FreshPagesWriter::Asked FreshPagesAsked() const { return freshPages_.LastAsked(); }
 
   // The longest a slide change waits for the files of the slide that comes.
   static constexpr double kLongestHold = 10;

@@ -10,7 +10,9 @@
 #include "objects/sprites/generators/ds_firework.h"
 #include "objects/text3d/ds_butterfly_constructor.h"
 #include "particles/classic/control/particle_system_ctrl.h"
+#include "platform/gfx/device.h"
 #include "platform/gfx/image/level_buffers.h"
+#include "player/device/device_values.h"
 #include "player/document/zkw_losable_obj.h"
 #include "player/support/demo_inputs.h"
 #include "player/support/probe_object.h"
@@ -325,6 +327,48 @@ TEST_F(SlideLifeTest, EffectsOfASlideLetGoGiveBackTheirProgramsUntilItIsMadeAgai
   EXPECT_NE(CurrentIndex(), 0) << "made as the follower, ahead of its showing";
   EXPECT_EQ(ProbeOn(scene, 0).effect.Get(), effect) << "the document's one effect";
   EXPECT_TRUE(effect->ProgramsLinked());
+}
+
+// Once a slide change, in the first update within kFreshPagesAhead of it, the show asks for what
+// the render targets not drawn into yet will take (the follower's, made by then) to be written
+// ahead, within what the read-ahead budget leaves.
+TEST_F(SlideLifeTest, WhatTheFollowersTargetsTakeIsAskedForOnceJustBeforeTheChange) {
+  DS_SlideShow_Light& scene = PlayProbes({{}, {.value = ProbeDescription::kHoldsTarget}, {}});
+  constexpr double kStep = 0.02;
+  double t = 0;
+  Frame(t);
+  const auto left = [&] {
+    const DS_SlideContainer& slide = *scene.currentSlide;
+    return double(slide.fadeIn.Value() + slide.hold.Value() + slide.fadeOut.Value()) -
+           (t - scene.slideStart);
+  };
+  while (scene.FreshPagesAsked().times == 0 && t < 5) {
+    ASSERT_GT(left(), DS_SlideShow_Light::kFreshPagesAhead) << "asked too soon";
+    ASSERT_EQ(CurrentIndex(), 0);
+    scene.Update(t += kStep);
+    if (scene.FreshPagesAsked().times != 0) break;
+    CurrentDocument()->FinishFiles();
+    Drawn(scene);
+  }
+  ASSERT_EQ(scene.FreshPagesAsked().times, 1);
+  EXPECT_EQ(CurrentIndex(), 0);
+  EXPECT_LE(left(), DS_SlideShow_Light::kFreshPagesAhead);
+  ASSERT_TRUE(scene.slides[1]->Started());
+  const size_t asked = scene.FreshPagesAsked().bytes;
+  EXPECT_GE(asked, ProbeDescription::kTargetBytes) << "the follower's target";
+  EXPECT_EQ(asked,
+            std::min(CurrentDevice()->UnwrittenTargetBytes(), CurrentDocument()->ReadAheadLeft()));
+
+  while (CurrentIndex() == 0 && t < 5)
+    Frame(t += kStep);
+  ASSERT_EQ(CurrentIndex(), 1);
+  while (left() > DS_SlideShow_Light::kFreshPagesAhead + kStep)
+    Frame(t += kStep);
+  EXPECT_EQ(scene.FreshPagesAsked().times, 1) << "once a change";
+  while (scene.FreshPagesAsked().times == 1 && t < 10)
+    Frame(t += kStep);
+  EXPECT_EQ(scene.FreshPagesAsked().times, 2) << "again before the next change";
+  EXPECT_EQ(CurrentIndex(), 1);
 }
 
 class SlideMemory : public SlideLifeTest {

@@ -14,6 +14,7 @@
 #include "core/scene/ds_abobj.h"
 #include "player/document/asking_slide.h"
 #include "player/document/doc_res_manager.h"
+#include "player/render/render_target_set.h"
 #include "test_class_lists.h"
 
 namespace scene_test {
@@ -37,6 +38,11 @@ class ProbeDescription : public DS_ABObj_Constructor {
   // A stored value with which the probe's run-time object holds the document's blur glow effect,
   // as the objects that draw with an effect hold theirs.
   static constexpr int32_t kHoldsEffect = -1000005;
+  // A stored value with which the probe's run-time object holds a render target of kTargetBytes
+  // that nothing draws into.
+  static constexpr int32_t kHoldsTarget = -1000006;
+  static constexpr uint32_t kTargetSide = 512;
+  static constexpr size_t kTargetBytes = size_t(kTargetSide) * kTargetSide * 4;
 
   ProbeDescription() = default;
   ProbeDescription(const ProbeDescription&) = default;
@@ -101,6 +107,7 @@ class ProbeObject : public DS_ABObj {
   std::vector<bool> activations;
   std::vector<std::unique_ptr<std::array<char, 48>>> held;
   ComRef<gfx::Effect> effect;
+  ComRef<gfx::Texture> target;
   // The blocks left above what probes held, for the process's life.
   static inline std::vector<std::unique_ptr<char[]>> above;
   // The probes made so far in the process, and those that live.
@@ -131,6 +138,7 @@ inline std::unique_ptr<ZKW_RenderObj> ProbeDescription::CreateRuntimeObject() {
   if (value == kHoldsEffect)
     if (DS_DocResManager* document = CurrentDocument())
       object->effect = document->GetEffect(BuiltinEffect(kBlurGlowEffect));
+  if (value == kHoldsTarget) object->target = MakeRenderTarget(kTargetSide, kTargetSide);
   return object;
 }
 
