@@ -248,6 +248,9 @@ size_t ProjectPicture::WriteTaken(gfx::Texture& texture, size_t bytes) {
   if (rowsWritten_ == 0 && !texture.HasStorage()) {
     if (bytes != SIZE_MAX && gfx::image::KeptBufferComing(wholeBytes)) return 0;
     gfx::image::FreeKeptBufferFor(wholeBytes);
+  } else if (rowsWritten_ == 0) {
+    // The buffer kept for new storage would stay held beside the next picture decoded.
+    gfx::image::DropKeptBufferFor(wholeBytes);
   }
   bool written = false;
   if (texture.WritesRows()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 #include "platform/sys/background_work.h"
 #include "platform/sys/small_pages.h"
@@ -17,6 +18,8 @@ struct Kept {
   std::mutex mutex;
   int scopes = 0;
   int writing = 0;  // KeptBufferWriting marks that live
+  // The buffer being written is not to be kept (DropKeptBufferFor); for the marks that live.
+  bool dropWritten = false;
   std::vector<std::vector<uint8_t>> buffers;
 };
 
@@ -70,6 +73,26 @@ void ReleaseLevelBuffer(std::vector<uint8_t>&& buffer) {
     kept.buffers.push_back(std::move(released));
 }
 
+namespace {
+
+// Takes out of `kept` (locked) the buffer that best covers `bytes`: the smallest that covers them,
+// else the largest; an empty one when none is kept.
+std::vector<uint8_t> TakeBestKept(Kept& kept, size_t bytes) {
+  std::vector<uint8_t> best;
+  if (kept.buffers.empty()) return best;
+  const auto better = [bytes](const auto& a, const auto& b) {
+    const bool aCovers = a.capacity() >= bytes, bCovers = b.capacity() >= bytes;
+    if (aCovers != bCovers) return aCovers;
+    return aCovers ? a.capacity() < b.capacity() : a.capacity() > b.capacity();
+  };
+  const auto found = std::min_element(kept.buffers.begin(), kept.buffers.end(), better);
+  best.swap(*found);
+  kept.buffers.erase(found);
+  return best;
+}
+
+}  // namespace
+
 size_t FreeKeptBufferFor(size_t bytes) {
   // Smaller storage comes from the allocator's free lists, as smaller buffers do: a kept buffer
   // would be lost to the next decoding for nothing.
@@ -78,16 +101,19 @@ size_t FreeKeptBufferFor(size_t bytes) {
   {
     Kept& kept = TheKept();
     const std::lock_guard lock(kept.mutex);
-    if (kept.buffers.empty()) return 0;
-    // The smallest that covers `bytes`, else the largest.
-    const auto better = [bytes](const auto& a, const auto& b) {
-      const bool aCovers = a.capacity() >= bytes, bCovers = b.capacity() >= bytes;
-      if (aCovers != bCovers) return aCovers;
-      return aCovers ? a.capacity() < b.capacity() : a.capacity() > b.capacity();
-    };
-    const auto best = std::min_element(kept.buffers.begin(), kept.buffers.end(), better);
-    freed.swap(*best);
-    kept.buffers.erase(best);
+    freed = TakeBestKept(kept, bytes);
+  }
+  return freed.capacity();
+}
+
+size_t DropKeptBufferFor(size_t bytes) {
+  if (bytes < kSmallestKept) return 0;
+  std::vector<uint8_t> freed;
+  {
+    Kept& kept = TheKept();
+    const std::lock_guard lock(kept.mutex);
+    freed = TakeBestKept(kept, bytes);
+    if (freed.capacity() == 0 && kept.writing > 0) kept.dropWritten = true;
   }
   return freed.capacity();
 }
@@ -102,7 +128,7 @@ size_t KeepWrittenBufferFor(size_t bytes) {
   };
   {
     const std::lock_guard lock(kept.mutex);
-    if (!needed()) return 0;
+    if (kept.dropWritten || !needed()) return 0;
   }
   const KeptBufferWriting writing;
   // Written a step at a time, as a level is decoded, so that no frame waits for the whole. In the
@@ -116,8 +142,8 @@ size_t KeepWrittenBufferFor(size_t bytes) {
     sys::YieldToFrames();
   }
   const std::lock_guard lock(kept.mutex);
-  // Another thread may have kept one meanwhile.
-  if (!needed()) return 0;
+  // Another thread may have kept one meanwhile, or the storage it was for was not made.
+  if (std::exchange(kept.dropWritten, false) || !needed()) return 0;
   kept.buffers.push_back(std::move(buffer));
   return bytes;
 }
@@ -140,7 +166,7 @@ KeptBufferWriting::KeptBufferWriting() {
 KeptBufferWriting::~KeptBufferWriting() {
   Kept& kept = TheKept();
   const std::lock_guard lock(kept.mutex);
-  --kept.writing;
+  if (--kept.writing == 0) kept.dropWritten = false;
 }
 
 bool KeptBufferComing(size_t bytes) {

@@ -110,5 +110,36 @@ TEST(LevelBuffers, ALevelNoKeptBufferCoversLeavesAWrittenOne) {
   }
 }
 
+// Storage that a texture took from another is not made: the buffer kept for it is freed, or, while
+// one is being written for it, that one is not kept. Nothing of it lasts past the writing.
+TEST(LevelBuffers, StorageNotMadeLeavesNoBufferKeptForIt) {
+  struct Case {
+    const char* what;
+    std::initializer_list<size_t> kept;  // MiB
+    bool writing;                        // a buffer is being written meanwhile
+    size_t freed;                        // MiB
+  } const cases[] = {
+      {"one kept covers it", {2, 16}, false, 16},
+      {"one being written", {}, true, 0},
+      {"none kept or written", {}, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LevelBufferReuse reuse;
+    Keep(c.kept);
+    const size_t before = KeptBufferBytes();
+    {
+      std::optional<KeptBufferWriting> writing;
+      if (c.writing) writing.emplace();
+      EXPECT_EQ(DropKeptBufferFor(16 * kMiB), c.freed * kMiB);
+      if (c.writing) {
+        EXPECT_EQ(KeepWrittenBufferFor(16 * kMiB), 0u) << "the one being written is not kept";
+      }
+    }
+    EXPECT_EQ(KeptBufferBytes(), before - c.freed * kMiB);
+    EXPECT_EQ(KeepWrittenBufferFor(16 * kMiB), 16 * kMiB) << "later storage still has one kept";
+  }
+}
+
 }  // namespace
 }  // namespace gfx::image

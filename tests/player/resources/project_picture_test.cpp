@@ -248,7 +248,7 @@ TEST_F(ProjectPictureTest, TheDrawsOfAFrameWriteSixteenMebibytesOfPicturesAtMost
 
 // A picture written into new storage, which the driver clears, first frees a kept decoding buffer,
 // so that the storage is made of memory given back just now; one that takes the storage of a
-// picture given back leaves the kept buffers be.
+// picture given back frees it too: kept for storage that is not made, it would stay held unused.
 TEST_F(ProjectPictureTest, NewStorageIsMadeOfAKeptBufferFreedJustBefore) {
   // Pictures of 512 x 512 pixels: 1 MiB, the least storage a kept buffer is freed for. The
   // kept buffer of 4 MiB is too large for their decoding to take it; what is kept is checked
@@ -288,7 +288,7 @@ TEST_F(ProjectPictureTest, NewStorageIsMadeOfAKeptBufferFreedJustBefore) {
   keep();
   taker->Load(loader);
   loader.FinishAll();
-  write(*taker, 0, "no new storage made");
+  write(*taker, kKept, "no new storage made, nor a buffer kept for it");
   EXPECT_EQ(gfx_test::TexturePixels(made.texture.Get()).front(), 0xFF112233u);
 }
 
