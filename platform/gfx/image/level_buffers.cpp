@@ -75,25 +75,10 @@ void ReleaseLevelBuffer(std::vector<uint8_t>&& buffer) {
 
 namespace {
 
-// Takes out of `kept` (locked) the buffer that best covers `bytes`: the smallest that covers them,
-// else the largest; an empty one when none is kept.
-std::vector<uint8_t> TakeBestKept(Kept& kept, size_t bytes) {
-  std::vector<uint8_t> best;
-  if (kept.buffers.empty()) return best;
-  const auto better = [bytes](const auto& a, const auto& b) {
-    const bool aCovers = a.capacity() >= bytes, bCovers = b.capacity() >= bytes;
-    if (aCovers != bCovers) return aCovers;
-    return aCovers ? a.capacity() < b.capacity() : a.capacity() > b.capacity();
-  };
-  const auto found = std::min_element(kept.buffers.begin(), kept.buffers.end(), better);
-  best.swap(*found);
-  kept.buffers.erase(found);
-  return best;
-}
-
-}  // namespace
-
-size_t FreeKeptBufferFor(size_t bytes) {
+// Frees the kept buffer that best covers `bytes`: the smallest that covers them, else the
+// largest. With none kept and `orTheOneWritten`, the buffer being written is not kept. Answers the
+// bytes freed.
+size_t FreeBestKept(size_t bytes, bool orTheOneWritten) {
   // Smaller storage comes from the allocator's free lists, as smaller buffers do: a kept buffer
   // would be lost to the next decoding for nothing.
   if (bytes < kSmallestKept) return 0;
@@ -101,21 +86,30 @@ size_t FreeKeptBufferFor(size_t bytes) {
   {
     Kept& kept = TheKept();
     const std::lock_guard lock(kept.mutex);
-    freed = TakeBestKept(kept, bytes);
+    const auto better = [bytes](const auto& a, const auto& b) {
+      const bool aCovers = a.capacity() >= bytes, bCovers = b.capacity() >= bytes;
+      if (aCovers != bCovers) return aCovers;
+      return aCovers ? a.capacity() < b.capacity() : a.capacity() > b.capacity();
+    };
+    if (const auto best = std::min_element(kept.buffers.begin(), kept.buffers.end(), better);
+        best != kept.buffers.end()) {
+      freed.swap(*best);
+      kept.buffers.erase(best);
+    } else if (orTheOneWritten && kept.writing > 0) {
+      kept.dropWritten = true;
+    }
   }
   return freed.capacity();
 }
 
+}  // namespace
+
+size_t FreeKeptBufferFor(size_t bytes) {
+  return FreeBestKept(bytes, false);
+}
+
 size_t DropKeptBufferFor(size_t bytes) {
-  if (bytes < kSmallestKept) return 0;
-  std::vector<uint8_t> freed;
-  {
-    Kept& kept = TheKept();
-    const std::lock_guard lock(kept.mutex);
-    freed = TakeBestKept(kept, bytes);
-    if (freed.capacity() == 0 && kept.writing > 0) kept.dropWritten = true;
-  }
-  return freed.capacity();
+  return FreeBestKept(bytes, true);
 }
 
 size_t KeepWrittenBufferFor(size_t bytes) {
