@@ -46,7 +46,7 @@ size_t KeepWrittenBufferFor(size_t bytes);
 // The storage of `bytes` that a buffer was kept for (KeepWrittenBufferFor) is not made: its
 // texture took storage it had, or another's. Frees the kept buffer that best covers `bytes`, as
 // FreeKeptBufferFor; with none kept, the buffer being written now (KeptBufferComing) is not kept.
-// Otherwise that buffer stays held, unused, beside the one the next level is decoded into.
+// Left alone, that buffer would stay held, unused, beside the one the next level is decoded into.
 // Answers the bytes freed now (0: none).
 size_t DropKeptBufferFor(size_t bytes);
 // What the kept buffers hold together.
