@@ -18,12 +18,21 @@ struct LitFrame {
 };
 
 struct SlideChange {
-  int slide = 0;       // the slide that came, from 0, in the show's order
-  double at = 0;       // when its first frame showed
-  double longest = 0;  // the longest time between two frames about the change
-  double drawing = 0;  // the drawing thread's processor time in that time
-  double own = 0;      // the median time between the new slide's frames after the change
+  int slide = 0;          // the slide that came, from 0, in the show's order
+  double at = 0;          // when its first frame showed
+  double longest = 0;     // the longest time between two frames about the change
+  double drawing = 0;     // the drawing thread's processor time in that time
+  double own = 0;         // the median time between the new slide's frames after the change
+  double ownDrawing = 0;  // the median drawing thread's processor time of those frames
 };
+
+// The median of `values`, 0 for none; reorders them.
+inline double MedianOf(std::vector<double>& values) {
+  if (values.empty()) return 0;
+  std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2),
+                   values.end());
+  return values[values.size() / 2];
+}
 
 // The changes of a show of `slides` slides that plays them in order from the first, its first
 // frame the first slide's. A frame is dark when its brightness is at most 2 % of the show's
@@ -71,16 +80,23 @@ inline std::vector<SlideChange> SeeChanges(const std::vector<LitFrame>& frames, 
     }
     // The new slide's frames: from the one after the run to the next run.
     const size_t until = k + 1 < runs.size() ? runs[k + 1].first : frames.size();
-    std::vector<double> gaps;
-    for (size_t i = last + 2; i < until; ++i)
+    std::vector<double> gaps, drawings;
+    const auto add = [&](size_t i) {
       gaps.push_back(frames[i].at - frames[i - 1].at);
+      drawings.push_back(frames[i].drawing - frames[i - 1].drawing);
+    };
+    for (size_t i = last + 2; i < until; ++i)
+      add(i);
     if (k + 1 == runs.size() && gaps.size() < 2) break;
     // A slide of a frame or two: its frames after the run, up to the next change.
     for (size_t i = last + 1; gaps.empty() && i < until; ++i)
-      gaps.push_back(frames[i].at - frames[i - 1].at);
-    if (gaps.empty()) gaps.push_back(change.longest);
-    std::nth_element(gaps.begin(), gaps.begin() + std::ptrdiff_t(gaps.size() / 2), gaps.end());
-    change.own = gaps[gaps.size() / 2];
+      add(i);
+    if (gaps.empty()) {
+      gaps.push_back(change.longest);
+      drawings.push_back(change.drawing);
+    }
+    change.own = MedianOf(gaps);
+    change.ownDrawing = MedianOf(drawings);
     changes.push_back(change);
   }
   return changes;

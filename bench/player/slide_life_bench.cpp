@@ -22,7 +22,9 @@
 //   every slide has come; and the demo until its first 12 changes (with DISPLAY set to a screen
 //   of 1920 x 1080 it plays at that size). For each change, change<k>_<slide>_ms is the longest
 //   time between two frames about the change into that slide and own<k>_<slide>_ms the slide's
-//   own frame. Goals:
+//   own frame; drawing<k>_<slide>_ms the drawing thread's processor time in that longest time,
+//   and most_drawing_over_own_ms the most any change's exceeds the new slide's own frames' (the
+//   work that lands on the drawing thread at the change). Goals:
 //   on two processors no change longer than its slide's own frame + 100 ms; on one, no change
 //   longer than the --before player's on the same show (most_x_before).
 // first_ms is the time from the start of the process to its first swap, the median of --runs
@@ -383,15 +385,18 @@ void PlayChanges(benchmark::State& state, const MeasuredShow& show, int processo
       std::fprintf(stderr, "%s %d %s: %.3f %.3f %.1f\n", show.name.c_str(), processors,
                    before ? "before" : "main", f.at, f.drawing, f.light);
   std::vector<double> longest;
-  double overOwn = 0;
+  double overOwn = 0, drawingOverOwn = 0;
   for (size_t k = 0; k < changes.size(); ++k) {
     const SlideChange& c = changes[k];
     const std::string n = std::to_string(k + 1) + "_" + std::to_string(c.slide);
     state.counters["change" + n + "_ms"] = c.longest * 1e3;
     state.counters["own" + n + "_ms"] = c.own * 1e3;
+    state.counters["drawing" + n + "_ms"] = c.drawing * 1e3;
     longest.push_back(c.longest);
     overOwn = std::max(overOwn, c.longest - c.own);
+    drawingOverOwn = std::max(drawingOverOwn, c.drawing - c.ownDrawing);
   }
+  state.counters["most_drawing_over_own_ms"] = drawingOverOwn * 1e3;
   state.counters["changes"] = double(changes.size());
   state.counters["most_over_own_ms"] = overOwn * 1e3;
   state.counters["peak_MiB"] = double(play->peakKiB) / 1024;
