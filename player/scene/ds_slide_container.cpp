@@ -91,11 +91,20 @@ void DS_SlideContainer::ReadBody(DS_IOF_Archive& archive, uint32_t version) {
   if (version >= 2) ReadObjectList(archive, savedExtraObjects);
 }
 
-void PrepareSlideRenderer(DS_2D_Light& renderer) {
-  renderer.Prepare();
+namespace {
+
+// The view a slide's objects are made in: its whole picture.
+void ViewForMaking(DS_2D_Light& renderer) {
   QuadCorners unit;
   unit.SetRect(0.0f, 0.0f, 1.0f, 1.0f);
   renderer.SetViewQuad(unit);
+}
+
+}  // namespace
+
+void PrepareSlideRenderer(DS_2D_Light& renderer) {
+  renderer.Prepare();
+  ViewForMaking(renderer);
 }
 
 void ViewBackBuffer(DS_2D_Light& renderer) {
@@ -151,6 +160,11 @@ bool DS_SlideContainer::StartSome(double seconds) {
     if (DS_SafePtr<DS_2D_Light> r = renderer; r && !rendererPrepared_) {
       PrepareSlideRenderer(*r);
       rendererPrepared_ = true;
+    } else if (r) {
+      // Each step makes its objects in the slide's own view, as the first did: the slide that
+      // shows views its own between the steps, and what the objects fit to the picture (their
+      // targets' size) would be its picture's.
+      ViewForMaking(*r);
     }
     do {
       if (madeUpTo_ < savedObjects.size()) {

@@ -135,6 +135,39 @@ TEST_F(SlideLifeTest, TheSlideThatShowsAndTheOneAfterItAreMadeTheOthersGiveTheir
   EXPECT_EQ(ProbeObject::live, live);
 }
 
+// A slide made in steps while another shows makes each step's objects in its own view: what they
+// fit to the picture (their targets' size) is their own slide's picture, not the one of the slide
+// that shows, whose frames view it between the steps.
+TEST_F(SlideLifeTest, ObjectsMadeInStepsSeeTheirOwnSlidesPicture) {
+  const std::pair<const char16_t*, int> pictures[] = {
+      {u"p16.png", 16}, {u"p32.png", 32}, {u"p64.png", 64}};
+  ProjectBuilder project;
+  for (const auto& [name, width] : pictures) {
+    DS_SlideContainer& slide = project.AddSlide(0.25f, 0.5f, 0.25f);
+    ProjectBuilder::RendererOf(slide)->backgroundLink =
+        project.StorePicture(name, SolidPng(0xFFFFFFFF, width, 4));
+    // Each takes longer to make than a frame's step: one a step.
+    for (int i = 0; i < 4; ++i) {
+      auto probe = std::make_unique<ProbeDescription>();
+      probe->value = ProbeDescription::kSlowToMake;
+      slide.savedObjects.push_back(std::move(probe));
+    }
+  }
+  DS_SlideShow_Light& scene = Play(project.Write());
+  double t = 0.0;
+  for (Frame(t); CurrentIndex() != 1 && t < 5;)
+    Frame(t += 0.05);
+  ASSERT_EQ(CurrentIndex(), 1);
+  const DS_SlideContainer& third = *scene.slides[2];
+  int steps = 0;
+  for (; !third.Started() && t < 5; ++steps)
+    Frame(t += 0.05);
+  ASSERT_TRUE(third.Started());
+  EXPECT_GT(steps, 2) << "made in steps";
+  for (const auto& object : third.objects)
+    EXPECT_EQ(static_cast<const ProbeObject&>(*object).pictureWidth, 64.0f);
+}
+
 // Counts the device resets the document passes on to what holds device objects (a recording
 // object).
 struct DeviceResetCount : ZKW_LosableObj {

@@ -12,8 +12,10 @@
 #include "core/link/builtin_links.h"
 #include "core/registry/class_registries.h"
 #include "core/scene/ds_abobj.h"
+#include "core/startup/thread_slots.h"
 #include "player/document/asking_slide.h"
 #include "player/document/doc_res_manager.h"
+#include "player/render/render_context.h"
 #include "player/render/render_target_set.h"
 #include "test_class_lists.h"
 
@@ -114,6 +116,8 @@ class ProbeObject : public DS_ABObj {
   static inline int made = 0, live = 0;
   // Made as the made-th: tells a probe made again from the one before it.
   const int serial;
+  // The width of the picture in view as it was made, which objects fit their targets to.
+  float pictureWidth = -1;
 };
 
 inline std::unique_ptr<ZKW_RenderObj> ProbeDescription::CreateRuntimeObject() {
@@ -128,6 +132,8 @@ inline std::unique_ptr<ZKW_RenderObj> ProbeDescription::CreateRuntimeObject() {
     }
   }
   auto object = std::make_unique<ProbeObject>(std::make_unique<ProbeDescription>(*this));
+  if (const RenderContext* context = RenderContextTlsSlot::Get())
+    object->pictureWidth = context->pictureW;
   if (value == kHoldsMemory) {
     // 48 bytes and the allocator's 16 a block.
     object->held.resize(kHeldBytes / 64);
