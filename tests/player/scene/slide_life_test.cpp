@@ -147,6 +147,7 @@ TEST_F(SlideLifeTest, ObjectsMadeInStepsSeeTheirOwnSlidesPicture) {
     ProjectBuilder::RendererOf(slide)->backgroundLink =
         project.StorePicture(name, SolidPng(0xFFFFFFFF, width, 4));
     // Each takes longer to make than a frame's step: one a step.
+    static_assert(ProbeDescription::kMakingSeconds > DS_SlideShow_Light::kMakingStep);
     for (int i = 0; i < 4; ++i) {
       auto probe = std::make_unique<ProbeDescription>();
       probe->value = ProbeDescription::kSlowToMake;
