@@ -60,6 +60,8 @@ HResult Device::CreateOnWindow(SDL_Window* window, const PresentParameters& para
     device->Release();
     return hr;
   }
+  // Before the first frame, where the viewer waits for the show anyway.
+  device->MakeBackBufferMovesReady();
   *out = device;
   return kOk;
 }
@@ -230,6 +232,23 @@ HResult Device::CreateBackBuffer() {
   depthOnBackBuffer_ = false;
   ChooseBackBufferPlace();
   return kOk;
+}
+
+void Device::MakeBackBufferMovesReady() {
+  MakeCurrent();
+  const GLuint offscreen = cache_->Framebuffer(0, 0, backBuffer_->GlRenderbuffer(), 0);
+  if (!offscreen) return;
+  gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, offscreen);
+  gl_.BlitFramebuffer(0, 0, 1, 1, 0, 1, 1, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  const GLuint presented = cache_->Framebuffer(0, 0, backBuffer_->GlRenderbuffer(),
+                                               autoDepth_ ? autoDepth_->GlRenderbuffer() : 0);
+  if (presented) {
+    gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, presented);
+    gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl_.BlitFramebuffer(0, 0, 1, 1, 0, 1, 1, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  }
+  cache_->Invalidate();
 }
 
 void Device::ChooseBackBufferPlace() {

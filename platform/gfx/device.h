@@ -289,6 +289,11 @@ class Device final : public Unknown {
   // Whether the back buffer can be the window's own framebuffer this frame.
   void ChooseBackBufferPlace();
   void MoveBackBufferOffscreen();
+  // Blits a pixel out of the window into the back buffer and back, as MoveBackBufferOffscreen and
+  // Present do: the GL driver makes each blit's shader at its first use, tens of milliseconds,
+  // which would otherwise land in the first frame that draws with depth on the back buffer (a
+  // slide change, where the viewer watches for the show to move).
+  void MakeBackBufferMovesReady();
   // What a clear of the bound target costs the frame's draw budget, made or not: false when it
   // does not fit and is left out.
   bool ChargeClear(uint32_t rectCount, const Rect* rects, uint32_t flags);

@@ -1,6 +1,7 @@
 #include "platform/app/dxut.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <string>
 #include <vector>
@@ -54,6 +55,18 @@ void Move(double time, float elapsed, void*) {
 }
 void Render(gfx::Device*, double, float, void*) {
   logp->calls.push_back("render");
+}
+
+// A frame that clears depth on the back buffer when `*withDepth` is set, and draws nothing else.
+void ClearDepth(gfx::Device* device, double, float, void* withDepth) {
+  if (*static_cast<const bool*>(withDepth))
+    device->Clear(0, nullptr, gfx::ClearFlags::ZBuffer, 0, 1.0f, 0);
+}
+
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 class FrameworkTest : public ::testing::Test {
@@ -162,6 +175,33 @@ TEST_F(FrameworkTest, FullScreenOnTheDesktop) {
   EXPECT_EQ(log_.resetWidth, uint32_t(client.width));
   EXPECT_EQ(log_.resetHeight, uint32_t(client.height));
   EXPECT_FALSE(app::DXUTGetD3D9Device()->GetPresentParameters().windowed);
+}
+
+// The first frame with depth on the back buffer moves it out of the window, and its Present copies
+// it back: the GL driver's shaders for those copies are made with the device, before the first
+// frame, so that frame costs the drawing thread no more than a later one like it (without them,
+// some tens of milliseconds more).
+TEST_F(FrameworkTest, TheFirstFrameWithDepthOnTheBackBufferCostsNoMoreThanALaterOne) {
+  bool withDepth = false;
+  app::DXUTSetCallbackD3D9FrameRender(ClearDepth, &withDepth);
+  ASSERT_EQ(app::DXUTCreateDevice(true), gfx::kOk);
+  const gfx::Device* device = app::DXUTGetD3D9Device();
+  app::DXUTRender3DEnvironment();
+  const auto frameWithDepth = [&] {
+    withDepth = true;
+    const double start = ThreadSeconds();
+    app::DXUTRender3DEnvironment();
+    withDepth = false;
+    return ThreadSeconds() - start;
+  };
+  ASSERT_TRUE(device->BackBufferInWindow());
+  const double first = frameWithDepth();
+  EXPECT_FALSE(device->BackBufferInWindow());
+  app::DXUTRender3DEnvironment();  // still offscreen
+  app::DXUTRender3DEnvironment();  // in the window again
+  ASSERT_TRUE(device->BackBufferInWindow());
+  const double later = frameWithDepth();
+  EXPECT_LT(first, later + 0.010) << "the first took " << first << " s, a later one " << later;
 }
 
 TEST_F(FrameworkTest, RefusedOrUnpreparedCreationFails) {
