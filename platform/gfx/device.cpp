@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdio>
 #include <string>
@@ -18,6 +19,8 @@ namespace gfx {
 namespace {
 
 thread_local const Device* currentDevice = nullptr;
+// The devices made so far (Device::Number).
+std::atomic<uint64_t> madeDevices{0};
 
 // The largest vertex or index buffer the device makes.
 constexpr uint32_t kMaxBufferBytes = 1u << 30;
@@ -126,7 +129,7 @@ HResult Device::CreateHeadless(uint32_t width, uint32_t height, Device** out,
   return kOk;
 }
 
-Device::Device() = default;
+Device::Device() : number_(++madeDevices) {}
 
 HResult Device::Initialise(SDL_Window* window, SDL_GLContext context, bool ownsContext,
                            const PresentParameters& params) {

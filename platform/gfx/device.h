@@ -206,6 +206,9 @@ class Device final : public Unknown {
 
   // The frames presented so far: what counts by the frame counts a new one after each Present.
   uint64_t Presented() const { return presented_; }
+  // The device's place among those the process made, from 1: what keeps count for a device tells
+  // it from a later one by this, as a later one may be made where a released one was.
+  uint64_t Number() const { return number_; }
   // The fences on the drawing sent to the driver that no wait has passed yet (WorkInFlight).
   size_t FencesInFlight() const { return inFlight_.Fences(); }
 
@@ -351,6 +354,7 @@ class Device final : public Unknown {
   bool logEnabled_ = false;
   std::vector<FrameLogEntry> log_, lastLog_;
   uint64_t presented_ = 0;
+  const uint64_t number_;
   // Buffers of lower stamps were last written before the frame began (BufferStorage::Stamp).
   uint64_t frameStartStamp_ = 0;
   FrameLogObserver logObserver_;

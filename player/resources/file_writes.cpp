@@ -9,7 +9,7 @@
 namespace {
 
 struct FrameWrites {
-  const gfx::Device* device = nullptr;
+  uint64_t device = 0;  // its Number, 0 for none
   uint64_t presented = 0;
   size_t written = 0;
 };
@@ -23,8 +23,9 @@ FrameWrites& Writes() {
 FrameWrites& Current() {
   FrameWrites& writes = Writes();
   const gfx::Device* device = CurrentDevice();
+  const uint64_t number = device != nullptr ? device->Number() : 0;
   const uint64_t presented = device != nullptr ? device->Presented() : 0;
-  if (writes.device != device || writes.presented != presented) writes = {device, presented, 0};
+  if (writes.device != number || writes.presented != presented) writes = {number, presented, 0};
   return writes;
 }
 

@@ -246,6 +246,27 @@ TEST_F(ProjectPictureTest, TheDrawsOfAFrameWriteSixteenMebibytesOfPicturesAtMost
   EXPECT_EQ(texels.back(), colour);
 }
 
+// What a frame has written counts for its device only: a device made after one released, also
+// where the released one was (devices are made until one is, 64 at most), starts with a whole
+// frame.
+TEST_F(ProjectPictureTest, ANewDeviceStartsWithAWholeFrameToWrite) {
+  constexpr size_t kWritten = size_t(1) << 20;
+  std::vector<const gfx::Device*> places;
+  bool madeWhereOneWas = false;
+  for (int made = 1; made <= 64 && !madeWhereOneWas; ++made) {
+    FileWrites::Take(kWritten);
+    ASSERT_EQ(FileWrites::Left(), FileWrites::kAFrame - kWritten);
+    places.push_back(device_.Get());
+    GetDeviceValues().device = nullptr;
+    device_.Reset();
+    ASSERT_EQ(gfx::Device::CreateHeadless(16, 16, device_.Put()), gfx::kOk);
+    GetDeviceValues().device = device_.Get();
+    madeWhereOneWas = std::count(places.begin(), places.end(), device_.Get()) > 0;
+    ASSERT_EQ(FileWrites::Left(), FileWrites::kAFrame)
+        << "device " << made << (madeWhereOneWas ? ", made where a released one was" : "");
+  }
+}
+
 // A picture written into new storage, which the driver clears, first frees a kept decoding buffer,
 // so that the storage is made of memory given back just now; one that takes the storage of a
 // picture given back frees it too: kept for storage that is not made, it would stay held unused.
