@@ -252,6 +252,9 @@ void Device::MakeBackBufferMovesReady() {
     gl_.BlitFramebuffer(0, 0, 1, 1, 0, 1, 1, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   }
   cache_->Invalidate();
+  // A blit the driver refused is no error of the calls after it.
+  while (gl_.GetError() != GL_NO_ERROR) {
+  }
 }
 
 void Device::ChooseBackBufferPlace() {
