@@ -101,3 +101,28 @@ inline std::vector<SlideChange> SeeChanges(const std::vector<LitFrame>& frames, 
   }
   return changes;
 }
+
+// The changes of several plays of one show, each figure of the k-th change the median of the
+// plays that saw it: a single play's slide change swings by tens of milliseconds with what the
+// system does beside it. The changes run as far as the play that saw the most.
+inline std::vector<SlideChange> MedianChanges(const std::vector<std::vector<SlideChange>>& plays) {
+  std::vector<SlideChange> changes;
+  for (size_t k = 0;; ++k) {
+    std::vector<double> longest, drawing, own, ownDrawing;
+    SlideChange change;
+    for (const std::vector<SlideChange>& play : plays) {
+      if (k >= play.size()) continue;
+      if (longest.empty()) change = play[k];
+      longest.push_back(play[k].longest);
+      drawing.push_back(play[k].drawing);
+      own.push_back(play[k].own);
+      ownDrawing.push_back(play[k].ownDrawing);
+    }
+    if (longest.empty()) return changes;
+    change.longest = MedianOf(longest);
+    change.drawing = MedianOf(drawing);
+    change.own = MedianOf(own);
+    change.ownDrawing = MedianOf(ownDrawing);
+    changes.push_back(change);
+  }
+}

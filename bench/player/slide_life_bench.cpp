@@ -20,13 +20,13 @@
 // - changes/<show>/<n> cores: three-slide ordinary shows (MakeOrdinaryShow, two seeds, the
 //   heavy slide first, in the middle and last), each played on one and on two processors until
 //   every slide has come; and the demo until its first 12 changes (with DISPLAY set to a screen
-//   of 1920 x 1080 it plays at that size). For each change, change<k>_<slide>_ms is the longest
-//   time between two frames about the change into that slide and own<k>_<slide>_ms the slide's
-//   own frame; drawing<k>_<slide>_ms the drawing thread's processor time in that longest time,
-//   and most_drawing_over_own_ms the most any change's exceeds the new slide's own frames' (the
-//   work that lands on the drawing thread at the change). Goals:
-//   on two processors no change longer than its slide's own frame + 100 ms; on one, no change
-//   longer than the --before player's on the same show (most_x_before).
+//   of 1920 x 1080 it plays at that size), each --runs times. For each change, the median over
+//   the runs: change<k>_<slide>_ms is the longest time between two frames about the change into
+//   that slide and own<k>_<slide>_ms the slide's own frame; drawing<k>_<slide>_ms the drawing
+//   thread's processor time in that longest time, and most_drawing_over_own_ms the most any
+//   change's exceeds the new slide's own frames' (the work that lands on the drawing thread at the
+//   change). Goals: on two processors no change longer than its slide's own frame + 100 ms; on one,
+//   no change longer than the --before player's on the same show (most_x_before).
 // first_ms is the time from the start of the process to its first swap, the median of --runs
 // runs; peak_MiB the peak resident size over them (the first plays for --play_seconds). A project
 // that misses a goal with the player built here is labelled with it, stderr names it at the end
@@ -363,27 +363,35 @@ MeasuredShow WriteOrdinaryShow(uint32_t seed, size_t heavy) {
 // Each change's longest time between frames, by the show, the processors and the change's place.
 std::map<std::string, std::vector<double>> beforeChanges;
 
-// Plays a show and reports each change: into_<n>_ms, the longest time between frames about the
-// change into slide n (n from 0, the show's first changes), own_<n>_ms the new slide's own frame.
-// Goals for the player built here: on two processors each change within its slide's own frame and
-// kChangeGoalSeconds; on one, no change longer than the --before player's.
+// Plays a show --runs times and reports each change's medians: change<k>_<n>_ms, the longest time
+// between frames about the k-th change, into slide n (from 0), own<k>_<n>_ms the new slide's own
+// frame. Goals for the player built here: on two processors each change within its
+// slide's own frame and kChangeGoalSeconds; on one, no change longer than the --before player's.
 void PlayChanges(benchmark::State& state, const MeasuredShow& show, int processors, bool before) {
   const std::string key = show.name + "/" + std::to_string(processors);
-  std::optional<ShowPlay> play;
+  std::vector<std::vector<SlideChange>> plays;
+  long peakKiB = 0;
   for (auto _ : state) {
-    play = PlayShow(before ? beforeProgram : playerProgram, show.project, processors, show.slides,
-                    show.changes, show.seconds);
-    if (!play) {
-      state.SkipWithError("the player showed no frame");
-      return;
+    double played = 0;
+    for (int r = 0; r < runs; ++r) {
+      const std::optional<ShowPlay> play =
+          PlayShow(before ? beforeProgram : playerProgram, show.project, processors, show.slides,
+                   show.changes, show.seconds);
+      if (!play) {
+        state.SkipWithError("the player showed no frame");
+        return;
+      }
+      played += play->frames.back().at - play->frames.front().at;
+      peakKiB = std::max(peakKiB, play->peakKiB);
+      plays.push_back(SeeChanges(play->frames, show.slides));
+      if (std::getenv("DUMP_FRAMES") != nullptr)
+        for (const LitFrame& f : play->frames)
+          std::fprintf(stderr, "%s %d %s %d: %.3f %.3f %.1f\n", show.name.c_str(), processors,
+                       before ? "before" : "main", r, f.at, f.drawing, f.light);
     }
-    state.SetIterationTime(play->frames.back().at - play->frames.front().at);
+    state.SetIterationTime(played);
   }
-  const std::vector<SlideChange> changes = SeeChanges(play->frames, show.slides);
-  if (std::getenv("DUMP_FRAMES") != nullptr)
-    for (const LitFrame& f : play->frames)
-      std::fprintf(stderr, "%s %d %s: %.3f %.3f %.1f\n", show.name.c_str(), processors,
-                   before ? "before" : "main", f.at, f.drawing, f.light);
+  const std::vector<SlideChange> changes = MedianChanges(plays);
   std::vector<double> longest;
   double overOwn = 0, drawingOverOwn = 0;
   for (size_t k = 0; k < changes.size(); ++k) {
@@ -399,13 +407,14 @@ void PlayChanges(benchmark::State& state, const MeasuredShow& show, int processo
   state.counters["most_drawing_over_own_ms"] = drawingOverOwn * 1e3;
   state.counters["changes"] = double(changes.size());
   state.counters["most_over_own_ms"] = overOwn * 1e3;
-  state.counters["peak_MiB"] = double(play->peakKiB) / 1024;
+  state.counters["peak_MiB"] = double(peakKiB) / 1024;
   if (before) {
     beforeChanges[key] = longest;
     return;
   }
   std::string missed;
-  if (changes.size() < show.changes) missed += " changes seen";
+  for (const std::vector<SlideChange>& play : plays)
+    if (play.size() < show.changes) missed = " changes seen";
   if (processors >= 2 && overOwn > kChangeGoalSeconds) missed += " change past its own frame";
   if (const auto was = beforeChanges.find(key); processors == 1 && was != beforeChanges.end()) {
     double most = 0;
