@@ -1,11 +1,11 @@
 #include "platform/app/dxut.h"
 
 #include <gtest/gtest.h>
-#include <time.h>
 
 #include <string>
 #include <vector>
 
+#include "bench/process_time.h"
 #include "platform/app/window.h"
 #include "platform/headless_sdl.h"
 
@@ -61,12 +61,6 @@ void Render(gfx::Device*, double, float, void*) {
 void ClearDepth(gfx::Device* device, double, float, void* withDepth) {
   if (*static_cast<const bool*>(withDepth))
     device->Clear(0, nullptr, gfx::ClearFlags::ZBuffer, 0, 1.0f, 0);
-}
-
-double ThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 class FrameworkTest : public ::testing::Test {
