@@ -385,8 +385,9 @@ void DS_SlideShow_Light::MakeComingSlides(const ComingSlides& coming) {
                        [slide](const ComingSlide& each) { return each.slide == slide; });
   };
   // The others go first, so that what they held is free for the ones made, and goes back to the
-  // system.
+  // system where it is much.
   bool released = false;
+  const size_t freeBefore = FreeHeapBytes();
   for (const auto& slide : slides) {
     if (!slide || needed(slide.Get())) continue;
     released = released || slide->Started();
@@ -395,7 +396,9 @@ void DS_SlideShow_Light::MakeComingSlides(const ComingSlides& coming) {
   if (released) {
     // The effects only they used give back their programs too.
     if (DS_DocResManager* document = CurrentDocument()) document->DropUnusedEffectPrograms();
-    giveBackDue_ = true;
+    const size_t freeAfter = FreeHeapBytes();
+    const size_t freed = freeAfter > freeBefore ? freeAfter - freeBefore : 0;
+    giveBackDue_ = giveBackDue_ || freed >= kGiveBackFrom;
   }
   // The slide that shows is made now; the one that follows it is made in steps once this one's
   // first frame has shown (MakeFollowerSome).

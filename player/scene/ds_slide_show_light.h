@@ -38,9 +38,9 @@ class RenderContext;
 //
 // Only the slide that shows and the one that follows it are made (DS_SlideContainer::Start);
 // each slide change makes the new follower and lets every other slide go (Release), so that
-// what the objects hold follows the show, not its length; what a slide let go goes back to the
-// system once the new follower is made (GiveBackFreedMemory). A jump makes its slide at once, and
-// shows it as a slide change does.
+// what the objects hold follows the show, not its length; what slides let go goes back to the
+// system once the new follower is made, where it is much (GiveBackFreedMemory). A jump makes its
+// slide at once, and shows it as a slide change does.
 class DS_SlideShow_Light : public DS_IOF_Item {
  public:
   static constexpr uint32_t kVersion = 2;
@@ -113,6 +113,12 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   static constexpr double kFreshPagesAhead = 0.3;
   // What the show asked to have written ahead of its changes so far.
   sys::FreshPagesWriter::Asked FreshPagesAsked() const { return freshPages_.LastAsked(); }
+
+  // What the slides a change lets go must free in the heap for it to go back to the system
+  // (GiveBackFreedMemory). An ordinary slide frees tens of megabytes there, which the slides that
+  // come take again: given back, it was faulted in again in 4 KiB pages, and the change back into
+  // a light slide took 15-20 ms longer.
+  static constexpr size_t kGiveBackFrom = size_t(128) << 20;
 
   // The longest a slide change waits for the files of the slide that comes.
   static constexpr double kLongestHold = 10;
@@ -192,12 +198,12 @@ class DS_SlideShow_Light : public DS_IOF_Item {
   bool fadingOut_ = false;
   // The slide that follows the current one is made (MakeFollowerSome).
   bool followerMade_ = false;
-  // A slide was let go and the heap's free pages are still to go back to the system
-  // (ReturnFreedMemoryToTheSystem). Not in the change's frames: the follower made after them takes
-  // much of that memory again, which would be faulted in afresh (in 4 KiB pages where large pages
-  // were split), and the walk through the heap costs a frame 5-25 ms. So it goes at the end of the
-  // first drawn frame past the change's frames (InChangeFrames) once the follower is made, or at
-  // the next update when a frame is not drawn.
+  // Slides were let go that freed kGiveBackFrom or more in the heap, and its free pages are still
+  // to go back to the system (ReturnFreedMemoryToTheSystem). Not in the change's frames: the
+  // follower made after them takes much of that memory again, which would be faulted in afresh (in
+  // 4 KiB pages where large pages were split), and the walk through the heap costs a frame 5-25 ms.
+  // So it goes at the end of the first drawn frame past the change's frames (InChangeFrames) once
+  // the follower is made, or at the next update when a frame is not drawn.
   bool giveBackDue_ = false;
   // The memory for the follower's render targets was written ahead of this change.
   bool freshPagesWritten_ = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 // Makes memory blocks of a few megabytes and more (pictures, texture levels, render targets,
 // which the GL driver keeps in process memory, read-backs) come from the system and go back to
 // it when freed. By default glibc raises its threshold for that after the first such free, and
@@ -15,3 +17,8 @@ void ReturnLargeBlocksToTheSystem();
 // show that went through a heavy slide would hold its memory to the end. It takes a few
 // milliseconds, a walk through the free blocks.
 void ReturnFreedMemoryToTheSystem();
+
+// The bytes in the heap's free blocks, in every arena: what ReturnFreedMemoryToTheSystem walks.
+// Blocks already given back count too, so only a rise says that something was freed. 0 where the
+// heap is not glibc's (under AddressSanitizer).
+size_t FreeHeapBytes();

@@ -408,23 +408,28 @@ TEST_F(SlideLifeTest, WhatTheFollowersTargetsTakeIsAskedForOnceJustBeforeTheChan
 class SlideMemory : public SlideLifeTest {
  protected:
   static constexpr long kHeldMiB = long(ProbeDescription::kHeldBytes >> 20);
+  static constexpr long kLittleHeldMiB = long(ProbeDescription::kLittleHeldBytes >> 20);
+  static_assert(ProbeDescription::kHeldBytes > DS_SlideShow_Light::kGiveBackFrom * 3 / 2 &&
+                ProbeDescription::kLittleHeldBytes < DS_SlideShow_Light::kGiveBackFrom / 2);
 
-  // Slide 0 holds kHeldMiB; slide 2 is the follower made after the change into slide 1, by
-  // default in a few frames (one slow probe a frame). Frames every 0.05 s until the update that
-  // changes into slide 1 and lets slide 0 go, which is not drawn. Answers its time; `holding` is
-  // the resident size while slide 0 showed.
+  // Slide 0 holds kHeldMiB (kLittleHeldMiB with `holds` kHoldsLittleMemory); slide 2 is the
+  // follower made after the change into slide 1, by default in a few frames (one slow probe a
+  // frame). Frames every 0.05 s until the update that changes into slide 1 and lets slide 0 go,
+  // which is not drawn. Answers its time; `holding` is the resident size while slide 0 showed.
   static constexpr ProbeSlide kSlowFollower{.probes = 3, .value = ProbeDescription::kSlowToMake};
-  double PlayUntilTheHeavySlideGoes(long& holding, ProbeSlide follower = kSlowFollower) {
+  double PlayUntilTheHeavySlideGoes(long& holding, ProbeSlide follower = kSlowFollower,
+                                    int32_t holds = ProbeDescription::kHoldsMemory) {
     DS_SlideShow_Light& scene = PlayProbes({{}, {}, follower});
     auto probe = std::make_unique<ProbeDescription>();
-    probe->value = ProbeDescription::kHoldsMemory;
+    probe->value = holds;
     scene.slides[0]->Release();
     scene.slides[0]->savedObjects.push_back(std::move(probe));
     const long before = StatusMiB("VmRSS");
     Frame(0.1);
     EXPECT_EQ(CurrentIndex(), 0);
     holding = StatusMiB("VmRSS");
-    EXPECT_GT(holding, before + kHeldMiB / 2) << "the slide holds its probe's memory";
+    const long held = holds == ProbeDescription::kHoldsMemory ? kHeldMiB : kLittleHeldMiB;
+    EXPECT_GT(holding, before + held / 2) << "the slide holds its probe's memory";
     double t = 0.15;
     for (; t < 5; t += 0.05) {
       scene.Update(t);
@@ -487,6 +492,21 @@ TEST_F(SlideMemory, WhatASlideHeldGoesBackAtTheNextUpdateWhenTheChangeIsNotDrawn
   EXPECT_GT(StatusMiB("VmRSS"), holding - kHeldMiB / 2) << "given back in the change's update";
   scene_->Update(t + 0.05);
   EXPECT_LT(StatusMiB("VmRSS"), holding - kHeldMiB / 2) << "it went back at the next update";
+}
+
+// What a light slide freed stays with the heap: the slides that come take it again, and faulting
+// it back in page by page cost the next change more than giving it back saved.
+TEST_F(SlideMemory, WhatALightSlideHeldStaysForTheSlidesThatCome) {
+  long holding = 0;
+  double t =
+      PlayUntilTheHeavySlideGoes(holding, kSlowFollower, ProbeDescription::kHoldsLittleMemory);
+  const DS_SlideContainer& follower = *scene_->slides[2];
+  for (int frame = 0; frame < 10 || (!follower.Started() && t < 5); ++frame) {
+    CurrentDocument()->FinishFiles();
+    Frame(t += 0.05);
+  }
+  ASSERT_TRUE(follower.Started());
+  EXPECT_GT(StatusMiB("VmRSS"), holding - kLittleHeldMiB / 2) << "given back";
 }
 
 // What the show holds by its own counts: its slide's copies, its pictures, its kept decoding

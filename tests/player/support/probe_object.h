@@ -29,10 +29,13 @@ class ProbeDescription : public DS_ABObj_Constructor {
   // record is read, or when its run-time object is made.
   static constexpr int32_t kOutOfMemoryOnRead = -1000001;
   static constexpr int32_t kOutOfMemoryOnStart = -1000002;
-  // A stored value with which the probe's run-time object holds kHeldBytes in blocks of 64 bytes,
-  // below one block that outlives it (as the objects made after a slide's keep the heap's top).
+  // Stored values with which the probe's run-time object holds kHeldBytes, or kLittleHeldBytes, in
+  // blocks of 64 bytes, below one block that outlives it (as the objects made after a slide's
+  // keep the heap's top).
   static constexpr int32_t kHoldsMemory = -1000003;
-  static constexpr size_t kHeldBytes = size_t(128) << 20;
+  static constexpr size_t kHeldBytes = size_t(256) << 20;
+  static constexpr int32_t kHoldsLittleMemory = -1000007;
+  static constexpr size_t kLittleHeldBytes = size_t(32) << 20;
   // A stored value with which making the probe's run-time object takes kMakingSeconds of the
   // thread's processor time.
   static constexpr int32_t kSlowToMake = -1000004;
@@ -134,9 +137,9 @@ inline std::unique_ptr<ZKW_RenderObj> ProbeDescription::CreateRuntimeObject() {
   auto object = std::make_unique<ProbeObject>(std::make_unique<ProbeDescription>(*this));
   if (const RenderContext* context = RenderContextTlsSlot::Get())
     object->pictureWidth = context->pictureW;
-  if (value == kHoldsMemory) {
+  if (value == kHoldsMemory || value == kHoldsLittleMemory) {
     // 48 bytes and the allocator's 16 a block.
-    object->held.resize(kHeldBytes / 64);
+    object->held.resize((value == kHoldsMemory ? kHeldBytes : kLittleHeldBytes) / 64);
     for (auto& block : object->held)
       block = std::make_unique<std::array<char, 48>>();
     ProbeObject::above.push_back(std::make_unique<char[]>(64));
