@@ -1,9 +1,11 @@
 #include "platform/gfx/work_in_flight.h"
 
+#include <algorithm>
+
 namespace gfx {
 
 void WorkInFlight::Sent(const GlFunctions& gl, uint64_t triangles) {
-  sinceFence_ += triangles;
+  sinceFence_ += std::max(triangles, kCallTriangles);
   if (sinceFence_ < kFenceTriangles) return;
   sinceFence_ = 0;
   if (GLsync fence = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) fences_.push_back(fence);

@@ -14,14 +14,19 @@ namespace gfx {
 // rasterised, grew the process by tens of megabytes at a time and never gave it back. A fence
 // after every kFenceTriangles triangles, and a wait for the oldest while more than kMostFences are
 // not passed, keep that bounded; the driver still bins ahead of its rasterising by that much.
+// A call counts as kCallTriangles at least: the bins hold each call's state beside its triangles,
+// and frames of thousands of calls of a few hundred triangles (the largest arrays of small models)
+// queued the driver's scenes of some 36 MiB each, up to hundreds of megabytes, between fences.
 class WorkInFlight {
  public:
   static constexpr uint64_t kFenceTriangles = 65536;
+  static constexpr uint64_t kCallTriangles = 1024;
   static constexpr size_t kMostFences = 2;
   // A fence past which a wait gives up, so that a driver that never signals cannot hang a frame.
   static constexpr uint64_t kLongestWaitNs = 2'000'000'000;
 
-  // `triangles` were sent to the driver; may wait for the oldest fence (the context current).
+  // A call of `triangles` was sent to the driver; may wait for the oldest fence (the context
+  // current).
   void Sent(const GlFunctions& gl, uint64_t triangles);
   // Lets every fence go without waiting (the context current, before it goes).
   void Forget(const GlFunctions& gl);

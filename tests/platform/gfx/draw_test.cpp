@@ -233,5 +233,20 @@ TEST_F(GfxTest, DrawingSentAheadOfTheDriverStaysBounded) {
   EXPECT_TRUE(ColorNear(Pixel(6, 4), kBlack));
 }
 
+// Many draws of two triangles are fenced too, by their count: the driver bins each call's state.
+TEST_F(GfxTest, ManySmallDrawsSentAheadOfTheDriverStayBounded) {
+  const ComPtr<VertexBuffer> vb = ScreenQuad(0, 0, 4, 8, kRed);
+  ASSERT_EQ(device_->BeginScene(), kOk);
+  size_t most = 0;
+  for (uint64_t draw = 0; draw < 4 * WorkInFlight::kFenceTriangles / WorkInFlight::kCallTriangles;
+       ++draw) {
+    DrawStrip(vb.Get(), kScreenFvf, sizeof(ScreenVertex));
+    most = std::max(most, device_->FencesInFlight());
+  }
+  device_->EndScene();
+  EXPECT_EQ(most, WorkInFlight::kMostFences) << "fenced, and waited for";
+  EXPECT_TRUE(ColorNear(Pixel(1, 4), kRed));
+}
+
 }  // namespace
 }  // namespace gfx_test
