@@ -296,7 +296,7 @@ void ZKW_PtclSysNode_Picture::DrawOwnBatch(ParticleQuadBatch& batch, DS_2D_Light
   options.shadow.Draw(renderer, batch, effect.Get());
   if (readsBelow) renderer.SwitchTarget(readerCount);
   // Without blur targets there is no blurred picture: the glow pass is left out.
-  if (glowOn && options.glow.blur.HasTargets()) {
+  if (glowOn && options.glow.blur.FitWhenMissing()) {
     options.glow.blur.BeginFirstPass(renderer);
     batch.Draw(effect.Get(), "BlendNormal_AlphaPM", wrap);
     options.glow.Compose(renderer);

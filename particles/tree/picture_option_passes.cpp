@@ -18,9 +18,11 @@ ComRef<gfx::Effect> LoadBuiltinEffect(int64_t id) {
   return document != nullptr ? document->GetEffect(BuiltinEffect(id)) : ComRef<gfx::Effect>();
 }
 
-// Blur targets of the render context's picture and effect 202 for a glow or shadow surface.
-void PrepareBlur(ZKW_BlurSurface& blur) {
-  blur.FitToRenderContext();
+// Effect 202 for a glow or shadow surface, and blur targets of the render context's picture when
+// the option is on. One that is off never draws into them, and each is the size of a picture that
+// can be thousands of pixels wide: an option turned on later gets them at its first draw.
+void PrepareBlur(ZKW_BlurSurface& blur, const ZKW_PtclSys_Option& option) {
+  if (option.enabled.Value() != 0) blur.FitToRenderContext();
   blur.effect = LoadBuiltinEffect(kBlurGlowEffect);
 }
 
@@ -37,7 +39,7 @@ D3DXVECTOR3 Transformed(const D3DXVECTOR3& v, const D3DXMATRIX& m, bool point) {
 }  // namespace
 
 void ZKW_PtclSysOption_Glow::CreateDeviceObjects() {
-  PrepareBlur(blur);
+  PrepareBlur(blur, *this);
 }
 
 const char* ZKW_PtclSysOption_Glow::Compose(DS_2D_Light& renderer) {
@@ -60,7 +62,7 @@ const char* ZKW_PtclSysOption_Glow::Compose(DS_2D_Light& renderer) {
 }
 
 void ZKW_PtclSysOption_Shadow::CreateDeviceObjects() {
-  PrepareBlur(blur);
+  PrepareBlur(blur, *this);
 }
 
 D3DXVECTOR3 ZKW_PtclSysOption_Shadow::Offset() const {
@@ -73,7 +75,7 @@ D3DXVECTOR3 ZKW_PtclSysOption_Shadow::Offset() const {
 void ZKW_PtclSysOption_Shadow::Draw(DS_2D_Light& renderer, ParticleQuadBatch& batch,
                                     gfx::Effect* pictureEffect) {
   // Without targets (no picture size yet) there is no blurred picture to lay down.
-  if (enabled.Value() == 0 || !blur.HasTargets() || !blur.effect) return;
+  if (enabled.Value() == 0 || !blur.effect || !blur.FitWhenMissing()) return;
   blur.BeginFirstPass(renderer);
   const D3DXMATRIX world = batch.node.world;
   const D3DXVECTOR3 shift = Offset();

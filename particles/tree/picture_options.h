@@ -33,7 +33,8 @@ struct ZKW_PtclSysOption_Glow : ZKW_PtclSys_Option {
   ZKW_PtclSysOption_Glow(const ZKW_PtclSysOption_Glow&) = delete;
   ZKW_PtclSysOption_Glow& operator=(const ZKW_PtclSysOption_Glow&) = delete;
 
-  // Blur targets of the render context's picture size and effect 202.
+  // Effect 202, and blur targets of the render context's picture size when enabled (else at the
+  // first draw once enabled).
   void CreateDeviceObjects();
   // Blurs what was drawn into the surface and lays it on the picture through the renderer's
   // background quad: modes 1 to 3 over the picture below ("Background") when the renderer has
@@ -86,7 +87,8 @@ struct ZKW_PtclSysOption_Shadow : ZKW_PtclSys_Option {
   ZKW_PtclSysOption_Shadow(const ZKW_PtclSysOption_Shadow&) = delete;
   ZKW_PtclSysOption_Shadow& operator=(const ZKW_PtclSysOption_Shadow&) = delete;
 
-  // Blur targets of the render context's picture size and effect 202.
+  // Effect 202, and blur targets of the render context's picture size when enabled (else at the
+  // first draw once enabled).
   void CreateDeviceObjects();
   // The shift: the low end of the distance's range (envelope at 0 x value x (1 - spread)) along
   // the angle's direction (cos a, -sin a, 0).

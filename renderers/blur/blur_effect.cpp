@@ -102,6 +102,11 @@ void ZKW_BlurSurface::FitToRenderContext() {
   CreateTargets();
 }
 
+bool ZKW_BlurSurface::FitWhenMissing() {
+  if (!HasTargets()) FitToRenderContext();
+  return HasTargets();
+}
+
 void ZKW_BlurSurface::OnSizeParamChanged() {
   ComputeReducedSize();
   ReleaseTargets();

@@ -79,6 +79,9 @@ class ZKW_BlurSurface : public ZKW_BlurEffect {
   void OnResetDevice() override;
   // Width and height from the render context's picture, then the reduced size and targets.
   void FitToRenderContext() override;
+  // As FitToRenderContext when there are no targets yet, for an owner that makes them only once
+  // it draws; answers whether there are targets.
+  bool FitWhenMissing();
   void OnSizeParamChanged();
 
  private:

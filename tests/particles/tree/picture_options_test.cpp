@@ -126,6 +126,27 @@ TEST_F(OptionPixels, TheShadowIsLaidUnderTheParticlesShifted) {
   EXPECT_LT(Channel(PixelAt(19, 32), 16), Channel(PixelAt(45, 32), 16));
 }
 
+// Each blur target is the size of the slide's picture, so an option that is off holds none; one
+// turned on while the slide shows gets them at its first draw.
+TEST_F(OptionPixels, AGlowOrShadowThatIsOffHoldsNoBlurTargetsUntilItIsOn) {
+  auto system = OnePicture(16, kWhite);
+  ZKW_PtclSysOption_Glow& glow = picture->options.glow;
+  ZKW_PtclSysOption_Shadow& shadow = picture->options.shadow;
+  const RuntimeObjectList objects = Draw(*system);
+  EXPECT_FALSE(glow.blur.HasTargets());
+  EXPECT_FALSE(shadow.blur.HasTargets());
+  glow.enabled.SetValue(1);
+  glow.mode.SetValue(0);
+  shadow.enabled.SetValue(1);
+  ClearLog();
+  Frame(renderer_, objects);
+  EXPECT_TRUE(glow.blur.HasTargets());
+  EXPECT_TRUE(shadow.blur.HasTargets());
+  EXPECT_TRUE(Drew("DrawGlowNormal"));
+  EXPECT_EQ(PixelAt(32, 32), kWhite);
+  EXPECT_GT(Channel(PixelAt(43, 32), 16), 0x50) << "the yellow glow beside the quad";
+}
+
 TEST_F(OptionPixels, ARadialGlowDrawsASoftCircleQuadPerParticle) {
   // The glow's picture is a soft circle of 4 x 4 texels: opaque white in the middle four, faint
   // at the rim.
