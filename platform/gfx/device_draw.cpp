@@ -456,16 +456,27 @@ HResult Device::Draw(PrimitiveType type, uint32_t primitiveCount, bool indexed, 
   enabledAttribs_ = enabled;
 
   const uint32_t drawn = VertexCount(type, made);
-  if (indexed) {
-    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_->storage_.Upload(this));
-    const uint32_t indexSize = indices_->IndexSize();
-    gl_.DrawElementsBaseVertex(
-        Mode(type), GLsizei(drawn), indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-        reinterpret_cast<const void*>(uintptr_t(first) * indexSize), baseVertex);
-  } else {
-    gl_.DrawArrays(Mode(type), GLint(first), GLsizei(drawn));
+  const uint32_t indexSize = indexed ? indices_->IndexSize() : 0;
+  if (indexed) gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_->storage_.Upload(this));
+  // A list goes in parts (WorkInFlight::kPartTriangles), each followed by its fence, so that the
+  // driver bins a bounded amount ahead of its rasterising however large the call; a list's
+  // primitives are drawn in their order either way. Strips and fans go whole.
+  const bool list = type == PrimitiveType::PointList || type == PrimitiveType::LineList ||
+                    type == PrimitiveType::TriangleList;
+  const uint32_t perPart = list ? uint32_t(WorkInFlight::kPartTriangles) : made;
+  for (uint32_t done = 0; done < made;) {
+    const uint32_t part = std::min(made - done, perPart);
+    const uint32_t from = first + (list ? VertexCount(type, done) : 0);
+    const uint32_t count = list ? VertexCount(type, part) : drawn;
+    if (indexed)
+      gl_.DrawElementsBaseVertex(
+          Mode(type), GLsizei(count), indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+          reinterpret_cast<const void*>(uintptr_t(from) * indexSize), baseVertex);
+    else
+      gl_.DrawArrays(Mode(type), GLint(from), GLsizei(count));
+    inFlight_.Sent(gl_, part);
+    done += part;
   }
-  inFlight_.Sent(gl_, made);
 
   if (logEnabled_) {
     FrameLogEntry e;

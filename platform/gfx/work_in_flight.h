@@ -17,10 +17,14 @@ namespace gfx {
 // A call counts as kCallTriangles at least: the bins hold each call's state beside its triangles,
 // and frames of thousands of calls of a few hundred triangles (the largest arrays of small models)
 // queued the driver's scenes of some 36 MiB each, up to hundreds of megabytes, between fences.
+// A list of more than kPartTriangles goes in parts of that many, each fenced: a model of a million
+// and a half triangles drawn in one call queued one to three such scenes, so that a slide that
+// stayed swung by 70 MiB. Parts of a fence's triangles cost a third of its frame rate.
 class WorkInFlight {
  public:
   static constexpr uint64_t kFenceTriangles = 65536;
   static constexpr uint64_t kCallTriangles = 1024;
+  static constexpr uint64_t kPartTriangles = 4 * kFenceTriangles;
   static constexpr size_t kMostFences = 2;
   // A fence past which a wait gives up, so that a driver that never signals cannot hang a frame.
   static constexpr uint64_t kLongestWaitNs = 2'000'000'000;

@@ -248,5 +248,46 @@ TEST_F(GfxTest, ManySmallDrawsSentAheadOfTheDriverStayBounded) {
   EXPECT_TRUE(ColorNear(Pixel(1, 4), kRed));
 }
 
+// One indexed list of more triangles than a part goes in fenced parts, each from its place in
+// the indices: the first part's quad (right half, green) and the last part's (left half, red)
+// both land; the triangles between have no area.
+TEST_F(GfxTest, ALargeListIsSentInFencedParts) {
+  constexpr uint32_t kTriangles = 2 * WorkInFlight::kPartTriangles + 2;
+  const ComPtr<VertexBuffer> vb = MakeVertices<ScreenVertex>({{4, 8, 0.5f, 1, kGreen, 0, 0},
+                                                              {4, 0, 0.5f, 1, kGreen, 0, 0},
+                                                              {8, 8, 0.5f, 1, kGreen, 0, 0},
+                                                              {8, 0, 0.5f, 1, kGreen, 0, 0},
+                                                              {0, 8, 0.5f, 1, kRed, 0, 0},
+                                                              {0, 0, 0.5f, 1, kRed, 0, 0},
+                                                              {4, 8, 0.5f, 1, kRed, 0, 0},
+                                                              {4, 0, 0.5f, 1, kRed, 0, 0}},
+                                                             kScreenFvf);
+  std::vector<uint32_t> indices(size_t(kTriangles) * 3, 0);
+  const uint32_t quad[6] = {0, 1, 2, 2, 1, 3};
+  std::copy(quad, quad + 6, indices.begin());
+  for (int i = 0; i < 6; ++i)
+    indices[indices.size() - 6 + i] = quad[i] + 4;
+  ComPtr<IndexBuffer> ib;
+  ASSERT_EQ(device_->CreateIndexBuffer(uint32_t(indices.size() * 4), Usage::WriteOnly,
+                                       Format::Index32, Pool::Managed, ib.Put()),
+            kOk);
+  void* p = nullptr;
+  ASSERT_EQ(ib->Lock(0, 0, &p, 0), kOk);
+  std::memcpy(p, indices.data(), indices.size() * 4);
+  ib->Unlock();
+
+  ASSERT_EQ(device_->BeginScene(), kOk);
+  device_->Clear(0, nullptr, ClearFlags::Target, kBlack, 1.0f, 0);
+  device_->SetFVF(kScreenFvf);
+  device_->SetStreamSource(0, vb.Get(), 0, sizeof(ScreenVertex));
+  device_->SetIndices(ib.Get());
+  ASSERT_EQ(device_->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 0, 8, 0, kTriangles),
+            kOk);
+  EXPECT_EQ(device_->FencesInFlight(), WorkInFlight::kMostFences) << "three parts, three fences";
+  device_->EndScene();
+  EXPECT_TRUE(ColorNear(Pixel(6, 4), kGreen));
+  EXPECT_TRUE(ColorNear(Pixel(1, 4), kRed));
+}
+
 }  // namespace
 }  // namespace gfx_test
