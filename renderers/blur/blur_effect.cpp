@@ -108,6 +108,8 @@ bool ZKW_BlurSurface::FitWhenMissing() {
 }
 
 void ZKW_BlurSurface::OnSizeParamChanged() {
+  // Before its owner fits it there is no size to reduce: targets of 1 x 1 would pass for fitted.
+  if (width == 0 || height == 0) return;
   ComputeReducedSize();
   ReleaseTargets();
   CreateTargets();

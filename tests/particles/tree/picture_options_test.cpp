@@ -135,12 +135,15 @@ TEST_F(OptionPixels, AGlowOrShadowThatIsOffHoldsNoBlurTargetsUntilItIsOn) {
   const RuntimeObjectList objects = Draw(*system);
   EXPECT_FALSE(glow.blur.HasTargets());
   EXPECT_FALSE(shadow.blur.HasTargets());
+  glow.reduction.SetValue(60);
+  EXPECT_FALSE(glow.blur.HasTargets()) << "no size to reduce yet";
   glow.enabled.SetValue(1);
   glow.mode.SetValue(0);
   shadow.enabled.SetValue(1);
   ClearLog();
   Frame(renderer_, objects);
   EXPECT_TRUE(glow.blur.HasTargets());
+  EXPECT_EQ(glow.blur.reducedW, 25u) << "64 wide, reduced by 60 %";
   EXPECT_TRUE(shadow.blur.HasTargets());
   EXPECT_TRUE(Drew("DrawGlowNormal"));
   EXPECT_EQ(PixelAt(32, 32), kWhite);
