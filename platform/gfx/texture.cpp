@@ -114,7 +114,10 @@ void Texture::EndZeroSampling() const {
 }
 
 size_t Texture::UnwrittenTargetBytes() const {
-  if (Lockable() || !(usage_ & Usage::RenderTarget)) return 0;
+  // A target counted as back buffers is a renderer's or a window-sized surface's: made when a slide
+  // first needs it and drawn only where the slide's objects read the picture below, so that many
+  // are never drawn. Counted, they had memory written ahead for draws that never came.
+  if (Lockable() || !(usage_ & Usage::RenderTarget) || countedAsBackBuffer_ != 0) return 0;
   size_t bytes = 0;
   for (const Level& level : levels_)
     if (level.unwritten) bytes += size_t(info_.Pitch(level.width)) * info_.Rows(level.height);

@@ -76,7 +76,8 @@ class Texture final : public Resource {
   // Whether every level is written whole: nothing is left for the filler.
   bool Written() const { return !HasUnwrittenLevel(); }
   // The bytes the levels of a render target that nothing has drawn into yet will take once
-  // something does (DefineUnwrittenLevels); 0 for any other texture.
+  // something does (DefineUnwrittenLevels); 0 for any other texture, and for a target counted as
+  // back buffers (SetCountedAsBackBuffer).
   size_t UnwrittenTargetBytes() const;
 
   // What a pixel drawn into this render target counts in the frame's draw budget: by default its

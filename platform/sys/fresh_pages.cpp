@@ -2,11 +2,8 @@
 
 #include <sys/mman.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <string>
 #include <system_error>
 
 #include "platform/sys/background_work.h"
@@ -27,22 +24,7 @@ void WriteAndGiveBack(size_t bytes) {
   munmap(mapped, bytes);
 }
 
-// A field of /proc/self/status in bytes; 0 when it cannot be read.
-size_t StatusBytes(const char* field) {
-  std::ifstream status("/proc/self/status");
-  const std::string name = std::string(field) + ":";
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind(name, 0) == 0)
-      return size_t(std::strtoull(line.c_str() + name.size(), nullptr, 10)) << 10;
-  return 0;
-}
-
 }  // namespace
-
-size_t FreshPagesWriter::RoomUnderThePeak() {
-  const size_t peak = StatusBytes("VmHWM"), resident = StatusBytes("VmRSS");
-  return peak > resident ? peak - resident : 0;
-}
 
 FreshPagesWriter::~FreshPagesWriter() {
   Wait();
@@ -64,8 +46,6 @@ bool FreshPagesWriter::Write(size_t bytes) {
   asked_ = {asked_.times + 1, bytes};
   if (bytes == 0 || writing_.load(std::memory_order_acquire) || !Pays() || OnOneProcessor())
     return false;
-  bytes = std::min(bytes, RoomUnderThePeak());
-  if (bytes == 0) return false;
   Wait();
   writing_.store(true, std::memory_order_release);
   try {

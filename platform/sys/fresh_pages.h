@@ -22,9 +22,10 @@ class FreshPagesWriter {
   FreshPagesWriter(const FreshPagesWriter&) = delete;
   FreshPagesWriter& operator=(const FreshPagesWriter&) = delete;
 
-  // Writes `bytes` of fresh memory beside the calling thread, RoomUnderThePeak at most, and gives
-  // it back, unless a writing is in work, it does not pay (Pays) or the calling thread may run on
-  // one processor only; answers whether it began.
+  // Writes `bytes` of fresh memory beside the calling thread and gives it back, unless a writing
+  // is in work, it does not pay (Pays) or the calling thread may run on one processor only;
+  // answers whether it began. The process grows by `bytes` while it writes: the caller bounds
+  // them by what its memory budget leaves.
   bool Write(size_t bytes);
   // Returns once the writing begun last has given its memory back.
   void Wait();
@@ -37,9 +38,6 @@ class FreshPagesWriter {
   Asked LastAsked() const { return asked_; }
   // Whether malloc's large blocks take large pages: GLIBC_TUNABLES sets glibc.malloc.hugetlb=1.
   static bool Pays();
-  // What lies between the process's resident size now and its peak so far: the most a writing
-  // takes, so that it never raises the peak.
-  static size_t RoomUnderThePeak();
 
  private:
   std::thread thread_;

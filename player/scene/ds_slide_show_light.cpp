@@ -255,8 +255,9 @@ void DS_SlideShow_Light::WriteFreshPagesForTheFollower() {
   gfx::Device* device = CurrentDevice();
   DS_DocResManager* document = CurrentDocument();
   if (device == nullptr || document == nullptr) return;
-  // The targets not drawn into yet are mostly the follower's; many of them are drawn into only
-  // by effects that may not show, so the budget bounds what is written.
+  // The targets not drawn into yet are mostly the follower's; some are drawn into only by effects
+  // that may not show. What is written is held while it is written, so the read-ahead budget
+  // bounds it.
   freshPages_.Write(std::min(device->UnwrittenTargetBytes(), document->ReadAheadLeft()));
 }
 

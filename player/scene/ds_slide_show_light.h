@@ -107,8 +107,8 @@ class DS_SlideShow_Light : public DS_IOF_Item {
 
   // This many seconds of a slide's time before its change, the memory the follower's render
   // targets will take at their first draw is written ahead and given back (sys::FreshPagesWriter),
-  // within what the read-ahead budget leaves (DS_DocResManager::ReadAheadLeft) and under the
-  // process's peak: the change's first frame then takes memory the system gave back a moment ago.
+  // within what the read-ahead budget leaves (DS_DocResManager::ReadAheadLeft): the change's
+  // first frame then takes memory the system gave back a moment ago.
   // Well within the seconds after which a virtual machine's host takes such memory back.
   static constexpr double kFreshPagesAhead = 0.3;
   // What the show asked to have written ahead of its changes so far.

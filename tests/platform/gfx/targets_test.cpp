@@ -69,7 +69,8 @@ TEST_F(TargetTest, PingPongKeepsRowZeroAtTheTop) {
 // A new render target holds no storage until it is used; whichever use comes first (a draw into
 // it, a clear, a sampling draw, a read, a lock) gives it storage that reads as a new target's,
 // and drawing into it afterwards lands. Until then the device counts what it will take
-// (UnwrittenTargetBytes); a texture that is not a render target never counts.
+// (UnwrittenTargetBytes); a texture that is not a render target never counts, nor does a target
+// counted as back buffers (a renderer's, drawn only when its slide reads the picture below).
 TEST_F(TargetTest, ANewTargetWorksWhateverItsFirstUse) {
   const size_t unwritten = device_->UnwrittenTargetBytes();
   ComPtr<Texture> managed, plain;
@@ -80,6 +81,11 @@ TEST_F(TargetTest, ANewTargetWorksWhateverItsFirstUse) {
       device_->CreateTexture(kSize, kSize, 1, 0, Format::A8R8G8B8, Pool::Default, plain.Put()),
       kOk);
   EXPECT_EQ(device_->UnwrittenTargetBytes(), unwritten);
+  {
+    auto renderers = MakeTarget(kSize);
+    renderers->SetCountedAsBackBuffer(1);
+    EXPECT_EQ(device_->UnwrittenTargetBytes(), unwritten);
+  }
   ComPtr<Surface> backBuffer;
   ASSERT_EQ(device_->GetRenderTarget(0, backBuffer.Put()), kOk);
   device_->SetTextureStageState(0, TextureStageState::ColorOp, TextureOp::SelectArg1);

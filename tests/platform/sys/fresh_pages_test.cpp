@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/mman.h>
 
 #include <cstddef>
 #include <fstream>
@@ -78,29 +77,17 @@ TEST(FreshPagesWriter, PaysOnlyWhereMallocTakesLargePages) {
   }
 }
 
-// It writes no more than lies under the process's peak resident size, so that it never raises
-// the peak, and none of it stays once the writing has ended; with nothing under the peak it writes
-// nothing.
-TEST(FreshPagesWriter, NeverRaisesThePeakAndGivesItsMemoryBack) {
+// It writes what it is asked beside the caller, and none of it stays once the writing has ended.
+TEST(FreshPagesWriter, WritesWhatItIsAskedAndGivesItBack) {
   if (test_support::OnOneProcessorOnly()) GTEST_SKIP() << "it writes nothing on one processor";
   if (!ResetPeak()) GTEST_SKIP() << "the peak resident size cannot be reset here";
   const Tunables set("glibc.malloc.hugetlb=1");
   constexpr size_t kBytes = 64 * kMiB;
   sys::FreshPagesWriter writer;
-  EXPECT_LT(sys::FreshPagesWriter::RoomUnderThePeak(), kBytes / 8);
-  // A block written and given back leaves room under the peak for half of it (mapped here, as the
-  // sanitizers' allocator would keep a freed block).
-  void* block =
-      mmap(nullptr, kBytes / 2, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(block, MAP_FAILED);
-  for (size_t i = 0; i < kBytes / 2; i += 4096)
-    static_cast<volatile char*>(block)[i] = 1;
-  munmap(block, kBytes / 2);
-  const size_t peak = StatusBytes("VmHWM"), resident = StatusBytes("VmRSS");
-  ASSERT_GT(sys::FreshPagesWriter::RoomUnderThePeak(), kBytes / 4);
+  const size_t resident = StatusBytes("VmRSS");
   ASSERT_TRUE(writer.Write(kBytes));
   writer.Wait();
-  EXPECT_LT(StatusBytes("VmHWM"), peak + kBytes / 8) << "the peak stays";
+  EXPECT_GT(StatusBytes("VmHWM"), resident + kBytes / 2) << "written";
   EXPECT_LT(StatusBytes("VmRSS"), resident + kBytes / 8) << "the memory went back";
   EXPECT_FALSE(writer.Write(0));
 }
