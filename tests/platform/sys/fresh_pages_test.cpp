@@ -88,7 +88,9 @@ TEST(FreshPagesWriter, WritesWhatItIsAskedAndGivesItBack) {
   ASSERT_TRUE(writer.Write(kBytes));
   writer.Wait();
   EXPECT_GT(StatusBytes("VmHWM"), resident + kBytes / 2) << "written";
-  EXPECT_LT(StatusBytes("VmRSS"), resident + kBytes / 8) << "the memory went back";
+  // A quarter of it allows for what the writing thread itself costs (under the sanitizers,
+  // megabytes of their own).
+  EXPECT_LT(StatusBytes("VmRSS"), resident + kBytes / 4) << "the memory went back";
   EXPECT_FALSE(writer.Write(0));
 }
 
